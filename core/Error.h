@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace qv {
+
+// Base of every error the program throws. Errors that reach the user describe themselves through
+// a localised text; what() gives the same text in UTF-8 for logs of developers.
+class Error : public std::exception {
+public:
+    virtual QString errorDescription() const = 0;
+
+    const char* what() const noexcept override
+    {
+        try {
+            m_what = errorDescription().toUtf8();
+        } catch (...) {
+            return "qv::Error";
+        }
+        return m_what.constData();
+    }
+
+private:
+    mutable QByteArray m_what;
+};
+
+} // namespace qv

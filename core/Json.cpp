@@ -1,0 +1,261 @@
+#include "Json.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <limits>
+
+namespace qv::json {
+
+namespace {
+
+QString pathText(const CodingPath& path)
+{
+    return path.isEmpty() ? QStringLiteral("<root>") : path.join(u'.');
+}
+
+void requireFinite(const QJsonValue& value, const CodingPath& path)
+{
+    if (value.isDouble()) {
+        if (!std::isfinite(value.toDouble()))
+            throw EncodingError(path, QStringLiteral("Unable to encode a non-finite number"));
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            requireFinite(array.at(i), appended(path, QString::number(i)));
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            requireFinite(it.value(), appended(path, it.key()));
+    }
+}
+
+QByteArray serialise(const QJsonValue& value, QJsonDocument::JsonFormat format)
+{
+    requireFinite(value, {});
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(format);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(format);
+    throw EncodingError({}, QStringLiteral("Top-level value is not an object or an array"));
+}
+
+std::int64_t decodeInteger(const QJsonValue& value, const CodingPath& path, std::int64_t minimum,
+                           std::int64_t maximum)
+{
+    if (!value.isDouble())
+        throwTypeMismatch(path, "a number");
+    const double number = value.toDouble();
+    // 2^63 is exactly representable; every integral double below it fits in int64.
+    if (!std::isfinite(number) || std::floor(number) != number || number >= 9223372036854775808.0
+        || number < -9223372036854775808.0)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, path,
+                            QStringLiteral("Parsed JSON number <%1> does not fit the integer type")
+                                .arg(QString::number(number, 'g', 17)));
+    const std::int64_t integer = value.toInteger(std::int64_t(number));
+    if (integer < minimum || integer > maximum)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, path,
+                            QStringLiteral("Parsed JSON number <%1> does not fit the integer type")
+                                .arg(integer));
+    return integer;
+}
+
+} // namespace
+
+DecodingError::DecodingError(Kind kind, CodingPath codingPath, QString debugDescription)
+    : m_kind(kind), m_codingPath(std::move(codingPath)), m_debugDescription(std::move(debugDescription))
+{
+}
+
+QString DecodingError::errorDescription() const
+{
+    return m_debugDescription + QStringLiteral(" (at ") + pathText(m_codingPath) + u')';
+}
+
+EncodingError::EncodingError(CodingPath codingPath, QString debugDescription)
+    : m_codingPath(std::move(codingPath)), m_debugDescription(std::move(debugDescription))
+{
+}
+
+QString EncodingError::errorDescription() const
+{
+    return m_debugDescription + QStringLiteral(" (at ") + pathText(m_codingPath) + u')';
+}
+
+void throwTypeMismatch(const CodingPath& path, const char* expected)
+{
+    throw DecodingError(DecodingError::Kind::typeMismatch, path,
+                        QStringLiteral("Expected to decode ") + QLatin1StringView(expected)
+                            + QStringLiteral(" but found another type instead"));
+}
+
+CodingPath appended(const CodingPath& path, const QString& component)
+{
+    CodingPath result = path;
+    result.append(component);
+    return result;
+}
+
+bool Coding<bool>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    if (!value.isBool())
+        throwTypeMismatch(path, "a Boolean");
+    return value.toBool();
+}
+
+std::int64_t Coding<std::int64_t>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    return decodeInteger(value, path, std::numeric_limits<std::int64_t>::min(),
+                         std::numeric_limits<std::int64_t>::max());
+}
+
+int Coding<int>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    return int(decodeInteger(value, path, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::uint32_t Coding<std::uint32_t>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    return std::uint32_t(decodeInteger(value, path, 0, std::numeric_limits<std::uint32_t>::max()));
+}
+
+std::uint16_t Coding<std::uint16_t>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    return std::uint16_t(decodeInteger(value, path, 0, std::numeric_limits<std::uint16_t>::max()));
+}
+
+double Coding<double>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    if (!value.isDouble())
+        throwTypeMismatch(path, "a number");
+    return value.toDouble();
+}
+
+QJsonValue Coding<double>::encode(double value)
+{
+    if (!std::isfinite(value))
+        throw EncodingError({}, QStringLiteral("Unable to encode a non-finite number"));
+    return value;
+}
+
+QString Coding<QString>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    if (!value.isString())
+        throwTypeMismatch(path, "a string");
+    return value.toString();
+}
+
+QUuid Coding<QUuid>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    const QString text = Coding<QString>::decode(value, path);
+    if (const auto uuid = parseUuid(text))
+        return *uuid;
+    throw DecodingError(DecodingError::Kind::dataCorrupted, path,
+                        QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+}
+
+namespace {
+
+std::pair<double, double> decodePair(const QJsonValue& value, const CodingPath& path)
+{
+    if (!value.isArray())
+        throwTypeMismatch(path, "an array of two numbers");
+    const QJsonArray array = value.toArray();
+    if (array.size() != 2)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, path,
+                            QStringLiteral("Expected exactly two numbers"));
+    return {Coding<double>::decode(array.at(0), appended(path, QStringLiteral("0"))),
+            Coding<double>::decode(array.at(1), appended(path, QStringLiteral("1")))};
+}
+
+QJsonArray encodePair(double first, double second)
+{
+    return QJsonArray{Coding<double>::encode(first), Coding<double>::encode(second)};
+}
+
+} // namespace
+
+QPointF Coding<QPointF>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    const auto [x, y] = decodePair(value, path);
+    return {x, y};
+}
+
+QJsonValue Coding<QPointF>::encode(const QPointF& value)
+{
+    return encodePair(value.x(), value.y());
+}
+
+QSizeF Coding<QSizeF>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    const auto [width, height] = decodePair(value, path);
+    return {width, height};
+}
+
+QJsonValue Coding<QSizeF>::encode(const QSizeF& value)
+{
+    return encodePair(value.width(), value.height());
+}
+
+QRectF Coding<QRectF>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    if (!value.isArray())
+        throwTypeMismatch(path, "an array of an origin and a size");
+    const QJsonArray array = value.toArray();
+    if (array.size() != 2)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, path,
+                            QStringLiteral("Expected an origin and a size"));
+    const QPointF origin = Coding<QPointF>::decode(array.at(0), appended(path, QStringLiteral("0")));
+    const QSizeF size = Coding<QSizeF>::decode(array.at(1), appended(path, QStringLiteral("1")));
+    return {origin, size};
+}
+
+QJsonValue Coding<QRectF>::encode(const QRectF& value)
+{
+    return QJsonArray{Coding<QPointF>::encode(value.topLeft()), Coding<QSizeF>::encode(value.size())};
+}
+
+QStringList Coding<QStringList>::decode(const QJsonValue& value, const CodingPath& path)
+{
+    QStringList result;
+    for (QString& text : Coding<std::vector<QString>>::decode(value, path))
+        result.append(std::move(text));
+    return result;
+}
+
+ObjectReader::ObjectReader(const QJsonValue& value, CodingPath path) : m_path(std::move(path))
+{
+    if (!value.isObject())
+        throwTypeMismatch(m_path, "a dictionary");
+    m_object = value.toObject();
+}
+
+bool ObjectReader::contains(const QString& key) const
+{
+    const QJsonValue value = m_object.value(key);
+    return !value.isUndefined() && !value.isNull();
+}
+
+QByteArray toPrettyJson(const QJsonValue& value)
+{
+    return serialise(value, QJsonDocument::Indented);
+}
+
+QByteArray toCompactJson(const QJsonValue& value)
+{
+    return serialise(value, QJsonDocument::Compact);
+}
+
+QJsonValue parse(const QByteArray& bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, {},
+                            QStringLiteral("The given data was not valid JSON: ") + error.errorString());
+    if (document.isArray())
+        return document.array();
+    return document.object();
+}
+
+} // namespace qv::json

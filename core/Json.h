@@ -1,0 +1,317 @@
+#pragma once
+
+#include "EnumText.h"
+#include "Error.h"
+#include "UuidText.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qv::json {
+
+using CodingPath = QStringList;
+
+// A JSON value that does not have the shape a type needs. Carries the coding path (the keys and
+// array indices from the document's root) so a failure in a 500-step manifest can be found.
+class DecodingError : public Error {
+public:
+    enum class Kind { keyNotFound, valueNotFound, typeMismatch, dataCorrupted };
+
+    DecodingError(Kind kind, CodingPath codingPath, QString debugDescription);
+
+    Kind kind() const { return m_kind; }
+    const CodingPath& codingPath() const { return m_codingPath; }
+    const QString& debugDescription() const { return m_debugDescription; }
+    QString errorDescription() const override;
+
+private:
+    Kind m_kind;
+    CodingPath m_codingPath;
+    QString m_debugDescription;
+};
+
+// A value that must never reach a file, such as a non-finite number.
+class EncodingError : public Error {
+public:
+    EncodingError(CodingPath codingPath, QString debugDescription);
+
+    const CodingPath& codingPath() const { return m_codingPath; }
+    QString errorDescription() const override;
+
+private:
+    CodingPath m_codingPath;
+    QString m_debugDescription;
+};
+
+[[noreturn]] void throwTypeMismatch(const CodingPath& path, const char* expected);
+CodingPath appended(const CodingPath& path, const QString& component);
+
+// Coding<T> holds the one JSON form of a type: decode(value, path) and encode(value).
+template <class T>
+struct Coding;
+
+// Types that code themselves: `static T fromJson(const QJsonValue&, const CodingPath&)` and
+// `QJsonValue toJson() const`.
+template <class T>
+concept SelfCoding = requires(const T& t, const QJsonValue& v, const CodingPath& p) {
+    { T::fromJson(v, p) } -> std::same_as<T>;
+    { t.toJson() } -> std::convertible_to<QJsonValue>;
+};
+
+template <SelfCoding T>
+struct Coding<T> {
+    static T decode(const QJsonValue& value, const CodingPath& path) { return T::fromJson(value, path); }
+    static QJsonValue encode(const T& value) { return value.toJson(); }
+};
+
+template <>
+struct Coding<bool> {
+    static bool decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(bool value) { return value; }
+};
+
+// Integers accept integral JSON numbers only (2 and 2.0, never 2.5) within the type's range.
+template <>
+struct Coding<std::int64_t> {
+    static std::int64_t decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(std::int64_t value) { return qint64(value); }
+};
+
+template <>
+struct Coding<int> {
+    static int decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(int value) { return value; }
+};
+
+template <>
+struct Coding<std::uint32_t> {
+    static std::uint32_t decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(std::uint32_t value) { return qint64(value); }
+};
+
+template <>
+struct Coding<std::uint16_t> {
+    static std::uint16_t decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(std::uint16_t value) { return int(value); }
+};
+
+// Doubles refuse to encode when not finite, so NaN or infinity never turns into a null in a file.
+template <>
+struct Coding<double> {
+    static double decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(double value);
+};
+
+template <>
+struct Coding<QString> {
+    static QString decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(const QString& value) { return value; }
+};
+
+// Canonical upper-case text on writing; either case on reading.
+template <>
+struct Coding<QUuid> {
+    static QUuid decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(const QUuid& value) { return uuidText(value); }
+};
+
+// [x, y]
+template <>
+struct Coding<QPointF> {
+    static QPointF decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(const QPointF& value);
+};
+
+// [width, height]
+template <>
+struct Coding<QSizeF> {
+    static QSizeF decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(const QSizeF& value);
+};
+
+// [[x, y], [width, height]]
+template <>
+struct Coding<QRectF> {
+    static QRectF decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(const QRectF& value);
+};
+
+// Enumerations are coded strictly as their case names.
+template <TextEnum E>
+struct Coding<E> {
+    static E decode(const QJsonValue& value, const CodingPath& path)
+    {
+        const QString text = Coding<QString>::decode(value, path);
+        if (const auto result = fromString<E>(text))
+            return *result;
+        throw DecodingError(DecodingError::Kind::dataCorrupted, path,
+                            QStringLiteral("Cannot initialize from invalid value ") + text);
+    }
+    static QJsonValue encode(E value) { return toString(value); }
+};
+
+template <class T>
+struct Coding<std::vector<T>> {
+    static std::vector<T> decode(const QJsonValue& value, const CodingPath& path)
+    {
+        if (!value.isArray())
+            throwTypeMismatch(path, "an array");
+        const QJsonArray array = value.toArray();
+        std::vector<T> result;
+        result.reserve(std::size_t(array.size()));
+        for (qsizetype i = 0; i < array.size(); ++i)
+            result.push_back(Coding<T>::decode(array.at(i), appended(path, QString::number(i))));
+        return result;
+    }
+    static QJsonValue encode(const std::vector<T>& values)
+    {
+        QJsonArray array;
+        for (const T& value : values)
+            array.append(Coding<T>::encode(value));
+        return array;
+    }
+};
+
+template <>
+struct Coding<QStringList> {
+    static QStringList decode(const QJsonValue& value, const CodingPath& path);
+    static QJsonValue encode(const QStringList& values) { return QJsonArray::fromStringList(values); }
+};
+
+template <class T>
+T decode(const QJsonValue& value, const CodingPath& path = {})
+{
+    return Coding<T>::decode(value, path);
+}
+
+template <class T>
+QJsonValue encode(const T& value)
+{
+    return Coding<T>::encode(value);
+}
+
+// Reads the keys of one JSON object with the three behaviours the model needs:
+// - required: missing, null or of the wrong type fails;
+// - optional: missing or null is absent, a present value must decode (strict);
+// - lenient: missing, null or an unknown case name takes the fallback; a value that is not text
+//   still fails.
+// Keys are matched exactly; keys nobody asks for are ignored.
+class ObjectReader {
+public:
+    ObjectReader(const QJsonValue& value, CodingPath path = {});
+
+    const CodingPath& path() const { return m_path; }
+    const QJsonObject& object() const { return m_object; }
+    CodingPath pathFor(const QString& key) const { return appended(m_path, key); }
+
+    // Present and not null.
+    bool contains(const QString& key) const;
+
+    template <class T>
+    T required(const QString& key) const
+    {
+        return required<T>(key, &Coding<T>::decode);
+    }
+
+    template <class T, std::invocable<const QJsonValue&, const CodingPath&> Decoder>
+    T required(const QString& key, Decoder decoder) const
+    {
+        const QJsonValue value = m_object.value(key);
+        if (value.isUndefined())
+            throw DecodingError(DecodingError::Kind::keyNotFound, m_path,
+                                QStringLiteral("No value associated with key ") + key);
+        if (value.isNull())
+            throw DecodingError(DecodingError::Kind::valueNotFound, pathFor(key),
+                                QStringLiteral("Expected a value but found null instead"));
+        return decoder(value, pathFor(key));
+    }
+
+    template <class T>
+    std::optional<T> optional(const QString& key) const
+    {
+        return optional<T>(key, &Coding<T>::decode);
+    }
+
+    template <class T, std::invocable<const QJsonValue&, const CodingPath&> Decoder>
+    std::optional<T> optional(const QString& key, Decoder decoder) const
+    {
+        const QJsonValue value = m_object.value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        return decoder(value, pathFor(key));
+    }
+
+    template <class T>
+        requires(!std::invocable<T, const QJsonValue&, const CodingPath&>)
+    T optional(const QString& key, T fallback) const
+    {
+        auto value = optional<T>(key);
+        return value ? std::move(*value) : std::move(fallback);
+    }
+
+    template <TextEnum E>
+    E lenient(const QString& key, E fallback) const
+    {
+        const std::optional<QString> text = optional<QString>(key);
+        if (!text)
+            return fallback;
+        return fromString<E>(*text).value_or(fallback);
+    }
+
+private:
+    QJsonObject m_object;
+    CodingPath m_path;
+};
+
+// Writes one JSON object; optional values are left out when absent, never written as null.
+class ObjectWriter {
+public:
+    template <class T>
+    ObjectWriter& set(const QString& key, const T& value)
+    {
+        m_object.insert(key, Coding<T>::encode(value));
+        return *this;
+    }
+
+    template <class T>
+    ObjectWriter& setIfPresent(const QString& key, const std::optional<T>& value)
+    {
+        if (value)
+            set(key, *value);
+        return *this;
+    }
+
+    ObjectWriter& setValue(const QString& key, const QJsonValue& value)
+    {
+        m_object.insert(key, value);
+        return *this;
+    }
+
+    QJsonObject object() const { return m_object; }
+    operator QJsonValue() const { return m_object; }
+
+private:
+    QJsonObject m_object;
+};
+
+// Serialises a document; throws EncodingError when any number in it is not finite, so the
+// caller writes nothing and an existing file stays as it was.
+QByteArray toPrettyJson(const QJsonValue& value); // indented, keys sorted
+QByteArray toCompactJson(const QJsonValue& value);
+
+// Parses a whole document; malformed text is a dataCorrupted DecodingError.
+QJsonValue parse(const QByteArray& bytes);
+
+} // namespace qv::json

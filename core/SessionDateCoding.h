@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Json.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace qv {
+
+// The date form of every session manifest: written in UTC as "2026-03-09T14:05:07.250Z" (three
+// fraction digits and Z); read in that form or without the fraction, with any "Z" or "+hh:mm"
+// offset honoured.
+namespace SessionDateCoding {
+
+QString format(const QDateTime& date);
+std::optional<QDateTime> parse(QStringView text);
+
+// JSON forms; a text that does not parse fails with "无法解析时间：" followed by the text.
+QDateTime decode(const QJsonValue& value, const json::CodingPath& path);
+QJsonValue encode(const QDateTime& date);
+
+} // namespace SessionDateCoding
+
+} // namespace qv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::UnicodeText {
+
+// Removes leading and trailing characters with the Unicode White_Space property (spaces, tabs,
+// line breaks, no-break and ideographic spaces...).
+QString trimmed(QStringView text);
+bool isBlank(QStringView text); // empty after trimming
+
+// Full Unicode case folding, for comparisons that ignore case ("Straße" matches "STRASSE").
+QString caseFolded(QStringView text);
+bool equalIgnoringCase(QStringView a, QStringView b);
+
+// Canonical equivalence: "é" as one code point equals "e" followed by a combining acute accent.
+QString nfc(QStringView text);
+bool canonicallyEqual(QStringView a, QStringView b);
+
+// User-perceived characters (extended grapheme clusters).
+qsizetype graphemeCount(QStringView text);
+// The first `count` grapheme clusters of `text` (all of it when shorter).
+QString graphemePrefix(QStringView text, qsizetype count);
+
+} // namespace qv::UnicodeText

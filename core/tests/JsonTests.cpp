@@ -1,0 +1,153 @@
+#include "Json.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace qv;
+using json::DecodingError;
+using Kind = json::DecodingError::Kind;
+
+namespace {
+
+enum class Fruit { apple, pear };
+
+} // namespace
+
+template <>
+struct qv::EnumText<Fruit> {
+    static constexpr std::array cases{std::pair{Fruit::apple, "apple"}, std::pair{Fruit::pear, "pear"}};
+};
+
+namespace {
+
+QJsonValue parse(const char* text)
+{
+    return json::parse(QByteArray(text));
+}
+
+template <class Function>
+Kind failureKind(Function function, QStringList* path = nullptr)
+{
+    try {
+        function();
+    } catch (const DecodingError& error) {
+        if (path)
+            *path = error.codingPath();
+        return error.kind();
+    }
+    ADD_FAILURE() << "expected a decoding error";
+    return Kind::dataCorrupted;
+}
+
+} // namespace
+
+TEST(Json, EnumerationsHaveOneTable)
+{
+    EXPECT_EQ(toString(Fruit::pear), "pear");
+    EXPECT_EQ(fromString<Fruit>(u"apple"), Fruit::apple);
+    EXPECT_FALSE(fromString<Fruit>(u"Apple").has_value());
+    constexpr auto cases = allCases<Fruit>();
+    EXPECT_EQ(cases.size(), 2u);
+    EXPECT_EQ(cases[1], Fruit::pear);
+}
+
+TEST(Json, RequiredOptionalAndLenientReading)
+{
+    const json::ObjectReader reader(parse(R"({"name": "n", "nothing": null, "fruit": "pear", "odd": "plum",
+                                             "count": 3, "whole": 2.0, "half": 2.5, "flag": true})"),
+                                    {"root"});
+    EXPECT_EQ(reader.required<QString>("name"), "n");
+    EXPECT_EQ(reader.required<int>("count"), 3);
+    EXPECT_EQ(reader.required<int>("whole"), 2);
+    EXPECT_EQ(reader.optional<QString>("nothing"), std::nullopt);
+    EXPECT_EQ(reader.optional<QString>("absent"), std::nullopt);
+    EXPECT_EQ(reader.optional<bool>("absent", true), true);
+    EXPECT_EQ(reader.optional<Fruit>("fruit"), Fruit::pear);
+    EXPECT_EQ(reader.lenient("odd", Fruit::apple), Fruit::apple);
+    EXPECT_EQ(reader.lenient("nothing", Fruit::pear), Fruit::pear);
+    EXPECT_TRUE(reader.contains("name"));
+    EXPECT_FALSE(reader.contains("nothing"));
+
+    QStringList path;
+    EXPECT_EQ(failureKind([&] { reader.required<QString>("absent"); }, &path), Kind::keyNotFound);
+    EXPECT_EQ(path, QStringList{"root"});
+    EXPECT_EQ(failureKind([&] { reader.required<QString>("nothing"); }, &path), Kind::valueNotFound);
+    EXPECT_EQ(path, QStringList({"root", "nothing"}));
+    EXPECT_EQ(failureKind([&] { reader.optional<Fruit>("odd"); }), Kind::dataCorrupted);
+    EXPECT_EQ(failureKind([&] { reader.optional<bool>("count"); }), Kind::typeMismatch);
+    EXPECT_EQ(failureKind([&] { reader.optional<int>("half"); }), Kind::dataCorrupted);
+    EXPECT_EQ(failureKind([&] { reader.optional<int>("flag"); }), Kind::typeMismatch);
+    EXPECT_EQ(failureKind([&] { reader.lenient("count", Fruit::apple); }), Kind::typeMismatch);
+    EXPECT_EQ(failureKind([&] { json::ObjectReader(parse("[1]")); }), Kind::typeMismatch);
+}
+
+TEST(Json, IntegerRanges)
+{
+    EXPECT_EQ(json::decode<std::int64_t>(parse("[9007199254740993]").toArray().at(0)), 9007199254740993LL);
+    EXPECT_EQ(json::decode<std::uint32_t>(QJsonValue(4294967295.0)), 4294967295U);
+    EXPECT_THROW(json::decode<std::uint32_t>(QJsonValue(-1)), DecodingError);
+    EXPECT_THROW(json::decode<std::uint32_t>(QJsonValue(4294967296.0)), DecodingError);
+    EXPECT_THROW(json::decode<std::uint16_t>(QJsonValue(65536)), DecodingError);
+    EXPECT_THROW(json::decode<int>(QJsonValue(1e300)), DecodingError);
+}
+
+TEST(Json, GeometryForms)
+{
+    EXPECT_EQ(json::decode<QRectF>(parse("[[[10, 20], [30, 40]]]").toArray().at(0)), QRectF(10, 20, 30, 40));
+    EXPECT_EQ(json::encode(QRectF(1.5, 2, 3, 4)), parse("[[[1.5, 2], [3, 4]]]").toArray().at(0));
+    EXPECT_EQ(json::decode<QPointF>(parse("[[-1, 2.5]]").toArray().at(0)), QPointF(-1, 2.5));
+    QStringList path;
+    EXPECT_EQ(failureKind([&] { json::decode<QPointF>(parse(R"([[1, "2"]])").toArray().at(0), {"p"}); }, &path),
+              Kind::typeMismatch);
+    EXPECT_EQ(path, QStringList({"p", "1"}));
+    EXPECT_THROW(json::decode<QSizeF>(parse("[[1, 2, 3]]").toArray().at(0)), DecodingError);
+    EXPECT_THROW(json::decode<QRectF>(parse("[[1, 2]]").toArray().at(0)), DecodingError);
+}
+
+TEST(Json, ArraysCarryTheIndexInThePath)
+{
+    QStringList path;
+    EXPECT_EQ(failureKind([&] { json::decode<std::vector<Fruit>>(parse(R"(["apple", "kiwi"])"), {"fruits"}); }, &path),
+              Kind::dataCorrupted);
+    EXPECT_EQ(path, QStringList({"fruits", "1"}));
+    EXPECT_EQ(json::decode<QStringList>(parse(R"(["a", "b"])")), QStringList({"a", "b"}));
+}
+
+TEST(Json, WriterLeavesOutAbsentValuesAndSortsKeys)
+{
+    json::ObjectWriter writer;
+    writer.set("zeta", 1).set("alpha", QStringLiteral("a")).setIfPresent("gone", std::optional<double>{});
+    writer.setIfPresent("here", std::optional<Fruit>(Fruit::pear));
+    const QByteArray text = json::toPrettyJson(writer);
+    EXPECT_FALSE(text.contains("gone"));
+    EXPECT_FALSE(text.contains("null"));
+    EXPECT_LT(text.indexOf("alpha"), text.indexOf("here"));
+    EXPECT_LT(text.indexOf("here"), text.indexOf("zeta"));
+    EXPECT_EQ(json::toCompactJson(writer), R"({"alpha":"a","here":"pear","zeta":1})");
+}
+
+TEST(Json, NonFiniteNumbersNeverReachText)
+{
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (double value : values) {
+        EXPECT_THROW(json::encode(value), json::EncodingError);
+        EXPECT_THROW(json::encode(QPointF(0, value)), json::EncodingError);
+        // Values that slipped into a tree by another road are refused when the text is made.
+        const QJsonObject nested{{"steps", QJsonArray{QJsonObject{{"confidence", value}}}}};
+        try {
+            json::toPrettyJson(nested);
+            FAIL() << "expected an encoding error";
+        } catch (const json::EncodingError& error) {
+            EXPECT_EQ(error.codingPath(), QStringList({"steps", "0", "confidence"}));
+        }
+        EXPECT_THROW(json::toCompactJson(nested), json::EncodingError);
+    }
+}
+
+TEST(Json, MalformedTextIsDataCorrupted)
+{
+    EXPECT_EQ(failureKind([] { json::parse("{\"a\": }"); }), Kind::dataCorrupted);
+    EXPECT_EQ(failureKind([] { json::parse(""); }), Kind::dataCorrupted);
+}

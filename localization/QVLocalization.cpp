@@ -1,0 +1,169 @@
+#include "QVLocalization.h"
+#include "QVLocalized.h"
+#include "StringsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <memory>
+#include <mutex>
+
+namespace qv {
+
+namespace QVLocalization {
+
+namespace {
+
+const QString kBundleName = QStringLiteral("Quillora_QVLocalization.bundle");
+const QString kFallbackLanguage = QStringLiteral("zh-Hans");
+
+// The settings domain whose "AppleLanguages" array holds the language choice (written by the
+// settings when the user picks a language; the preference store keeps arrays as JSON arrays).
+QString preferencesFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Quillora/app.quillora.mac.json");
+}
+
+QStringList storedLanguageChoice()
+{
+    QFile file(preferencesFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonValue stored = QJsonDocument::fromJson(file.read(1 << 20)).object().value("AppleLanguages");
+    QStringList result;
+    for (const QJsonValue& entry : stored.toArray()) {
+        if (entry.isString())
+            result.append(entry.toString());
+    }
+    return result;
+}
+
+std::optional<QHash<QString, QString>> readTable(const QString& bundlePath, const QString& language)
+{
+    if (!languages().contains(language))
+        return std::nullopt;
+    QFile file(bundlePath + u'/' + language + QStringLiteral(".lproj/Localizable.strings"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return StringsFile::parse(file.readAll());
+}
+
+struct State {
+    QString bundlePath;
+    QHash<QString, QString> texts;
+};
+
+std::shared_ptr<const State> loadState()
+{
+    const BundleSearchPaths paths = defaultSearchPaths();
+    const std::optional<QString> found = locateBundle(paths);
+    if (!found)
+        qFatal("%s", qUtf8Printable(bundleNotFoundMessage(paths)));
+    auto state = std::make_shared<State>();
+    state->bundlePath = *found;
+    state->texts = readTable(*found, currentLanguage()).value_or(QHash<QString, QString>{});
+    return state;
+}
+
+std::mutex stateMutex;
+std::shared_ptr<const State> sharedState;
+
+std::shared_ptr<const State> state()
+{
+    std::lock_guard lock(stateMutex);
+    if (!sharedState)
+        sharedState = loadState();
+    return sharedState;
+}
+
+} // namespace
+
+const QStringList& languages()
+{
+    static const QStringList codes{QStringLiteral("zh-Hans"), QStringLiteral("en"), QStringLiteral("ja")};
+    return codes;
+}
+
+QString matchLanguage(const QStringList& preferredLanguages)
+{
+    for (const QString& preferred : preferredLanguages) {
+        const QString code = preferred.trimmed().replace(u'_', u'-').toLower();
+        if (code == u"zh" || code.startsWith(u"zh-"))
+            return QStringLiteral("zh-Hans");
+        if (code == u"en" || code.startsWith(u"en-"))
+            return QStringLiteral("en");
+        if (code == u"ja" || code.startsWith(u"ja-"))
+            return QStringLiteral("ja");
+    }
+    return kFallbackLanguage;
+}
+
+QStringList preferredLanguages()
+{
+    const QStringList stored = storedLanguageChoice();
+    return stored.isEmpty() ? QLocale::system().uiLanguages() : stored;
+}
+
+QString currentLanguage()
+{
+    return matchLanguage(preferredLanguages());
+}
+
+BundleSearchPaths defaultSearchPaths()
+{
+    const QString executableFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
+    return {
+        QDir::cleanPath(executableFolder + QStringLiteral("/../share/quillora/") + kBundleName),
+        executableFolder + u'/' + kBundleName,
+        QStringLiteral(QV_LOCALIZATION_BUILD_BUNDLE),
+    };
+}
+
+std::optional<QString> locateBundle(const BundleSearchPaths& paths)
+{
+    for (const QString& candidate : {paths.resources, paths.besideExecutable, paths.buildOutput}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+QString bundleNotFoundMessage(const BundleSearchPaths& paths)
+{
+    return QStringLiteral("could not load resource bundle: from ") + paths.besideExecutable + QStringLiteral(" or ")
+        + paths.buildOutput;
+}
+
+std::optional<QHash<QString, QString>> table(const QString& language)
+{
+    return readTable(state()->bundlePath, language);
+}
+
+QString bundle()
+{
+    return state()->bundlePath;
+}
+
+void reload()
+{
+    std::lock_guard lock(stateMutex);
+    sharedState.reset();
+}
+
+} // namespace QVLocalization
+
+QString QVLocalized(const QString& key)
+{
+    const auto state = QVLocalization::state();
+    const auto found = state->texts.constFind(key);
+    return found == state->texts.cend() ? key : found.value();
+}
+
+} // namespace qv

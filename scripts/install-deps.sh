@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs every Debian/Ubuntu package the build, the program and the tests need.
+# Idempotent and non-interactive; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev qt6-multimedia-dev qt6-svg-dev
+  libqt6svg6 libqt6multimediawidgets6 libqt6pdfwidgets6
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Unicode, archives, images
+  libicu-dev libzip-dev zlib1g-dev libpng-dev
+  # screen recording and reading movies back
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libx264-dev ffmpeg
+  # text recognition
+  libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-jpn
+  # secrets
+  libsecret-1-dev gnome-keyring dbus dbus-x11
+  # X11 and accessibility
+  libx11-dev libxext-dev libxtst-dev libxfixes-dev libxrandr-dev libx11-xcb-dev
+  libatspi2.0-dev at-spi2-core
+  # headless desktop for end-to-end tests
+  xvfb xdotool evilwm x11-utils
+  # fonts that render and extract Chinese and Japanese text
+  fonts-wqy-microhei fonts-ipafont-gothic fonts-dejavu-core
+  # reading exported documents back in tests; desktop integration checks
+  poppler-utils desktop-file-utils appstream shared-mime-info
+)
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "All build and test dependencies are installed."
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,64 @@
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace qv::test {
+
+QString isolatedHome()
+{
+    return QString::fromLocal8Bit(qgetenv("QV_TEST_HOME"));
+}
+
+void storeLanguageChoice(const QString& code)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/Quillora";
+    QDir().mkpath(folder);
+    const QString path = folder + "/app.quillora.mac.json";
+    QJsonObject preferences;
+    if (QFile::exists(path))
+        preferences = QJsonDocument::fromJson(readAll(path)).object();
+    if (code.isEmpty())
+        preferences.remove("AppleLanguages");
+    else
+        preferences.insert("AppleLanguages", QJsonArray{code});
+    writeAll(path, QJsonDocument(preferences).toJson());
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace qv::test
