@@ -9,8 +9,8 @@ packages=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev qt6-multimedia-dev qt6-svg-dev
   libqt6svg6 libqt6multimediawidgets6 libqt6pdfwidgets6
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (locales: the tests build a German locale to check locale-free numbers)
+  libgtest-dev libgmock-dev libbenchmark-dev locales
   # Unicode, archives, images
   libicu-dev libzip-dev zlib1g-dev libpng-dev
   # screen recording and reading movies back
@@ -45,6 +45,6 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# sudo drops the caller's environment, so the non-interactive front end is passed through env.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
