@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QVariant>
 
 #include <limits>
 
@@ -46,9 +47,11 @@ std::int64_t decodeInteger(const QJsonValue& value, const CodingPath& path, std:
     if (!value.isDouble())
         throwTypeMismatch(path, "a number");
     const double number = value.toDouble();
-    // 2^63 is exactly representable; every integral double below it fits in int64.
-    if (!std::isfinite(number) || std::floor(number) != number || number >= 9223372036854775808.0
-        || number < -9223372036854775808.0)
+    // Qt keeps integral JSON numbers within int64 exactly (their double rounds up to 2^63 near the
+    // top of the range); any other number must be an integral double below 2^63.
+    const bool exactInteger = value.toVariant().typeId() == QMetaType::LongLong;
+    if (!std::isfinite(number) || std::floor(number) != number
+        || (!exactInteger && (number >= 9223372036854775808.0 || number < -9223372036854775808.0)))
         throw DecodingError(DecodingError::Kind::dataCorrupted, path,
                             QStringLiteral("Parsed JSON number <%1> does not fit the integer type")
                                 .arg(QString::number(number, 'g', 17)));

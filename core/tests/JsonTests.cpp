@@ -85,6 +85,11 @@ TEST(Json, RequiredOptionalAndLenientReading)
 TEST(Json, IntegerRanges)
 {
     EXPECT_EQ(json::decode<std::int64_t>(parse("[9007199254740993]").toArray().at(0)), 9007199254740993LL);
+    const QJsonArray extremes = parse("[9223372036854775807, -9223372036854775808, 9223372036854775808]").toArray();
+    EXPECT_EQ(json::decode<std::int64_t>(extremes.at(0)), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(json::decode<std::int64_t>(extremes.at(1)), std::numeric_limits<std::int64_t>::min());
+    EXPECT_THROW(json::decode<std::int64_t>(extremes.at(2)), DecodingError);
+    EXPECT_THROW(json::decode<std::int64_t>(QJsonValue(9223372036854775808.0)), DecodingError);
     EXPECT_EQ(json::decode<std::uint32_t>(QJsonValue(4294967295.0)), 4294967295U);
     EXPECT_THROW(json::decode<std::uint32_t>(QJsonValue(-1)), DecodingError);
     EXPECT_THROW(json::decode<std::uint32_t>(QJsonValue(4294967296.0)), DecodingError);
