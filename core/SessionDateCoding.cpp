@@ -50,6 +50,10 @@ QDateTime decode(const QJsonValue& value, const json::CodingPath& path)
 
 QJsonValue encode(const QDateTime& date)
 {
+    // An invalid date would be written as "", which no reader accepts: the whole manifest would
+    // become unreadable. Refuse it like a non-finite number so the old file stays.
+    if (!date.isValid())
+        throw json::EncodingError({}, QStringLiteral("Unable to encode an invalid date"));
     return format(date);
 }
 

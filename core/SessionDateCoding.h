@@ -16,7 +16,8 @@ namespace SessionDateCoding {
 QString format(const QDateTime& date);
 std::optional<QDateTime> parse(QStringView text);
 
-// JSON forms; a text that does not parse fails with "无法解析时间：" followed by the text.
+// JSON forms; a text that does not parse fails with "无法解析时间：" followed by the text, and an
+// invalid date refuses to encode (EncodingError).
 QDateTime decode(const QJsonValue& value, const json::CodingPath& path);
 QJsonValue encode(const QDateTime& date);
 

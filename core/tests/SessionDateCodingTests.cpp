@@ -66,4 +66,5 @@ TEST(SessionDateCoding, JsonFormRoundTripsAndNamesBadDates)
         EXPECT_EQ(error.codingPath(), QStringList{"createdAt"});
     }
     EXPECT_THROW(SessionDateCoding::decode(QJsonValue(12), {}), json::DecodingError);
+    EXPECT_THROW(SessionDateCoding::encode(QDateTime()), json::EncodingError);
 }
