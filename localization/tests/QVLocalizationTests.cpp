@@ -53,9 +53,9 @@ TEST(QVLocalization, LooksUpTheLanguageInUse)
 
 TEST(QVLocalization, NumbersUseAPointAndNoGroupingInAnyRegion)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const qv::test::GermanLocale german;
+    ASSERT_TRUE(german.cLibraryIsGerman());
     EXPECT_EQ(QVLocalized("%.2f seconds, %d steps", 1234.5, 1234567), "1234.50 seconds, 1234567 steps");
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST(QVLocalization, LanguagesAndTables)

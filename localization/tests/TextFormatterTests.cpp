@@ -1,9 +1,8 @@
 #include "TextFormatter.h"
+#include "TestEnvironment.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <limits>
 #include <vector>
 
@@ -65,12 +64,9 @@ TEST(TextFormatter, MismatchesRenderHarmlessly)
 
 TEST(TextFormatter, NumbersIgnoreTheProcessLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8"); // may be missing on the machine; Qt's default is set either way
-    EXPECT_EQ(format("%.2f|%d|%f", {1234567.5, 1234567, 0.25}), "1234567.50|1234567|0.250000");
-    std::setlocale(LC_ALL, previous.c_str());
-    QLocale::setDefault(QLocale::c());
+    const qv::test::GermanLocale german;
+    ASSERT_TRUE(german.cLibraryIsGerman());
+    EXPECT_EQ(format("%.2f|%d|%f|%'d", {1234567.5, 1234567, 0.25, 1234567}), "1234567.50|1234567|0.250000|1234567");
 }
 
 TEST(TextFormatter, ListsConversionsByPosition)

@@ -3,13 +3,17 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QThread>
 
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace qv::test {
@@ -59,6 +63,41 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         QThread::msleep(2);
     }
     return true;
+}
+
+GermanLocale::GermanLocale()
+    : m_previousCLocale(std::setlocale(LC_ALL, nullptr)),
+      m_previousLocalePath(qgetenv("LOCPATH")),
+      m_hadLocalePath(qEnvironmentVariableIsSet("LOCPATH"))
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const char* name = "de_DE.UTF-8";
+    if (std::setlocale(LC_ALL, name))
+        return;
+    const QString folder = isolatedHome() + "/locales";
+    if (!QFileInfo::exists(folder + '/' + name)) {
+        QDir().mkpath(folder);
+        QProcess localedef;
+        localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", folder + '/' + name});
+        localedef.waitForFinished(60'000);
+    }
+    qputenv("LOCPATH", folder.toLocal8Bit());
+    std::setlocale(LC_ALL, name);
+}
+
+GermanLocale::~GermanLocale()
+{
+    if (m_hadLocalePath)
+        qputenv("LOCPATH", m_previousLocalePath);
+    else
+        qunsetenv("LOCPATH");
+    std::setlocale(LC_ALL, m_previousCLocale.c_str());
+    QLocale::setDefault(m_previousDefault);
+}
+
+bool GermanLocale::cLibraryIsGerman() const
+{
+    return std::strcmp(std::localeconv()->decimal_point, ",") == 0;
 }
 
 } // namespace qv::test

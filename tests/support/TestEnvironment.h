@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace qv::test {
 
@@ -22,5 +24,24 @@ void writeAll(const QString& path, const QByteArray& bytes);
 // Runs the event loop until `condition` holds or `timeout` passes; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Puts Qt's default locale and the C library's locale to German (decimal comma, "." grouping) while
+// it lives. Machines rarely have that C locale, so it is built into the isolated home when missing.
+class GermanLocale {
+public:
+    GermanLocale();
+    ~GermanLocale();
+    GermanLocale(const GermanLocale&) = delete;
+    GermanLocale& operator=(const GermanLocale&) = delete;
+
+    // Whether the C library now writes numbers with a decimal comma.
+    bool cLibraryIsGerman() const;
+
+private:
+    std::string m_previousCLocale;
+    QLocale m_previousDefault;
+    QByteArray m_previousLocalePath;
+    bool m_hadLocalePath;
+};
 
 } // namespace qv::test
