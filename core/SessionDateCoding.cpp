@@ -50,10 +50,11 @@ QDateTime decode(const QJsonValue& value, const json::CodingPath& path)
 
 QJsonValue encode(const QDateTime& date)
 {
-    // An invalid date would be written as "", which no reader accepts: the whole manifest would
-    // become unreadable. Refuse it like a non-finite number so the old file stays.
-    if (!date.isValid())
-        throw json::EncodingError({}, QStringLiteral("Unable to encode an invalid date"));
+    // A date the reader refuses (invalid, or outside the four-digit years) would make the whole
+    // manifest unreadable. Refuse it like a non-finite number so the old file stays.
+    const int year = date.toUTC().date().year();
+    if (!date.isValid() || year < 1 || year > 9999)
+        throw json::EncodingError({}, QStringLiteral("Unable to encode an invalid or out-of-range date"));
     return format(date);
 }
 

@@ -68,3 +68,9 @@ TEST(SessionDateCoding, JsonFormRoundTripsAndNamesBadDates)
     EXPECT_THROW(SessionDateCoding::decode(QJsonValue(12), {}), json::DecodingError);
     EXPECT_THROW(SessionDateCoding::encode(QDateTime()), json::EncodingError);
 }
+
+TEST(SessionDateCoding, RefusesToWriteYearsItCannotReadBack)
+{
+    EXPECT_THROW(SessionDateCoding::encode(utc(10000, 1, 1, 0, 0, 0)), json::EncodingError);
+    EXPECT_NO_THROW(SessionDateCoding::encode(utc(9999, 12, 31, 23, 59, 59)));
+}
