@@ -1,0 +1,71 @@
+#pragma once
+
+#include "CaptureMode.h"
+#include "CapturePlatform.h"
+#include "CaptureStep.h"
+#include "CaptureTarget.h"
+#include "Json.h"
+#include "StepIntelligence.h"
+
+#include <QDateTime>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// One recorded guide, kept as one JSON manifest. Components work on copies and hand them back to
+// the session store. Built with designated initialisers (every field has an initialiser, so any
+// may be left out; the dates start invalid and must be set); no equality of its own.
+struct CaptureSession {
+    static constexpr std::int64_t currentSchemaVersion = 2;
+
+    std::int64_t schemaVersion = currentSchemaVersion;
+    CapturePlatform originPlatform = currentCapturePlatform();
+    QUuid id{}; // also the name of the session's folder
+    QString name{};
+    QDateTime createdAt{};
+    QDateTime updatedAt{}; // stamped by the store at every save
+    CaptureMode mode = CaptureMode::actionDriven;
+    CaptureTarget target = CaptureTarget::activeWindow;
+    std::optional<QRectF> regionRect{}; // screen points, when the target is a region
+    QString sourceLanguage{}; // language code of the session's texts
+    std::optional<IntelligenceSource> nameIntelligenceSource{}; // who produced the current name
+    std::optional<QString> recordingFile{}; // file name inside the session's folder
+    std::optional<double> recordingDuration{}; // seconds
+    std::vector<CaptureStep> steps{};
+    QStringList tags{}; // in the order added; compared ignoring case
+    bool isPinned = false;
+    bool isFinished = true; // false for a capture still running or never finished: a draft
+
+    // The steps not skipped, text blocks included.
+    std::vector<CaptureStep> exportableSteps() const;
+    // Steps that are neither skipped nor text blocks.
+    int captureCount() const;
+
+    // Tags are the same when they are equal after Unicode case folding. The argument of hasTag and
+    // removeTag is taken as given; addTag trims it and keeps the first spelling of a tag.
+    bool hasTag(QStringView tag) const;
+    void addTag(QStringView tag);
+    void removeTag(QStringView tag);
+
+    // "Quillora " and the date as "yyyy-MM-dd HH.mm.ss" in the device's time zone, with ASCII
+    // digits whatever the user's region.
+    static QString defaultName(const QDateTime& at);
+
+    // Lenient at the session and step level: only "id" is required, absent or null keys take
+    // defaults, unknown platform, mode, target and kind texts fall back. The name source, the
+    // step details and every record inside a step are strict, and a value of the wrong JSON
+    // type anywhere fails the whole manifest.
+    static CaptureSession fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    // Throws json::EncodingError for a value that must not reach a file (a non-finite number,
+    // an invalid date), before anything is written.
+    QJsonValue toJson() const;
+};
+
+} // namespace qv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Json.h"
+
+#include <QRectF>
+
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// The classified visible outcome of an action.
+enum class OutcomeEvidenceKind { controlStateChanged, navigation, visualChange, noVisibleChange, inconclusive };
+
+// What a classification rests on: the accessibility description before and after, or pictures.
+enum class OutcomeEvidenceSource { accessibility, visual };
+
+template <>
+struct EnumText<OutcomeEvidenceKind> {
+    static constexpr std::array cases{std::pair{OutcomeEvidenceKind::controlStateChanged, "controlStateChanged"},
+                                      std::pair{OutcomeEvidenceKind::navigation, "navigation"},
+                                      std::pair{OutcomeEvidenceKind::visualChange, "visualChange"},
+                                      std::pair{OutcomeEvidenceKind::noVisibleChange, "noVisibleChange"},
+                                      std::pair{OutcomeEvidenceKind::inconclusive, "inconclusive"}};
+};
+
+template <>
+struct EnumText<OutcomeEvidenceSource> {
+    static constexpr std::array cases{std::pair{OutcomeEvidenceSource::accessibility, "accessibility"},
+                                      std::pair{OutcomeEvidenceSource::visual, "visual"}};
+};
+
+// The constructor clamps the ratio and the confidence and normalises the sources; the reader
+// keeps everything exactly as stored.
+struct StepOutcomeEvidence {
+    OutcomeEvidenceKind kind;
+    std::optional<QRectF> changedRegion; // in the coordinates its producer measured
+    double changedPixelRatio;
+    std::vector<OutcomeEvidenceSource> sources;
+    double confidence;
+
+    StepOutcomeEvidence(OutcomeEvidenceKind kind, std::optional<QRectF> changedRegion, double changedPixelRatio,
+                        std::vector<OutcomeEvidenceSource> sources, double confidence);
+
+    static StepOutcomeEvidence fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    QJsonValue toJson() const;
+
+    bool operator==(const StepOutcomeEvidence&) const = default;
+};
+
+} // namespace qv

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Json.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+// Where an evidence frame was taken.
+enum class VisualEvidenceSource { recording, liveBuffer };
+
+template <>
+struct EnumText<VisualEvidenceSource> {
+    static constexpr std::array cases{std::pair{VisualEvidenceSource::recording, "recording"},
+                                      std::pair{VisualEvidenceSource::liveBuffer, "liveBuffer"}};
+};
+
+// One frame kept as evidence of a step. The constructor clamps the confidence; the reader takes
+// the numbers exactly as stored.
+struct VisualEvidenceFrame {
+    QString fileName;     // the PNG in the session's evidence folder
+    double recordingTime; // seconds on the recording's timeline, not clamped
+    VisualEvidenceSource source;
+    double confidence;
+
+    VisualEvidenceFrame(QString fileName, double recordingTime, VisualEvidenceSource source, double confidence);
+
+    static VisualEvidenceFrame fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    QJsonValue toJson() const;
+
+    bool operator==(const VisualEvidenceFrame&) const = default;
+};
+
+// Up to three frames around a step's action: just before, just after, and once the screen settled.
+struct StepVisualEvidence {
+    std::optional<VisualEvidenceFrame> before{};
+    std::optional<VisualEvidenceFrame> after{};
+    std::optional<VisualEvidenceFrame> stable{};
+
+    static StepVisualEvidence fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    QJsonValue toJson() const;
+
+    bool operator==(const StepVisualEvidence&) const = default;
+};
+
+} // namespace qv
