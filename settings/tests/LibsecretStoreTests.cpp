@@ -160,9 +160,7 @@ protected:
         if (!keyring.isRunning())
             return;
         keyring.stop();
-        // libsecret keeps its session with the stopped keyring: drop it for the next test.
         bus->waitForName(kSecretsName, false, 10s);
-        secret_service_disconnect();
     }
 
     qv::test::PrivateSessionBus* bus = nullptr;
