@@ -1,0 +1,22 @@
+#pragma once
+
+#include "PermissionStatus.h"
+
+namespace qv {
+
+// What the desktop answers about the permissions: the Linux implementation lives in linux/, tests
+// put in their own answers.
+class PermissionSystem {
+public:
+    virtual ~PermissionSystem() = default;
+
+    virtual PermissionStatus status(PermissionKind kind) = 0;
+    // Asks the desktop for the permission; whether it is granted afterwards.
+    virtual bool request(PermissionKind kind) = 0;
+    // Whether the desktop has settings where the user can grant the permission.
+    virtual bool canOpenSettings(PermissionKind kind) = 0;
+    // Opens those settings, if there are any; nothing is reported.
+    virtual void openSettings(PermissionKind kind) = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,74 @@
+#include "PermissionsService.h"
+
+#include "linux/LinuxPermissionSystem.h"
+
+namespace qv {
+
+PermissionsService::PermissionsService(QObject* parent)
+    : PermissionsService(std::make_shared<LinuxPermissionSystem>(DesktopSession::current()), parent)
+{
+}
+
+PermissionsService::PermissionsService(std::shared_ptr<PermissionSystem> system, QObject* parent)
+    : QObject(parent), m_system(std::move(system))
+{
+    refresh();
+}
+
+void PermissionsService::refresh()
+{
+    PermissionStatuses statuses;
+    for (const PermissionKind kind : allCases<PermissionKind>())
+        statuses[kind] = m_system->status(kind);
+    m_statuses = std::move(statuses);
+    Q_EMIT statusesChanged();
+}
+
+PermissionStatus PermissionsService::status(PermissionKind kind) const
+{
+    return m_system->status(kind);
+}
+
+bool PermissionsService::isGranted(PermissionKind kind) const
+{
+    const auto entry = m_statuses.find(kind);
+    return entry != m_statuses.end() && entry->second == PermissionStatus::granted;
+}
+
+bool PermissionsService::canCapture() const
+{
+    for (const PermissionKind kind : allCases<PermissionKind>()) {
+        if (isRequired(kind) && !isGranted(kind))
+            return false;
+    }
+    return true;
+}
+
+bool PermissionsService::canCaptureWithIntelligence() const
+{
+    for (const PermissionKind kind : allCases<PermissionKind>()) {
+        if (!isGranted(kind))
+            return false;
+    }
+    return true;
+}
+
+void PermissionsService::request(PermissionKind kind)
+{
+    const bool granted = m_system->request(kind);
+    if (!granted && kind != PermissionKind::accessibility)
+        openSettings(kind);
+    refresh();
+}
+
+bool PermissionsService::canOpenSettings(PermissionKind kind) const
+{
+    return m_system->canOpenSettings(kind);
+}
+
+void PermissionsService::openSettings(PermissionKind kind)
+{
+    m_system->openSettings(kind);
+}
+
+} // namespace qv

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "PermissionStatus.h"
+#include "PermissionSystem.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace qv {
+
+// The statuses of the three permissions, published for the windows and the capture engine. They
+// change only through refresh(), which users call when they need fresh values (before a capture,
+// when the library window comes forward, when the wizard is shown); every refresh notifies.
+class PermissionsService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(qv::PermissionStatuses statuses READ statuses NOTIFY statusesChanged)
+    Q_PROPERTY(bool canCapture READ canCapture NOTIFY statusesChanged)
+    Q_PROPERTY(bool canCaptureWithIntelligence READ canCaptureWithIntelligence NOTIFY statusesChanged)
+
+public:
+    // The permissions of the desktop session this program runs in.
+    explicit PermissionsService(QObject* parent = nullptr);
+    explicit PermissionsService(std::shared_ptr<PermissionSystem> system, QObject* parent = nullptr);
+
+    // One entry for every kind.
+    const PermissionStatuses& statuses() const { return m_statuses; }
+    // Asks the desktop again for every kind and publishes the result.
+    void refresh();
+    // The current answer of the desktop for one kind; the published statuses stay as they are.
+    PermissionStatus status(PermissionKind kind) const;
+
+    // Every required permission (screen recording) is granted.
+    bool canCapture() const;
+    // All three are granted.
+    bool canCaptureWithIntelligence() const;
+
+    // Asks the desktop for the permission (the accessibility request switches assistive technology
+    // support on); a refused screen-recording or input-monitoring request opens the desktop's
+    // settings where there are any. Then refreshes.
+    void request(PermissionKind kind);
+    // Whether the desktop has settings for the permission; where it has none, show whenDenied().
+    bool canOpenSettings(PermissionKind kind) const;
+    void openSettings(PermissionKind kind);
+
+Q_SIGNALS:
+    void statusesChanged();
+
+private:
+    bool isGranted(PermissionKind kind) const;
+
+    std::shared_ptr<PermissionSystem> m_system;
+    PermissionStatuses m_statuses;
+};
+
+} // namespace qv

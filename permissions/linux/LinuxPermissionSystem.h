@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DesktopSession.h"
+#include "PermissionSystem.h"
+
+namespace qv {
+
+// The permissions on a Linux desktop. Nothing there is granted per program, so each one is whether
+// the service it stands for works: screen recording when the X11 display gives screenshots,
+// Accessibility when assistive technology support (AT-SPI) is on and its bus answers, input
+// monitoring when the display offers the RECORD extension. A Wayland session has neither of the two
+// X11 ones. Only Accessibility can be asked for (it is switched on), and only it has desktop settings.
+class LinuxPermissionSystem final : public PermissionSystem {
+public:
+    explicit LinuxPermissionSystem(DesktopSession session);
+
+    PermissionStatus status(PermissionKind kind) override;
+    bool request(PermissionKind kind) override;
+    bool canOpenSettings(PermissionKind kind) override;
+    void openSettings(PermissionKind kind) override;
+
+private:
+    DesktopSession m_session;
+};
+
+} // namespace qv
