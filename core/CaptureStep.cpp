@@ -58,8 +58,6 @@ CaptureStep CaptureStep::textBlock(ActionKind kind, QString title, QString capti
         .caption = std::move(caption),
         .isFramed = false,
         .showsClickHighlight = false,
-        .clickHighlightRadius = clickHighlightRadiusFor(1),
-        .clickHighlightLineWidth = clickHighlightLineWidthFor(1),
     };
 }
 

@@ -27,9 +27,9 @@ namespace qv {
 // corner) * scaleFactor.
 //
 // Built with designated initialisers; every field has an initialiser so that any may be left out.
-// The ring defaults (24, 4.5) suit a screenshot at scale 2: a step for another scale sets them to
-// clickHighlightRadiusFor and clickHighlightLineWidthFor of its scale. The kind, display and scale
-// start as a manifest that leaves them out reads; the capture date starts invalid and must be set.
+// A ring radius and line width left out follow the scale given (24 and 4.5 at the default scale 2).
+// The kind, display and scale start as a manifest that leaves them out reads; the capture date
+// starts invalid and must be set.
 struct CaptureStep {
     QUuid id{};
     ActionKind kind = ActionKind::manual;
@@ -59,8 +59,8 @@ struct CaptureStep {
     std::optional<QRectF> customCrop{}; // takes precedence over framing
     bool showsClickHighlight = true;
     std::uint32_t clickHighlightColorHex = Annotation::defaultColorHex;
-    double clickHighlightRadius = 24;
-    double clickHighlightLineWidth = 4.5;
+    double clickHighlightRadius = clickHighlightRadiusFor(scaleFactor);
+    double clickHighlightLineWidth = clickHighlightLineWidthFor(scaleFactor);
     std::optional<QPointF> clickHighlightPoint{}; // placed by the author; else the ring sits on the action point
     std::vector<Annotation> annotations{}; // in drawing order, the last on top
 

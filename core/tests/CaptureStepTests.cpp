@@ -84,6 +84,22 @@ TEST(CaptureStep, RingDefaultsFollowTheScaleAsRead)
     EXPECT_DOUBLE_EQ(CaptureStep::clickHighlightLineWidthFor(std::nan("")), 0.0225);
 }
 
+TEST(CaptureStep, RingLeftOutOfAStepBuiltInCodeFollowsItsScale)
+{
+    const CaptureStep atOne{.kind = ActionKind::click, .scaleFactor = 1};
+    EXPECT_EQ(atOne.clickHighlightRadius, 12);
+    EXPECT_EQ(atOne.clickHighlightLineWidth, 2.25);
+    const CaptureStep flat{.scaleFactor = 0};
+    EXPECT_DOUBLE_EQ(flat.clickHighlightRadius, 0.12);
+    EXPECT_DOUBLE_EQ(flat.clickHighlightLineWidth, 0.0225);
+    const CaptureStep atDefault;
+    EXPECT_EQ(atDefault.clickHighlightRadius, 24);
+    EXPECT_EQ(atDefault.clickHighlightLineWidth, 4.5);
+    const CaptureStep given{.scaleFactor = 1, .clickHighlightRadius = 30, .clickHighlightLineWidth = 0};
+    EXPECT_EQ(given.clickHighlightRadius, 30);
+    EXPECT_EQ(given.clickHighlightLineWidth, 0);
+}
+
 TEST(CaptureStep, DetailsAndNestedRecordsReadStrictly)
 {
     EXPECT_EQ(readStep(R"("scrollDirection": null)").scrollDirection, std::nullopt);
