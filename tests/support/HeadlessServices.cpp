@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -42,12 +43,21 @@ bool ServiceProcess::start(const QString& program, const QStringList& arguments,
     m_process->setProgram(program);
     m_process->setArguments(arguments);
     m_process->setProcessEnvironment(environment);
-    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    const pid_t parent = ::getpid();
+    m_process->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        // A test process that dies without stopping its services (a sanitizer report, a timeout)
+        // takes them with it instead of leaving them running.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     m_process->start();
     if (!m_process->waitForStarted(kStartTimeoutMs))
         return false;
-    if (!input.isEmpty())
-        m_process->write(input);
+    // The input is handed over before returning, not whenever the event loop next runs.
+    if (!input.isEmpty() && (m_process->write(input) != input.size() || !m_process->waitForBytesWritten(kStartTimeoutMs)))
+        return false;
     m_process->closeWriteChannel();
     return true;
 }

@@ -14,7 +14,9 @@ class QProcess;
 namespace qv::test {
 
 // A program a test starts and stops again. It runs in its own process group, so that stopping it
-// also stops whatever it started itself (for example the bus of the accessibility launcher).
+// also stops whatever it started itself (for example the bus of the accessibility launcher), and it
+// is sent SIGTERM when the test process dies without stopping it. The kernel ties that signal to the
+// starting thread, so start services from the main thread.
 class ServiceProcess {
 public:
     ServiceProcess();
