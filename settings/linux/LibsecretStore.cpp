@@ -177,8 +177,16 @@ std::int32_t keychainStatus(const GError* error)
 {
     if (!error)
         return KeychainStatus::internalComponent;
-    if (error->domain == G_IO_ERROR)
-        return error->code == G_IO_ERROR_CANCELLED ? KeychainStatus::userCanceled : KeychainStatus::notAvailable;
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+        case G_IO_ERROR_CANCELLED:
+            return KeychainStatus::userCanceled;
+        case G_IO_ERROR_DBUS_ERROR: // the service answered, with an error of its own
+            return KeychainStatus::internalComponent;
+        default: // the bus could not be reached
+            return KeychainStatus::notAvailable;
+        }
+    }
     if (error->domain == SECRET_ERROR) {
         switch (error->code) {
         case SECRET_ERROR_IS_LOCKED:

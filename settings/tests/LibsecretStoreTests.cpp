@@ -38,6 +38,7 @@ TEST(KeychainStatus, StandsForSecretServiceErrors)
         {G_IO_ERROR, G_IO_ERROR_NOT_FOUND, status::notAvailable}, // no session bus at that address
         {G_IO_ERROR, G_IO_ERROR_CLOSED, status::notAvailable},
         {G_IO_ERROR, G_IO_ERROR_CANCELLED, status::userCanceled},
+        {G_IO_ERROR, G_IO_ERROR_DBUS_ERROR, status::internalComponent}, // a refusal the service named itself
         {G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED, status::authorizationFailed},
         {G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, status::internalComponent},
         {SECRET_ERROR, SECRET_ERROR_IS_LOCKED, status::interactionNotAllowed},
@@ -168,6 +169,28 @@ protected:
     qv::test::ServiceProcess keyring;
 };
 
+// A password with the attributes service and account, as other programs write and read it: under
+// the generic schema name, or (`anySchema`) whatever schema name the item carries.
+SecretSchema passwordSchema(bool anySchema)
+{
+    SecretSchema schema{};
+    schema.name = "org.freedesktop.Secret.Generic";
+    schema.flags = anySchema ? SECRET_SCHEMA_DONT_MATCH_NAME : SECRET_SCHEMA_NONE;
+    schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    schema.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    return schema;
+}
+
+QString lookUp(const QString& service)
+{
+    const SecretSchema schema = passwordSchema(true);
+    gchar* password = secret_password_lookup_sync(&schema, nullptr, nullptr, "service",
+                                                  service.toUtf8().constData(), "account", "api-key", nullptr);
+    const QString text = QString::fromUtf8(password);
+    secret_password_free(password);
+    return text;
+}
+
 TEST_F(SecretServiceTest, StoresAndReadsBackANonAsciiKeyWithoutLoggingIt)
 {
     startKeyring();
@@ -180,7 +203,7 @@ TEST_F(SecretServiceTest, StoresAndReadsBackANonAsciiKeyWithoutLoggingIt)
     EXPECT_EQ(access.read(), QString());
     ASSERT_EQ(access.write(key), status::success);
     EXPECT_EQ(access.read(), key);
-    EXPECT_EQ(LibsecretStore().find(kCurrent, "api-key").secret, key.toUtf8());
+    EXPECT_EQ(lookUp(kCurrent), key);
 
     // Writing again replaces the secret of the one item.
     ASSERT_EQ(access.write(key + "2"), status::success);
@@ -199,17 +222,19 @@ TEST_F(SecretServiceTest, CarriesTheFormerKeyForwardAndRemovesBothItems)
     startKeyring();
     if (IsSkipped())
         return;
-    LibsecretStore store;
-    ASSERT_EQ(store.add(kFormer, "api-key", "former-key"), status::success);
+    // The former item as another program left it, under a schema name not ours.
+    const SecretSchema generic = passwordSchema(false);
+    ASSERT_TRUE(secret_password_store_sync(&generic, SECRET_COLLECTION_DEFAULT, "former", "former-key", nullptr, nullptr,
+                                           "service", "com.vantrell.intelligence", "account", "api-key", nullptr));
     const IntelligenceCredentialAccess access = IntelligenceCredentialAccess::production();
 
     EXPECT_EQ(access.read(), "former-key");
-    EXPECT_EQ(store.find(kCurrent, "api-key").secret, "former-key");
-    EXPECT_EQ(store.find(kFormer, "api-key").secret, "former-key");
+    EXPECT_EQ(lookUp(kCurrent), "former-key");
+    EXPECT_EQ(lookUp(kFormer), "former-key");
 
     EXPECT_EQ(access.remove(), status::success);
-    EXPECT_EQ(store.find(kCurrent, "api-key").status, status::itemNotFound);
-    EXPECT_EQ(store.find(kFormer, "api-key").status, status::itemNotFound);
+    EXPECT_EQ(LibsecretStore().find(kCurrent, "api-key").status, status::itemNotFound);
+    EXPECT_EQ(LibsecretStore().find(kFormer, "api-key").status, status::itemNotFound);
 }
 
 TEST_F(SecretServiceTest, WithoutASecretServiceReportsUnavailableAndStoresNothing)
