@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Annotation.h"
+#include "EnumText.h"
+
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Every geometric rule of a mark, shared by the renderer and the editor canvas so that both agree to
+// the pixel. Positions and lengths are screenshot pixels, origin top left, y downwards.
+namespace qv::AnnotationGeometry {
+
+inline constexpr double highlightOpacity = 0.34;  // factor on a highlight's opacity for its fill
+inline constexpr double selectionPadding = 4;     // the canvas's selection outline outside the covered rectangle
+inline constexpr double minimumDragExtent = 6;    // shortest drag that makes a two-point mark
+
+enum class ResizeHandle { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left, arrowTail, arrowHead };
+
+struct ArrowHead {
+    QPointF tip;
+    QPointF left;
+    QPointF right;
+};
+
+// None for an arrow of length 0.5 or less.
+std::optional<ArrowHead> arrowHead(QPointF from, QPointF to, double lineWidth);
+// Where the shaft stops, inside the head, so that its end does not poke through the tip.
+QPointF arrowShaftEnd(QPointF from, QPointF to, double lineWidth);
+
+double badgeRadius(double fontSize);
+QRectF badgeCircle(const Annotation& mark); // the circle's bounding square, centred on `start`
+
+double pixelBlockSize(const QRectF& rect); // side of a redaction mosaic block
+
+// The rectangle a mark covers; for text also the rectangle its text is laid out in.
+QRectF displayBounds(const Annotation& mark);
+bool hitTest(const Annotation& mark, QPointF point);
+
+// Whether a drag with a mark tool from `from` to `to` makes a mark.
+bool isDragMeaningful(AnnotationKind kind, QPointF from, QPointF to);
+
+std::vector<std::pair<ResizeHandle, QPointF>> resizeHandles(const Annotation& mark);
+// The handle nearest to the point within the tolerance; on a tie the earlier handle.
+std::optional<ResizeHandle> resizeHandle(const Annotation& mark, QPointF point, double tolerance);
+// A copy of the mark with the handle dragged to the point; box marks come back normalised, top left
+// to bottom right, and never smaller than the drag minimum on an axis the drag would shrink below it.
+Annotation resized(const Annotation& mark, ResizeHandle handle, QPointF point);
+
+} // namespace qv::AnnotationGeometry
+
+template <>
+struct qv::EnumText<qv::AnnotationGeometry::ResizeHandle> {
+    using H = qv::AnnotationGeometry::ResizeHandle;
+    static constexpr std::array cases{
+        std::pair{H::topLeft, "topLeft"},         std::pair{H::top, "top"},
+        std::pair{H::topRight, "topRight"},       std::pair{H::right, "right"},
+        std::pair{H::bottomRight, "bottomRight"}, std::pair{H::bottom, "bottom"},
+        std::pair{H::bottomLeft, "bottomLeft"},   std::pair{H::left, "left"},
+        std::pair{H::arrowTail, "arrowTail"},     std::pair{H::arrowHead, "arrowHead"},
+    };
+};
