@@ -1,0 +1,165 @@
+#include "FileSystem.h"
+
+#include "AtomicFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv::FileSystem {
+
+namespace {
+
+std::filesystem::path nativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+std::int64_t allocatedSize(const struct stat& status)
+{
+    return status.st_blocks > 0 ? std::int64_t(status.st_blocks) * 512 : std::int64_t(status.st_size);
+}
+
+// Takes ownership of the descriptor.
+std::int64_t sizeBelow(int folder)
+{
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+        ::close(folder);
+        return 0;
+    }
+    std::int64_t total = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (entry->d_name[0] == '.') // hidden, and "." and ".."
+            continue;
+        struct stat status {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(status.st_mode)) {
+            total += allocatedSize(status);
+        } else if (S_ISDIR(status.st_mode)) {
+            const int child =
+                ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0)
+                total += sizeBelow(child);
+        }
+    }
+    ::closedir(listing);
+    return total;
+}
+
+} // namespace
+
+EntryType entryType(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return EntryType::missing;
+    if (S_ISREG(status.st_mode))
+        return EntryType::regularFile;
+    if (S_ISDIR(status.st_mode))
+        return EntryType::directory;
+    if (S_ISLNK(status.st_mode))
+        return EntryType::symbolicLink;
+    return EntryType::other;
+}
+
+bool exists(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+std::optional<QStringList> entryNames(const QString& folder, int* errorNumber)
+{
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing) {
+        if (errorNumber)
+            *errorNumber = errno;
+        return std::nullopt;
+    }
+    QStringList names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(listing);
+    return names;
+}
+
+std::int64_t entrySize(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return allocatedSize(status);
+}
+
+std::int64_t folderSize(const QString& folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return descriptor < 0 ? 0 : sizeBelow(descriptor);
+}
+
+void createFolders(const QString& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(nativePath(path), error);
+    if (error)
+        throw FileError(QStringLiteral("Creating folder"), path, error.value());
+}
+
+void remove(const QString& path)
+{
+    if (entryType(path) == EntryType::missing)
+        throw FileError(QStringLiteral("Removing"), path, ENOENT);
+    std::error_code error;
+    std::filesystem::remove_all(nativePath(path), error);
+    if (error)
+        throw FileError(QStringLiteral("Removing"), path, error.value());
+}
+
+void copy(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::copy(nativePath(from), nativePath(to),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                          error);
+    if (error)
+        throw FileError(QStringLiteral("Copying to ") + to + QStringLiteral(" from"), from, error.value());
+}
+
+QByteArray readFile(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw FileError(QStringLiteral("Reading file"), path, errno);
+    QByteArray bytes;
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && status.st_size > 0)
+        bytes.reserve(qsizetype(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(descriptor);
+            throw FileError(QStringLiteral("Reading file"), path, error);
+        }
+        bytes.append(buffer, count);
+    }
+    ::close(descriptor);
+    return bytes;
+}
+
+} // namespace qv::FileSystem

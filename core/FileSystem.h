@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace qv {
+
+// The few file-system operations the library needs, on path texts, with failures reported as
+// FileError (operation, path, errno). Nothing here follows a symbolic link found inside a folder;
+// only the path given is resolved as the system resolves it.
+namespace FileSystem {
+
+enum class EntryType { missing, regularFile, directory, symbolicLink, other };
+
+// What the path names itself, without following a final link.
+EntryType entryType(const QString& path);
+
+// Whether anything exists at the path, following links (a dangling link does not exist).
+bool exists(const QString& path);
+
+// The names in a folder in the order the system lists them, hidden ones included; nothing when
+// the folder cannot be listed (the system's error number then goes to `errorNumber` when given).
+std::optional<QStringList> entryNames(const QString& folder, int* errorNumber = nullptr);
+
+// The space one entry takes: its allocated size when the file system reports one, else its
+// logical size; 0 when its attributes cannot be read. A link is measured as the link.
+std::int64_t entrySize(const QString& path);
+
+// The sum of entrySize over every regular file below the folder, skipping hidden entries (names
+// beginning with ".") and never entering hidden folders or links; 0 when it cannot be walked.
+std::int64_t folderSize(const QString& folder);
+
+// Creates the folder and its missing parents; an existing folder is no error.
+void createFolders(const QString& path);
+
+// Removes the entry, a folder with everything in it; a link is removed, never followed.
+// Throws when nothing is there or the removal fails.
+void remove(const QString& path);
+
+// Copies the entry, a folder with its content; links inside are copied as links.
+void copy(const QString& from, const QString& to);
+
+QByteArray readFile(const QString& path);
+
+} // namespace FileSystem
+
+} // namespace qv

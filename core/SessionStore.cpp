@@ -1,0 +1,217 @@
+#include "SessionStore.h"
+
+#include "AppStoragePaths.h"
+#include "AtomicFile.h"
+#include "FileSystem.h"
+#include "QVLocalized.h"
+#include "UuidText.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace qv {
+
+namespace {
+
+const QString kManifestName = QStringLiteral("session.json");
+
+} // namespace
+
+SessionStore::StoreError::StoreError(Kind kind, QUuid sessionID, std::int64_t schemaVersion)
+    : m_kind(kind), m_sessionID(sessionID), m_schemaVersion(schemaVersion)
+{
+}
+
+SessionStore::StoreError SessionStore::StoreError::noSessionDirectory(const QUuid& sessionID)
+{
+    return StoreError(Kind::noSessionDirectory, sessionID, 0);
+}
+
+SessionStore::StoreError SessionStore::StoreError::unsupportedSchemaVersion(std::int64_t version)
+{
+    return StoreError(Kind::unsupportedSchemaVersion, {}, version);
+}
+
+QString SessionStore::StoreError::errorDescription() const
+{
+    switch (m_kind) {
+    case Kind::noSessionDirectory:
+        return QVLocalized(QStringLiteral("store.error.noDirectory"), uuidText(m_sessionID));
+    case Kind::unsupportedSchemaVersion:
+        return QVLocalized(QStringLiteral("store.error.unsupportedSchema"), m_schemaVersion);
+    }
+    return {};
+}
+
+SessionStore::SessionStore(const std::optional<QString>& root) : m_root(root ? *root : defaultRoot())
+{
+    try {
+        FileSystem::createFolders(m_root);
+    } catch (const FileError&) {
+        // Later operations fail with their own errors.
+    }
+}
+
+QString SessionStore::defaultRoot()
+{
+    return AppStoragePaths::applicationSupportRoot() + QStringLiteral("/Sessions");
+}
+
+QByteArray SessionStore::encode(const CaptureSession& session)
+{
+    return json::toPrettyJson(session.toJson());
+}
+
+CaptureSession SessionStore::decode(const QByteArray& bytes)
+{
+    return CaptureSession::fromJson(json::parse(bytes));
+}
+
+bool SessionStore::isSingleComponentName(QStringView name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
+}
+
+bool SessionStore::isPlainName(QStringView name)
+{
+    return isSingleComponentName(name) && !name.contains(u':');
+}
+
+bool SessionStore::isRecordingFileName(QStringView name)
+{
+    return isPlainName(name) && !name.contains(u'\\')
+        && (name.endsWith(u".mov", Qt::CaseInsensitive) || name.endsWith(u".mp4", Qt::CaseInsensitive));
+}
+
+QString SessionStore::directory(const QUuid& sessionID) const
+{
+    const QString canonical = m_root + u'/' + uuidText(sessionID);
+    if (FileSystem::entryType(canonical) != FileSystem::EntryType::missing)
+        return canonical;
+    if (const auto names = FileSystem::entryNames(m_root)) {
+        for (const QString& name : *names) {
+            if (parseUuid(name) == sessionID)
+                return m_root + u'/' + name;
+        }
+    }
+    return canonical;
+}
+
+QString SessionStore::manifestURL(const QUuid& sessionID) const
+{
+    return directory(sessionID) + u'/' + kManifestName;
+}
+
+QString SessionStore::imagesDirectory(const QUuid& sessionID) const
+{
+    return directory(sessionID) + QStringLiteral("/images");
+}
+
+QString SessionStore::evidenceDirectory(const QUuid& sessionID) const
+{
+    return directory(sessionID) + QStringLiteral("/evidence");
+}
+
+QString SessionStore::recordingURL(const QUuid& sessionID, const QString& fileName) const
+{
+    return directory(sessionID) + u'/' + fileName;
+}
+
+std::optional<QString> SessionStore::recordingURL(const CaptureSession& session) const
+{
+    if (!session.recordingFile || !isRecordingFileName(*session.recordingFile))
+        return std::nullopt;
+    return recordingURL(session.id, *session.recordingFile);
+}
+
+std::optional<QString> SessionStore::screenshotURL(const QUuid& sessionID, const CaptureStep& step) const
+{
+    if (!step.screenshotFile || !isPlainName(*step.screenshotFile))
+        return std::nullopt;
+    return imagesDirectory(sessionID) + u'/' + *step.screenshotFile;
+}
+
+std::optional<QString> SessionStore::evidenceURL(const QUuid& sessionID, const QString& fileName) const
+{
+    if (!isPlainName(fileName))
+        return std::nullopt;
+    return evidenceDirectory(sessionID) + u'/' + fileName;
+}
+
+std::vector<SessionStore::SessionFolder> SessionStore::sessionFolders() const
+{
+    std::vector<SessionFolder> folders;
+    const auto names = FileSystem::entryNames(m_root);
+    if (!names)
+        return folders;
+    QHash<QUuid, std::size_t> positions;
+    for (const QString& name : *names) {
+        const std::optional<QUuid> id = parseUuid(name);
+        if (!id)
+            continue;
+        const auto known = positions.constFind(*id);
+        if (known == positions.constEnd()) {
+            positions.insert(*id, folders.size());
+            folders.push_back({*id, name});
+        } else if (name == uuidText(*id)) {
+            // The canonical name wins over a twin in another letter case, as in directory().
+            folders[*known].name = name;
+        }
+    }
+    return folders;
+}
+
+CaptureSession SessionStore::loadFolder(const SessionFolder& folder) const
+{
+    CaptureSession session = decode(FileSystem::readFile(m_root + u'/' + folder.name + u'/' + kManifestName));
+    session.id = folder.id;
+    return session;
+}
+
+std::vector<CaptureSession> SessionStore::loadAll() const
+{
+    std::vector<CaptureSession> sessions;
+    for (const SessionFolder& folder : sessionFolders()) {
+        try {
+            sessions.push_back(loadFolder(folder));
+        } catch (const std::exception&) {
+            // An unreadable session is left out of the library.
+        }
+    }
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const CaptureSession& a, const CaptureSession& b) { return a.createdAt > b.createdAt; });
+    return sessions;
+}
+
+CaptureSession SessionStore::load(const QUuid& sessionID) const
+{
+    CaptureSession session = decode(FileSystem::readFile(manifestURL(sessionID)));
+    session.id = sessionID;
+    return session;
+}
+
+void SessionStore::create(const CaptureSession& session) const
+{
+    FileSystem::createFolders(imagesDirectory(session.id));
+    FileSystem::createFolders(evidenceDirectory(session.id));
+    save(session);
+}
+
+void SessionStore::save(const CaptureSession& session) const
+{
+    if (session.schemaVersion > CaptureSession::currentSchemaVersion)
+        throw StoreError::unsupportedSchemaVersion(session.schemaVersion);
+    CaptureSession stamped = session;
+    stamped.schemaVersion = CaptureSession::currentSchemaVersion;
+    stamped.updatedAt = QDateTime::currentDateTimeUtc();
+    AtomicFile::write(manifestURL(session.id), encode(stamped));
+}
+
+void SessionStore::deleteSession(const QUuid& sessionID) const
+{
+    FileSystem::remove(directory(sessionID));
+}
+
+} // namespace qv

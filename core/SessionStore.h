@@ -1,0 +1,182 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "EnumText.h"
+#include "Error.h"
+#include "RetentionCandidate.h"
+#include "RetentionPolicy.h"
+#include "StorageReport.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// Which moment around a step an evidence frame shows.
+enum class EvidenceFrameKind { before, after, stable };
+
+template <>
+struct EnumText<EvidenceFrameKind> {
+    static constexpr std::array cases{std::pair{EvidenceFrameKind::before, "before"},
+                                      std::pair{EvidenceFrameKind::after, "after"},
+                                      std::pair{EvidenceFrameKind::stable, "stable"}};
+};
+
+// The library of recorded guides on disk: one folder per session, named by its UUID, holding the
+// manifest "session.json", the screenshots in "images", the evidence frames in "evidence" and the
+// screen recording. Synchronous: every operation goes straight to the file system on the caller's
+// thread and nothing is kept between calls, so one store may be used from several threads.
+//
+// A session's folder is found by its actual name: the canonical upper-case UUID text, else the
+// first entry of the root whose name is the same UUID in another letter case (a case-sensitive file
+// system keeps them apart). A manifest takes its identity from its folder: a manifest whose own id
+// differs is read with the folder's id, so that every save, removal or clean-up of that session
+// reaches its own folder and one id is never listed twice.
+//
+// Paths are returned as absolute path texts.
+class SessionStore {
+public:
+    class StoreError : public Error {
+    public:
+        enum class Kind { noSessionDirectory, unsupportedSchemaVersion };
+
+        static StoreError noSessionDirectory(const QUuid& sessionID);
+        static StoreError unsupportedSchemaVersion(std::int64_t version);
+
+        Kind kind() const { return m_kind; }
+        const QUuid& sessionID() const { return m_sessionID; }
+        std::int64_t schemaVersion() const { return m_schemaVersion; }
+        QString errorDescription() const override;
+
+    private:
+        StoreError(Kind kind, QUuid sessionID, std::int64_t schemaVersion);
+
+        Kind m_kind;
+        QUuid m_sessionID;
+        std::int64_t m_schemaVersion;
+    };
+
+    // Media entries removed by a clean-up and the space they took.
+    struct PruneResult {
+        int files = 0;
+        std::int64_t bytes = 0;
+        bool operator==(const PruneResult&) const = default;
+    };
+
+    // A store on `root`, or on defaultRoot() when none is given. Creates the root folder and its
+    // parents; a failure is ignored (later operations then fail on their own).
+    explicit SessionStore(const std::optional<QString>& root = std::nullopt);
+
+    const QString& root() const { return m_root; }
+
+    // The folder "Sessions" in the application's data folder; computed on every call.
+    static QString defaultRoot();
+
+    // The one JSON form of every session manifest of the program: pretty-printed with sorted keys,
+    // dates as "2026-03-09T14:05:07.250Z". Encoding throws json::EncodingError before anything is
+    // written; decoding throws json::DecodingError (a bad date with "无法解析时间：" and the text).
+    static QByteArray encode(const CaptureSession& session);
+    static CaptureSession decode(const QByteArray& bytes);
+
+    // Name rules for names that come from a manifest or a caller. A single-component name is not
+    // empty, holds no "/" and is neither "." nor ".."; a plain name is that and holds no ":". A
+    // recording name is a plain name without "\" ending in ".mov" or ".mp4" in any letter case,
+    // so that it can never name the manifest, a media folder or the migration backups.
+    static bool isSingleComponentName(QStringView name);
+    static bool isPlainName(QStringView name);
+    static bool isRecordingFileName(QStringView name);
+
+    // Locations. None creates anything; the session folder is looked up by its actual name.
+    QString directory(const QUuid& sessionID) const;
+    QString manifestURL(const QUuid& sessionID) const;
+    QString imagesDirectory(const QUuid& sessionID) const;
+    QString evidenceDirectory(const QUuid& sessionID) const;
+    // The name is used unchanged: callers pass a name they made or tested.
+    QString recordingURL(const QUuid& sessionID, const QString& fileName) const;
+    // Absent without a recording or when its name is not a recording name.
+    std::optional<QString> recordingURL(const CaptureSession& session) const;
+    // Absent without a screenshot or when its name is not a plain name.
+    std::optional<QString> screenshotURL(const QUuid& sessionID, const CaptureStep& step) const;
+    // Absent when the name is not a plain name.
+    std::optional<QString> evidenceURL(const QUuid& sessionID, const QString& fileName) const;
+
+    // Every session whose folder name is a UUID and whose manifest reads, newest createdAt first;
+    // equal dates keep the listing order. Everything else is left out silently.
+    std::vector<CaptureSession> loadAll() const;
+    // Throws the read or decoding error.
+    CaptureSession load(const QUuid& sessionID) const;
+    // Creates the images and then the evidence folder (with the session folder and the root), then
+    // saves. Folders made before a failure remain.
+    void create(const CaptureSession& session) const;
+    // Writes the manifest atomically with schema version 2 and a fresh updatedAt, on a copy (the
+    // caller's value is unchanged). A newer schema version throws unsupportedSchemaVersion and
+    // writes nothing; a missing session folder fails the write, and no folder is created.
+    void save(const CaptureSession& session) const;
+    // Removes the session folder with everything in it; throws when there is none.
+    void deleteSession(const QUuid& sessionID) const;
+
+    // Media. The writers need the target folder (else noSessionDirectory, nothing created), replace
+    // a file of the same name atomically and return the name they wrote:
+    // "step-0007.png" (at least four digits), "frame-<step id>-<new UUID>.png" and
+    // "<step id>-<kind>.png", UUIDs in lower case.
+    QString writeScreenshot(const QByteArray& png, const QUuid& sessionID, int ordinal) const;
+    QString writeEditedScreenshot(const QByteArray& png, const QUuid& sessionID, const QUuid& stepID) const;
+    QString writeEvidence(const QByteArray& png, const QUuid& sessionID, const QUuid& stepID,
+                          EvidenceFrameKind kind) const;
+    // Needs a single-component name, else a FileError (EINVAL) for writing.
+    void replaceScreenshot(const QByteArray& png, const QUuid& sessionID, const QString& fileName) const;
+    // Never fail: a refused name, a missing file or a failed removal is ignored.
+    void deleteScreenshot(const QUuid& sessionID, const QString& fileName) const;
+    void deleteEvidence(const QUuid& sessionID, const QString& fileName) const;
+
+    // Copies between sessions (duplication). Without a source folder nothing happens; else every
+    // entry not beginning with "." (for evidence: every plain name) replaces its namesake in the
+    // destination folder, which is created when missing and must not be a link. The first error
+    // ends the copy.
+    void copyScreenshots(const QUuid& from, const QUuid& to) const;
+    void copyEvidence(const QUuid& from, const QUuid& to) const;
+    // Needs a recording name, else a FileError (EINVAL) for reading. A missing source movie is no
+    // error and leaves the destination alone; else the destination is replaced.
+    void copyRecording(const QString& fileName, const QUuid& from, const QUuid& to) const;
+
+    // Retention and storage. None of these throws; busy sessions (open in an editor, under capture)
+    // are never proposed, removed or cleaned.
+
+    // The sessions the policy would delete among those not busy, oldest updatedAt first.
+    std::vector<RetentionCandidate> retentionCandidates(const RetentionPolicy& policy,
+                                                        const QSet<QUuid>& busySessionIDs,
+                                                        const QDateTime& now) const;
+    // Removes the folders of the given sessions that are not busy; returns how many went.
+    int deleteSessions(const std::vector<QUuid>& ids, const QSet<QUuid>& busySessionIDs) const;
+    StorageReport storageReport(const QSet<QUuid>& busySessionIDs) const;
+    // Media no step references any more, in listing order (hidden names never count). Nothing when
+    // the session folder or the media folder is a link, so clean-up stays inside the library.
+    std::vector<QString> orphanedScreenshotURLs(const CaptureSession& session) const;
+    std::vector<QString> orphanedEvidenceURLs(const CaptureSession& session) const;
+    std::vector<QString> orphanedMediaURLs(const CaptureSession& session) const;
+    // Removes the orphaned screenshots and evidence frames of every session that is not busy.
+    PruneResult pruneOrphanedScreenshots(const QSet<QUuid>& busySessionIDs) const;
+
+private:
+    struct SessionFolder {
+        QUuid id;
+        QString name;
+    };
+
+    // One entry per UUID among the root's entries, in listing order; see directory().
+    std::vector<SessionFolder> sessionFolders() const;
+    CaptureSession loadFolder(const SessionFolder& folder) const;
+    std::vector<QString> orphanedEntries(const CaptureSession& session, const QString& folderName,
+                                         const QSet<QString>& referenced) const;
+
+    QString m_root;
+};
+
+} // namespace qv

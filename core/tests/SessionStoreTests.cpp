@@ -1,0 +1,210 @@
+#include "AppStoragePaths.h"
+#include "AtomicFile.h"
+#include "FileSystem.h"
+#include "LibraryTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QDateTime kMarch = utcDate(2026, 3, 9, 14, 5, 7, 250);
+
+class SessionStoreTest : public LibraryTest {};
+
+TEST_F(SessionStoreTest, AMissingOrEmptyLibraryListsNothing)
+{
+    EXPECT_TRUE(store.loadAll().empty());
+    QDir(root()).removeRecursively();
+    EXPECT_TRUE(store.loadAll().empty());
+}
+
+TEST_F(SessionStoreTest, ListingKeepsReadableUuidFoldersNewestFirstWithTiesInListingOrder)
+{
+    // Left out silently: non-UUID names, hidden and loose entries, a UUID-named file, a folder
+    // without a manifest, a manifest that is not JSON, and one whose mark does not decode.
+    putManifest(QStringLiteral("not-a-session"), librarySession(90, kMarch, kMarch));
+    putManifest(QStringLiteral(".import-extracted-") + uuidText(uuidNumber(91)), librarySession(91, kMarch, kMarch));
+    put(QStringLiteral("loose.txt"));
+    put(uuidText(uuidNumber(92)));
+    QDir().mkpath(folderOf(uuidNumber(93)) + QStringLiteral("/images"));
+    put(uuidText(uuidNumber(94)) + QStringLiteral("/session.json"), "{not json");
+    QJsonObject badMark = librarySession(95, kMarch, kMarch).toJson().toObject();
+    badMark.insert("steps", QJsonArray{QJsonObject{{"id", uuidText(uuidNumber(950))},
+                                                   {"annotations", QJsonArray{QJsonObject{{"kind", "sparkle"}}}}}});
+    put(uuidText(uuidNumber(95)) + QStringLiteral("/session.json"), json::toPrettyJson(badMark));
+
+    const QDateTime tie = kMarch.addDays(-1);
+    for (int number : {1, 2, 3})
+        putManifest(uuidText(uuidNumber(number)), librarySession(number, tie, tie));
+    putManifest(uuidText(uuidNumber(4)), librarySession(4, kMarch, kMarch.addDays(-30)));
+    putManifest(uuidText(uuidNumber(5)), librarySession(5, tie.addSecs(-1), kMarch));
+
+    std::vector<QUuid> tiesInListingOrder;
+    const QStringList names = FileSystem::entryNames(root()).value();
+    for (const QString& name : names) {
+        const std::optional<QUuid> id = parseUuid(name);
+        if (id && (*id == uuidNumber(1) || *id == uuidNumber(2) || *id == uuidNumber(3)))
+            tiesInListingOrder.push_back(*id);
+    }
+    std::vector<QUuid> expected{uuidNumber(4)};
+    expected.insert(expected.end(), tiesInListingOrder.begin(), tiesInListingOrder.end());
+    expected.push_back(uuidNumber(5));
+    EXPECT_EQ(idsOf(store.loadAll()), expected);
+}
+
+TEST_F(SessionStoreTest, AFolderNamedInLowerCaseIsReadAndWrittenThroughItsOwnName)
+{
+    CaptureSession session = librarySession(7, kMarch, kMarch);
+    session.id = QUuid::fromString(u"ABCDEF01-2345-4678-9ABC-DEF012345678");
+    const QString lower = lowerUuidText(session.id);
+    putManifest(lower, session);
+
+    ASSERT_EQ(idsOf(store.loadAll()), std::vector{session.id});
+    EXPECT_EQ(store.directory(session.id), root() + u'/' + lower);
+    CaptureSession renamed = store.load(session.id);
+    renamed.name = QStringLiteral("Renamed");
+    store.save(renamed);
+    EXPECT_EQ(store.load(session.id).name, QStringLiteral("Renamed"));
+    EXPECT_FALSE(QFileInfo::exists(folderOf(session.id))) << "no upper-case twin is made";
+
+    // With both spellings present the canonical folder is the session, listed once.
+    CaptureSession canonical = session;
+    canonical.name = QStringLiteral("Canonical");
+    putManifest(uuidText(session.id), canonical);
+    const std::vector<CaptureSession> listed = store.loadAll();
+    ASSERT_EQ(idsOf(listed), std::vector{session.id});
+    EXPECT_EQ(listed.front().name, QStringLiteral("Canonical"));
+    EXPECT_EQ(store.directory(session.id), folderOf(session.id));
+}
+
+TEST_F(SessionStoreTest, AManifestTakesItsIdentityFromItsFolderSoNothingReachesAnotherSession)
+{
+    // Folder 1 holds a copy of session 2's manifest (a folder copied by hand or by a sync tool).
+    const CaptureSession second = librarySession(2, kMarch, kMarch, {"b.png"});
+    putManifest(uuidText(uuidNumber(1)), librarySession(2, kMarch.addDays(-1), kMarch, {"a.png"}));
+    put(uuidText(uuidNumber(1)) + QStringLiteral("/images/a.png"));
+    putManifest(uuidText(second.id), second);
+    put(uuidText(second.id) + QStringLiteral("/images/b.png"));
+    const QByteArray secondManifest = readAll(store.manifestURL(second.id));
+
+    const std::vector<CaptureSession> listed = store.loadAll();
+    ASSERT_EQ(idsOf(listed), (std::vector{uuidNumber(2), uuidNumber(1)}));
+    EXPECT_EQ(store.load(uuidNumber(1)).id, uuidNumber(1));
+
+    store.save(listed.back());
+    EXPECT_EQ(readAll(store.manifestURL(second.id)), secondManifest);
+    EXPECT_EQ(SessionStore::decode(readAll(store.manifestURL(uuidNumber(1)))).id, uuidNumber(1));
+    EXPECT_EQ(store.pruneOrphanedScreenshots({}), (SessionStore::PruneResult{0, 0}));
+    EXPECT_TRUE(QFileInfo::exists(file(uuidText(second.id) + QStringLiteral("/images/b.png"))));
+}
+
+TEST_F(SessionStoreTest, SaveStampsVersionAndDateOnACopyAndCreatesNoFolder)
+{
+    CaptureSession session = librarySession(1, kMarch, kMarch);
+    session.schemaVersion = 1;
+    store.create(session);
+    EXPECT_TRUE(QFileInfo(store.imagesDirectory(session.id)).isDir());
+    EXPECT_TRUE(QFileInfo(store.evidenceDirectory(session.id)).isDir());
+
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    store.save(session);
+    const CaptureSession stored = store.load(session.id);
+    EXPECT_EQ(stored.schemaVersion, 2);
+    EXPECT_GE(stored.updatedAt, before);
+    EXPECT_LE(stored.updatedAt, QDateTime::currentDateTimeUtc().addMSecs(1));
+    EXPECT_EQ(session.updatedAt, kMarch) << "the caller's value stays as it was";
+    EXPECT_EQ(session.schemaVersion, 1);
+
+    const QByteArray written = readAll(store.manifestURL(session.id));
+    session.schemaVersion = 3;
+    try {
+        store.save(session);
+        ADD_FAILURE() << "a newer schema must not be saved";
+    } catch (const SessionStore::StoreError& error) {
+        EXPECT_EQ(error.kind(), SessionStore::StoreError::Kind::unsupportedSchemaVersion);
+        EXPECT_EQ(error.schemaVersion(), 3);
+        EXPECT_TRUE(error.errorDescription().contains(u"3")) << error.errorDescription().toStdString();
+    }
+    EXPECT_EQ(readAll(store.manifestURL(session.id)), written);
+
+    const CaptureSession removed = librarySession(2, kMarch, kMarch);
+    store.create(removed);
+    store.deleteSession(removed.id);
+    EXPECT_THROW(store.save(removed), FileError);
+    EXPECT_FALSE(QFileInfo::exists(folderOf(removed.id)));
+    EXPECT_THROW(store.deleteSession(removed.id), FileError) << "removing a missing session is an error";
+}
+
+TEST_F(SessionStoreTest, ABadDateFailsTheManifestWithItsText)
+{
+    QJsonObject manifest = librarySession(1, kMarch, kMarch).toJson().toObject();
+    manifest.insert("createdAt", "9 March 2026");
+    put(uuidText(uuidNumber(1)) + QStringLiteral("/session.json"), json::toPrettyJson(manifest));
+    try {
+        store.load(uuidNumber(1));
+        ADD_FAILURE() << "the date must not read";
+    } catch (const json::DecodingError& error) {
+        EXPECT_EQ(error.kind(), json::DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(error.debugDescription(), QString::fromUtf8("无法解析时间：9 March 2026"));
+        EXPECT_EQ(error.codingPath(), QStringList{"createdAt"});
+    }
+    manifest.insert("createdAt", 1741529107);
+    put(uuidText(uuidNumber(2)) + QStringLiteral("/session.json"), json::toPrettyJson(manifest));
+    EXPECT_THROW(store.load(uuidNumber(2)), json::DecodingError);
+    EXPECT_TRUE(store.loadAll().empty());
+    EXPECT_THROW(store.load(uuidNumber(3)), FileError);
+}
+
+TEST_F(SessionStoreTest, ManifestsRoundTripThroughTheSharedCoders)
+{
+    CaptureSession session = librarySession(1, kMarch, kMarch);
+    session.steps.push_back(fullyFilledStep());
+    session.recordingFile = QStringLiteral("recording.mov");
+    store.create(session);
+    const QByteArray bytes = readAll(store.manifestURL(session.id));
+    EXPECT_TRUE(bytes.contains("\"createdAt\": \"2026-03-09T14:05:07.250Z\"")) << bytes.constData();
+    const CaptureSession read = store.load(session.id);
+    EXPECT_EQ(read.steps, session.steps);
+    EXPECT_EQ(SessionStore::encode(read), bytes);
+}
+
+TEST(AppStoragePaths, DefaultLibraryLiesInTheDesktopDataFolder)
+{
+    const QString data = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    EXPECT_EQ(AppStoragePaths::applicationSupportRoot(), data + QStringLiteral("/Quillora"));
+    EXPECT_EQ(SessionStore::defaultRoot(), data + QStringLiteral("/Quillora/Sessions"));
+}
+
+TEST(AppStoragePaths, MovesTheFormerFolderOnceAndOtherwiseLeavesItAlone)
+{
+    const QTemporaryDir support(isolatedHome() + QStringLiteral("/support-XXXXXX"));
+    const QString quillora = support.path() + QStringLiteral("/Quillora");
+    const QString vantrell = support.path() + QStringLiteral("/Vantrell");
+
+    // Neither folder: the new one is named, nothing is created.
+    EXPECT_EQ(AppStoragePaths::migratedApplicationSupportRoot(support.path()), quillora);
+    EXPECT_FALSE(QFileInfo::exists(quillora));
+
+    // Only the former folder: it is renamed with its content.
+    writeAll((QDir().mkpath(vantrell + "/Sessions"), vantrell + "/Sessions/marker"), "old");
+    EXPECT_EQ(AppStoragePaths::migratedApplicationSupportRoot(support.path()), quillora);
+    EXPECT_EQ(readAll(quillora + "/Sessions/marker"), "old");
+    EXPECT_FALSE(QFileInfo::exists(vantrell));
+
+    // Both: the new folder is used and the former one stays untouched.
+    writeAll((QDir().mkpath(vantrell), vantrell + "/marker"), "older");
+    EXPECT_EQ(AppStoragePaths::migratedApplicationSupportRoot(support.path()), quillora);
+    EXPECT_EQ(readAll(vantrell + "/marker"), "older");
+
+    // A rename that fails leaves the program in the former folder.
+    QDir(quillora).removeRecursively();
+    ASSERT_TRUE(QFile::link(support.path() + "/nowhere", quillora));
+    EXPECT_EQ(AppStoragePaths::migratedApplicationSupportRoot(support.path()), vantrell);
+    EXPECT_EQ(readAll(vantrell + "/marker"), "older");
+}
+
+} // namespace
