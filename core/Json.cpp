@@ -15,25 +15,42 @@ QString pathText(const CodingPath& path)
     return path.isEmpty() ? QStringLiteral("<root>") : path.join(u'.');
 }
 
-void requireFinite(const QJsonValue& value, const CodingPath& path)
+// Whether the value holds a non-finite number; `path` then leads to it. The path is built only
+// on the way back from a find, since the walk visits every value of a manifest at each save.
+bool findNonFinite(const QJsonValue& value, CodingPath& path)
 {
-    if (value.isDouble()) {
-        if (!std::isfinite(value.toDouble()))
-            throw EncodingError(path, QStringLiteral("Unable to encode a non-finite number"));
-    } else if (value.isArray()) {
+    if (value.isDouble())
+        return !std::isfinite(value.toDouble());
+    if (value.isArray()) {
         const QJsonArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i)
-            requireFinite(array.at(i), appended(path, QString::number(i)));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (findNonFinite(array.at(i), path)) {
+                path.prepend(QString::number(i));
+                return true;
+            }
+        }
     } else if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            requireFinite(it.value(), appended(path, it.key()));
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (findNonFinite(it.value(), path)) {
+                path.prepend(it.key());
+                return true;
+            }
+        }
     }
+    return false;
+}
+
+void requireFinite(const QJsonValue& value)
+{
+    CodingPath path;
+    if (findNonFinite(value, path))
+        throw EncodingError(path, QStringLiteral("Unable to encode a non-finite number"));
 }
 
 QByteArray serialise(const QJsonValue& value, QJsonDocument::JsonFormat format)
 {
-    requireFinite(value, {});
+    requireFinite(value);
     if (value.isObject())
         return QJsonDocument(value.toObject()).toJson(format);
     if (value.isArray())
