@@ -132,7 +132,7 @@ void copy(const QString& from, const QString& to)
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
                           error);
     if (error)
-        throw FileError(QStringLiteral("Copying to ") + to + QStringLiteral(" from"), from, error.value());
+        throw FileError(QStringLiteral("Copying"), from + QStringLiteral(" to ") + to, error.value());
 }
 
 QByteArray readFile(const QString& path)
