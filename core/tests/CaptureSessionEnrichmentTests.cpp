@@ -125,8 +125,14 @@ TEST(CaptureSessionEnrichment, AnotherSessionLeavesCurrentUntouched)
 
 TEST(CaptureSessionEnrichment, UntouchedSessionTakesEveryEnrichedValueAndOrder)
 {
-    const CaptureSession baseline = capturedSession(3);
-    const CaptureSession enriched = enrichedFrom(baseline);
+    CaptureSession baseline = capturedSession(3);
+    // A step without intelligence is not the author's; an enrichment without it still replaces it.
+    baseline.steps[0].intelligence = std::nullopt;
+    CaptureSession enriched = enrichedFrom(baseline);
+    for (CaptureStep& step : enriched.steps) {
+        if (step.id == baseline.steps[1].id)
+            step.intelligence = std::nullopt;
+    }
 
     const CaptureSession result = CaptureSessionEnrichment::merge(baseline, baseline, enriched, kNow);
 

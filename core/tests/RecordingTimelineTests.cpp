@@ -123,8 +123,8 @@ TEST(RecordingEditPlan, InsertionFollowsTheLatestTimedStepAtOrBeforeTheTime)
 
 TEST(RecordingEditPlan, SplitNeedsAStrictMarginOnBothSides)
 {
-    const std::vector<CaptureStep> steps{at(2), at(std::nullopt), skipped(at(4)),
-                                         at(std::nullopt, "", ActionKind::note), at(6)};
+    // The note's time neither bounds a split nor makes the note splittable.
+    const std::vector<CaptureStep> steps{at(2), at(std::nullopt), skipped(at(4)), at(3, "", ActionKind::note), at(6)};
     const QUuid selected = steps[0].id;
     const struct {
         double time;
@@ -143,5 +143,5 @@ TEST(RecordingEditPlan, SplitNeedsAStrictMarginOnBothSides)
     EXPECT_EQ(RecordingEditPlan::splitInsertionIndex(early[0].id, -1, early), 1u);
 
     for (const QUuid& id : {steps[1].id, steps[3].id, QUuid::createUuid()})
-        EXPECT_EQ(RecordingEditPlan::splitInsertionIndex(id, 3, steps), std::nullopt);
+        EXPECT_EQ(RecordingEditPlan::splitInsertionIndex(id, 3.5, steps), std::nullopt);
 }
