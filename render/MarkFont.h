@@ -5,8 +5,9 @@
 
 namespace qv {
 
-// The font marks write their text in: the interface font at `pixelSize` pixels of the device,
-// falling back to fonts that hold Chinese and Japanese characters. Usable on any thread.
+// The font marks write their text in, at `pixelSize` pixels of the device: fonts the program
+// installs, with Chinese and Japanese characters and a line height that fits the boxes marks lay
+// their text out in. Usable on any thread.
 QFont markFont(double pixelSize, const QPaintDevice& device);
 
 } // namespace qv

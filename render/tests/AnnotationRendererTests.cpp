@@ -211,6 +211,29 @@ TEST(AnnotationRenderer, TextWrapsInItsBoxAndLeavesOutLinesThatDoNotFit)
               0);
 }
 
+// A click places a text box 1.4 font sizes high and a badge's label box is 1.3 font sizes high for
+// a label of 0.92: one line of any script must fit both, or the mark shows no text at all.
+TEST(AnnotationRenderer, OneLineOfLatinChineseOrJapaneseFitsAPlacedTextAndABadge)
+{
+    for (const QString& text : {QStringLiteral("Save"), QStringLiteral("保存"), QStringLiteral("保存する"),
+                                QStringLiteral("Save 保存する")}) {
+        for (const double size : {12.0, 20.0, 34.0}) {
+            Annotation placed = mark(AnnotationKind::text, {10, 10}, {10, 10}, 0x000000);
+            placed.text = text;
+            placed.fontSize = size;
+            EXPECT_GT(differingPixels(drawn({placed}, white), white, white.rect()), 0)
+                << text.toStdString() << " at " << size;
+
+            Annotation labelled = badge({150, 100}, text);
+            labelled.fontSize = size;
+            Annotation blank = badge({150, 100}, QStringLiteral(" "));
+            blank.fontSize = size;
+            EXPECT_GT(differingPixels(drawn({labelled}, white), drawn({blank}, white), white.rect()), 0)
+                << text.toStdString() << " at " << size;
+        }
+    }
+}
+
 TEST(AnnotationRenderer, MarkFontHasGlyphsForChineseAndJapanese)
 {
     const QImage device = filledImage(10, 10, Qt::white);
