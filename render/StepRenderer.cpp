@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::uint32_t dragArrowColorHex = 0xEC3013;
 constexpr double dragArrowFontSize = 34;
+constexpr int newPictureDotsPerMeter = 3780; // 96 dots per inch, what a new picture states
 
 struct ClickRing {
     QPointF center; // relative to the crop
@@ -136,6 +137,12 @@ Output render(const CaptureStep& step, const QImage& image)
     QImage canvas = working.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return {working, crop};
+    // Text sizes reach the fonts through the picture's resolution, and one stated below half a dot
+    // per inch would size every text to nothing.
+    if (canvas.logicalDpiY() <= 0) {
+        canvas.setDotsPerMeterX(newPictureDotsPerMeter);
+        canvas.setDotsPerMeterY(newPictureDotsPerMeter);
+    }
     QPainter painter;
     if (!painter.begin(&canvas))
         return {working, crop};

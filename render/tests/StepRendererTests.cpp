@@ -212,6 +212,25 @@ TEST(StepRenderer, ScalesTheStepByLoadedWidthOverSourceWidth)
     EXPECT_EQ(StepRenderer::render(step, loaded, QSizeF(0, 1500)).cropRect, QRectF(300, 150, 600, 350));
 }
 
+TEST(StepRenderer, TextsKeepTheirPixelSizeWhateverResolutionThePictureStates)
+{
+    CaptureStep step = test::clickStep();
+    step.isFramed = false;
+    step.annotations = {
+        {.kind = AnnotationKind::text, .start = QPointF(20, 20), .end = QPointF(300, 120), .text = "Save 保存"},
+        {.kind = AnnotationKind::badge, .start = QPointF(300, 200), .end = QPointF(300, 200)},
+    };
+    const QImage usual = filledImage(400, 300, Qt::white);
+    const QImage expected = StepRenderer::render(step, usual).image;
+    for (const int dotsPerMeter : {1, 40, 100000}) { // as a file's resolution chunk may state
+        QImage stated = usual.copy();
+        stated.setDotsPerMeterX(dotsPerMeter);
+        stated.setDotsPerMeterY(dotsPerMeter);
+        EXPECT_EQ(differingPixels(StepRenderer::render(step, stated).image, expected, usual.rect()), 0)
+            << dotsPerMeter;
+    }
+}
+
 TEST(StepRenderer, ComposesTheSamePictureOnManyThreadsAtOnce)
 {
     const QImage pattern = test::patternImage(480, 320);
