@@ -103,6 +103,27 @@ bool isBlank(QStringView text)
     return trimmed(text).isEmpty();
 }
 
+QString simplified(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool pendingSpace = false;
+    for (qsizetype index = 0; index < text.size();) {
+        int length = 0;
+        const char32_t codePoint = codePointAt(text, index, length);
+        if (u_isUWhiteSpace(UChar32(codePoint))) {
+            pendingSpace = !result.isEmpty();
+        } else {
+            if (pendingSpace)
+                result += u' ';
+            pendingSpace = false;
+            result += text.mid(index, length);
+        }
+        index += length;
+    }
+    return result;
+}
+
 QString caseFolded(QStringView text)
 {
     icu::UnicodeString folded = toIcu(text);

@@ -8,6 +8,8 @@ namespace qv::UnicodeText {
 // line breaks, no-break and ideographic spaces...).
 QString trimmed(QStringView text);
 bool isBlank(QStringView text); // empty after trimming
+// Every run of White_Space characters becomes one space, and the ends are trimmed.
+QString simplified(QStringView text);
 
 // Full Unicode case folding, for comparisons that ignore case ("Straße" matches "STRASSE").
 QString caseFolded(QStringView text);

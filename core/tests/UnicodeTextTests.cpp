@@ -23,6 +23,13 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpace)
     EXPECT_FALSE(U::isBlank(text(" x ")));
 }
 
+TEST(UnicodeText, CollapsesWhiteSpaceRuns)
+{
+    EXPECT_EQ(U::simplified(text("\u3000 Shopping \t\r\n\u2028 list\u00A0 ")), "Shopping list");
+    EXPECT_EQ(U::simplified(text("a😀  b")), text("a😀 b"));
+    EXPECT_EQ(U::simplified(text(" \n ")), "");
+}
+
 TEST(UnicodeText, FoldsCaseFully)
 {
     EXPECT_TRUE(U::equalIgnoringCase(u"Release", u"RELEASE"));

@@ -1,0 +1,23 @@
+#include "ControlIdentity.h"
+
+#include "UnicodeText.h"
+
+namespace qv {
+
+bool sameText(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return UnicodeText::canonicallyEqual(*a, *b);
+}
+
+bool sameControl(const ActionTarget& before, const ActionTarget& after)
+{
+    if (before.identifier && !before.identifier->isEmpty())
+        return after.identifier && sameText(before.identifier, after.identifier)
+            && sameText(before.bundleID, after.bundleID);
+    return sameText(before.bundleID, after.bundleID) && sameText(before.role, after.role)
+        && sameText(before.label, after.label);
+}
+
+} // namespace qv

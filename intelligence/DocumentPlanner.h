@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "DocumentPlan.h"
+
+#include <QSet>
+#include <QUuid>
+
+namespace qv {
+
+// The rule-based planner that runs on the device: decides for every captured step whether the
+// guide shows or skips it, writes captions for kept steps that have none, records why in the
+// step's local intelligence, and may name the document after the first kept step's application
+// and window. A plain value: no state between calls, never fails; texts are written in the
+// language active at planning time.
+class DocumentPlanner {
+public:
+    // The longest time in seconds between two identical actions for the later to count as a
+    // duplicate.
+    explicit DocumentPlanner(double duplicateWindow);
+
+    double duplicateWindow() const { return m_duplicateWindow; }
+
+    // Plans a copy of the session. Protected steps and steps the author worked on keep their
+    // caption, skip flag and intelligence. No pass ever un-skips a step.
+    DocumentPlan plan(const CaptureSession& session, const QSet<QUuid>& protectedStepIDs = {}) const;
+    CaptureSession refine(const CaptureSession& session) const;
+
+    // Clears earlier planning of the steps neither protected nor the author's, then plans again.
+    // Notes and sections are left as they are.
+    DocumentPlan rebuild(const CaptureSession& session, const QSet<QUuid>& protectedStepIDs) const;
+
+    // Clears all planning, the author's included, lets the name be suggested again and plans from
+    // scratch.
+    DocumentPlan regenerate(const CaptureSession& session) const;
+
+private:
+    bool isDuplicate(const CaptureStep& step, const CaptureStep* previousKept) const;
+
+    double m_duplicateWindow;
+};
+
+} // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CaptureStep.h"
+#include "StepIntelligence.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// Three short facts about a captured step that both planners store in its intelligence: the
+// control aimed at, what visibly happened, and which kinds of evidence stand behind the step.
+namespace qv::StepSemanticSummary {
+
+// The control's label, else (for a shortcut) the key combination, else its role description,
+// window title or application, each on one line and at most 200 characters; the current screen
+// for a manual shot.
+std::optional<QString> actionTarget(const CaptureStep& step);
+
+// A localised sentence on the result: a changed selection or expansion of the same control,
+// another application or window, else the classified outcome evidence.
+std::optional<QString> observedResult(const CaptureStep& step);
+
+// Without repeats, sorted by case name.
+std::vector<IntelligenceEvidenceSource> evidenceSources(const CaptureStep& step);
+
+} // namespace qv::StepSemanticSummary
