@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include <QTimeZone>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -186,6 +187,8 @@ TEST(DocumentPlanner, SkipsTheSameActionOnTheSameControlWithinTheWindow)
          captured(ActionKind::click, frameAt(10.4, 20), 0.5), false},
         {"negative halves round away from zero", captured(ActionKind::click, frameAt(-10.5, 0)),
          captured(ActionKind::click, frameAt(-10.6, 0), 0.5), true},
+        {"frames read with undefined coordinates", captured(ActionKind::click, frameAt(std::nan(""), 1e300)),
+         captured(ActionKind::click, frameAt(std::nan(""), 1e300), 0.5), true},
         {"canonically equal labels", captured(ActionKind::click, composed),
          captured(ActionKind::click, decomposed, 0.5), true},
         {"another ancestry", captured(ActionKind::click), captured(ActionKind::click, otherAncestry, 0.5), false},
