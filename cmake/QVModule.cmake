@@ -26,28 +26,33 @@ function(qv_add_module target)
   qv_target_defaults(${target})
 endfunction()
 
-# qv_add_tests(<target> [GUI] [DEPS <libs...>] [ENVIRONMENT <VAR=value...>])
-# Builds the module's tests/ folder into one GoogleTest program and registers its cases with CTest.
-# GUI tests get a QApplication (offscreen platform); the others a QCoreApplication.
+# qv_add_tests(<target> [GUI] [FOLDER <dir>] [DEPS <libs...>] [ENVIRONMENT <VAR=value...>]
+#              [PROPERTIES <name value...>])
+# Builds the module's tests/ folder (or FOLDER) into one GoogleTest program and registers its cases
+# with CTest, with the extra test PROPERTIES given. GUI tests get a QApplication (offscreen
+# platform); the others a QCoreApplication.
 function(qv_add_tests target)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "" "DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "FOLDER" "DEPS;ENVIRONMENT;PROPERTIES" ${ARGN})
   if(ARG_GUI)
     set(main QVTestMainGui)
   else()
     set(main QVTestMain)
   endif()
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER tests)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+    ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.h)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${main} GTest::gmock)
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
   qv_target_defaults(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}" ${ARG_PROPERTIES})
 endfunction()

@@ -1,0 +1,277 @@
+#include "AtspiAccessibilityService.h"
+
+#include "AtspiElement.h"
+#include "AtspiFocusTracker.h"
+#include "X11WindowSystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <atspi/atspi.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+// Elements visited when searching a subtree (popups, the focused element).
+constexpr int searchLimit = 3000;
+// Elements descended through from a window to the element at a point.
+constexpr int descentLimit = 64;
+
+// The children of an accessible, each with its own reference.
+std::vector<AtspiAccessible*> children(AtspiAccessible* accessible)
+{
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(accessible, &error);
+    g_clear_error(&error);
+    std::vector<AtspiAccessible*> result;
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, &error);
+        g_clear_error(&error);
+        if (child)
+            result.push_back(child);
+    }
+    return result;
+}
+
+double distance(const QRectF& a, const QRectF& b)
+{
+    return std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()) + std::abs(a.width() - b.width())
+           + std::abs(a.height() - b.height());
+}
+
+} // namespace
+
+std::shared_ptr<AccessibilityService> AccessibilityService::system()
+{
+    static const auto service =
+        std::make_shared<AtspiAccessibilityService>(X11WindowSystem::shared(), AtspiFocusTracker::shared());
+    return service;
+}
+
+bool AtspiAccessibilityService::connectBus()
+{
+    static const bool connected = [] {
+        if (atspi_init() > 1)
+            return false;
+        atspi_set_timeout(500, 500);
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        if (!desktop)
+            return false;
+        GError* error = nullptr;
+        atspi_accessible_get_child_count(desktop, &error);
+        g_object_unref(desktop);
+        const bool reachable = error == nullptr;
+        g_clear_error(&error);
+        return reachable;
+    }();
+    return connected;
+}
+
+AtspiAccessibilityService::AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus)
+    : m_windows(windows)
+    , m_focus(focus)
+{
+}
+
+std::shared_ptr<AtspiElement> AtspiAccessibilityService::wrap(AtspiAccessible* accessible)
+{
+    return std::make_shared<AtspiElement>(accessible, *this);
+}
+
+std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 processID)
+{
+    if (processID <= 0 || !connectBus())
+        return nullptr;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    std::shared_ptr<AtspiElement> found;
+    for (AtspiAccessible* candidate : children(desktop)) {
+        GError* error = nullptr;
+        const guint pid = atspi_accessible_get_process_id(candidate, &error);
+        if (!error && !found && static_cast<qint64>(pid) == processID)
+            found = wrap(candidate);
+        else
+            g_object_unref(candidate);
+        g_clear_error(&error);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
+AXElementRef AtspiAccessibilityService::applicationElement(qint64 processID)
+{
+    return application(processID);
+}
+
+std::vector<std::shared_ptr<AtspiElement>> AtspiAccessibilityService::showingWindows(AtspiElement& application)
+{
+    std::vector<std::shared_ptr<AtspiElement>> windows;
+    for (AtspiAccessible* child : children(application.accessible())) {
+        auto window = wrap(child);
+        if (window->hasState(ATSPI_STATE_SHOWING))
+            windows.push_back(std::move(window));
+    }
+    return windows;
+}
+
+AXElementRef AtspiAccessibilityService::descend(std::shared_ptr<AtspiElement> from, QPointF point)
+{
+    std::shared_ptr<AtspiElement> current = std::move(from);
+    for (int step = 0; step < descentLimit; ++step) {
+        AtspiComponent* component = atspi_accessible_get_component_iface(current->accessible());
+        if (!component)
+            break;
+        GError* error = nullptr;
+        AtspiAccessible* child = atspi_component_get_accessible_at_point(
+            component, qRound(point.x()), qRound(point.y()), ATSPI_COORD_TYPE_SCREEN, &error);
+        g_clear_error(&error);
+        g_object_unref(component);
+        if (!child)
+            break;
+        if (child == current->accessible()) {
+            g_object_unref(child);
+            break;
+        }
+        current = wrap(child);
+    }
+    return current;
+}
+
+std::shared_ptr<AtspiElement>
+AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point)
+{
+    // A popup (a drop-down list, a menu) belongs to the control that opened it but lies outside
+    // that control's bounds: the smallest such showing element at the point is the popup there.
+    std::vector<std::pair<std::shared_ptr<AtspiElement>, QRectF>> pending;
+    for (const auto& window : windows)
+        pending.emplace_back(window, window->extents().value_or(QRectF()));
+    std::shared_ptr<AtspiElement> best;
+    double bestArea = std::numeric_limits<double>::infinity();
+    int visited = 0;
+    while (!pending.empty() && visited < searchLimit) {
+        auto [element, bounds] = std::move(pending.back());
+        pending.pop_back();
+        for (AtspiAccessible* child : children(element->accessible())) {
+            ++visited;
+            auto candidate = wrap(child);
+            if (!candidate->hasState(ATSPI_STATE_SHOWING))
+                continue;
+            const QRectF rect = candidate->extents().value_or(QRectF());
+            if (rect.contains(point) && !bounds.adjusted(-1, -1, 1, 1).contains(rect)
+                && rect.width() * rect.height() < bestArea) {
+                best = candidate;
+                bestArea = rect.width() * rect.height();
+            }
+            pending.emplace_back(std::move(candidate), rect);
+        }
+    }
+    return best;
+}
+
+AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
+{
+    if (!connectBus())
+        return nullptr;
+    const auto hit = m_windows.windowAt(point);
+    qint64 processID = hit ? hit->window.processID : 0;
+    // Popups often do not name their process; they belong to the application in front.
+    if (processID <= 0) {
+        const auto front = m_windows.frontmostWindow();
+        processID = front ? front->processID : 0;
+    }
+    const auto app = application(processID);
+    if (!app)
+        return nullptr;
+    const auto windows = showingWindows(*app);
+
+    if (!hit || !hit->isPopup) {
+        // The application's window that the X server shows there.
+        std::shared_ptr<AtspiElement> best;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (const auto& window : windows) {
+            const auto bounds = window->extents();
+            if (!bounds || !bounds->contains(point))
+                continue;
+            const double offset = hit ? distance(*bounds, hit->window.frame) : 0;
+            if (offset < bestDistance) {
+                best = window;
+                bestDistance = offset;
+            }
+        }
+        if (best)
+            return descend(best, point);
+    }
+    if (auto popup = popupAt(windows, point))
+        return descend(popup, point);
+    return nullptr;
+}
+
+AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application)
+{
+    const auto processID = application.processID();
+    if (!processID)
+        return nullptr;
+    if (AtspiAccessible* focused = m_focus.focused(); focused && m_focus.focusedProcessID() == *processID) {
+        auto element = wrap(static_cast<AtspiAccessible*>(g_object_ref(focused)));
+        if (element->hasState(ATSPI_STATE_FOCUSED))
+            return element;
+    }
+    // No usable focus event: look for the focused element in the application's active window.
+    auto window = std::static_pointer_cast<AtspiElement>(application.element(AXAttribute::focusedWindow));
+    if (!window)
+        return nullptr;
+    std::vector<std::shared_ptr<AtspiElement>> pending{window};
+    int visited = 0;
+    while (!pending.empty() && visited < searchLimit) {
+        auto element = std::move(pending.back());
+        pending.pop_back();
+        for (AtspiAccessible* child : children(element->accessible())) {
+            ++visited;
+            auto candidate = wrap(child);
+            if (candidate->hasState(ATSPI_STATE_FOCUSED)) {
+                m_focus.noteFocused(candidate->accessible());
+                return candidate;
+            }
+            if (candidate->hasState(ATSPI_STATE_SHOWING))
+                pending.push_back(std::move(candidate));
+        }
+    }
+    return nullptr;
+}
+
+std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(qint64 processID)
+{
+    if (processID <= 0)
+        return std::nullopt;
+    const QString procFolder = QStringLiteral("/proc/") + QString::number(processID);
+    const QString executable = QFileInfo(QFile::symLinkTarget(procFolder + "/exe")).fileName();
+    const auto app = application(processID);
+    if (!app && executable.isEmpty())
+        return std::nullopt;
+    RunningApplication running;
+    running.processID = processID;
+    if (app) {
+        if (auto name = app->string(AXAttribute::title); name && !name->isEmpty())
+            running.localizedName = std::move(name);
+    }
+    if (!running.localizedName) {
+        QFile comm(procFolder + "/comm");
+        if (comm.open(QIODevice::ReadOnly))
+            running.localizedName = QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    if (!executable.isEmpty())
+        running.bundleIdentifier = executable;
+    return running;
+}
+
+std::optional<RunningApplication> AtspiAccessibilityService::frontmostApplication()
+{
+    const auto front = m_windows.frontmostWindow();
+    return front ? runningApplication(front->processID) : std::nullopt;
+}
+
+} // namespace qv

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AXElement.h"
+
+#include <QRectF>
+
+#include <memory>
+#include <vector>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+
+namespace qv {
+
+class AtspiElement;
+class AtspiFocusTracker;
+class X11WindowSystem;
+
+// The accessibility interface of a Linux desktop: AT-SPI for the elements, X11 for which window
+// lies where and which one is active. Every AT-SPI call waits at most 0.5 s. Main thread only.
+class AtspiAccessibilityService final : public AccessibilityService {
+public:
+    AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus);
+
+    AXElementRef elementAt(QPointF point) override;
+    AXElementRef applicationElement(qint64 processID) override;
+    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> runningApplication(qint64 processID) override;
+
+    // The focused element of an application: the newest focus event's element while it keeps the
+    // focus, else the focused element found in the application's active window.
+    AXElementRef focusedElement(AtspiElement& application);
+
+    std::shared_ptr<AtspiElement> wrap(AtspiAccessible* accessible);
+
+    // Connects to the accessibility bus once, with the program's time-outs; false without a bus.
+    static bool connectBus();
+
+private:
+    std::shared_ptr<AtspiElement> application(qint64 processID);
+    std::vector<std::shared_ptr<AtspiElement>> showingWindows(AtspiElement& application);
+    AXElementRef descend(std::shared_ptr<AtspiElement> from, QPointF point);
+    std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
+
+    const X11WindowSystem& m_windows;
+    AtspiFocusTracker& m_focus;
+};
+
+} // namespace qv

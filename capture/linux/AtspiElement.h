@@ -1,0 +1,59 @@
+#pragma once
+
+#include "AXElement.h"
+
+#include <QRectF>
+
+#include <optional>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+typedef struct _AtspiStateSet AtspiStateSet;
+
+namespace qv {
+
+class AtspiAccessibilityService;
+
+// One AT-SPI accessible, answering the inspector's attributes in the program's role vocabulary.
+// It reads each fact at most once (the element lives for one inspection). It never reads the text
+// of an editable element or a password field.
+class AtspiElement final : public AXElement {
+public:
+    // Takes over one reference to the accessible.
+    AtspiElement(AtspiAccessible* accessible, AtspiAccessibilityService& service);
+    ~AtspiElement() override;
+    AtspiElement(const AtspiElement&) = delete;
+    AtspiElement& operator=(const AtspiElement&) = delete;
+
+    std::optional<QString> string(AXAttribute attribute) override;
+    std::optional<bool> boolean(AXAttribute attribute) override;
+    AXElementRef element(AXAttribute attribute) override;
+    std::optional<QPointF> position() override;
+    std::optional<QSizeF> size() override;
+    std::optional<qint64> processID() override;
+
+    AtspiAccessible* accessible() const { return m_accessible; }
+    // The AT-SPI role (an AtspiRole value).
+    int atspiRole();
+    bool hasState(int state);
+    // Whether the element is a window of its application.
+    bool isTopLevel();
+    // Screen extents, when the element has a component.
+    std::optional<QRectF> extents();
+
+private:
+    std::optional<QString> name();
+    std::optional<QString> value();
+    AXElementRef parentElement();
+    AXElementRef enclosingWindow();
+    AXElementRef labelElement();
+    AXElementRef applicationWindow(int requiredState);
+
+    AtspiAccessible* m_accessible;
+    AtspiAccessibilityService& m_service;
+    std::optional<int> m_role;
+    AtspiStateSet* m_states = nullptr;
+    std::optional<bool> m_isTopLevel;
+    std::optional<std::optional<QRectF>> m_extents;
+};
+
+} // namespace qv

@@ -1,0 +1,73 @@
+#include "AtspiFocusTracker.h"
+
+#include "AtspiAccessibilityService.h"
+
+#include <atspi/atspi.h>
+
+namespace qv {
+
+AtspiFocusTracker& AtspiFocusTracker::shared()
+{
+    static AtspiFocusTracker tracker;
+    return tracker;
+}
+
+AtspiFocusTracker::AtspiFocusTracker()
+{
+    if (!AtspiAccessibilityService::connectBus())
+        return;
+    m_listener = atspi_event_listener_new(&AtspiFocusTracker::onEvent, this, nullptr);
+    GError* error = nullptr;
+    if (!atspi_event_listener_register(m_listener, "object:state-changed:focused", &error)) {
+        g_clear_error(&error);
+        g_clear_object(&m_listener);
+    }
+}
+
+AtspiFocusTracker::~AtspiFocusTracker()
+{
+    if (m_listener) {
+        atspi_event_listener_deregister(m_listener, "object:state-changed:focused", nullptr);
+        g_clear_object(&m_listener);
+    }
+    clear();
+}
+
+void AtspiFocusTracker::onEvent(AtspiEvent* event, void* tracker)
+{
+    auto* self = static_cast<AtspiFocusTracker*>(tracker);
+    if (event->source) {
+        if (event->detail1 != 0)
+            self->noteFocused(event->source);
+        else if (event->source == self->m_focused)
+            self->clear();
+    }
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+void AtspiFocusTracker::noteFocused(AtspiAccessible* accessible)
+{
+    if (accessible == m_focused)
+        return;
+    clear();
+    m_focused = static_cast<AtspiAccessible*>(g_object_ref(accessible));
+    GError* error = nullptr;
+    m_processID = atspi_accessible_get_process_id(accessible, &error);
+    g_clear_error(&error);
+    m_role = atspi_accessible_get_role(accessible, &error);
+    g_clear_error(&error);
+}
+
+void AtspiFocusTracker::clear()
+{
+    g_clear_object(&m_focused);
+    m_processID = 0;
+    m_role = 0;
+}
+
+bool AtspiFocusTracker::isFocusedElementSecure() const
+{
+    return m_focused && m_role == ATSPI_ROLE_PASSWORD_TEXT;
+}
+
+} // namespace qv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtGlobal>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+typedef struct _AtspiEvent AtspiEvent;
+typedef struct _AtspiEventListener AtspiEventListener;
+
+namespace qv {
+
+// Follows the desktop's keyboard focus from AT-SPI focus events, so that asking whether a
+// password field has the focus costs no call on the bus. Main thread only; events arrive through
+// the main event loop.
+class AtspiFocusTracker {
+public:
+    AtspiFocusTracker();
+    ~AtspiFocusTracker();
+    AtspiFocusTracker(const AtspiFocusTracker&) = delete;
+    AtspiFocusTracker& operator=(const AtspiFocusTracker&) = delete;
+
+    // The element that last gained the focus and has not lost it, or null (borrowed reference).
+    AtspiAccessible* focused() const { return m_focused; }
+    qint64 focusedProcessID() const { return m_processID; }
+    bool isFocusedElementSecure() const;
+    // Remembers an element found to have the focus by other means.
+    void noteFocused(AtspiAccessible* accessible);
+
+    static AtspiFocusTracker& shared();
+
+private:
+    static void onEvent(AtspiEvent* event, void* tracker);
+    void clear();
+
+    AtspiEventListener* m_listener = nullptr;
+    AtspiAccessible* m_focused = nullptr;
+    qint64 m_processID = 0;
+    int m_role = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,281 @@
+#include "X11WindowSystem.h"
+
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <memory>
+
+namespace qv {
+
+const WindowSystem& WindowSystem::system()
+{
+    return X11WindowSystem::shared();
+}
+
+const X11WindowSystem& X11WindowSystem::shared()
+{
+    static const X11WindowSystem system;
+    return system;
+}
+
+struct X11WindowSystem::Atoms {
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t clientListStacking = XCB_ATOM_NONE;
+    xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
+    xcb_atom_t wmPid = XCB_ATOM_NONE;
+    xcb_atom_t wmName = XCB_ATOM_NONE;
+    xcb_atom_t utf8String = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t wmState = XCB_ATOM_NONE;
+};
+
+namespace {
+
+template <class Reply>
+using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// The reply to one request; an error reply is dropped rather than left in the event queue.
+template <class Cookie, class Reply>
+ReplyPointer<Reply> reply(xcb_connection_t* connection, Cookie cookie,
+                          Reply* (*receive)(xcb_connection_t*, Cookie, xcb_generic_error_t**))
+{
+    xcb_generic_error_t* error = nullptr;
+    Reply* answer = receive(connection, cookie, &error);
+    std::free(error);
+    return ReplyPointer<Reply>(answer, &std::free);
+}
+
+// One property of a window as 32-bit values (windows, cardinals); empty when absent.
+std::vector<quint32> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                               xcb_atom_t type, quint32 maximum)
+{
+    const auto answer = reply(connection, xcb_get_property(connection, 0, window, property, type, 0, maximum), xcb_get_property_reply);
+    if (!answer || answer->format != 32 || answer->type != type)
+        return {};
+    const auto* values = static_cast<const quint32*>(xcb_get_property_value(answer.get()));
+    return std::vector<quint32>(values, values + xcb_get_property_value_length(answer.get()) / 4);
+}
+
+std::optional<QByteArray> bytes(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                xcb_atom_t type)
+{
+    const auto answer = reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), xcb_get_property_reply);
+    if (!answer || answer->format != 8 || answer->type != type)
+        return std::nullopt;
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(answer.get())),
+                      xcb_get_property_value_length(answer.get()));
+}
+
+} // namespace
+
+X11WindowSystem::X11WindowSystem()
+    : m_atoms(std::make_unique<Atoms>())
+{
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0) {
+        xcb_disconnect(connection);
+        return;
+    }
+    m_connection = connection;
+    m_root = screens.data->root;
+
+    const std::pair<xcb_atom_t*, const char*> names[] = {
+        {&m_atoms->activeWindow, "_NET_ACTIVE_WINDOW"},
+        {&m_atoms->clientListStacking, "_NET_CLIENT_LIST_STACKING"},
+        {&m_atoms->supportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+        {&m_atoms->wmPid, "_NET_WM_PID"},
+        {&m_atoms->wmName, "_NET_WM_NAME"},
+        {&m_atoms->utf8String, "UTF8_STRING"},
+        {&m_atoms->frameExtents, "_NET_FRAME_EXTENTS"},
+        {&m_atoms->wmState, "WM_STATE"},
+    };
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const auto& [atom, name] : names)
+        cookies.push_back(xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name));
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        if (const auto answer = reply(connection, cookies[i], xcb_intern_atom_reply))
+            *names[i].first = answer->atom;
+    }
+}
+
+X11WindowSystem::~X11WindowSystem()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+std::optional<QRectF> X11WindowSystem::frame(quint32 windowID) const
+{
+    if (!m_connection || windowID == 0)
+        return std::nullopt;
+    const auto geometry = reply(m_connection, xcb_get_geometry(m_connection, windowID), xcb_get_geometry_reply);
+    const auto position = reply(m_connection, xcb_translate_coordinates(m_connection, windowID, m_root, 0, 0), xcb_translate_coordinates_reply);
+    if (!geometry || !position)
+        return std::nullopt;
+    QRectF bounds(position->dst_x, position->dst_y, geometry->width, geometry->height);
+    // Decorations belong to the window, as they appear on screen.
+    const auto extents = cardinals(m_connection, windowID, m_atoms->frameExtents, XCB_ATOM_CARDINAL, 4);
+    if (extents.size() == 4)
+        bounds.adjust(-double(extents[0]), -double(extents[2]), double(extents[1]), double(extents[3]));
+    return bounds;
+}
+
+std::optional<WindowInfo> X11WindowSystem::info(quint32 windowID) const
+{
+    const auto bounds = frame(windowID);
+    if (!bounds)
+        return std::nullopt;
+    WindowInfo window;
+    window.id = windowID;
+    window.frame = *bounds;
+    const auto pid = cardinals(m_connection, windowID, m_atoms->wmPid, XCB_ATOM_CARDINAL, 1);
+    window.processID = pid.empty() ? 0 : static_cast<qint32>(pid.front());
+    if (const auto name = bytes(m_connection, windowID, m_atoms->wmName, m_atoms->utf8String))
+        window.title = QString::fromUtf8(*name);
+    else if (const auto legacy = bytes(m_connection, windowID, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
+        window.title = QString::fromLatin1(*legacy);
+    return window;
+}
+
+bool X11WindowSystem::hasWindowManager() const
+{
+    if (!m_connection)
+        return false;
+    const auto check = cardinals(m_connection, m_root, m_atoms->supportingWmCheck, XCB_ATOM_WINDOW, 1);
+    // The check window names itself; a stale property left by a window manager that quit does not.
+    return !check.empty() && cardinals(m_connection, check.front(), m_atoms->supportingWmCheck, XCB_ATOM_WINDOW, 1)
+                                 == check;
+}
+
+std::optional<quint32> X11WindowSystem::activeWindow() const
+{
+    if (!hasWindowManager())
+        return std::nullopt;
+    const auto active = cardinals(m_connection, m_root, m_atoms->activeWindow, XCB_ATOM_WINDOW, 1);
+    if (active.empty() || active.front() == 0)
+        return std::nullopt;
+    return active.front();
+}
+
+std::optional<quint32> X11WindowSystem::windowUnderPointer() const
+{
+    const auto pointer = reply(m_connection, xcb_query_pointer(m_connection, m_root), xcb_query_pointer_reply);
+    if (!pointer || pointer->child == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return clientWindow(pointer->child);
+}
+
+std::optional<WindowInfo> X11WindowSystem::frontmostWindow() const
+{
+    if (!m_connection)
+        return std::nullopt;
+    if (const auto active = activeWindow())
+        return info(*active);
+    if (const auto underPointer = windowUnderPointer())
+        return info(*underPointer);
+    return std::nullopt;
+}
+
+quint32 X11WindowSystem::clientWindow(quint32 topLevel) const
+{
+    // A window manager reparents each application window into a frame of its own; the
+    // application's window is the one that carries WM_STATE.
+    std::deque<std::pair<xcb_window_t, int>> pending{{topLevel, 0}};
+    while (!pending.empty()) {
+        const auto [window, depth] = pending.front();
+        pending.pop_front();
+        const auto state = reply(m_connection, xcb_get_property(m_connection, 0, window, m_atoms->wmState, XCB_ATOM_ANY, 0, 0), xcb_get_property_reply);
+        if (state && state->type != XCB_ATOM_NONE)
+            return window;
+        if (depth >= 3)
+            continue;
+        const auto tree = reply(m_connection, xcb_query_tree(m_connection, window), xcb_query_tree_reply);
+        if (!tree)
+            continue;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            pending.emplace_back(children[i], depth + 1);
+    }
+    return topLevel;
+}
+
+std::vector<quint32> X11WindowSystem::rootChildrenTopDown() const
+{
+    const auto tree = reply(m_connection, xcb_query_tree(m_connection, m_root), xcb_query_tree_reply);
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    // The server lists children bottom to top.
+    return std::vector<quint32>(std::make_reverse_iterator(children + xcb_query_tree_children_length(tree.get())),
+                                std::make_reverse_iterator(children));
+}
+
+std::vector<WindowInfo> X11WindowSystem::windows() const
+{
+    if (!m_connection)
+        return {};
+    std::vector<quint32> ids;
+    if (hasWindowManager()) {
+        ids = cardinals(m_connection, m_root, m_atoms->clientListStacking, XCB_ATOM_WINDOW, 4096);
+        std::reverse(ids.begin(), ids.end());
+    } else {
+        for (const quint32 child : rootChildrenTopDown()) {
+            const auto attributes = reply(m_connection, xcb_get_window_attributes(m_connection, child), xcb_get_window_attributes_reply);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect)
+                ids.push_back(clientWindow(child));
+        }
+    }
+    std::vector<WindowInfo> result;
+    for (const quint32 id : ids) {
+        if (auto window = info(id))
+            result.push_back(std::move(*window));
+    }
+    return result;
+}
+
+std::optional<X11WindowSystem::Hit> X11WindowSystem::windowAt(QPointF point) const
+{
+    if (!m_connection)
+        return std::nullopt;
+    const std::vector<quint32> children = rootChildrenTopDown();
+    // Ask about every top-level window at once; the answers come back in one round trip.
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies;
+    for (const quint32 child : children) {
+        attributeCookies.push_back(xcb_get_window_attributes(m_connection, child));
+        geometryCookies.push_back(xcb_get_geometry(m_connection, child));
+    }
+    std::optional<std::pair<quint32, bool>> found;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto attributes = reply(m_connection, attributeCookies[i], xcb_get_window_attributes_reply);
+        const auto geometry = reply(m_connection, geometryCookies[i], xcb_get_geometry_reply);
+        if (found || !attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const QRectF bounds(geometry->x, geometry->y, geometry->width + 2.0 * geometry->border_width,
+                            geometry->height + 2.0 * geometry->border_width);
+        if (bounds.contains(point))
+            found = std::pair{children[i], attributes->override_redirect != 0};
+    }
+    if (!found)
+        return std::nullopt;
+    auto window = info(found->second ? found->first : clientWindow(found->first));
+    if (!window)
+        return std::nullopt;
+    return Hit{std::move(*window), found->second};
+}
+
+} // namespace qv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "WindowSystem.h"
+
+#include <QPointF>
+
+#include <optional>
+
+struct xcb_connection_t;
+
+namespace qv {
+
+// The windows of an X11 desktop: EWMH properties (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST_STACKING,
+// _NET_WM_PID, _NET_WM_NAME, _NET_FRAME_EXTENTS) where a window manager provides them, the window
+// tree and the pointer where none runs. Its own connection; calls may come from any thread.
+class X11WindowSystem final : public WindowSystem {
+public:
+    // A window found under a point: popups (menus, drop-down lists) are windows the window manager
+    // does not manage.
+    struct Hit {
+        WindowInfo window;
+        bool isPopup = false;
+    };
+
+    // Connects to the display named by DISPLAY; without one every answer is empty.
+    X11WindowSystem();
+    ~X11WindowSystem() override;
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    bool isAvailable() const { return m_connection != nullptr; }
+
+    std::optional<QRectF> frame(quint32 windowID) const override;
+    std::optional<WindowInfo> frontmostWindow() const override;
+    std::vector<WindowInfo> windows() const override;
+
+    // The topmost mapped window, popups included, whose bounds contain the point.
+    std::optional<Hit> windowAt(QPointF point) const;
+    // Whether a window manager announces itself (_NET_SUPPORTING_WM_CHECK).
+    bool hasWindowManager() const;
+
+    static const X11WindowSystem& shared();
+
+private:
+    struct Atoms;
+
+    std::optional<WindowInfo> info(quint32 windowID) const;
+    std::optional<quint32> activeWindow() const;
+    std::optional<quint32> windowUnderPointer() const;
+    quint32 clientWindow(quint32 topLevel) const;
+    std::vector<quint32> rootChildrenTopDown() const;
+
+    xcb_connection_t* m_connection = nullptr;
+    quint32 m_root = 0;
+    std::unique_ptr<Atoms> m_atoms;
+};
+
+} // namespace qv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+#include <bitset>
+#include <optional>
+
+using Display = struct _XDisplay;
+
+namespace qv {
+
+// The keyboard of one X connection as the input listener needs it: which virtual key code a key
+// stands for, whether it is a modifier key, whether a press produces text, and the event flags of a
+// modifier state. The keymap is read once, at construction.
+class XKeyboard {
+public:
+    explicit XKeyboard(Display* display);
+
+    std::optional<quint16> keyCode(unsigned xKeycode) const;
+    bool isModifierKey(unsigned xKeycode) const;
+    // Whether the key produces a character in this state; the character itself is never formed.
+    bool producesText(unsigned xKeycode, unsigned state) const;
+    // EventFlag bits of an X modifier state.
+    quint64 flags(unsigned state) const;
+
+private:
+    Display* m_display;
+    std::array<std::optional<quint16>, 256> m_keyCodes;
+    std::bitset<256> m_modifierKeys;
+    std::array<quint64, 8> m_flagsOfModifierBit{};
+};
+
+} // namespace qv

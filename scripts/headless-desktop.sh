@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Runs a command inside a private headless desktop: an Xvfb display, a session D-Bus, the
+# accessibility bus (enabled) and the evilwm window manager. Every wait has a deadline, and every
+# process started here is stopped when the command ends, however it ends.
+#   scripts/headless-desktop.sh <command> [arguments...]
+# The command sees DISPLAY and DBUS_SESSION_BUS_ADDRESS of the new desktop and
+# QV_HEADLESS_DESKTOP=1; its exit status is returned.
+set -euo pipefail
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 <command> [arguments...]" >&2
+  exit 2
+fi
+
+for tool in Xvfb dbus-daemon dbus-send evilwm xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "headless desktop: $tool is missing (run scripts/install-deps.sh)" >&2
+    exit 2
+  fi
+done
+launcher=/usr/libexec/at-spi-bus-launcher
+if [ ! -x "$launcher" ]; then
+  echo "headless desktop: $launcher is missing (package at-spi2-core)" >&2
+  exit 2
+fi
+
+state=$(mktemp -d "${TMPDIR:-/tmp}/quillora-desktop-XXXXXX")
+pids=()
+
+stop_all() {
+  local status=$?
+  # Newest first: the window manager and the buses go before the display they live on.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill -TERM "${pids[i]}" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$state"
+  exit "$status"
+}
+trap stop_all EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+  echo "headless desktop: $1" >&2
+  for log in "$state"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
+  done
+  exit 2
+}
+
+# wait_for <seconds> <description> <command...>: polls the command every 0.1 s until it succeeds.
+wait_for() {
+  local deadline=$(($(date +%s%N) + $1 * 1000000000)) what=$2
+  shift 2
+  until "$@" >/dev/null 2>&1; do
+    if [ "$(date +%s%N)" -gt "$deadline" ]; then
+      fail "timed out waiting for $what"
+    fi
+    sleep 0.1
+  done
+}
+
+# The display: Xvfb picks a free number and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
+  3>"$state/display" >"$state/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 20 "the X display" grep -q '^[0-9]\+$' "$state/display"
+export DISPLAY=":$(head -n 1 "$state/display")"
+wait_for 20 "the X display to answer" xprop -root -display "$DISPLAY" _XROOTPMAP_ID
+
+# A private session bus.
+dbus-daemon --session --nofork --nopidfile --print-address=1 >"$state/bus-address" 2>"$state/dbus.log" &
+pids+=($!)
+wait_for 20 "the session bus" grep -q . "$state/bus-address"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus-address")
+
+# The accessibility bus, switched on so that toolkits expose their widgets.
+unset AT_SPI_BUS_ADDRESS
+"$launcher" --launch-immediately --a11y=1 >"$state/at-spi.log" 2>&1 &
+pids+=($!)
+wait_for 20 "the accessibility bus" dbus-send --session --dest=org.a11y.Bus --print-reply \
+  /org/a11y/bus org.a11y.Bus.GetAddress
+dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
+  org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
+  >/dev/null || fail "could not enable the accessibility bus"
+wait_for 20 "accessibility to report enabled" bash -c \
+  "dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
+     org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled | grep -q 'boolean true'"
+
+# A small window manager for the window tests; its modifier moves its own key bindings off the
+# program's hot keys.
+evilwm -fn fixed --mask1 super+shift+control >"$state/evilwm.log" 2>&1 &
+pids+=($!)
+wait_for 20 "the window manager" bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+
+export QV_HEADLESS_DESKTOP=1
+# The command runs in the background so that a signal reaches the traps at once.
+"$@" &
+command_pid=$!
+set +e
+wait "$command_pid"
+status=$?
+set -e
+exit "$status"
