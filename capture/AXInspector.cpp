@@ -1,0 +1,250 @@
+#include "AXInspector.h"
+
+#include "AXRoles.h"
+#include "UnicodeText.h"
+
+#include <QRegularExpression>
+
+namespace qv {
+
+namespace {
+
+bool isNonEmpty(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty();
+}
+
+void applyApplication(ActionTarget& target, const RunningApplication& application)
+{
+    target.appName = application.localizedName;
+    target.bundleID = application.bundleIdentifier;
+}
+
+} // namespace
+
+AXInspector::AXInspector()
+    : AXInspector(AccessibilityService::system())
+{
+}
+
+AXInspector::AXInspector(std::shared_ptr<AccessibilityService> service)
+    : m_service(std::move(service))
+{
+}
+
+bool AXInspector::mayReadValue(const std::optional<QString>& role, const std::optional<QString>& subrole)
+{
+    if (subrole == QStringLiteral("AXSecureTextField"))
+        return false;
+    if (!role)
+        return true;
+    return *role != QStringLiteral("AXTextField") && *role != QStringLiteral("AXTextArea")
+           && *role != QStringLiteral("AXComboBox");
+}
+
+QString AXInspector::condense(const QString& text, qsizetype limit)
+{
+    // Line feed, vertical tab, form feed, carriage return (alone or before a line feed), next line,
+    // line separator and paragraph separator.
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\x{000A}\\x{000B}\\x{000C}\\x{000D}\\x{0085}\\x{2028}\\x{2029}]"));
+    const QString joined = UnicodeText::trimmed(text.split(lineBreaks, Qt::SkipEmptyParts).join(u' '));
+    if (UnicodeText::graphemeCount(joined) <= limit)
+        return joined;
+    return UnicodeText::trimmed(UnicodeText::graphemePrefix(joined, limit)) + QChar(0x2026);
+}
+
+std::optional<QString> AXInspector::bestLabel(AXElement& element) const
+{
+    const auto role = element.string(AXAttribute::role);
+    const auto subrole = element.string(AXAttribute::subrole);
+    std::vector<AXAttribute> attributes{AXAttribute::title, AXAttribute::description};
+    if (mayReadValue(role, subrole))
+        attributes.push_back(AXAttribute::value);
+    for (const AXAttribute attribute : attributes) {
+        const auto text = element.string(attribute);
+        if (isNonEmpty(text))
+            return condense(*text, labelLimit);
+    }
+    const AXElementRef titleElement = element.element(AXAttribute::titleUIElement);
+    if (!titleElement)
+        return std::nullopt;
+    auto text = titleElement->string(AXAttribute::title);
+    if (!text) {
+        if (!mayReadValue(titleElement->string(AXAttribute::role), titleElement->string(AXAttribute::subrole)))
+            return std::nullopt;
+        text = titleElement->string(AXAttribute::value);
+    }
+    if (!isNonEmpty(text))
+        return std::nullopt;
+    return condense(*text, labelLimit);
+}
+
+AXInspector::Interactive AXInspector::bestInteractiveElement(const AXElementRef& hit) const
+{
+    const auto startLabel = bestLabel(*hit);
+    std::optional<Interactive> candidate;
+    AXElementRef current = hit;
+    for (int steps = 0;;) {
+        const auto role = current->string(AXAttribute::role);
+        auto label = bestLabel(*current);
+        if (role && AXRoles::actionable().contains(*role))
+            return {current, label ? label : startLabel};
+        if (!candidate && role && !AXRoles::opaque().contains(*role) && isNonEmpty(label))
+            candidate = Interactive{current, label};
+        if (role == QStringLiteral("AXWindow"))
+            break;
+        AXElementRef parent = current->element(AXAttribute::parent);
+        if (!parent || ++steps >= interactiveSearchLimit)
+            break;
+        current = std::move(parent);
+    }
+    if (candidate)
+        return *candidate;
+    return {hit, startLabel};
+}
+
+QStringList AXInspector::ancestryLabels(AXElement& element) const
+{
+    QStringList labels;
+    AXElementRef current;
+    AXElement* from = &element;
+    for (int visited = 0; visited < ancestryLimit; ++visited) {
+        AXElementRef parent = from->element(AXAttribute::parent);
+        if (!parent || parent->string(AXAttribute::role) == QStringLiteral("AXWindow"))
+            break;
+        if (const auto label = bestLabel(*parent); label && !labels.contains(*label))
+            labels.append(*label);
+        current = std::move(parent);
+        from = current.get();
+    }
+    return labels;
+}
+
+std::optional<QRectF> AXInspector::frame(AXElement& element) const
+{
+    const auto position = element.position();
+    const auto size = element.size();
+    if (!position || !size || !(size->width() > 0) || !(size->height() > 0))
+        return std::nullopt;
+    return QRectF(*position, *size);
+}
+
+std::optional<QString> AXInspector::enclosingWindowTitle(AXElement& element) const
+{
+    if (const AXElementRef window = element.element(AXAttribute::window)) {
+        if (const auto title = window->string(AXAttribute::title); isNonEmpty(title))
+            return condense(*title, longTextLimit);
+    }
+    AXElementRef current;
+    AXElement* from = &element;
+    for (int climbed = 0; climbed < windowClimbLimit; ++climbed) {
+        AXElementRef parent = from->element(AXAttribute::parent);
+        if (!parent)
+            return std::nullopt;
+        if (parent->string(AXAttribute::role) == QStringLiteral("AXWindow")) {
+            const auto title = parent->string(AXAttribute::title);
+            return title ? std::optional(condense(*title, longTextLimit)) : std::nullopt;
+        }
+        current = std::move(parent);
+        from = current.get();
+    }
+    return std::nullopt;
+}
+
+ActionTarget AXInspector::describe(AXElement& element, const std::optional<QString>& fallbackLabel,
+                                   const ActionTarget& fallbackApp) const
+{
+    ActionTarget target;
+    std::optional<RunningApplication> application;
+    if (const auto pid = element.processID(); pid && *pid > 0)
+        application = m_service->runningApplication(*pid);
+    if (!application)
+        application = m_service->frontmostApplication();
+    if (application) {
+        applyApplication(target, *application);
+    } else {
+        target.appName = fallbackApp.appName;
+        target.bundleID = fallbackApp.bundleID;
+    }
+    target.role = element.string(AXAttribute::role);
+    target.roleDescription = element.string(AXAttribute::roleDescription);
+    target.identifier = element.string(AXAttribute::identifier);
+    if (const auto help = element.string(AXAttribute::help))
+        target.help = condense(*help, longTextLimit);
+    target.subrole = element.string(AXAttribute::subrole);
+    target.isEnabled = element.boolean(AXAttribute::enabled);
+    target.isSelected = element.boolean(AXAttribute::selected);
+    target.isExpanded = element.boolean(AXAttribute::expanded);
+    target.ancestryLabels = ancestryLabels(element);
+    target.label = bestLabel(element);
+    if (!target.label)
+        target.label = fallbackLabel;
+    target.elementFrame = frame(element);
+    target.windowTitle = enclosingWindowTitle(element);
+    return target;
+}
+
+ActionTarget AXInspector::baseTarget() const
+{
+    ActionTarget base;
+    if (const auto front = m_service->frontmostApplication())
+        applyApplication(base, *front);
+    return base;
+}
+
+ActionTarget AXInspector::target(QPointF point) const
+{
+    const ActionTarget base = baseTarget();
+    const AXElementRef hit = m_service->elementAt(point);
+    if (!hit)
+        return base;
+    const Interactive interactive = bestInteractiveElement(hit);
+    return describe(*interactive.element, interactive.fallbackLabel, base);
+}
+
+AXElementRef AXInspector::focusedElement() const
+{
+    const auto front = m_service->frontmostApplication();
+    if (!front)
+        return nullptr;
+    const AXElementRef application = m_service->applicationElement(front->processID);
+    return application ? application->element(AXAttribute::focusedUIElement) : nullptr;
+}
+
+ActionTarget AXInspector::focusedTarget() const
+{
+    const ActionTarget base = baseTarget();
+    const AXElementRef focused = focusedElement();
+    if (!focused)
+        return base;
+    ActionTarget target = describe(*focused, std::nullopt, base);
+    // A focused text control is named by its title, placeholder or description, never its value.
+    target.label = focused->string(AXAttribute::title);
+    if (!target.label)
+        target.label = focused->string(AXAttribute::placeholderValue);
+    if (!target.label)
+        target.label = focused->string(AXAttribute::description);
+    return target;
+}
+
+std::optional<QRectF> AXInspector::frontmostWindowFrame() const
+{
+    const auto front = m_service->frontmostApplication();
+    if (!front)
+        return std::nullopt;
+    const AXElementRef application = m_service->applicationElement(front->processID);
+    if (!application)
+        return std::nullopt;
+    AXElementRef window = application->element(AXAttribute::focusedWindow);
+    if (!window)
+        window = application->element(AXAttribute::mainWindow);
+    return window ? frame(*window) : std::nullopt;
+}
+
+bool AXInspector::isFocusedFieldSecure() const
+{
+    const AXElementRef focused = focusedElement();
+    return focused && focused->string(AXAttribute::subrole) == QStringLiteral("AXSecureTextField");
+}
+
+} // namespace qv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "AXElement.h"
+#include "ActionTarget.h"
+
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+// Asks the desktop's accessibility interface what the user acted on and turns the answer into an
+// ActionTarget: the control at a point, the focused control, the frontmost window's frame, and
+// whether the focused control is a password field. Nothing throws and nothing fails as a whole:
+// what cannot be read is absent. The value of an editable or secure text control is never used as a
+// label, so typed text and passwords never become step titles. Main thread only.
+class AXInspector {
+public:
+    // On the desktop's accessibility interface.
+    AXInspector();
+    explicit AXInspector(std::shared_ptr<AccessibilityService> service);
+
+    ActionTarget target(QPointF point) const;
+    ActionTarget focusedTarget() const;
+    std::optional<QRectF> frontmostWindowFrame() const;
+    bool isFocusedFieldSecure() const;
+
+    // Whether an element's value may serve as its label.
+    static bool mayReadValue(const std::optional<QString>& role, const std::optional<QString>& subrole);
+    // One line (line breaks become single spaces), trimmed, at most `limit` characters plus "…".
+    static QString condense(const QString& text, qsizetype limit);
+
+    static constexpr qsizetype labelLimit = 60;
+    static constexpr qsizetype longTextLimit = 120;
+    static constexpr int interactiveSearchLimit = 10;
+    static constexpr int ancestryLimit = 6;
+    static constexpr int windowClimbLimit = 12;
+
+private:
+    struct Interactive {
+        AXElementRef element;
+        std::optional<QString> fallbackLabel;
+    };
+
+    ActionTarget baseTarget() const;
+    std::optional<QString> bestLabel(AXElement& element) const;
+    Interactive bestInteractiveElement(const AXElementRef& hit) const;
+    QStringList ancestryLabels(AXElement& element) const;
+    std::optional<QRectF> frame(AXElement& element) const;
+    std::optional<QString> enclosingWindowTitle(AXElement& element) const;
+    ActionTarget describe(AXElement& element, const std::optional<QString>& fallbackLabel,
+                          const ActionTarget& fallbackApp) const;
+    AXElementRef focusedElement() const;
+
+    std::shared_ptr<AccessibilityService> m_service;
+};
+
+} // namespace qv

@@ -1,0 +1,48 @@
+#include "AXRoles.h"
+
+#include "ActionTarget.h"
+
+namespace qv::AXRoles {
+
+namespace {
+
+// Content that is read, not operated.
+const QSet<QString>& passiveText()
+{
+    static const QSet<QString> roles{"AXStaticText", "AXImage"};
+    return roles;
+}
+
+} // namespace
+
+const QSet<QString>& actionable()
+{
+    static const QSet<QString> roles{
+        "AXButton",   "AXMenuItem",    "AXMenuButton", "AXMenuBarItem", "AXCheckBox", "AXRadioButton",
+        "AXPopUpButton", "AXComboBox", "AXTextField",  "AXTextArea",    "AXTabGroup", "AXLink",
+        "AXCell",     "AXRow",         "AXOutlineRow", "AXDisclosureTriangle",
+    };
+    return roles;
+}
+
+const QSet<QString>& opaque()
+{
+    static const QSet<QString> roles{
+        "AXWindow", "AXGroup",    "AXScrollArea", "AXSplitGroup", "AXSplitter",   "AXToolbar", "AXApplication",
+        "AXList",   "AXTabGroup", "AXLayoutArea", "AXLayoutItem", "AXUnknown",    "AXWebArea",
+    };
+    return roles;
+}
+
+bool shouldRecordClick(const ActionTarget& target)
+{
+    if (!target.role)
+        return false;
+    const QString& role = *target.role;
+    const bool hasLabel = target.label && !target.label->isEmpty();
+    if (actionable().contains(role))
+        return hasLabel || !opaque().contains(role);
+    return hasLabel && !opaque().contains(role) && !passiveText().contains(role);
+}
+
+} // namespace qv::AXRoles

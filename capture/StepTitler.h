@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ActionDetails.h"
+#include "ActionKind.h"
+#include "ActionTarget.h"
+#include "KeyboardLayout.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+// The titles of steps made during a capture, from localisation templates: a verb chosen from the
+// kind of action and the element's role, combined with the best description of the element.
+// Shortcut steps are named by their key combination in modifier symbols ("⇧⌘S").
+namespace StepTitler {
+
+QString title(ActionKind kind, const ActionTarget& target, std::optional<TypingIntent> typingIntent = std::nullopt,
+              std::optional<ScrollDirection> scrollDirection = std::nullopt);
+// The click template: labelled, else by role description, else by application, else the page.
+QString clickTitle(const ActionTarget& target, const QString& verb);
+QString typingTitle(const ActionTarget& target, std::optional<TypingIntent> intent);
+
+// "title.shortcut" with the shortcut's name.
+QString shortcutTitle(quint16 keyCode, quint64 flags, const KeyboardLayout& layout = KeyboardLayout::system());
+// The modifier symbols of the flags (Control, Option, Shift, Command, in that order) followed by
+// the key's name.
+QString shortcutName(quint16 keyCode, quint64 flags, const KeyboardLayout& layout = KeyboardLayout::system());
+// The name of a key: a symbol or fixed name for special keys, else what the current layout types
+// (upper-cased), else "title.key.unknown" with the code.
+QString keyName(quint16 keyCode, const KeyboardLayout& layout = KeyboardLayout::system());
+
+} // namespace StepTitler
+
+} // namespace qv

@@ -1,0 +1,224 @@
+#include "AXInspector.h"
+#include "FakeAccessibility.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+using test::FakeElement;
+using test::makeElement;
+
+class AXInspectorTest : public ::testing::Test {
+protected:
+    AXInspectorTest()
+    {
+        service->frontmost = RunningApplication{7, "Editor", "editor"};
+        service->running[7] = *service->frontmost;
+        service->running[42] = RunningApplication{42, "Fixture", "quillora-capture-fixture"};
+        window->strings[AXAttribute::title] = "Preferences";
+    }
+
+    std::shared_ptr<test::FakeAccessibilityService> service = std::make_shared<test::FakeAccessibilityService>();
+    AXInspector inspector{service};
+    std::shared_ptr<FakeElement> window = makeElement("AXWindow");
+};
+
+TEST_F(AXInspectorTest, NothingAtThePointGivesTheFrontmostApplicationOnly)
+{
+    ActionTarget expected;
+    expected.appName = "Editor";
+    expected.bundleID = "editor";
+    EXPECT_EQ(inspector.target({5, 5}), expected);
+
+    service->frontmost.reset();
+    EXPECT_EQ(inspector.target({5, 5}), ActionTarget{});
+    EXPECT_FALSE(inspector.frontmostWindowFrame());
+    EXPECT_FALSE(inspector.isFocusedFieldSecure());
+}
+
+TEST_F(AXInspectorTest, TextInsideAButtonDescribesTheButton)
+{
+    auto group = makeElement("AXGroup", "Actions", window);
+    auto button = makeElement("AXButton", {}, group);
+    button->strings[AXAttribute::roleDescription] = "push button";
+    button->booleans[AXAttribute::enabled] = false;
+    button->origin = QPointF(10, 20);
+    button->extent = QSizeF(100, 30);
+    button->pid = 42;
+    button->elements[AXAttribute::window] = window;
+    auto text = makeElement("AXStaticText", "Save\nReport", button);
+    service->hit = text;
+
+    const ActionTarget target = inspector.target({15, 25});
+    EXPECT_EQ(service->lastPoint, QPointF(15, 25));
+    EXPECT_EQ(target.role, "AXButton");
+    EXPECT_EQ(target.label, "Save Report"); // the button has none: the text's, on one line
+    EXPECT_EQ(target.roleDescription, "push button");
+    EXPECT_EQ(target.isEnabled, false);
+    EXPECT_EQ(target.appName, "Fixture");
+    EXPECT_EQ(target.bundleID, "quillora-capture-fixture");
+    EXPECT_EQ(target.windowTitle, "Preferences");
+    EXPECT_EQ(target.elementFrame, QRectF(10, 20, 100, 30));
+    EXPECT_EQ(target.ancestryLabels, QStringList{"Actions"});
+}
+
+TEST_F(AXInspectorTest, WithoutAnActionableElementTheNearestLabelledOneIsDescribed)
+{
+    auto group = makeElement("AXGroup", "Outer", window);
+    auto heading = makeElement("AXHeading", "Account", group);
+    auto area = makeElement("AXScrollArea", "Scroller", heading); // opaque: never a candidate
+    auto unlabelled = makeElement("AXImage", {}, area);
+    service->hit = unlabelled;
+    EXPECT_EQ(inspector.target({}).role, "AXHeading");
+    EXPECT_EQ(inspector.target({}).label, "Account");
+
+    // Nothing labelled within reach: the element hit, with its own (absent) label.
+    auto lonely = makeElement("AXImage", {}, makeElement("AXGroup", {}, window));
+    service->hit = lonely;
+    EXPECT_EQ(inspector.target({}).role, "AXImage");
+    EXPECT_FALSE(inspector.target({}).label);
+}
+
+TEST_F(AXInspectorTest, TheClimbStopsAfterTenElements)
+{
+    auto button = makeElement("AXButton", "Far", window);
+    std::shared_ptr<FakeElement> current = button;
+    for (int i = 0; i < 10; ++i)
+        current = makeElement("AXGroup", {}, current);
+    service->hit = current; // the button is the 11th element counting the hit
+    EXPECT_EQ(inspector.target({}).role, "AXGroup");
+    service->hit = current->elements[AXAttribute::parent]; // now the 10th
+    EXPECT_EQ(inspector.target({}).role, "AXButton");
+}
+
+TEST_F(AXInspectorTest, ValuesOfTextControlsAndPasswordsAreNeverLabels)
+{
+    struct Case {
+        QString role;
+        QString subrole;
+        bool mayRead;
+    };
+    for (const Case& test : {Case{"AXTextField", "", false}, Case{"AXTextArea", "", false},
+                             Case{"AXComboBox", "", false}, Case{"AXButton", "AXSecureTextField", false},
+                             Case{"AXPopUpButton", "", true}, Case{"", "", true}}) {
+        auto field = makeElement(test.role, {}, window);
+        if (!test.subrole.isEmpty())
+            field->strings[AXAttribute::subrole] = test.subrole;
+        field->strings[AXAttribute::value] = "hunter2";
+        service->hit = field;
+        const auto label = inspector.target({}).label;
+        EXPECT_EQ(label.has_value(), test.mayRead) << test.role.toStdString();
+        if (!test.mayRead) {
+            EXPECT_EQ(field->valueReads, 0) << test.role.toStdString();
+        }
+    }
+}
+
+TEST_F(AXInspectorTest, LabelRulesTakeTheFirstNonEmptyTextAndTheTitleElement)
+{
+    auto field = makeElement("AXTextField", {}, window);
+    field->strings[AXAttribute::description] = "Search";
+    service->hit = field;
+    EXPECT_EQ(inspector.target({}).label, "Search");
+
+    // A title of white space only ends the search with an empty label.
+    field->strings[AXAttribute::title] = "  ";
+    EXPECT_EQ(inspector.target({}).label, "");
+
+    auto caption = makeElement("AXStaticText", {}, window);
+    caption->strings[AXAttribute::value] = "E-mail:";
+    auto labelled = makeElement("AXTextField", {}, window);
+    labelled->elements[AXAttribute::titleUIElement] = caption;
+    service->hit = labelled;
+    EXPECT_EQ(inspector.target({}).label, "E-mail:");
+    // A title element that is itself a text field lends no value.
+    caption->strings[AXAttribute::role] = "AXTextField";
+    EXPECT_FALSE(inspector.target({}).label);
+}
+
+TEST_F(AXInspectorTest, AncestryLabelsSkipRepeatsAndStopAtTheWindow)
+{
+    auto b = makeElement("AXGroup", "B", window);
+    auto a2 = makeElement("AXGroup", "A", b);
+    auto a1 = makeElement("AXGroup", "A", a2);
+    auto button = makeElement("AXButton", "Go", a1);
+    service->hit = button;
+    EXPECT_EQ(inspector.target({}).ancestryLabels, (QStringList{"A", "B"}));
+}
+
+TEST_F(AXInspectorTest, WindowTitleComesFromTheWindowAttributeElseTheClimb)
+{
+    auto button = makeElement("AXButton", "Go", makeElement("AXGroup", {}, window));
+    service->hit = button;
+    EXPECT_EQ(inspector.target({}).windowTitle, "Preferences");
+    window->strings[AXAttribute::title] = "";
+    EXPECT_EQ(inspector.target({}).windowTitle, ""); // the climb's window with an empty title
+    window->strings[AXAttribute::title] = QString(130, QChar('w'));
+    button->elements[AXAttribute::window] = window;
+    EXPECT_EQ(inspector.target({}).windowTitle, QString(120, QChar('w')) + QChar(0x2026));
+}
+
+TEST_F(AXInspectorTest, FramesNeedAPositiveSizeAndUnknownProcessesFallBackToTheFrontmost)
+{
+    auto button = makeElement("AXButton", "Go", window);
+    button->origin = QPointF(1, 2);
+    button->extent = QSizeF(0, 10);
+    button->pid = 999;
+    service->hit = button;
+    const ActionTarget target = inspector.target({});
+    EXPECT_FALSE(target.elementFrame);
+    EXPECT_EQ(target.appName, "Editor");
+}
+
+TEST_F(AXInspectorTest, FocusedTargetNamesTheFieldByTitlePlaceholderOrDescription)
+{
+    auto app = makeElement("AXApplication");
+    service->applications[7] = app;
+    auto field = makeElement("AXTextField", "", window);
+    field->strings[AXAttribute::placeholderValue] = "Your name";
+    field->strings[AXAttribute::value] = "typed text";
+    field->pid = 7;
+    app->elements[AXAttribute::focusedUIElement] = field;
+
+    EXPECT_EQ(inspector.focusedTarget().label, ""); // the empty title counts as present
+    field->strings.erase(AXAttribute::title);
+    EXPECT_EQ(inspector.focusedTarget().label, "Your name");
+    field->strings.erase(AXAttribute::placeholderValue);
+    EXPECT_FALSE(inspector.focusedTarget().label);
+    EXPECT_EQ(field->valueReads, 0);
+    EXPECT_EQ(inspector.focusedTarget().windowTitle, "Preferences");
+
+    EXPECT_FALSE(inspector.isFocusedFieldSecure());
+    field->strings[AXAttribute::subrole] = "AXSecureTextField";
+    EXPECT_TRUE(inspector.isFocusedFieldSecure());
+}
+
+TEST_F(AXInspectorTest, FrontmostWindowFrameIsTheFocusedElseTheMainWindow)
+{
+    auto app = makeElement("AXApplication");
+    service->applications[7] = app;
+    auto main = makeElement("AXWindow");
+    main->origin = QPointF(0, 0);
+    main->extent = QSizeF(800, 600);
+    app->elements[AXAttribute::mainWindow] = main;
+    EXPECT_EQ(inspector.frontmostWindowFrame(), QRectF(0, 0, 800, 600));
+    auto focused = makeElement("AXWindow");
+    focused->origin = QPointF(100, 50);
+    focused->extent = QSizeF(300, 200);
+    app->elements[AXAttribute::focusedWindow] = focused;
+    EXPECT_EQ(inspector.frontmostWindowFrame(), QRectF(100, 50, 300, 200));
+}
+
+TEST(AXInspectorCondense, JoinsLinesTrimsAndShortens)
+{
+    EXPECT_EQ(AXInspector::condense("  two\r\nlines\u2028and  more  ", 60), "two lines and  more");
+    EXPECT_EQ(AXInspector::condense(QString(60, QChar('x')), 60), QString(60, QChar('x')));
+    EXPECT_EQ(AXInspector::condense(QString(59, QChar('x')) + " yz", 60), QString(59, QChar('x')) + QChar(0x2026));
+    // Characters are user-perceived: an emoji with a skin tone is one.
+    const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD");
+    EXPECT_EQ(AXInspector::condense(thumb.repeated(3), 2), thumb.repeated(2) + QChar(0x2026));
+}
+
+} // namespace
+} // namespace qv

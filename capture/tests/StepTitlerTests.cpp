@@ -1,0 +1,133 @@
+#include "KeyCodes.h"
+#include "QVLocalization.h"
+#include "StepTitler.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace qv {
+namespace {
+
+// A layout that types the lower-case letter of a few keys and a control character for one.
+class FakeLayout final : public KeyboardLayout {
+public:
+    std::optional<QString> unmodifiedText(quint16 keyCode) const override
+    {
+        const auto found = texts.find(keyCode);
+        return found == texts.end() ? std::nullopt : std::optional(found->second);
+    }
+    std::map<quint16, QString> texts{{1, "s"}, {0, "a"}, {24, "="}, {110, "\x03"}, {50, QStringLiteral("ы")}};
+};
+
+ActionTarget target(std::optional<QString> role, std::optional<QString> label = {},
+                    std::optional<QString> roleDescription = {}, std::optional<QString> appName = {})
+{
+    ActionTarget result;
+    result.role = std::move(role);
+    result.label = std::move(label);
+    result.roleDescription = std::move(roleDescription);
+    result.appName = std::move(appName);
+    return result;
+}
+
+TEST(StepTitler, ClickTitlesPickVerbAndDescription)
+{
+    struct Case {
+        ActionKind kind;
+        ActionTarget target;
+        QString title;
+    };
+    const Case cases[] = {
+        {ActionKind::click, target("AXButton", "Save"), "Click “Save”"},
+        {ActionKind::rightClick, target("AXButton", "Save"), "Right-click “Save”"},
+        {ActionKind::doubleClick, target("AXCell", "Row 3"), "Double-click “Row 3”"},
+        {ActionKind::middleClick, target("AXLink", "Docs"), "Middle-click “Docs”"},
+        {ActionKind::drag, target("AXSlider", "Volume"), "Drag “Volume”"},
+        {ActionKind::click, target("AXMenuItem", {}, "menu item"), "Choose the menu item"},
+        {ActionKind::click, target("AXGroup", {}, "group", "Editor"), "Click in Editor"},
+        {ActionKind::click, target("AXTabGroup", {}, "tab group", "Editor"), "Open in Editor"},
+        {ActionKind::click, target({}, {}, "button"), "Click on the page"},
+        {ActionKind::click, target("AXButton", " "), "Click “ ”"},
+        {ActionKind::click, target("AXCheckBox", "Remember me"), "Check “Remember me”"},
+        {ActionKind::click, target("AXRadioButton", "Large"), "Open “Large”"},
+        {ActionKind::click, target("AXPopUpButton", "Size"), "Expand “Size”"},
+        {ActionKind::click, target("AXComboBox", "City"), "Expand “City”"},
+        {ActionKind::click, target("AXLink", "Docs"), "Open the link “Docs”"},
+        {ActionKind::click, target("AXTextField", "Name"), "Click “Name”"},
+        {ActionKind::dwell, target("AXButton", "Help"), "Hover over “Help”"},
+        {ActionKind::dwell, target("AXButton", {}, "button"), "Hover"},
+        {ActionKind::manual, target("AXButton", "Help"), "Screenshot"},
+        {ActionKind::shortcut, target("AXButton", "Help"), "Press a keyboard shortcut"},
+        {ActionKind::note, target({}), "Note"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(StepTitler::title(test.kind, test.target), test.title) << test.title.toStdString();
+}
+
+TEST(StepTitler, TypingAndScrollTitles)
+{
+    const ActionTarget field = target("AXTextField", "Name");
+    const ActionTarget unlabelled = target("AXTextField");
+    EXPECT_EQ(StepTitler::title(ActionKind::typing, unlabelled), "Type");
+    EXPECT_EQ(StepTitler::title(ActionKind::typing, unlabelled, TypingIntent::text), "Enter text");
+    EXPECT_EQ(StepTitler::title(ActionKind::typing, field), "Type in “Name”");
+    EXPECT_EQ(StepTitler::title(ActionKind::typing, field, TypingIntent::text), "Type in “Name”");
+    EXPECT_EQ(StepTitler::title(ActionKind::typing, unlabelled, TypingIntent::delete_), "Delete text");
+    EXPECT_EQ(StepTitler::title(ActionKind::typing, field, TypingIntent::delete_), "Delete text in “Name”");
+    EXPECT_EQ(StepTitler::title(ActionKind::scroll, field), "Scroll");
+    EXPECT_EQ(StepTitler::title(ActionKind::scroll, field, {}, ScrollDirection::up), "Scroll up");
+    EXPECT_EQ(StepTitler::title(ActionKind::scroll, field, {}, ScrollDirection::down), "Scroll down");
+}
+
+TEST(StepTitler, ShortcutNamesUseModifierSymbolsAndKeyNames)
+{
+    const FakeLayout layout;
+    using namespace EventFlag;
+    struct Case {
+        quint16 keyCode;
+        quint64 flags;
+        QString name;
+    };
+    const Case cases[] = {
+        {1, command | shift, "⇧⌘S"},
+        {KeyCode::returnKey, control | option | command | capsLock, "⌃⌥⌘↩"},
+        {KeyCode::space, command, "⌘Space"},
+        {KeyCode::functionKeys[4], 0, "F5"},
+        {KeyCode::escape, 0, "esc"},
+        {KeyCode::keypadEnter, 0, "⌤"},
+        {24, control, "⌃="},
+        {50, control, "⌃Ы"}, // upper-cased as the layout types it
+        {200, 0, "Key 200"},
+        {110, 0, "Key 110"}, // a control character names nothing
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(StepTitler::shortcutName(test.keyCode, test.flags, layout), test.name) << test.name.toStdString();
+    EXPECT_EQ(StepTitler::shortcutTitle(1, control, layout), "Press ⌃S");
+}
+
+TEST(StepTitler, TitlesInEveryLanguage)
+{
+    const FakeLayout layout;
+    const ActionTarget button = target("AXButton", "Save Report");
+    const ActionTarget field = target("AXTextField", "Name:");
+    const std::map<QString, QStringList> expected{
+        {"en", {"Click “Save Report”", "Type in “Name:”", "Press ⌃S"}},
+        {"zh-Hans", {"点击“Save Report”", "在“Name:”中输入", "按 ⌃S"}},
+        {"ja", {"「Save Report」をクリック", "「Name:」に入力", "⌃S を押す"}},
+    };
+    for (const auto& [language, titles] : expected) {
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        EXPECT_EQ((QStringList{StepTitler::title(ActionKind::click, button),
+                               StepTitler::title(ActionKind::typing, field, TypingIntent::text),
+                               StepTitler::shortcutTitle(1, EventFlag::control, layout)}),
+                  titles);
+    }
+    test::storeLanguageChoice("en");
+    QVLocalization::reload();
+}
+
+} // namespace
+} // namespace qv
