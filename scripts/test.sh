@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
-# (warnings are errors) and runs every test. Arguments go to ctest (for example -R Json).
+# (warnings are errors) and runs every test inside a private headless desktop (display, session bus,
+# accessibility bus, window manager: scripts/headless-desktop.sh), which is stopped again at the
+# end. Arguments go to ctest (for example -R Json).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -13,4 +15,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:supp
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+"$root/scripts/headless-desktop.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

@@ -74,11 +74,11 @@ std::optional<QByteArray> bytes(xcb_connection_t* connection, xcb_window_t windo
 
 } // namespace
 
-X11WindowSystem::X11WindowSystem()
+X11WindowSystem::X11WindowSystem(const QByteArray& displayName)
     : m_atoms(std::make_unique<Atoms>())
 {
     int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return;
@@ -192,6 +192,11 @@ std::optional<WindowInfo> X11WindowSystem::frontmostWindow() const
 
 quint32 X11WindowSystem::clientWindow(quint32 topLevel) const
 {
+    return managedClient(topLevel).value_or(topLevel);
+}
+
+std::optional<quint32> X11WindowSystem::managedClient(quint32 topLevel) const
+{
     // A window manager reparents each application window into a frame of its own; the
     // application's window is the one that carries WM_STATE.
     std::deque<std::pair<xcb_window_t, int>> pending{{topLevel, 0}};
@@ -210,7 +215,7 @@ quint32 X11WindowSystem::clientWindow(quint32 topLevel) const
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
             pending.emplace_back(children[i], depth + 1);
     }
-    return topLevel;
+    return std::nullopt;
 }
 
 std::vector<quint32> X11WindowSystem::rootChildrenTopDown() const
@@ -272,10 +277,13 @@ std::optional<X11WindowSystem::Hit> X11WindowSystem::windowAt(QPointF point) con
     }
     if (!found)
         return std::nullopt;
-    auto window = info(found->second ? found->first : clientWindow(found->first));
+    // Window managers may keep their own frames out of management too; a frame holds a managed
+    // client, a popup does not.
+    const auto client = managedClient(found->first);
+    auto window = info(client.value_or(found->first));
     if (!window)
         return std::nullopt;
-    return Hit{std::move(*window), found->second};
+    return Hit{std::move(*window), found->second && !client};
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "WindowSystem.h"
 
+#include <QByteArray>
 #include <QPointF>
 
 #include <optional>
@@ -22,8 +23,9 @@ public:
         bool isPopup = false;
     };
 
-    // Connects to the display named by DISPLAY; without one every answer is empty.
-    X11WindowSystem();
+    // Connects to the named display, by default the one DISPLAY names; without one every answer is
+    // empty.
+    explicit X11WindowSystem(const QByteArray& displayName = {});
     ~X11WindowSystem() override;
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
@@ -47,6 +49,9 @@ private:
     std::optional<WindowInfo> info(quint32 windowID) const;
     std::optional<quint32> activeWindow() const;
     std::optional<quint32> windowUnderPointer() const;
+    // The application window inside a top-level window: the one a window manager marked with
+    // WM_STATE, or none.
+    std::optional<quint32> managedClient(quint32 topLevel) const;
     quint32 clientWindow(quint32 topLevel) const;
     std::vector<quint32> rootChildrenTopDown() const;
 

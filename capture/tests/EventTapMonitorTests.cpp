@@ -1,4 +1,5 @@
 #include "EventTapMonitor.h"
+#include "InputEventPrinter.h"
 #include "KeyCodes.h"
 #include "RegisteredHotKeys.h"
 

@@ -1,0 +1,85 @@
+// The inspector on the controls of a real application.
+#include "AXInspector.h"
+#include "DesktopTestSupport.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AccessibilityDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString reason = test::desktopUnavailableReason(false);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        app = std::make_unique<test::FixtureApp>();
+        ASSERT_TRUE(app->isReady()) << app->failure().toStdString();
+    }
+
+    QPointF centreOf(const QString& name)
+    {
+        const auto rect = app->rectOf(name);
+        EXPECT_TRUE(rect) << name.toStdString();
+        return rect ? QPointF(qRound(rect->center().x()), qRound(rect->center().y())) : QPointF();
+    }
+
+    std::unique_ptr<test::FixtureApp> app;
+    test::SyntheticInput input;
+    AXInspector inspector;
+};
+
+TEST_F(AccessibilityDesktopTest, CheckBoxAndDropDownListDescribeTheirState)
+{
+    // The check box's row is wider than the box and its text: aim at the text.
+    const auto row = app->rectOf("rememberCheckBox");
+    ASSERT_TRUE(row);
+    const QPointF remember(row->left() + 30, qRound(row->center().y()));
+    ActionTarget box = inspector.target(remember);
+    EXPECT_EQ(box.role, "AXCheckBox");
+    EXPECT_EQ(box.label, "Remember me");
+    EXPECT_EQ(box.isSelected, false);
+    input.click(remember);
+    EXPECT_TRUE(test::waitUntil([&] { return inspector.target(remember).isSelected == true; }, 10s));
+
+    // A closed drop-down list is named after its current choice.
+    const ActionTarget size = inspector.target(centreOf("sizeComboBox"));
+    EXPECT_EQ(size.role, "AXPopUpButton");
+    EXPECT_EQ(size.label, "Small");
+    EXPECT_EQ(size.isExpanded, false);
+    EXPECT_EQ(size.windowTitle, "Capture Fixture");
+}
+
+TEST_F(AccessibilityDesktopTest, AnEntryOfAnOpenDropDownListIsFoundOutsideItsControl)
+{
+    input.click(centreOf("sizeComboBox"));
+    std::optional<QPointF> large;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto rect = app->itemRect(2);
+            if (rect && rect->height() > 0)
+                large = QPointF(qRound(rect->center().x()), qRound(rect->center().y()));
+            return large && inspector.target(*large).label == "Large";
+        },
+        10s));
+    const ActionTarget entry = inspector.target(*large);
+    EXPECT_EQ(entry.role, "AXRow");
+    EXPECT_EQ(entry.appName, "quillora-capture-fixture");
+}
+
+TEST_F(AccessibilityDesktopTest, FocusedFieldIsNamedByItsLabel)
+{
+    input.click(centreOf("nameField"));
+    ASSERT_TRUE(test::waitUntil([&] { return inspector.focusedTarget().role == "AXTextField"; }, 10s));
+    const ActionTarget field = inspector.focusedTarget();
+    EXPECT_EQ(field.label, "Name:");
+    EXPECT_FALSE(field.subrole);
+    EXPECT_FALSE(inspector.isFocusedFieldSecure());
+}
+
+} // namespace
+} // namespace qv

@@ -1,0 +1,280 @@
+#include "DesktopTestSupport.h"
+
+#include "TestEnvironment.h"
+#include "linux/AtspiAccessibilityService.h"
+#include "linux/X11WindowSystem.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace qv::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto startTimeout = 30s;
+constexpr auto answerTimeout = 10s;
+constexpr auto hold = 150ms;
+
+bool windowOfProcessShown(const X11WindowSystem& windows, qint64 pid)
+{
+    for (const WindowInfo& window : windows.windows()) {
+        if (window.processID == pid && window.frame.width() > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString desktopUnavailableReason(bool needsWindowManager)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return "no X display: run the tests through scripts/test.sh, which starts a headless desktop";
+    if (!X11WindowSystem::shared().isAvailable())
+        return "the X display " + qEnvironmentVariable("DISPLAY") + " does not answer";
+    if (!AtspiAccessibilityService::connectBus())
+        return "no accessibility bus (AT-SPI) on this desktop";
+    if (needsWindowManager && !X11WindowSystem::shared().hasWindowManager())
+        return "no EWMH window manager runs on this display";
+    return {};
+}
+
+void pause(std::chrono::milliseconds duration)
+{
+    QDeadlineTimer deadline(duration);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}
+
+FixtureApp::FixtureApp(const QStringList& arguments, const QByteArray& display, bool waitForAccessibility)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    // The fixture is not under test; its exit-time leak report would only be noise.
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", QString::fromLatin1(display));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(QV_CAPTURE_FIXTURE), arguments);
+    if (!m_process.waitForStarted(10000)) {
+        m_failure = "the fixture did not start: " + m_process.errorString();
+        return;
+    }
+    if (!waitForLine("ready", startTimeout)) {
+        m_failure = "the fixture did not get ready";
+        return;
+    }
+    const qint64 pid = m_process.processId();
+    const X11WindowSystem windows(display);
+    if (!waitUntil([&] { return windowOfProcessShown(windows, pid); }, startTimeout)) {
+        m_failure = "the fixture's window never appeared";
+        return;
+    }
+    if (waitForAccessibility) {
+        const auto accessibility = AccessibilityService::system();
+        const bool visible = waitUntil(
+            [&] {
+                const auto application = accessibility->applicationElement(pid);
+                return application && application->element(AXAttribute::mainWindow);
+            },
+            startTimeout);
+        if (!visible) {
+            m_failure = "the fixture never appeared on the accessibility bus";
+            return;
+        }
+    }
+    m_pid = pid;
+}
+
+FixtureApp::~FixtureApp()
+{
+    quit();
+}
+
+void FixtureApp::quit()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool FixtureApp::waitForLine(const QString& line, std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    for (;;) {
+        while (m_process.canReadLine())
+            m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (m_lines[i] == line || m_lines[i].startsWith(line + ' ')) {
+                m_lines.remove(0, i + 1);
+                return true;
+            }
+        }
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return false;
+        m_process.waitForReadyRead(20);
+        QCoreApplication::processEvents();
+    }
+}
+
+std::optional<QString> FixtureApp::ask(const QString& command, const QString& answerPrefix)
+{
+    m_process.write((command + '\n').toUtf8());
+    m_process.waitForBytesWritten(1000);
+    QDeadlineTimer deadline(answerTimeout);
+    for (;;) {
+        while (m_process.canReadLine())
+            m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (m_lines[i].startsWith(answerPrefix)) {
+                const QString answer = m_lines.takeAt(i);
+                return answer;
+            }
+        }
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return std::nullopt;
+        m_process.waitForReadyRead(20);
+    }
+}
+
+std::optional<QRectF> FixtureApp::rectOf(const QString& objectName)
+{
+    const auto answer = ask("where " + objectName, "rect " + objectName + ' ');
+    if (!answer)
+        return std::nullopt;
+    const QStringList parts = answer->split(' ');
+    return QRectF(parts[2].toDouble(), parts[3].toDouble(), parts[4].toDouble(), parts[5].toDouble());
+}
+
+std::optional<QRectF> FixtureApp::itemRect(int index)
+{
+    const QString name = "item" + QString::number(index);
+    const auto answer = ask("item " + QString::number(index), "rect " + name + ' ');
+    if (!answer)
+        return std::nullopt;
+    const QStringList parts = answer->split(' ');
+    return QRectF(parts[2].toDouble(), parts[3].toDouble(), parts[4].toDouble(), parts[5].toDouble());
+}
+
+bool FixtureApp::moveMainWindow(int x, int y)
+{
+    return ask(QStringLiteral("move %1 %2").arg(x).arg(y), "moved").has_value();
+}
+
+SyntheticInput::SyntheticInput(const QByteArray& display)
+    : m_display(XOpenDisplay(display.isEmpty() ? nullptr : display.constData()))
+{
+}
+
+SyntheticInput::~SyntheticInput()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+void SyntheticInput::moveTo(QPointF point)
+{
+    XTestFakeMotionEvent(m_display, -1, qRound(point.x()), qRound(point.y()), CurrentTime);
+    XFlush(m_display);
+}
+
+void SyntheticInput::press(unsigned button)
+{
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    XFlush(m_display);
+}
+
+void SyntheticInput::release(unsigned button)
+{
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+    XFlush(m_display);
+}
+
+void SyntheticInput::click(QPointF point, unsigned button)
+{
+    moveTo(point);
+    pause(30ms);
+    press(button);
+    pause(hold);
+    release(button);
+    pause(30ms);
+}
+
+void SyntheticInput::doubleClick(QPointF point)
+{
+    moveTo(point);
+    pause(30ms);
+    for (int i = 0; i < 2; ++i) {
+        press(1);
+        pause(60ms);
+        release(1);
+        pause(60ms);
+    }
+}
+
+void SyntheticInput::drag(QPointF from, QPointF to)
+{
+    moveTo(from);
+    pause(30ms);
+    press(1);
+    pause(hold);
+    for (int step = 1; step <= 10; ++step) {
+        moveTo(from + (to - from) * (step / 10.0));
+        pause(15ms);
+    }
+    release(1);
+    pause(30ms);
+}
+
+void SyntheticInput::key(unsigned long keysym, bool down)
+{
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, CurrentTime);
+    XFlush(m_display);
+}
+
+void SyntheticInput::tap(unsigned long keysym, std::initializer_list<unsigned long> modifiers)
+{
+    for (const unsigned long modifier : modifiers)
+        key(modifier, true);
+    key(keysym, true);
+    pause(hold);
+    key(keysym, false);
+    for (const unsigned long modifier : modifiers)
+        key(modifier, false);
+    pause(30ms);
+}
+
+void SyntheticInput::type(const QString& text)
+{
+    for (const QChar character : text) {
+        key(character.unicode(), true); // Latin-1 keysyms equal their characters
+        pause(30ms);
+        key(character.unicode(), false);
+        pause(20ms);
+    }
+}
+
+void SyntheticInput::scroll(QPointF point, bool up)
+{
+    moveTo(point);
+    press(up ? 4 : 5);
+    release(up ? 4 : 5);
+    pause(20ms);
+}
+
+} // namespace qv::test

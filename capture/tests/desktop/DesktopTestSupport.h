@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QProcess>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+using Display = struct _XDisplay;
+
+namespace qv::test {
+
+// Why the tests cannot use the desktop (no display, no accessibility bus, no window manager), or
+// empty when they can. scripts/test.sh runs them inside scripts/headless-desktop.sh.
+QString desktopUnavailableReason(bool needsWindowManager);
+
+// Runs the event loop for a while, so that queued input and accessibility events are delivered.
+void pause(std::chrono::milliseconds duration);
+
+// The fixture application, driven over its standard input and output.
+class FixtureApp {
+public:
+    // Starts it on the given display (default: the test's own) and waits until its main window is
+    // shown and, when asked, visible on the accessibility bus.
+    explicit FixtureApp(const QStringList& arguments = {}, const QByteArray& display = {},
+                        bool waitForAccessibility = true);
+    ~FixtureApp();
+
+    bool isReady() const { return m_pid > 0; }
+    QString failure() const { return m_failure; }
+    qint64 pid() const { return m_pid; }
+
+    // The screen rectangle of a named widget ("where") or of an open drop-down list's entry ("item").
+    std::optional<QRectF> rectOf(const QString& objectName);
+    std::optional<QRectF> itemRect(int index);
+    bool moveMainWindow(int x, int y);
+    // Waits for a line the application prints, such as "clicked saveButton".
+    bool waitForLine(const QString& line, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    void quit();
+
+private:
+    std::optional<QString> ask(const QString& command, const QString& answerPrefix);
+
+    QProcess m_process;
+    QStringList m_lines;
+    qint64 m_pid = 0;
+    QString m_failure;
+};
+
+// Real input through the XTEST extension on a connection of its own: presses are held ~150 ms,
+// as a person would, so that applications see the press before the release.
+class SyntheticInput {
+public:
+    explicit SyntheticInput(const QByteArray& display = {});
+    ~SyntheticInput();
+
+    void moveTo(QPointF point);
+    void press(unsigned button);
+    void release(unsigned button);
+    void click(QPointF point, unsigned button = 1);
+    void doubleClick(QPointF point);
+    void drag(QPointF from, QPointF to);
+    // A key by keysym, held briefly; modifiers are keysyms held around it.
+    void tap(unsigned long keysym, std::initializer_list<unsigned long> modifiers = {});
+    // Lower-case letters and digits only.
+    void type(const QString& text);
+    void scroll(QPointF point, bool up);
+
+private:
+    void key(unsigned long keysym, bool down);
+
+    Display* m_display = nullptr;
+};
+
+} // namespace qv::test
