@@ -46,8 +46,11 @@ TEST(WindowSelectionDesktopTest, FrontmostWindowAndAChosenWindowFoundAgainByItsN
     }
     ASSERT_NE(main.id, 0u);
 
-    // Clicking the main window brings it to the front.
+    // The window manager activates the window the pointer enters: leave to the bare screen corner
+    // first, wherever an earlier test left the pointer.
     test::SyntheticInput input;
+    input.moveTo({2, 2});
+    test::pause(50ms);
     input.click(main.frame.bottomLeft() + QPointF(40, -30));
     ASSERT_TRUE(test::waitUntil(
         [&] {
