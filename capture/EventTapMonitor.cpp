@@ -11,8 +11,6 @@
 
 namespace qv {
 
-std::unique_ptr<InputEventSource> makeSystemInputEventSource();
-
 EventTapMonitor::EventTapMonitor(bool observesMovement, Handler handler)
     : EventTapMonitor(observesMovement, std::move(handler), makeSystemInputEventSource(),
                       &isSecureInputEnabled)

@@ -3,6 +3,7 @@
 #include <QPointF>
 
 #include <functional>
+#include <memory>
 
 namespace qv {
 
@@ -51,5 +52,8 @@ public:
     // Stops listening; no event reaches the sink afterwards.
     virtual void stop() = 0;
 };
+
+// The desktop's listener (on X11 the RECORD extension), stopped.
+std::unique_ptr<InputEventSource> makeSystemInputEventSource();
 
 } // namespace qv

@@ -3,8 +3,8 @@
 # accessibility bus (enabled) and the evilwm window manager. Every wait has a deadline, and every
 # process started here is stopped when the command ends, however it ends.
 #   scripts/headless-desktop.sh <command> [arguments...]
-# The command sees DISPLAY and DBUS_SESSION_BUS_ADDRESS of the new desktop and
-# QV_HEADLESS_DESKTOP=1; its exit status is returned.
+# The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS and XDG_RUNTIME_DIR of the new desktop; its exit
+# status is returned.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -25,6 +25,9 @@ if [ ! -x "$launcher" ]; then
 fi
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/quillora-desktop-XXXXXX")
+# The desktop's runtime files (the accessibility bus socket among them) stay inside it.
+mkdir -m 700 "$state/runtime"
+export XDG_RUNTIME_DIR="$state/runtime"
 pids=()
 
 stop_all() {
@@ -101,7 +104,6 @@ evilwm -fn fixed --mask1 super+shift+control >"$state/evilwm.log" 2>&1 &
 pids+=($!)
 wait_for 20 "the window manager" bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
 
-export QV_HEADLESS_DESKTOP=1
 # The command runs in the background so that a signal reaches the traps at once.
 "$@" &
 command_pid=$!

@@ -10,26 +10,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class AccessibilityDesktopTest : public ::testing::Test {
+class AccessibilityDesktopTest : public test::FixtureAppTest {
 protected:
-    void SetUp() override
-    {
-        const QString reason = test::desktopUnavailableReason(false);
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        app = std::make_unique<test::FixtureApp>();
-        ASSERT_TRUE(app->isReady()) << app->failure().toStdString();
-    }
-
-    QPointF centreOf(const QString& name)
-    {
-        const auto rect = app->rectOf(name);
-        EXPECT_TRUE(rect) << name.toStdString();
-        return rect ? QPointF(qRound(rect->center().x()), qRound(rect->center().y())) : QPointF();
-    }
-
-    std::unique_ptr<test::FixtureApp> app;
-    test::SyntheticInput input;
     AXInspector inspector;
 };
 

@@ -269,6 +269,22 @@ void SyntheticInput::type(const QString& text)
     }
 }
 
+void FixtureAppTest::SetUp()
+{
+    const QString reason = desktopUnavailableReason(false);
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    app = std::make_unique<FixtureApp>();
+    ASSERT_TRUE(app->isReady()) << app->failure().toStdString();
+}
+
+QPointF FixtureAppTest::centreOf(const QString& name)
+{
+    const auto rect = app->rectOf(name);
+    EXPECT_TRUE(rect) << name.toStdString();
+    return rect ? QPointF(qRound(rect->center().x()), qRound(rect->center().y())) : QPointF();
+}
+
 void SyntheticInput::scroll(QPointF point, bool up)
 {
     moveTo(point);

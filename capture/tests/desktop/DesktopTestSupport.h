@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <memory>
 #include <optional>
 
 using Display = struct _XDisplay;
@@ -74,6 +77,17 @@ private:
     void key(unsigned long keysym, bool down);
 
     Display* m_display = nullptr;
+};
+
+// Tests on the fixture application: skipped with the reason when the desktop cannot serve them.
+class FixtureAppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // The centre of a named widget, in whole screen points.
+    QPointF centreOf(const QString& name);
+
+    std::unique_ptr<FixtureApp> app;
+    SyntheticInput input;
 };
 
 } // namespace qv::test

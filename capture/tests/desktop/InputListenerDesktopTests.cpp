@@ -22,34 +22,20 @@ using namespace std::chrono_literals;
 // A scroll in the screen's corner, outside every window, marks the end of what a test did.
 const QPointF sentinel{2, 2};
 
-QPointF centre(const QRectF& rect)
-{
-    return QPointF(qRound(rect.center().x()), qRound(rect.center().y()));
-}
-
 QString json(const ActionTarget& target)
 {
     return QString::fromUtf8(QJsonDocument(target.toJson().toObject()).toJson(QJsonDocument::Compact));
 }
 
-class InputListenerDesktopTest : public ::testing::Test {
+class InputListenerDesktopTest : public test::FixtureAppTest {
 protected:
     void SetUp() override
     {
-        const QString reason = test::desktopUnavailableReason(false);
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        app = std::make_unique<test::FixtureApp>();
-        ASSERT_TRUE(app->isReady()) << app->failure().toStdString();
+        test::FixtureAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         monitor = std::make_unique<EventTapMonitor>(false, [this](const InputEvent& event) { events.push_back(event); });
         ASSERT_TRUE(monitor->start());
-    }
-
-    QPointF centreOf(const QString& name)
-    {
-        const auto rect = app->rectOf(name);
-        EXPECT_TRUE(rect) << name.toStdString();
-        return rect ? centre(*rect) : QPointF();
     }
 
     // Every event the listener delivered up to now, once the sentinel shows all of them arrived.
@@ -70,10 +56,8 @@ protected:
         return delivered;
     }
 
-    std::unique_ptr<test::FixtureApp> app;
     std::unique_ptr<EventTapMonitor> monitor;
     std::vector<InputEvent> events;
-    test::SyntheticInput input;
 };
 
 TEST_F(InputListenerDesktopTest, ClickOnAButtonArrivesOnceAndNamesTheButton)
