@@ -286,13 +286,15 @@ std::optional<QString> suggestedName(const CaptureSession& session)
     return UnicodeText::graphemePrefix(name, kNameLimit);
 }
 
-// The planner names a document only while nobody else has: a name it suggested itself, or the
-// default name of a new capture. A name from the author or the cloud model is never replaced,
-// even when it happens to begin like a default name.
+// The planner names a document while its name is one it suggested itself or still a default
+// name. A name the author gave is never replaced, even when it happens to begin like a default
+// name.
 bool mayRename(const CaptureSession& session)
 {
-    if (session.nameIntelligenceSource)
-        return *session.nameIntelligenceSource == IntelligenceSource::local;
+    if (session.nameIntelligenceSource == IntelligenceSource::author)
+        return false;
+    if (session.nameIntelligenceSource == IntelligenceSource::local)
+        return true;
     return std::any_of(std::begin(kDefaultNamePrefixes), std::end(kDefaultNamePrefixes),
                        [&](QStringView prefix) { return session.name.startsWith(prefix); });
 }

@@ -410,12 +410,14 @@ TEST(DocumentPlanner, WritesTextsInTheLanguageActiveAtPlanningTime)
     QVLocalization::reload();
 }
 
-TEST(DocumentPlanner, SuggestsANameOnlyWhileNobodyElseNamedTheDocument)
+TEST(DocumentPlanner, SuggestsANameOnlyWhileTheNameIsADefaultOrItsOwn)
 {
     const auto at = [](std::optional<QString> app, std::optional<QString> window) {
         return captured(ActionKind::click, {.label = "Go", .appName = std::move(app), .windowTitle = std::move(window)});
     };
-    const QString longApp = QString(100, u'a');
+    // Characters of two code units each: the cuts count characters.
+    const QString accentedA = text("a\u0301");
+    const QString accentedW = text("w\u0301");
     const QString appWindow = QVLocalized("intelligence.documentName.appWindow", QString("Notes"), QString("Shopping list"));
     const struct {
         const char* name;
@@ -441,8 +443,10 @@ TEST(DocumentPlanner, SuggestsANameOnlyWhileNobodyElseNamedTheDocument)
          std::nullopt},
         {"the author's name that looks like a default", "Quillora setup", IntelligenceSource::author,
          {at("Notes", "Shopping list")}, "Quillora setup", IntelligenceSource::author},
-        {"the cloud model's name", "Quillora tour", IntelligenceSource::cloud, {at("Notes", "Shopping list")},
-         "Quillora tour", IntelligenceSource::cloud},
+        {"the cloud model's name", "Filing expenses", IntelligenceSource::cloud, {at("Notes", "Shopping list")},
+         "Filing expenses", IntelligenceSource::cloud},
+        {"the cloud model's name that begins like a default", "Quillora tour", IntelligenceSource::cloud,
+         {at("Notes", "Shopping list")}, appWindow, IntelligenceSource::local},
         {"prefix without its space", "Quillora-notes", std::nullopt, {at("Notes", "Shopping list")}, "Quillora-notes",
          std::nullopt},
         {"first shown step", kDefaultName, std::nullopt,
@@ -450,9 +454,8 @@ TEST(DocumentPlanner, SuggestsANameOnlyWhileNobodyElseNamedTheDocument)
          IntelligenceSource::local},
         {"only text blocks", kDefaultName, std::nullopt,
          {CaptureStep::textBlock(ActionKind::section, "Start", "", QUuid::createUuid())}, kDefaultName, std::nullopt},
-        {"long parts are cut", kDefaultName, std::nullopt, {at(longApp, QString(100, u'w'))},
-         QVLocalized("intelligence.documentName.appWindow", QString(80, u'a'), QString(80, u'w')).left(120),
-         IntelligenceSource::local},
+        {"long parts are cut", kDefaultName, std::nullopt, {at(accentedA.repeated(100), accentedW.repeated(100))},
+         accentedA.repeated(80) + text(" – ") + accentedW.repeated(37), IntelligenceSource::local},
     };
     for (const auto& test : cases) {
         CaptureSession session = sessionOf(test.steps, test.sessionName);
@@ -461,7 +464,8 @@ TEST(DocumentPlanner, SuggestsANameOnlyWhileNobodyElseNamedTheDocument)
         EXPECT_EQ(plan.session.name, test.expectedName) << test.name;
         EXPECT_EQ(plan.session.nameIntelligenceSource, test.expectedSource) << test.name;
     }
-    EXPECT_EQ(kPlanner.plan(sessionOf({at(longApp, std::nullopt)})).session.name, QString(80, u'a'));
+    EXPECT_EQ(kPlanner.plan(sessionOf({at(accentedA.repeated(100), std::nullopt)})).session.name,
+              accentedA.repeated(80));
 }
 
 TEST(DocumentPlanner, RegenerateClearsEverythingWhileRebuildKeepsTheAuthorsWork)
