@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 
 #include <QFile>
+#include <QTimeZone>
 
 #include <cerrno>
 #include <dirent.h>
@@ -105,6 +106,15 @@ std::int64_t folderSize(const QString& folder)
 {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return descriptor < 0 ? 0 : sizeBelow(descriptor);
+}
+
+std::optional<QDateTime> modificationDate(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000,
+                                          QTimeZone::utc());
 }
 
 void createFolders(const QString& path)

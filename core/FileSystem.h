@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,9 @@ std::int64_t entrySize(const QString& path);
 // The sum of entrySize over every regular file below the folder, skipping hidden entries (names
 // beginning with ".") and never entering hidden folders or links; 0 when it cannot be walked.
 std::int64_t folderSize(const QString& folder);
+
+// When the entry's content last changed, following links; nothing when it cannot be read.
+std::optional<QDateTime> modificationDate(const QString& path);
 
 // Creates the folder and its missing parents; an existing folder is no error.
 void createFolders(const QString& path);

@@ -48,13 +48,18 @@ QDateTime decode(const QJsonValue& value, const json::CodingPath& path)
                               QStringLiteral("无法解析时间：") + text);
 }
 
-QJsonValue encode(const QDateTime& date)
+void requireEncodable(const QDateTime& date)
 {
     // A date the reader refuses (invalid, or outside the four-digit years) would make the whole
-    // manifest unreadable. Refuse it like a non-finite number so the old file stays.
+    // file unreadable. Refuse it like a non-finite number so the old file stays.
     const int year = date.toUTC().date().year();
     if (!date.isValid() || year < 1 || year > 9999)
         throw json::EncodingError({}, QStringLiteral("Unable to encode an invalid or out-of-range date"));
+}
+
+QJsonValue encode(const QDateTime& date)
+{
+    requireEncodable(date);
     return format(date);
 }
 

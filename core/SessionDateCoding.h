@@ -21,6 +21,10 @@ std::optional<QDateTime> parse(QStringView text);
 QDateTime decode(const QJsonValue& value, const json::CodingPath& path);
 QJsonValue encode(const QDateTime& date);
 
+// Throws EncodingError for an invalid date or one outside the years 1 to 9999, which no date text
+// of the program's files can hold.
+void requireEncodable(const QDateTime& date);
+
 } // namespace SessionDateCoding
 
 } // namespace qv
