@@ -28,6 +28,8 @@ namespace {
 
 const QString kSuffix = QStringLiteral(".qvtmp");
 
+} // namespace
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -39,8 +41,6 @@ void syncFolder(const QString& folder)
     if (result != 0 && error != EINVAL)
         throw FileError(QStringLiteral("Syncing folder"), folder, error);
 }
-
-} // namespace
 
 void write(const QString& path, const QByteArray& bytes)
 {

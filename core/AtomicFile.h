@@ -31,6 +31,9 @@ namespace AtomicFile {
 // The temporary file is named ".<name>.<random>.qvtmp".
 void write(const QString& path, const QByteArray& bytes);
 
+// Makes the folder's entries (names created, renamed or removed in it) durable.
+void syncFolder(const QString& folder);
+
 } // namespace AtomicFile
 
 } // namespace qv

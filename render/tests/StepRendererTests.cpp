@@ -324,5 +324,27 @@ TEST(StepRenderer, EncodesOnePng)
     EXPECT_FALSE(StepRenderer::pngData(QImage()));
 }
 
+TEST(StepRenderer, EncodesOpaquePicturesWithoutAlphaAndKeepsTranslucentOnes)
+{
+    QImage translucent = filledImage(8, 8, QColor(10, 200, 30));
+    translucent.setPixelColor(3, 4, QColor(200, 100, 50, 64));
+    const QImage indexed = test::patternImage(8, 8).convertToFormat(QImage::Format_Indexed8);
+    const std::pair<QImage, bool> cases[] = {
+        {filledImage(8, 8, QColor(10, 200, 30)), false}, // premultiplied but opaque
+        {translucent, true},
+        {translucent.convertToFormat(QImage::Format_RGBA8888), true},
+        {indexed, false},
+    };
+    for (const auto& [image, keepsAlpha] : cases) {
+        const QImage decoded = QImage::fromData(StepRenderer::pngData(image).value_or(QByteArray()), "png");
+        ASSERT_FALSE(decoded.isNull()) << image.format();
+        EXPECT_EQ(decoded.hasAlphaChannel(), keepsAlpha) << image.format();
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(decoded.pixelColor(x, y).rgba(), image.pixelColor(x, y).rgba()) << x << "," << y;
+        }
+    }
+}
+
 } // namespace
 } // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace qv::PNGEncoder {
+
+// How the pixels of a row lie in memory, byte by byte. The "x" layouts carry an unused byte and give
+// an opaque picture; the "a" layouts give one with (straight, not premultiplied) alpha.
+enum class PixelLayout { rgb, rgbx, rgba, bgrx, bgra, xrgb, argb };
+
+struct Pixels {
+    const uchar* data = nullptr;
+    int width = 0;
+    int height = 0;
+    qsizetype bytesPerLine = 0;
+    PixelLayout layout = PixelLayout::rgbx;
+};
+
+// PNG bytes of the pixels, made for speed: zlib level 1 and no row filters. On screen content this
+// is about three times as fast as the usual settings and the files are barely larger. None for an
+// empty or inconsistent buffer, or when libpng fails. Safe to call from several threads at once.
+std::optional<QByteArray> encode(const Pixels& pixels);
+
+} // namespace qv::PNGEncoder

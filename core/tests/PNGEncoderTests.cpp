@@ -1,0 +1,80 @@
+#include "PNGEncoder.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qv {
+namespace {
+
+using PNGEncoder::PixelLayout;
+
+struct LayoutCase {
+    PixelLayout layout;
+    std::vector<uchar> firstPixel; // bytes of the pixel (10, 20, 30) at alpha 128 in the layout
+    bool keepsAlpha;
+};
+
+// Two by two pixels: the first as given, the rest the same; rows padded to show that the stride counts.
+QByteArray encoded(const LayoutCase& sample)
+{
+    const int pixelBytes = int(sample.firstPixel.size());
+    const qsizetype stride = 2 * pixelBytes + 5;
+    std::vector<uchar> buffer(std::size_t(stride * 2), 0xEE);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x)
+            std::copy(sample.firstPixel.begin(), sample.firstPixel.end(), buffer.begin() + y * stride + x * pixelBytes);
+    }
+    const std::optional<QByteArray> png = PNGEncoder::encode(
+        {.data = buffer.data(), .width = 2, .height = 2, .bytesPerLine = stride, .layout = sample.layout});
+    return png.value_or(QByteArray());
+}
+
+TEST(PNGEncoder, ReadsEveryLayoutInItsOwnByteOrder)
+{
+    const LayoutCase cases[] = {
+        {PixelLayout::rgb, {10, 20, 30}, false},
+        {PixelLayout::rgbx, {10, 20, 30, 128}, false},
+        {PixelLayout::bgrx, {30, 20, 10, 128}, false},
+        {PixelLayout::xrgb, {128, 10, 20, 30}, false},
+        {PixelLayout::rgba, {10, 20, 30, 128}, true},
+        {PixelLayout::bgra, {30, 20, 10, 128}, true},
+        {PixelLayout::argb, {128, 10, 20, 30}, true},
+    };
+    for (const LayoutCase& sample : cases) {
+        const QByteArray png = encoded(sample);
+        const QImage image = QImage::fromData(png, "png");
+        ASSERT_FALSE(image.isNull()) << int(sample.layout);
+        EXPECT_EQ(image.size(), QSize(2, 2));
+        EXPECT_EQ(image.hasAlphaChannel(), sample.keepsAlpha) << int(sample.layout);
+        for (const QPoint point : {QPoint(0, 0), QPoint(1, 1)}) {
+            const QRgb pixel = image.pixel(point);
+            EXPECT_EQ(qRed(pixel), 10) << int(sample.layout);
+            EXPECT_EQ(qGreen(pixel), 20) << int(sample.layout);
+            EXPECT_EQ(qBlue(pixel), 30) << int(sample.layout);
+            EXPECT_EQ(qAlpha(pixel), sample.keepsAlpha ? 128 : 255) << int(sample.layout);
+        }
+    }
+}
+
+TEST(PNGEncoder, RefusesBuffersThatDoNotHoldThePicture)
+{
+    const uchar pixels[16] = {};
+    const PNGEncoder::Pixels fine{.data = pixels, .width = 2, .height = 2, .bytesPerLine = 8, .layout = PixelLayout::rgba};
+    EXPECT_TRUE(PNGEncoder::encode(fine));
+    const std::pair<const char*, void (*)(PNGEncoder::Pixels&)> breakages[] = {
+        {"no data", [](PNGEncoder::Pixels& p) { p.data = nullptr; }},
+        {"no width", [](PNGEncoder::Pixels& p) { p.width = 0; }},
+        {"negative height", [](PNGEncoder::Pixels& p) { p.height = -1; }},
+        {"rows shorter than the pixels", [](PNGEncoder::Pixels& p) { p.bytesPerLine = 7; }},
+    };
+    for (const auto& [name, breakage] : breakages) {
+        PNGEncoder::Pixels broken = fine;
+        breakage(broken);
+        EXPECT_FALSE(PNGEncoder::encode(broken)) << name;
+    }
+}
+
+} // namespace
+} // namespace qv
