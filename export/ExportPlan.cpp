@@ -1,0 +1,167 @@
+#include "ExportPlan.h"
+
+#include "ExportError.h"
+#include "QVLocalized.h"
+#include "StepList.h"
+#include "StepRenderer.h"
+#include "UnicodeText.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+// Room for the transaction's and the atomic writer's temporary names around it (NAME_MAX is 255).
+constexpr qsizetype maximumBaseNameBytes = 200;
+
+bool isUnsafeInFileName(QChar c)
+{
+    static constexpr char16_t replaced[] = u"/:\\?%*|\"<>";
+    return std::find(std::begin(replaced), std::end(replaced) - 1, c.unicode()) != std::end(replaced) - 1
+        || c.category() == QChar::Other_Control;
+}
+
+// Trims Unicode white space and "-" from both ends.
+QStringView trimmedOfBlanksAndHyphens(QStringView text)
+{
+    auto isTrimmed = [](QChar c) { return c == u'-' || UnicodeText::isBlank(QStringView(&c, 1)); };
+    while (!text.isEmpty() && isTrimmed(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isTrimmed(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// The longest prefix of whole code points that fits in `bytes` UTF-8 bytes.
+QStringView utf8Prefix(QStringView text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype index = 0;
+    while (index < text.size()) {
+        const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate();
+        const char16_t unit = text[index].unicode();
+        const qsizetype size = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (used + size > bytes)
+            break;
+        used += size;
+        index += pair ? 2 : 1;
+    }
+    return text.first(index);
+}
+
+} // namespace
+
+ExportPlan::ExportPlan(CaptureSession session, SessionStore store, Options options)
+    : m_session(std::move(session)), m_store(std::move(store)), m_options(std::move(options))
+{
+    for (const CaptureStep& step : m_session.steps) {
+        if (step.isSkipped)
+            continue;
+        if (m_options.stepIDs && !m_options.stepIDs->contains(step.id))
+            continue;
+        m_steps.push_back(step);
+    }
+    if (m_steps.empty())
+        throw ExportError::noExportableSteps();
+}
+
+std::vector<ExportPlan::NumberedBlock> ExportPlan::numberedBlocks() const
+{
+    const QHash<QUuid, int> numbers = stepNumbering(m_steps);
+    std::vector<NumberedBlock> blocks;
+    blocks.reserve(m_steps.size());
+    for (const CaptureStep& step : m_steps) {
+        std::optional<int> ordinal;
+        if (isCaptured(step.kind))
+            ordinal = numbers.value(step.id);
+        blocks.push_back({step, ordinal});
+    }
+    return blocks;
+}
+
+int ExportPlan::captureCount() const
+{
+    return int(std::count_if(m_steps.begin(), m_steps.end(),
+                             [](const CaptureStep& step) { return isCaptured(step.kind); }));
+}
+
+int ExportPlan::estimatedMinutes() const
+{
+    return std::max(1, int(std::lround(captureCount() * 20.0 / 60.0)));
+}
+
+QString ExportPlan::dateString() const
+{
+    return QLocale::c().toString(m_session.createdAt.toLocalTime(), u"yyyy-MM-dd");
+}
+
+QStringList ExportPlan::metaTexts() const
+{
+    return {QVLocalized("document.stepCount", captureCount()), QVLocalized("document.minutes", estimatedMinutes()),
+            dateString()};
+}
+
+QString ExportPlan::safeBaseName() const
+{
+    return safeBaseName(m_session.name);
+}
+
+QString ExportPlan::safeBaseName(QStringView name)
+{
+    QString replaced = name.toString();
+    for (QChar& c : replaced) {
+        if (isUnsafeInFileName(c))
+            c = u'-';
+    }
+    const QStringView trimmed = trimmedOfBlanksAndHyphens(replaced);
+    const QString result = trimmedOfBlanksAndHyphens(utf8Prefix(trimmed, maximumBaseNameBytes)).toString();
+    return result.isEmpty() ? QStringLiteral("Quillora") : result;
+}
+
+QString ExportPlan::suggestedFileName(ExportFormat format) const
+{
+    return suggestedFileName(format, m_session.name);
+}
+
+QString ExportPlan::suggestedFileName(ExportFormat format, QStringView sessionName)
+{
+    const QString base = safeBaseName(sessionName);
+    const std::optional<QString> extension = fileExtension(format);
+    return extension ? base + u'.' + *extension : base;
+}
+
+QString ExportPlan::imageFileName(int ordinal)
+{
+    return QStringLiteral("step-%1.png").arg(ordinal, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QImage> ExportPlan::composedImage(const CaptureStep& step) const
+{
+    const std::optional<QString> path = m_store.screenshotURL(m_session.id, step);
+    if (!path)
+        return std::nullopt;
+    const std::optional<QSize> size = StepRenderer::imagePixelSize(*path);
+    if (!size)
+        return std::nullopt;
+    const std::optional<QImage> image = StepRenderer::loadImage(*path, maxPixel(m_options.quality));
+    if (!image)
+        return std::nullopt;
+    return StepRenderer::render(step, *image, QSizeF(*size)).image;
+}
+
+std::optional<QByteArray> ExportPlan::pngData(const CaptureStep& step) const
+{
+    const std::optional<QImage> image = composedImage(step);
+    return image ? encodePNG(*image) : std::nullopt;
+}
+
+std::optional<QByteArray> ExportPlan::encodePNG(const QImage& image)
+{
+    return StepRenderer::pngData(image);
+}
+
+} // namespace qv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ExportControl.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// Makes every exported document appear at its destination whole or not at all. A writer hands over
+// the destination and a render step; the render step writes into a hidden temporary place beside
+// the destination, and only a complete result replaces what was there. The destination must be a
+// regular file or absent: a folder or a link is refused before anything is written. Paths are
+// absolute, or relative to the working folder.
+//
+// Errors: ExportError::unsafeDestination for a refused destination or images folder,
+// ExportError::couldNotCreateContext when the render step left no regular file, ExportCancelled
+// when a stop was requested before starting or right after rendering, FileError for the file
+// system; the render step's own errors pass through. On every failure the destination is as it
+// was and the temporary place is gone.
+namespace qv::ExportTransaction {
+
+// The images folder of a Markdown document: its file name without the extension, then "-images",
+// beside it.
+QString markdownImageDirectory(const QString& document);
+
+// A file or folder name as the Markdown writer puts it into a link target: the ASCII characters a
+// bare CommonMark destination or a URL path would misread (controls, space, " # % ( ) < > ? \)
+// percent-encoded, everything else as it is.
+QString markdownLinkName(QStringView name);
+
+namespace detail {
+// Renames without ever replacing what is at `to`; false with errno set on failure.
+using Mover = std::function<bool(const QString& from, const QString& to)>;
+bool moveToVacantPlace(const QString& from, const QString& to);
+
+void writeFile(const QString& destination, const ExportControl& control,
+               const std::function<void(const QString&)>& render);
+// The moves of the swap go through `move`, so that tests can make one fail.
+void writeMarkdown(const QString& destination, const ExportControl& control,
+                   const std::function<void(const QString&)>& render, const Mover& move = moveToVacantPlace);
+} // namespace detail
+
+// One document file. The render step gets the temporary path and must create a regular file there;
+// the transaction syncs nothing for it, so it writes through AtomicFile.
+template <class Render>
+auto writeFile(const QString& destination, const ExportControl& control, Render&& render)
+{
+    std::optional<std::invoke_result_t<Render&, const QString&>> result;
+    detail::writeFile(destination, control, [&](const QString& temporary) { result.emplace(render(temporary)); });
+    return std::move(*result);
+}
+
+// A Markdown document with its images folder, swapped in as a pair. The render step gets a document
+// path inside a fresh staging folder, carrying the destination's file name; it writes the document
+// there and its pictures into markdownImageDirectory() of that path. An existing images folder is
+// replaced only when it is evidently an earlier export of this document: its document links into
+// it, and it holds nothing but regular files named "logo.png" or "step-<digits>.png". The previous
+// pair waits in the staging folder until the new one is in place and is put back on failure; when
+// putting it back fails, the staging folder is kept and the error names where the backup is.
+template <class Render>
+auto writeMarkdown(const QString& destination, const ExportControl& control, Render&& render)
+{
+    std::optional<std::invoke_result_t<Render&, const QString&>> result;
+    detail::writeMarkdown(destination, control, [&](const QString& staged) { result.emplace(render(staged)); });
+    return std::move(*result);
+}
+
+} // namespace qv::ExportTransaction

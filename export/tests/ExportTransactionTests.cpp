@@ -1,0 +1,315 @@
+#include "AtomicFile.h"
+#include "ExportError.h"
+#include "ExportTestSupport.h"
+#include "ExportTransaction.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <stop_token>
+
+namespace qv {
+namespace {
+
+using test::readAll;
+using test::writeAll;
+
+class ExportTransactionTest : public test::ExportTest {
+protected:
+    QString path(const QString& name) const { return exportPath(name); }
+
+    // Writes an earlier export "guide.md" with its images folder holding the given files.
+    void putEarlierMarkdown(const QStringList& pictures, const QByteArray& document = "![a](guide-images/step-01.png)\n")
+    {
+        writeAll(path("guide.md"), document);
+        QDir().mkpath(path("guide-images"));
+        for (const QString& picture : pictures)
+            writeAll(path("guide-images/" + picture), "old " + picture.toUtf8());
+    }
+
+    // A Markdown render step writing the document and, when given, pictures.
+    static auto markdownRender(const QByteArray& document, const QStringList& pictures = {})
+    {
+        return [=](const QString& staged) {
+            AtomicFile::write(staged, document);
+            const QString images = ExportTransaction::markdownImageDirectory(staged);
+            if (!pictures.isEmpty())
+                QDir().mkpath(images);
+            for (const QString& picture : pictures)
+                AtomicFile::write(images + u'/' + picture, "new " + picture.toUtf8());
+            return 7;
+        };
+    }
+};
+
+template <class Operation>
+std::optional<ExportError> exportErrorOf(Operation operation)
+{
+    try {
+        operation();
+    } catch (const ExportError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+TEST_F(ExportTransactionTest, WritesANewFileWithItsFoldersAndReplacesAnExistingOne)
+{
+    const QString nested = path("a/b/guide.html");
+    EXPECT_EQ(ExportTransaction::writeFile(nested, {}, [](const QString& temporary) {
+                  EXPECT_TRUE(QFileInfo(temporary).fileName().startsWith(u".guide.html."));
+                  EXPECT_TRUE(temporary.endsWith(u".exporting"));
+                  AtomicFile::write(temporary, "first");
+                  return 3;
+              }),
+              3);
+    EXPECT_EQ(readAll(nested), "first");
+
+    ExportTransaction::writeFile(nested, {}, [](const QString& temporary) {
+        AtomicFile::write(temporary, "second");
+        return 0;
+    });
+    EXPECT_EQ(readAll(nested), "second");
+    EXPECT_EQ(exportEntries("a/b"), QStringList{"guide.html"});
+}
+
+TEST_F(ExportTransactionTest, RefusesAFolderOrALinkBeforeWritingAnything)
+{
+    QDir().mkpath(path("folder.html"));
+    writeAll(path("target.html"), "kept");
+    ASSERT_TRUE(QFile::link(path("target.html"), path("link.html")));
+    ASSERT_TRUE(QFile::link(path("nowhere.html"), path("dangling.html")));
+    ASSERT_TRUE(QFile::link(path("target.html"), path("link.md")));
+    const QStringList before = exportEntries();
+
+    for (const QString name : {"folder.html", "link.html", "dangling.html"}) {
+        bool rendered = false;
+        const auto error = exportErrorOf([&] {
+            ExportTransaction::writeFile(path(name), {}, [&](const QString&) { return rendered = true; });
+        });
+        EXPECT_EQ(error, ExportError::unsafeDestination(path(name))) << name.toStdString();
+        EXPECT_FALSE(rendered);
+    }
+    const auto markdownError = exportErrorOf([&] {
+        ExportTransaction::writeMarkdown(path("link.md"), {}, markdownRender("x"));
+    });
+    EXPECT_EQ(markdownError, ExportError::unsafeDestination(path("link.md")));
+    EXPECT_EQ(exportEntries(), before);
+    EXPECT_EQ(readAll(path("target.html")), "kept");
+}
+
+TEST_F(ExportTransactionTest, AFailedOrCancelledWriteLeavesTheDestinationAndNoTemporary)
+{
+    writeAll(path("guide.html"), "previous");
+    std::stop_source stop;
+    const ExportControl control{.stopToken = stop.get_token()};
+
+    EXPECT_THROW(ExportTransaction::writeFile(path("guide.html"), control,
+                                              [](const QString& temporary) -> int {
+                                                  AtomicFile::write(temporary, "partial");
+                                                  throw FileError("Writing file", temporary, ENOSPC);
+                                              }),
+                 FileError);
+    EXPECT_THROW(ExportTransaction::writeFile(path("guide.html"), control,
+                                              [&](const QString& temporary) {
+                                                  AtomicFile::write(temporary, "complete");
+                                                  stop.request_stop(); // noticed right after rendering
+                                                  return 1;
+                                              }),
+                 ExportCancelled);
+    bool rendered = false;
+    EXPECT_THROW(ExportTransaction::writeFile(path("new.html"), control, [&](const QString&) { return rendered = true; }),
+                 ExportCancelled);
+    EXPECT_FALSE(rendered);
+    EXPECT_EQ(readAll(path("guide.html")), "previous");
+    EXPECT_EQ(exportEntries(), QStringList{"guide.html"});
+}
+
+TEST_F(ExportTransactionTest, ARenderStepThatLeavesNoRegularFileCouldNotCreateTheDocument)
+{
+    const std::function<void(const QString&)> renders[] = {
+        [](const QString&) {},
+        [](const QString& temporary) { QDir().mkpath(temporary + "/inside"); },
+        [this](const QString& temporary) { QFile::link(path("elsewhere"), temporary); },
+    };
+    for (const auto& render : renders) {
+        const auto error = exportErrorOf([&] {
+            ExportTransaction::writeFile(path("guide.pdf"), {}, [&](const QString& temporary) {
+                render(temporary);
+                return 0;
+            });
+        });
+        EXPECT_EQ(error, ExportError::couldNotCreateContext(path("guide.pdf")));
+        EXPECT_EQ(exportEntries(), QStringList());
+    }
+}
+
+TEST_F(ExportTransactionTest, KeepsTheTemporaryNameWithinTheFileSystemLimitForLongNames)
+{
+    const QString name = QString(120, QChar(0x00E9)) + u".html"; // 245 bytes in UTF-8
+    ExportTransaction::writeFile(path(name), {}, [](const QString& temporary) {
+        AtomicFile::write(temporary, "long");
+        return 0;
+    });
+    EXPECT_EQ(readAll(path(name)), "long");
+}
+
+struct ImagesFolderCase {
+    const char* what;
+    QStringList pictures;
+    std::function<void(const QString& folder)> extra;
+    bool accepted;
+};
+
+TEST_F(ExportTransactionTest, ReplacesAnImagesFolderOnlyWhenItIsAnEarlierExportOfTheDocument)
+{
+    const QStringList earlier{"logo.png", "step-01.png", "step-12.png"};
+    const ImagesFolderCase cases[] = {
+        {"an earlier export", earlier, nullptr, true},
+        {"numbers of any script", {"step-\u0661\u0662.png"}, nullptr, true},
+        {"a hidden file", earlier, [](const QString& f) { writeAll(f + "/.DS_Store", "x"); }, false},
+        {"a subfolder", earlier, [](const QString& f) { QDir().mkpath(f + "/step-02.png"); }, false},
+        {"a picture without a number", {"step-.png"}, nullptr, false},
+        {"a picture with a letter", {"step-1a.png"}, nullptr, false},
+        {"another file", {"notes.txt"}, nullptr, false},
+        {"a link", earlier, [](const QString& f) { QFile::link(f + "/logo.png", f + "/step-03.png"); }, false},
+    };
+    for (const ImagesFolderCase& sample : cases) {
+        QDir(path("")).removeRecursively();
+        QDir().mkpath(path(""));
+        putEarlierMarkdown(sample.pictures);
+        if (sample.extra)
+            sample.extra(path("guide-images"));
+        const auto error = exportErrorOf([&] {
+            ExportTransaction::writeMarkdown(path("guide.md"), {}, markdownRender("new", {"step-01.png"}));
+        });
+        if (sample.accepted) {
+            EXPECT_EQ(error, std::nullopt) << sample.what;
+            EXPECT_EQ(readAll(path("guide.md")), "new") << sample.what;
+            EXPECT_EQ(exportEntries("guide-images"), QStringList{"step-01.png"}) << sample.what;
+        } else {
+            EXPECT_EQ(error, ExportError::unsafeDestination(path("guide-images"))) << sample.what;
+            EXPECT_EQ(readAll(path("guide.md")), "![a](guide-images/step-01.png)\n") << sample.what;
+        }
+        EXPECT_EQ(exportEntries(), (QStringList{"guide-images", "guide.md"})) << sample.what;
+    }
+}
+
+TEST_F(ExportTransactionTest, RefusesAnImagesFolderItsDocumentDoesNotLinkInto)
+{
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"no document", [this] { QFile::remove(path("guide.md")); }},
+        {"no link", [this] { writeAll(path("guide.md"), "see guide-images/step-01.png"); }},
+        {"not UTF-8", [this] { writeAll(path("guide.md"), "(guide-images/\xff\xfe"); }},
+    };
+    for (const auto& [what, change] : cases) {
+        putEarlierMarkdown({"step-01.png"});
+        change();
+        const auto error = exportErrorOf([&] {
+            ExportTransaction::writeMarkdown(path("guide.md"), {}, markdownRender("new"));
+        });
+        EXPECT_EQ(error, ExportError::unsafeDestination(path("guide-images"))) << what;
+        EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png") << what;
+    }
+}
+
+TEST_F(ExportTransactionTest, SwapsTheMarkdownPairAndDropsTheEarlierPictures)
+{
+    putEarlierMarkdown({"logo.png", "step-01.png"});
+    EXPECT_EQ(ExportTransaction::writeMarkdown(path("guide.md"), {}, markdownRender("with", {"step-01.png", "step-02.png"})),
+              7);
+    EXPECT_EQ(readAll(path("guide.md")), "with");
+    EXPECT_EQ(exportEntries("guide-images"), (QStringList{"step-01.png", "step-02.png"}));
+    EXPECT_EQ(readAll(path("guide-images/step-01.png")), "new step-01.png");
+
+    // A guide without pictures over one with them: the old folder goes with the old document.
+    writeAll(path("guide.md"), "(guide-images/step-01.png)");
+    ExportTransaction::writeMarkdown(path("guide.md"), {}, markdownRender("without"));
+    EXPECT_EQ(readAll(path("guide.md")), "without");
+    EXPECT_EQ(exportEntries(), QStringList{"guide.md"});
+}
+
+TEST_F(ExportTransactionTest, AFailedOrCancelledMarkdownExportLeavesThePairAsItWas)
+{
+    putEarlierMarkdown({"step-01.png"});
+    std::stop_source stop;
+    const ExportControl control{.stopToken = stop.get_token()};
+    EXPECT_THROW(ExportTransaction::writeMarkdown(path("guide.md"), control,
+                                                  [](const QString& staged) -> int {
+                                                      markdownRender("x", {"step-01.png"})(staged);
+                                                      throw FileError("Writing file", staged, EIO);
+                                                  }),
+                 FileError);
+    EXPECT_THROW(ExportTransaction::writeMarkdown(path("guide.md"), control,
+                                                  [&](const QString& staged) {
+                                                      stop.request_stop();
+                                                      return markdownRender("x", {"step-01.png"})(staged);
+                                                  }),
+                 ExportCancelled);
+    EXPECT_EQ(exportEntries(), (QStringList{"guide-images", "guide.md"}));
+    EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png");
+}
+
+// Moves through the real rename, except those from the paths given.
+ExportTransaction::detail::Mover failingMoves(std::function<bool(const QString& from)> fails)
+{
+    return [fails](const QString& from, const QString& to) {
+        if (fails(from)) {
+            errno = EACCES;
+            return false;
+        }
+        return ExportTransaction::detail::moveToVacantPlace(from, to);
+    };
+}
+
+TEST_F(ExportTransactionTest, WhenTheDocumentCannotMoveInThePreviousPairComesBack)
+{
+    putEarlierMarkdown({"step-01.png"});
+    try {
+        ExportTransaction::detail::writeMarkdown(path("guide.md"), {},
+                                                 markdownRender("new", {"step-01.png"}),
+                                                 failingMoves([this](const QString& from) {
+                                                     return from.endsWith(u"/guide.md") && from != path("guide.md");
+                                                 }));
+        ADD_FAILURE() << "the swap should fail";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), path("guide.md"));
+        EXPECT_EQ(error.errorNumber(), EACCES);
+    }
+    EXPECT_EQ(exportEntries(), (QStringList{"guide-images", "guide.md"}));
+    EXPECT_EQ(readAll(path("guide.md")), "![a](guide-images/step-01.png)\n");
+    EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png");
+}
+
+TEST_F(ExportTransactionTest, AFailedRollBackKeepsTheBackupAndSaysWhereItIs)
+{
+    putEarlierMarkdown({"step-01.png"});
+    QString backup;
+    try {
+        ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender("new", {"step-01.png"}),
+                                                 failingMoves([this](const QString& from) {
+                                                     return (from.endsWith(u"/guide.md") && from != path("guide.md"))
+                                                         || from.endsWith(u"/previous-document");
+                                                 }));
+        ADD_FAILURE() << "the swap should fail";
+    } catch (const FileError& error) {
+        backup = error.path();
+    }
+    ASSERT_TRUE(backup.endsWith(u"/previous-document")) << backup.toStdString();
+    EXPECT_EQ(readAll(backup), "![a](guide-images/step-01.png)\n");
+    // The images could go back; the staging folder stays with the document's backup.
+    EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png");
+    EXPECT_TRUE(QFileInfo(QFileInfo(backup).absolutePath()).fileName().startsWith(u".guide.md."));
+}
+
+TEST(ExportTransactionNames, MarkdownLinkNamesEncodeWhatABareDestinationCannotHold)
+{
+    EXPECT_EQ(ExportTransaction::markdownLinkName(u"Guide-images"), u"Guide-images");
+    EXPECT_EQ(ExportTransaction::markdownLinkName(u"My Guide (v2)-images"), u"My%20Guide%20%28v2%29-images");
+    EXPECT_EQ(ExportTransaction::markdownLinkName(u"a<b>c\\d#e?f%g\"h\ti"), u"a%3Cb%3Ec%5Cd%23e%3Ff%25g%22h%09i");
+    EXPECT_EQ(ExportTransaction::markdownLinkName(u"指南 ü-images"), u"指南%20ü-images");
+    EXPECT_EQ(ExportTransaction::markdownImageDirectory(u"/x/My Guide.v2.md"_qs), u"/x/My Guide.v2-images");
+}
+
+} // namespace
+} // namespace qv
