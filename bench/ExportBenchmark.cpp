@@ -1,0 +1,84 @@
+// Exporting a 100-step guide of 2880 x 1800 screenshots as one HTML page, on all cores.
+#include "ExportPlan.h"
+#include "HTMLExporter.h"
+#include "SessionStore.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int stepCount = 100;
+
+// Screen-like content that differs from step to step: flat areas, edges and some text.
+QImage screenshot(int variant)
+{
+    QImage image(2880, 1800, QImage::Format_RGB32);
+    image.fill(QColor(246, 246, 246));
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(26);
+    painter.setFont(font);
+    for (int y = 0; y < image.height(); y += 60) {
+        painter.fillRect(0, y, image.width(), 30, QColor(225, 230 - variant % 20, 240));
+        painter.drawText(40 + variant * 7 % 300, y + 24,
+                         QStringLiteral("File  Edit  View  Window  Help  保存  設定  step %1").arg(variant));
+    }
+    painter.fillRect(600 + variant * 13 % 900, 400, 900, 700, QColor(255, 255, 255));
+    return image;
+}
+
+struct Library {
+    QTemporaryDir folder;
+    qv::SessionStore store{folder.path()};
+    qv::CaptureSession session;
+
+    Library()
+    {
+        session.id = QUuid::createUuid();
+        session.name = QStringLiteral("Benchmark guide");
+        session.createdAt = QDateTime::currentDateTimeUtc();
+        QDir().mkpath(store.imagesDirectory(session.id));
+        for (int i = 0; i < stepCount; ++i) {
+            qv::CaptureStep step{.id = QUuid::createUuid(), .kind = qv::ActionKind::click,
+                                 .scaleFactor = 2, .actionPoint = QPointF(700 + i, 500),
+                                 .title = QStringLiteral("Click Save %1").arg(i + 1),
+                                 .caption = QStringLiteral("Saves the document.")};
+            step.annotations = {
+                {.kind = qv::AnnotationKind::arrow, .start = QPointF(300, 300), .end = QPointF(1200, 900)},
+                {.kind = qv::AnnotationKind::text, .start = QPointF(200, 1000), .end = QPointF(1400, 1200),
+                 .text = QStringLiteral("Choose Save to keep the document")},
+            };
+            const QByteArray png = *qv::ExportPlan::encodePNG(screenshot(i));
+            step.screenshotFile = store.writeScreenshot(png, session.id, i + 1);
+            session.steps.push_back(step);
+        }
+    }
+};
+
+void htmlExport(benchmark::State& state)
+{
+    static Library library;
+    QTemporaryDir output;
+    const qv::ExportPlan::Options options{.quality = state.range(0) == 1600 ? qv::ImageQuality::high
+                                                                             : qv::ImageQuality::standard};
+    const qv::HTMLExporter exporter(library.session, library.store, options);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exporter.write(output.filePath(QStringLiteral("guide.html"))));
+}
+BENCHMARK(htmlExport)->Arg(900)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

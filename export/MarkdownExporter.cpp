@@ -1,0 +1,141 @@
+#include "MarkdownExporter.h"
+
+#include "AtomicFile.h"
+#include "DocumentBranding.h"
+#include "ExportTransaction.h"
+#include "FileSystem.h"
+#include "StepPictures.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace qv {
+
+namespace {
+
+// The images folder of one rendering, made when the first file goes into it.
+class ImagesFolder {
+public:
+    explicit ImagesFolder(const QString& document)
+        : m_path(ExportTransaction::markdownImageDirectory(document)),
+          m_linkName(ExportTransaction::markdownLinkName(QFileInfo(m_path).fileName()))
+    {
+    }
+
+    // Writes the file and returns its link target.
+    QString add(const QString& fileName, const QByteArray& bytes)
+    {
+        if (!m_created) {
+            FileSystem::createFolders(m_path);
+            m_created = true;
+        }
+        AtomicFile::write(m_path + u'/' + fileName, bytes);
+        return m_linkName + u'/' + fileName;
+    }
+
+private:
+    QString m_path;
+    QString m_linkName;
+    bool m_created = false;
+};
+
+void addBlock(QStringList& lines, const ExportPlan::NumberedBlock& block, const std::optional<QString>& picture)
+{
+    const CaptureStep& step = block.step;
+    const QString title = MarkdownExporter::escape(step.title);
+    switch (step.kind) {
+    case ActionKind::note:
+        if (!step.title.isEmpty())
+            lines << u"> **" + title + u"**";
+        for (const QString& piece : step.caption.split(u'\n'))
+            lines << u"> " + MarkdownExporter::escape(piece);
+        lines << QString();
+        return;
+    case ActionKind::section:
+        lines << u"## " + title << QString();
+        if (!step.caption.isEmpty())
+            lines << MarkdownExporter::escape(step.caption) << QString();
+        return;
+    default:
+        break;
+    }
+    const QString number = block.ordinal ? QString::number(*block.ordinal) + u". " : QString();
+    lines << u"### " + number + title << QString();
+    if (!step.caption.isEmpty())
+        lines << MarkdownExporter::escape(step.caption) << QString();
+    if (picture)
+        lines << u"![" + title + u"](" + *picture + u")" << QString();
+}
+
+} // namespace
+
+MarkdownExporter::MarkdownExporter(CaptureSession session, SessionStore store, ExportPlan::Options options)
+    : m_session(std::move(session)), m_store(std::move(store)), m_options(std::move(options))
+{
+}
+
+QString MarkdownExporter::suggestedFileName() const
+{
+    return ExportPlan::suggestedFileName(ExportFormat::markdown, m_session.name);
+}
+
+int MarkdownExporter::write(const QString& destination, const ExportControl& control) const
+{
+    return ExportTransaction::writeMarkdown(destination, control,
+                                            [&](const QString& staged) { return writeRendered(staged, control); });
+}
+
+QString MarkdownExporter::escape(QStringView text)
+{
+    static constexpr QStringView escaped = u"\\`*_[]()#+-!>|<";
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        if (escaped.contains(c))
+            result += u'\\';
+        result += c;
+    }
+    return result;
+}
+
+int MarkdownExporter::writeRendered(const QString& path, const ExportControl& control) const
+{
+    control.throwIfCancelled();
+    const ExportPlan plan(m_session, m_store, m_options);
+    const BrandKit& brand = m_options.brand;
+    ImagesFolder images(path);
+    QStringList lines;
+
+    if (DocumentBranding::hasLogo(brand)) {
+        const QString target = images.add(QStringLiteral("logo.png"), *brand.logoPNG);
+        const QString alt = brand.name.isEmpty() ? QStringLiteral("Logo") : escape(brand.name);
+        lines << u"![" + alt + u"](" + target + u")" << QString();
+    }
+    lines << u"# " + escape(m_session.name) << QString();
+    QStringList meta = plan.metaTexts();
+    if (!brand.name.isEmpty())
+        meta.prepend(escape(brand.name));
+    lines << u"*" + meta.join(u" \u00B7 ") + u"*" << QString();
+
+    const std::vector<ExportPlan::NumberedBlock> blocks = plan.numberedBlocks();
+    StepPictures pictures(plan, blocks, control);
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        control.throwIfCancelled();
+        const ExportPlan::NumberedBlock& block = blocks[index];
+        std::optional<QString> picture;
+        if (const std::optional<QByteArray> png = pictures.take(index))
+            picture = images.add(ExportPlan::imageFileName(block.ordinal.value_or(0)), *png);
+        addBlock(lines, block, picture);
+        control.reportProgress(int(index + 1), int(blocks.size()));
+    }
+
+    if (!brand.footerNote.isEmpty())
+        lines << QStringLiteral("---") << QString() << u"*" + escape(brand.footerNote) + u"*" << QString();
+
+    const QByteArray document = lines.join(u'\n').toUtf8();
+    control.throwIfCancelled();
+    AtomicFile::write(path, document);
+    return int(plan.steps().size());
+}
+
+} // namespace qv

@@ -1,0 +1,161 @@
+#include "ExportTestSupport.h"
+#include "ExportTransaction.h"
+#include "MarkdownExporter.h"
+
+namespace qv {
+namespace {
+
+using test::captured;
+using test::readAll;
+using test::textBlock;
+
+class MarkdownExporterTest : public test::ExportTest {
+protected:
+    QString exportDocument(const QString& name, const ExportPlan::Options& options = {},
+                           const ExportControl& control = {})
+    {
+        MarkdownExporter(session, store, options).write(exportPath(name), control);
+        return QString::fromUtf8(readAll(exportPath(name)));
+    }
+
+    QByteArray picture(std::size_t index) const { return *ExportPlan(session, store, {}).pngData(session.steps.at(index)); }
+};
+
+TEST_F(MarkdownExporterTest, WritesTheDocumentAndItsPicturesFolder)
+{
+    session.name = QStringLiteral("Set up #1");
+    session.steps = {
+        textBlock(1, ActionKind::section, "Getting started", "Before you begin"),
+        captured(2, "Open *Settings*", "Choose the menu\nthen wait"),
+        textBlock(3, ActionKind::note, "Tip", "Line one\n\nLine three"),
+        captured(4, "Save"),
+        captured(5, "Close"), // no screenshot: heading only
+    };
+    giveScreenshot(1, test::screenshot(320, 200), 1);
+    giveScreenshot(3, test::screenshot(200, 120, Qt::darkGreen), 2);
+    const QByteArray logo = test::logoPNG();
+    const ExportPlan::Options options{
+        .brand = {.name = "Acme [beta]", .logoPNG = logo, .footerNote = "Internal_use"},
+        .includesWatermark = true,
+        .watermarkText = "Draft",
+    };
+
+    EXPECT_EQ(exportDocument("Guide.md", options),
+              u"![Acme \\[beta\\]](Guide-images/logo.png)\n"
+              "\n"
+              "# Set up \\#1\n"
+              "\n"
+              "*Acme \\[beta\\] · Steps: 3 · About 1 min · 2026-03-09*\n"
+              "\n"
+              "## Getting started\n"
+              "\n"
+              "Before you begin\n"
+              "\n"
+              "### 1. Open \\*Settings\\*\n"
+              "\n"
+              "Choose the menu\nthen wait\n"
+              "\n"
+              "![Open \\*Settings\\*](Guide-images/step-01.png)\n"
+              "\n"
+              "> **Tip**\n"
+              "> Line one\n"
+              "> \n"
+              "> Line three\n"
+              "\n"
+              "### 2. Save\n"
+              "\n"
+              "![Save](Guide-images/step-02.png)\n"
+              "\n"
+              "### 3. Close\n"
+              "\n"
+              "---\n"
+              "\n"
+              "*Internal\\_use*\n"_qs);
+    EXPECT_EQ(exportEntries(), (QStringList{"Guide-images", "Guide.md"}));
+    EXPECT_EQ(exportEntries("Guide-images"), (QStringList{"logo.png", "step-01.png", "step-02.png"}));
+    EXPECT_EQ(readAll(exportPath("Guide-images/logo.png")), logo);
+    EXPECT_EQ(readAll(exportPath("Guide-images/step-01.png")), picture(1));
+    EXPECT_EQ(readAll(exportPath("Guide-images/step-02.png")), picture(3));
+    EXPECT_EQ(MarkdownExporter(session, store, options).suggestedFileName(), u"Set up #1.md");
+}
+
+TEST_F(MarkdownExporterTest, WritesNoFolderWithoutPicturesAndEndsWithTheLastBlock)
+{
+    session.steps = {captured(1, "Save"), textBlock(2, ActionKind::note, "Only a title"),
+                     textBlock(3, ActionKind::note, ""), textBlock(4, ActionKind::section, "")};
+    session.steps[0].screenshotFile = QStringLiteral("step-0001.png"); // missing file
+    EXPECT_EQ(exportDocument("Guide.md", {.brand = {.logoPNG = QByteArray("not a picture")}}),
+              u"# Guide\n"
+              "\n"
+              "*Steps: 1 · About 1 min · 2026-03-09*\n"
+              "\n"
+              "### 1. Save\n"
+              "\n"
+              "> **Only a title**\n"
+              "> \n"
+              "\n"
+              "> \n"
+              "\n"
+              "## \n"_qs);
+    EXPECT_EQ(exportEntries(), QStringList{"Guide.md"});
+}
+
+TEST_F(MarkdownExporterTest, AnUnnamedBrandsLogoIsCalledLogo)
+{
+    session.steps = {captured(1, "Save")};
+    EXPECT_TRUE(exportDocument("Guide.md", {.brand = {.logoPNG = test::logoPNG()}})
+                    .startsWith(u"![Logo](Guide-images/logo.png)\n\n# Guide\n\n*Steps: 1 · About 1 min · 2026-03-09*\n"));
+}
+
+TEST_F(MarkdownExporterTest, LinksIntoAFolderWhoseNameHasSpacesAndExportsOverItAgain)
+{
+    session.steps = {captured(1, "Save")};
+    giveScreenshot(0, test::screenshot(64, 40), 1);
+    const QString first = exportDocument("My Guide (v2).md");
+    EXPECT_TRUE(first.contains(u"\n![Save](My%20Guide%20%28v2%29-images/step-01.png)\n")) << first.toStdString();
+    EXPECT_EQ(exportEntries("My Guide (v2)-images"), QStringList{"step-01.png"});
+
+    session.steps[0].title = QStringLiteral("Save again");
+    EXPECT_TRUE(exportDocument("My Guide (v2).md").contains(u"### 1. Save again"));
+    EXPECT_EQ(exportEntries(), (QStringList{"My Guide (v2)-images", "My Guide (v2).md"}));
+}
+
+TEST_F(MarkdownExporterTest, ACancelledExportLeavesTheEarlierPairAndNoStagingFolder)
+{
+    session.steps = {captured(1, "a"), captured(2, "b"), captured(3, "c")};
+    for (int i = 0; i < 3; ++i)
+        giveScreenshot(std::size_t(i), test::screenshot(64, 40), i + 1);
+    exportDocument("Guide.md");
+    const QByteArray earlier = readAll(exportPath("Guide.md"));
+
+    std::stop_source stop;
+    int reports = 0;
+    const ExportControl control{.stopToken = stop.get_token(), .progress = [&](int done, int) {
+                                    reports = done;
+                                    if (done == 2)
+                                        stop.request_stop();
+                                }};
+    session.steps[0].title = QStringLiteral("changed");
+    EXPECT_THROW(MarkdownExporter(session, store, {}).write(exportPath("Guide.md"), control), ExportCancelled);
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(readAll(exportPath("Guide.md")), earlier);
+    EXPECT_EQ(exportEntries(), (QStringList{"Guide-images", "Guide.md"}));
+    EXPECT_EQ(exportEntries("Guide-images"), (QStringList{"step-01.png", "step-02.png", "step-03.png"}));
+}
+
+TEST(MarkdownEscape, EscapesMarkupCharactersAndAngleBracketsOneCodeUnitAtATime)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"1. #Intro *bold* _x_"_qs, u"1. \\#Intro \\*bold\\* \\_x\\_"_qs},
+        {u"a\\b`c[d](e)+f-g!h>i|j"_qs, u"a\\\\b\\`c\\[d\\]\\(e\\)\\+f\\-g\\!h\\>i\\|j"_qs},
+        {u"{.} & ok"_qs, u"{.} & ok"_qs},
+        {u"<img src=x onerror=alert(1)>"_qs, u"\\<img src=x onerror=alert\\(1\\)\\>"_qs},
+        {u"<\u0301script>"_qs, u"\\<\u0301script\\>"_qs},
+        {u"[x](javascript:alert(1))"_qs, u"\\[x\\]\\(javascript:alert\\(1\\)\\)"_qs},
+    };
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(MarkdownExporter::escape(text), escaped) << text.toStdString();
+}
+
+} // namespace
+} // namespace qv
