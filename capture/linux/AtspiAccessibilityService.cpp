@@ -58,7 +58,7 @@ bool AtspiAccessibilityService::connectBus()
     static const bool connected = [] {
         if (atspi_init() > 1)
             return false;
-        atspi_set_timeout(500, 500);
+        atspi_set_timeout(250, 250);
         AtspiAccessible* desktop = atspi_get_desktop(0);
         if (!desktop)
             return false;

@@ -16,7 +16,8 @@ class AtspiFocusTracker;
 class X11WindowSystem;
 
 // The accessibility interface of a Linux desktop: AT-SPI for the elements, X11 for which window
-// lies where and which one is active. Every AT-SPI call waits at most 0.5 s. Main thread only.
+// lies where and which one is active. Every AT-SPI call waits at most 0.25 s, also on applications
+// that have just started, so that an unresponsive one cannot stall a capture. Main thread only.
 class AtspiAccessibilityService final : public AccessibilityService {
 public:
     AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus);
