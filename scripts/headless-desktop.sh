@@ -29,9 +29,27 @@ state=$(mktemp -d "${TMPDIR:-/tmp}/quillora-desktop-XXXXXX")
 mkdir -m 700 "$state/runtime"
 export XDG_RUNTIME_DIR="$state/runtime"
 pids=()
+command_pid=
+
+# stop_group <process group>: asks every process of the group to end, waits up to 5 s for its
+# leader, then kills whatever is left.
+stop_group() {
+  kill -TERM -- "-$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL -- "-$1" 2>/dev/null || true
+}
 
 stop_all() {
   local status=$?
+  # The command first, with everything it started (test programs, the applications they drive),
+  # also when the script itself is stopped while the command runs.
+  if [ -n "$command_pid" ]; then
+    stop_group "$command_pid"
+    wait "$command_pid" 2>/dev/null || true
+  fi
   # Newest first: the window manager and the buses go before the display they live on.
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill -TERM "${pids[i]}" 2>/dev/null || true
@@ -104,9 +122,13 @@ evilwm -fn fixed --mask1 super+shift+control >"$state/evilwm.log" 2>&1 &
 pids+=($!)
 wait_for 20 "the window manager" bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
 
-# The command runs in the background so that a signal reaches the traps at once.
-"$@" &
+# The command runs in the background, in a process group of its own, so that a signal reaches the
+# traps at once and stopping the group ends everything the command started. It reads nothing, as
+# before job control.
+set -m
+"$@" </dev/null &
 command_pid=$!
+set +m
 set +e
 wait "$command_pid"
 status=$?
