@@ -15,7 +15,7 @@ public:
     // for the S key on a US layout), or none when the layout cannot say.
     virtual std::optional<QString> unmodifiedText(quint16 keyCode) const = 0;
 
-    // The desktop's layout; without a display it names nothing.
+    // The desktop's layout; without a display, that of a US keyboard.
     static const KeyboardLayout& system();
 };
 

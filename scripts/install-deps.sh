@@ -23,7 +23,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxrandr-dev libx11-xcb-dev libxcb1-dev libxkbcommon-dev
   libatspi2.0-dev at-spi2-core
   # headless desktop for end-to-end tests
-  xvfb xdotool evilwm x11-utils
+  xvfb xdotool evilwm x11-utils x11-xkb-utils
   # fonts that render and extract Chinese and Japanese text
   fonts-wqy-microhei fonts-ipafont-gothic fonts-dejavu-core
   # reading exported documents back in tests; desktop integration checks

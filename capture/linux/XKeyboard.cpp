@@ -25,8 +25,10 @@ XKeyboard::XKeyboard(Display* display)
             if (symbol != NoSymbol)
                 m_keyCodes[keycode] = KeySymTable::keyCode(static_cast<quint32>(symbol));
         }
-        if (!m_keyCodes[keycode])
+        if (!m_keyCodes[keycode]) {
             m_keyCodes[keycode] = KeySymTable::keyCodeAtEvdevPosition(static_cast<quint32>(keycode - 8));
+            m_foundByPosition[keycode] = m_keyCodes[keycode].has_value();
+        }
     }
 
     // Which modifier bit stands for Control, Alt, Shift, Super and Caps Lock on this server.
@@ -46,6 +48,20 @@ XKeyboard::XKeyboard(Display* display)
 std::optional<quint16> XKeyboard::keyCode(unsigned xKeycode) const
 {
     return xKeycode < m_keyCodes.size() ? m_keyCodes[xKeycode] : std::nullopt;
+}
+
+std::optional<unsigned> XKeyboard::xKeycode(quint16 keyCode) const
+{
+    std::optional<unsigned> byPosition;
+    for (unsigned keycode = 0; keycode < m_keyCodes.size(); ++keycode) {
+        if (m_keyCodes[keycode] != keyCode)
+            continue;
+        if (!m_foundByPosition[keycode])
+            return keycode;
+        if (!byPosition)
+            byPosition = keycode;
+    }
+    return byPosition;
 }
 
 bool XKeyboard::isModifierKey(unsigned xKeycode) const

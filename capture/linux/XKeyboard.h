@@ -18,8 +18,11 @@ public:
     explicit XKeyboard(Display* display);
 
     std::optional<quint16> keyCode(unsigned xKeycode) const;
+    // The key reported with a virtual key code: one found by its symbol before one found by its
+    // position; none when no key of this keyboard has the code.
+    std::optional<unsigned> xKeycode(quint16 keyCode) const;
     bool isModifierKey(unsigned xKeycode) const;
-    // Whether the key produces a character in this state; the character itself is never formed.
+    // Whether the key produces a character in this state; nothing but the answer leaves the call.
     bool producesText(unsigned xKeycode, unsigned state) const;
     // EventFlag bits of an X modifier state.
     quint64 flags(unsigned state) const;
@@ -28,6 +31,7 @@ private:
     Display* m_display;
     std::array<std::optional<quint16>, 256> m_keyCodes;
     std::bitset<256> m_modifierKeys;
+    std::bitset<256> m_foundByPosition;
     std::array<quint64, 8> m_flagsOfModifierBit{};
 };
 
