@@ -9,6 +9,8 @@ class IntelligenceCredentialState {
 public:
     enum class Kind { failed, idle, saved };
 
+    IntelligenceCredentialState() : IntelligenceCredentialState(Kind::idle, 0) {}
+
     // The last operation on the key failed with this non-zero status.
     static IntelligenceCredentialState failed(std::int32_t status) { return {Kind::failed, status}; }
     // No key is stored, or none was found.

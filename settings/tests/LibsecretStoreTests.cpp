@@ -1,5 +1,6 @@
 // The credential store against a real gnome-keyring on a private session bus, and the statuses
-// libsecret's errors become.
+// libsecret's errors become; also the shared settings, which use this keyring.
+#include "AppSettings.h"
 #include "HeadlessServices.h"
 #include "IntelligenceCredentialAccess.h"
 #include "KeychainStatus.h"
@@ -181,6 +182,14 @@ SecretSchema passwordSchema(bool anySchema)
     return schema;
 }
 
+// The former product's item as another program left it, under a schema name not ours.
+bool storeFormerItem(const char* key)
+{
+    const SecretSchema generic = passwordSchema(false);
+    return secret_password_store_sync(&generic, SECRET_COLLECTION_DEFAULT, "former", key, nullptr, nullptr, "service",
+                                      "com.vantrell.intelligence", "account", "api-key", nullptr);
+}
+
 QString lookUp(const QString& service)
 {
     const SecretSchema schema = passwordSchema(true);
@@ -222,10 +231,7 @@ TEST_F(SecretServiceTest, CarriesTheFormerKeyForwardAndRemovesBothItems)
     startKeyring();
     if (IsSkipped())
         return;
-    // The former item as another program left it, under a schema name not ours.
-    const SecretSchema generic = passwordSchema(false);
-    ASSERT_TRUE(secret_password_store_sync(&generic, SECRET_COLLECTION_DEFAULT, "former", "former-key", nullptr, nullptr,
-                                           "service", "com.vantrell.intelligence", "account", "api-key", nullptr));
+    ASSERT_TRUE(storeFormerItem("former-key"));
     const IntelligenceCredentialAccess access = IntelligenceCredentialAccess::production();
 
     EXPECT_EQ(access.read(), "former-key");
@@ -252,6 +258,37 @@ TEST_F(SecretServiceTest, WithoutASecretServiceReportsUnavailableAndStoresNothin
     EXPECT_TRUE(logged.contains("failed with status -25291")) << logged.toStdString();
     EXPECT_FALSE(logged.contains("Schlüssel"));
     EXPECT_EQ(filesHolding(key), QStringList());
+}
+
+TEST_F(SecretServiceTest, TheSharedSettingsTakeOverTheFormerProductAndKeepTheKeyInTheKeyringOnly)
+{
+    startKeyring();
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(storeFormerItem("former-key"));
+    qv::test::writeAll(qv::PreferenceStore::defaultFolder() + "/com.vantrell.mac.json",
+                       R"({"brandName": "Former", "AppleLanguages": ["ja"]})");
+    const LogCapture log;
+
+    qv::AppSettings& settings = qv::AppSettings::shared();
+    EXPECT_EQ(&settings, &qv::AppSettings::shared());
+    EXPECT_EQ(settings.brandName(), "Former");
+    EXPECT_EQ(settings.intelligenceAPIKey(), "former-key");
+    EXPECT_EQ(settings.intelligenceCredentialState(), qv::IntelligenceCredentialState::saved());
+    const qv::PreferenceStore& store = qv::PreferenceStore::standard();
+    EXPECT_EQ(store.object("quillora.didMigrateLegacyDefaults"), qv::PreferenceValue(true));
+    EXPECT_EQ(store.array("AppleLanguages"), qv::PreferenceValue::Array{"en"}); // the language already chosen stays
+
+    const QString key = QStringLiteral("sk-shared-Schlüssel");
+    settings.setIntelligenceAPIKey(key);
+    EXPECT_EQ(lookUp(kCurrent), key);
+    const QByteArray png("\x89PNG\r\n\x1A\nlogo", 12);
+    ASSERT_TRUE(settings.setBrandLogo(png));
+    EXPECT_EQ(qv::test::readAll(qv::AppSettings::brandLogoURL()), png);
+    EXPECT_TRUE(settings.save());
+
+    EXPECT_EQ(filesHolding(key), QStringList());
+    EXPECT_FALSE(log.messages().join('\n').contains("Schlüssel"));
 }
 
 } // namespace

@@ -1,0 +1,450 @@
+// Changing the settings: every assignment publishes the value and then writes it to its key.
+#include "AppSettings.h"
+
+#include "FileSystem.h"
+#include "HotKeyValidation.h"
+#include "SessionStore.h"
+#include "SettingsKey.h"
+#include "SharedBrandPresetError.h"
+#include "SharedBrandPresetValidation.h"
+#include "UnicodeText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace qv {
+
+namespace {
+
+// The stored form of a plain setting: Booleans, integers and texts as they are, enumerations by
+// their stored text.
+PreferenceValue storedForm(bool value)
+{
+    return value;
+}
+
+PreferenceValue storedForm(int value)
+{
+    return value;
+}
+
+PreferenceValue storedForm(const QString& value)
+{
+    return value;
+}
+
+template <TextEnum E>
+PreferenceValue storedForm(E value)
+{
+    return toString(value);
+}
+
+} // namespace
+
+template <class T, class Signal>
+void AppSettings::assign(T& field, const T& value, Signal signal, QLatin1StringView key)
+{
+    publish(field, value, signal);
+    m_defaults.set(key, storedForm(field));
+}
+
+QString AppSettings::preferenceWriteError() const
+{
+    const auto& error = m_defaults.writeError();
+    return error ? error->errorDescription() : QString();
+}
+
+void AppSettings::setDefaultTarget(CaptureTarget value)
+{
+    assign(m_defaultTarget, value, &AppSettings::defaultTargetChanged, SettingsKey::defaultTarget);
+}
+
+void AppSettings::setDefaultRegion(const std::optional<QRectF>& value)
+{
+    publish(m_defaultRegion, value, &AppSettings::defaultRegionChanged);
+    writeRegion();
+}
+
+void AppSettings::writeRegion()
+{
+    const QRectF region = m_defaultRegion.value_or(QRectF()).normalized();
+    if (region.width() == 0 || region.height() == 0) {
+        m_defaults.remove(SettingsKey::defaultRegion);
+        return;
+    }
+    try {
+        m_defaults.set(SettingsKey::defaultRegion,
+                       PreferenceValue::Array{region.x(), region.y(), region.width(), region.height()});
+    } catch (const json::EncodingError&) {
+        // A number that is not finite cannot be stored: the key stays as it was.
+    }
+}
+
+void AppSettings::setDefaultMode(CaptureMode value)
+{
+    assign(m_defaultMode, value, &AppSettings::defaultModeChanged, SettingsKey::defaultMode);
+}
+
+void AppSettings::setMergeKeystrokes(bool value)
+{
+    assign(m_mergeKeystrokes, value, &AppSettings::mergeKeystrokesChanged, SettingsKey::mergeKeystrokes);
+}
+
+void AppSettings::setHighlightClicks(bool value)
+{
+    assign(m_highlightClicks, value, &AppSettings::highlightClicksChanged, SettingsKey::highlightClicks);
+}
+
+void AppSettings::setFramesByDefault(bool value)
+{
+    assign(m_framesByDefault, value, &AppSettings::framesByDefaultChanged, SettingsKey::framesByDefault);
+}
+
+void AppSettings::setIntelligenceProvider(IntelligenceProvider value)
+{
+    assign(m_intelligenceProvider, value, &AppSettings::intelligenceProviderChanged, SettingsKey::intelligenceProvider);
+}
+
+void AppSettings::setIntelligenceEndpoint(const QString& value)
+{
+    assign(m_intelligenceEndpoint, value, &AppSettings::intelligenceEndpointChanged, SettingsKey::intelligenceEndpoint);
+}
+
+void AppSettings::setIntelligenceModel(const QString& value)
+{
+    assign(m_intelligenceModel, value, &AppSettings::intelligenceModelChanged, SettingsKey::intelligenceModel);
+}
+
+void AppSettings::setAllowsCloudVisualAnalysis(bool value)
+{
+    assign(m_allowsCloudVisualAnalysis, value, &AppSettings::allowsCloudVisualAnalysisChanged, SettingsKey::allowsCloudVisualAnalysis);
+}
+
+void AppSettings::setAutomaticallyRedactsSensitiveContent(bool value)
+{
+    assign(m_automaticallyRedactsSensitiveContent, value, &AppSettings::automaticallyRedactsSensitiveContentChanged, SettingsKey::automaticallyRedactsSensitiveContent);
+}
+
+void AppSettings::setFramingTightness(int value)
+{
+    assign(m_tightness, std::clamp(value, 1, 5), &AppSettings::framingTightnessChanged, SettingsKey::framingTightness);
+}
+
+void AppSettings::setDefaultExportFormat(ExportFormat value)
+{
+    assign(m_defaultExportFormat, value, &AppSettings::defaultExportFormatChanged, SettingsKey::defaultExportFormat);
+}
+
+void AppSettings::setImageQuality(ImageQuality value)
+{
+    assign(m_imageQuality, value, &AppSettings::imageQualityChanged, SettingsKey::imageQuality);
+}
+
+void AppSettings::setIncludesDocumentWatermark(bool value)
+{
+    assign(m_includesDocumentWatermark, value, &AppSettings::includesDocumentWatermarkChanged, SettingsKey::includesDocumentWatermark);
+}
+
+void AppSettings::setDocumentWatermarkText(const QString& value)
+{
+    assign(m_documentWatermarkText, value, &AppSettings::documentWatermarkTextChanged, SettingsKey::documentWatermarkText);
+}
+
+void AppSettings::setBrandName(const QString& value)
+{
+    assign(m_brandName, value, &AppSettings::brandNameChanged, SettingsKey::brandName);
+}
+
+void AppSettings::setBrandAccentHex(const QString& value)
+{
+    if (!BrandKit::isValidHex(value))
+        return;
+    assign(m_accentHex, UnicodeText::trimmed(value), &AppSettings::brandAccentHexChanged, SettingsKey::brandAccentHex);
+}
+
+void AppSettings::setBrandFooterNote(const QString& value)
+{
+    assign(m_brandFooterNote, value, &AppSettings::brandFooterNoteChanged, SettingsKey::brandFooterNote);
+}
+
+void AppSettings::setPageLayout(const PageLayout& value)
+{
+    publish(m_pageLayout, value, &AppSettings::pageLayoutChanged);
+    writeData(SettingsKey::pageLayout, value.toJson());
+}
+
+void AppSettings::setRetentionPolicy(const RetentionPolicy& value)
+{
+    publish(m_retentionPolicy, value, &AppSettings::retentionPolicyChanged);
+    writeData(SettingsKey::retentionPolicy, value.toJson());
+}
+
+void AppSettings::writeData(QLatin1StringView key, const QJsonValue& value)
+{
+    try {
+        m_defaults.set(key, PreferenceValue::fromData(json::toCompactJson(value)));
+    } catch (const json::EncodingError&) {
+        // What cannot be encoded leaves the key as it was; the published value stands.
+    }
+}
+
+void AppSettings::setHasCompletedOnboarding(bool value)
+{
+    assign(m_hasCompletedOnboarding, value, &AppSettings::hasCompletedOnboardingChanged, SettingsKey::hasCompletedOnboarding);
+}
+
+void AppSettings::setShowsMenuBarItem(bool value)
+{
+    assign(m_showsMenuBarItem, value, &AppSettings::showsMenuBarItemChanged, SettingsKey::showsMenuBarItem);
+}
+
+void AppSettings::setUsesGlobalHotKeys(bool value)
+{
+    assign(m_usesGlobalHotKeys, value, &AppSettings::usesGlobalHotKeysChanged, SettingsKey::usesGlobalHotKeys);
+}
+
+void AppSettings::setOpensEditorAfterCapture(bool value)
+{
+    assign(m_opensEditorAfterCapture, value, &AppSettings::opensEditorAfterCaptureChanged, SettingsKey::opensEditorAfterCapture);
+}
+
+void AppSettings::setApplicationLanguage(ApplicationLanguage value)
+{
+    publish(m_applicationLanguage, value, &AppSettings::applicationLanguageChanged);
+    applyApplicationLanguage();
+}
+
+void AppSettings::applyApplicationLanguage()
+{
+    m_defaults.set(SettingsKey::applicationLanguage, toString(m_applicationLanguage));
+    if (const auto code = tableLanguage(m_applicationLanguage))
+        m_defaults.set(SettingsKey::appleLanguages, PreferenceValue::Array{*code});
+    else
+        m_defaults.remove(SettingsKey::appleLanguages);
+}
+
+// --- API key
+
+void AppSettings::setCredentialState(const IntelligenceCredentialState& state)
+{
+    publish(m_intelligenceCredentialState, state, &AppSettings::intelligenceCredentialStateChanged);
+}
+
+void AppSettings::setIntelligenceAPIKey(const QString& key)
+{
+    const QString trimmed = UnicodeText::trimmed(key);
+    if (trimmed.isEmpty())
+        return;
+    publish(m_intelligenceAPIKey, trimmed, &AppSettings::intelligenceAPIKeyChanged);
+    const std::int32_t status = m_credentialAccess.write(trimmed);
+    setCredentialState(status == 0 ? IntelligenceCredentialState::saved() : IntelligenceCredentialState::failed(status));
+}
+
+void AppSettings::removeIntelligenceAPIKey()
+{
+    const std::int32_t status = m_credentialAccess.remove();
+    if (status != 0) {
+        setCredentialState(IntelligenceCredentialState::failed(status));
+        return;
+    }
+    publish(m_intelligenceAPIKey, QString(), &AppSettings::intelligenceAPIKeyChanged);
+    setCredentialState(IntelligenceCredentialState::idle());
+}
+
+// --- brand
+
+BrandKit AppSettings::brandKit() const
+{
+    return {.name = m_brandName, .accentHex = m_accentHex, .logoPNG = m_brandLogoPNG, .footerNote = m_brandFooterNote};
+}
+
+bool AppSettings::setBrandLogo(const std::optional<QByteArray>& png)
+{
+    if (m_brandLogoStorageURL) {
+        const QString& location = *m_brandLogoStorageURL;
+        try {
+            if (png) {
+                FileSystem::createFolders(QFileInfo(location).absolutePath());
+                AtomicFile::write(location, *png);
+            } else if (FileSystem::entryType(location) != FileSystem::EntryType::missing
+                       && ::unlink(QFile::encodeName(location).constData()) != 0) {
+                const int error = errno;
+                throw FileError(QStringLiteral("Removing"), location, error);
+            }
+        } catch (const FileError&) {
+            m_brandLogoPersistenceFailed = true;
+            return false;
+        }
+    }
+    publish(m_brandLogoPNG, png, &AppSettings::brandLogoPNGChanged);
+    m_brandLogoPersistenceFailed = false;
+    return true;
+}
+
+bool AppSettings::applyBrandKit(const BrandKit& kit)
+{
+    try {
+        SharedBrandPresetValidation::validate(SharedBrandPresetValidation::currentSchemaVersion, kit);
+    } catch (const SharedBrandPresetError&) {
+        return false;
+    }
+    if (!setBrandLogo(kit.logoPNG))
+        return false;
+    setBrandName(kit.name);
+    setBrandAccentHex(kit.accentHex);
+    setBrandFooterNote(kit.footerNote);
+    return true;
+}
+
+// --- library folder
+
+void AppSettings::setStorageRoot(const std::optional<QString>& folder)
+{
+    publish(m_storageRoot, folder, &AppSettings::storageRootChanged);
+    if (folder)
+        m_defaults.set(SettingsKey::storageBookmark, *folder);
+    else
+        m_defaults.remove(SettingsKey::storageBookmark);
+}
+
+QString AppSettings::effectiveStorageRoot() const
+{
+    return m_storageRoot ? *m_storageRoot : SessionStore::defaultRoot();
+}
+
+// --- hot keys
+
+KeyBinding AppSettings::binding(HotKeyAction action) const
+{
+    const auto own = m_hotKeyBindings.find(action);
+    return own != m_hotKeyBindings.end() ? own->second : defaultBinding(action);
+}
+
+HotKeyBindings AppSettings::effectiveHotKeyBindings() const
+{
+    return completedWithDefaults(m_hotKeyBindings);
+}
+
+std::optional<HotKeyRejection> AppSettings::setBinding(const KeyBinding& binding, HotKeyAction action)
+{
+    if (auto rejection = HotKeyValidation::rejection(binding, action, effectiveHotKeyBindings()))
+        return rejection;
+    HotKeyBindings bindings = m_hotKeyBindings;
+    bindings[action] = binding;
+    publish(m_hotKeyBindings, bindings, &AppSettings::hotKeyBindingsChanged);
+    writeBindings();
+    return std::nullopt;
+}
+
+void AppSettings::resetBinding(HotKeyAction action)
+{
+    HotKeyBindings bindings = m_hotKeyBindings;
+    bindings.erase(action);
+    publish(m_hotKeyBindings, bindings, &AppSettings::hotKeyBindingsChanged);
+    writeBindings();
+}
+
+void AppSettings::resetAllBindings()
+{
+    publish(m_hotKeyBindings, HotKeyBindings(), &AppSettings::hotKeyBindingsChanged);
+    writeBindings();
+}
+
+void AppSettings::writeBindings()
+{
+    if (m_hotKeyBindings.empty()) {
+        m_defaults.remove(SettingsKey::hotKeyBindings);
+        return;
+    }
+    QJsonObject object;
+    for (const auto& [action, binding] : m_hotKeyBindings)
+        object.insert(toString(action), binding.toJson());
+    writeData(SettingsKey::hotKeyBindings, object);
+}
+
+// --- resets
+
+void AppSettings::resetCaptureDefaults()
+{
+    setDefaultTarget(CaptureTarget::activeWindow);
+    setDefaultRegion(std::nullopt);
+    setDefaultMode(CaptureMode::actionDriven);
+    setMergeKeystrokes(true);
+    setHighlightClicks(true);
+}
+
+void AppSettings::resetIntelligenceDefaults()
+{
+    setFramesByDefault(true);
+    setFramingTightness(3);
+    setIntelligenceProvider(IntelligenceProvider::local);
+    setIntelligenceEndpoint(QString::fromLatin1(defaultIntelligenceEndpoint));
+    setIntelligenceModel(QString::fromLatin1(defaultIntelligenceModel));
+    setAllowsCloudVisualAnalysis(false);
+}
+
+void AppSettings::resetStorageDefaults()
+{
+    setImageQuality(ImageQuality::high);
+    setRetentionPolicy(RetentionPolicy::keepEverything);
+    setStorageRoot(std::nullopt);
+}
+
+bool AppSettings::resetBrandingDefaults()
+{
+    setDefaultExportFormat(ExportFormat::pdf);
+    setIncludesDocumentWatermark(false);
+    setDocumentWatermarkText({});
+    setBrandName({});
+    setBrandAccentHex({});
+    setBrandFooterNote({});
+    setPageLayout(PageLayout::standard());
+    return setBrandLogo(std::nullopt);
+}
+
+void AppSettings::resetGeneralDefaults()
+{
+    setShowsMenuBarItem(true);
+    setOpensEditorAfterCapture(true);
+    setUsesGlobalHotKeys(true);
+    resetAllBindings();
+    setApplicationLanguage(ApplicationLanguage::system);
+}
+
+void AppSettings::resetToDefaults()
+{
+    for (const QString& key : storedSettingKeys())
+        m_defaults.remove(key);
+    resetCaptureDefaults();
+    resetIntelligenceDefaults();
+    setAutomaticallyRedactsSensitiveContent(true);
+    resetStorageDefaults();
+    resetBrandingDefaults(); // a logo file that stays is reported by save()
+    resetGeneralDefaults();
+    setHasCompletedOnboarding(true); // the first-run wizard is not shown again
+}
+
+bool AppSettings::save()
+{
+    const bool synchronized = m_defaults.synchronize();
+    bool logoOnDisk = true;
+    if (m_brandLogoStorageURL) {
+        if (m_brandLogoPNG) {
+            try {
+                logoOnDisk = FileSystem::readFile(*m_brandLogoStorageURL) == *m_brandLogoPNG;
+            } catch (const FileError&) {
+                logoOnDisk = false;
+            }
+        } else {
+            logoOnDisk = FileSystem::entryType(*m_brandLogoStorageURL) == FileSystem::EntryType::missing;
+        }
+    }
+    return m_intelligenceCredentialState.kind() != IntelligenceCredentialState::Kind::failed && synchronized
+        && logoOnDisk && !m_brandLogoPersistenceFailed;
+}
+
+} // namespace qv
