@@ -1,0 +1,152 @@
+#include "SensitiveTextRules.h"
+
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <memory>
+
+namespace qv::SensitiveTextRules {
+
+namespace {
+
+enum class Rule { email, token, keyValue, card };
+
+struct RuleDefinition {
+    Rule rule;
+    const char* pattern; // ICU syntax, UTF-8
+    std::uint32_t flags;
+    int32_t group; // 0 for the whole match
+};
+
+// In the order they are applied; at an equal start the earlier rule wins.
+// The token prefixes are those that widely used services put in front of secret keys and access
+// tokens: "sk" and "rk" (secret and restricted API keys), "ghp" and "github" (personal access
+// tokens of one code host), "glpat" (another code host's), "xoxb" (chat bot tokens).
+const std::array<RuleDefinition, 4> kRules{{
+    {Rule::email, R"([A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,})", UREGEX_CASE_INSENSITIVE, 0},
+    {Rule::token, R"(\b(?:sk|rk|ghp|github|glpat|xoxb)[-_][A-Za-z0-9_-]{8,}\b)", UREGEX_CASE_INSENSITIVE, 0},
+    {Rule::keyValue,
+     R"((?:api[_ -]?key|token|secret|password|passwd|pwd|account|账号|账户)\s*[:=：]\s*["']?([^\s"',;，；]{4,}))",
+     UREGEX_CASE_INSENSITIVE, 1},
+    {Rule::card, R"((?<!\d)(?:\d[ -]?){13,19}(?!\d))", 0, 0},
+}};
+
+// Compiled once; a pattern that does not compile stays empty and contributes nothing. Compiled
+// patterns may be shared between threads, each making its own matcher.
+const std::array<std::unique_ptr<icu::RegexPattern>, 4>& compiledPatterns()
+{
+    static const auto patterns = [] {
+        std::array<std::unique_ptr<icu::RegexPattern>, 4> result;
+        for (std::size_t i = 0; i < kRules.size(); ++i) {
+            UErrorCode status = U_ZERO_ERROR;
+            UParseError parseError;
+            std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
+                icu::UnicodeString::fromUTF8(kRules[i].pattern), kRules[i].flags, parseError, status));
+            if (U_SUCCESS(status))
+                result[i] = std::move(pattern);
+        }
+        return result;
+    }();
+    return patterns;
+}
+
+std::vector<TextRange> matches(const icu::RegexPattern* pattern, QStringView text, int32_t group)
+{
+    std::vector<TextRange> found;
+    if (!pattern || text.size() > std::numeric_limits<int32_t>::max())
+        return found;
+    const icu::UnicodeString input(false, text.utf16(), int32_t(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+    if (U_FAILURE(status) || group > matcher->groupCount())
+        return found;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        const int32_t start = matcher->start(group, status);
+        const int32_t end = matcher->end(group, status);
+        if (U_FAILURE(status))
+            return found;
+        if (start >= 0 && end >= start)
+            found.push_back({start, end - start});
+    }
+    return found;
+}
+
+bool passesLuhn(const std::vector<int>& digits)
+{
+    if (digits.empty())
+        return false;
+    int sum = 0;
+    bool doubled = false;
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        int value = *digit;
+        if (doubled) {
+            value *= 2;
+            if (value > 9)
+                value -= 9;
+        }
+        sum += value;
+        doubled = !doubled;
+    }
+    return sum > 0 && sum % 10 == 0;
+}
+
+// The decimal digits of a card match, separators left out, must number 13 to 19 and pass Luhn.
+bool isCardNumber(QStringView match)
+{
+    std::vector<int> digits;
+    for (const char32_t codePoint : match.toUcs4()) {
+        if (u_isdigit(UChar32(codePoint)))
+            digits.push_back(u_charDigitValue(UChar32(codePoint)));
+    }
+    return digits.size() >= 13 && digits.size() <= 19 && passesLuhn(digits);
+}
+
+std::vector<TextRange> rangesOf(QStringView text, std::initializer_list<Rule> rules)
+{
+    const auto& patterns = compiledPatterns();
+    std::vector<TextRange> collected;
+    for (std::size_t i = 0; i < kRules.size(); ++i) {
+        const RuleDefinition& definition = kRules[i];
+        if (std::find(rules.begin(), rules.end(), definition.rule) == rules.end())
+            continue;
+        for (const TextRange& range : matches(patterns[i].get(), text, definition.group)) {
+            if (definition.rule != Rule::card || isCardNumber(text.sliced(range.start, range.length)))
+                collected.push_back(range);
+        }
+    }
+    std::stable_sort(collected.begin(), collected.end(),
+                     [](const TextRange& a, const TextRange& b) { return a.start < b.start; });
+    std::vector<TextRange> kept;
+    for (const TextRange& range : collected) {
+        if (std::none_of(kept.begin(), kept.end(), [&](const TextRange& other) { return other.overlaps(range); }))
+            kept.push_back(range);
+    }
+    return kept;
+}
+
+} // namespace
+
+bool TextRange::overlaps(const TextRange& other) const
+{
+    return length > 0 && other.length > 0 && start < other.end() && other.start < end();
+}
+
+std::vector<TextRange> ranges(QStringView text)
+{
+    return rangesOf(text, {Rule::email, Rule::token, Rule::keyValue, Rule::card});
+}
+
+bool containsSensitiveContent(QStringView text)
+{
+    return !ranges(text).empty();
+}
+
+std::vector<TextRange> credentialRanges(QStringView text)
+{
+    return rangesOf(text, {Rule::token, Rule::keyValue});
+}
+
+} // namespace qv::SensitiveTextRules

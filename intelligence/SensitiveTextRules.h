@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// Finds the parts of a text that should not be shown: e-mail addresses, access tokens of well-known
+// services, secrets written as a key name followed by a value, and payment-card numbers that pass
+// the Luhn check. Pure functions on ICU regular expressions; safe on any thread.
+namespace qv::SensitiveTextRules {
+
+// A run of UTF-16 code units of the text searched.
+struct TextRange {
+    qsizetype start = 0;
+    qsizetype length = 0;
+
+    qsizetype end() const { return start + length; }
+    // Sharing at least one code unit; an empty range overlaps nothing.
+    bool overlaps(const TextRange& other) const;
+
+    bool operator==(const TextRange&) const = default;
+};
+
+// Every sensitive range, ascending and without overlaps: the range that starts first wins, and at
+// an equal start the earlier rule (e-mail, token, key value, card).
+std::vector<TextRange> ranges(QStringView text);
+bool containsSensitiveContent(QStringView text);
+
+// The token and key-value ranges alone, resolved the same way: what must never be written to a log.
+std::vector<TextRange> credentialRanges(QStringView text);
+
+} // namespace qv::SensitiveTextRules

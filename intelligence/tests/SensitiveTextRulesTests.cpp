@@ -1,0 +1,73 @@
+#include "SensitiveTextRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+QStringList found(const QString& text)
+{
+    QStringList parts;
+    for (const SensitiveTextRules::TextRange& range : SensitiveTextRules::ranges(text))
+        parts.append(text.mid(range.start, range.length));
+    return parts;
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    QStringList expected;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SensitiveTextRulesCases : public testing::TestWithParam<Case> {};
+
+TEST_P(SensitiveTextRulesCases, FindsExactlyTheSensitiveParts)
+{
+    const QString text = QString::fromUtf8(GetParam().text);
+    EXPECT_EQ(found(text), GetParam().expected) << GetParam().text;
+    EXPECT_EQ(SensitiveTextRules::containsSensitiveContent(text), !GetParam().expected.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SensitiveTextRulesCases,
+    testing::Values(
+        // E-mail addresses, in any case; the domain needs a dot and two letters.
+        Case{"an address in mixed case", "Signed in as Jane.Doe+work@Example.COM today", {"Jane.Doe+work@Example.COM"}},
+        Case{"an address without a dotted domain", "mail jane@localhost or jane@example.c", {}},
+        // Tokens: a known prefix, "-" or "_", eight or more characters, whole words only.
+        Case{"a token", "key sk-Q7fT2mXw9LpA3nR8 here", {"sk-Q7fT2mXw9LpA3nR8"}},
+        Case{"tokens with capital prefixes and underscores", "GHP_abcdefgh12 and glpat-x1y2z3w4v5", {"GHP_abcdefgh12", "glpat-x1y2z3w4v5"}},
+        Case{"a short token and a prefix inside a word", "sk-short task-abcdefghijkl", {}},
+        // Key and value: only the value, at least four characters, ended by quotes and separators.
+        Case{"a password value alone", "password: hunter2 next", {"hunter2"}},
+        Case{"a value of three characters", "pwd: abc", {}},
+        Case{"a quoted value", "API-Key = \"AbCd1234\" rest", {"AbCd1234"}},
+        Case{"a full-width colon and comma", "账号：zhangsan2024，下一项", {"zhangsan2024"}},
+        Case{"a key name ending a longer word", "access_token='tok9876';", {"tok9876"}},
+        // Cards: 13 to 19 digits that pass Luhn; a failing number, 12 or 20 digits or zeros are not.
+        Case{"a card number with its trailing separator", "Card 4111 1111 1111 1111 exp", {"4111 1111 1111 1111 "}},
+        Case{"a card number failing Luhn", "Card 4111-1111-1111-1112 exp", {}},
+        Case{"twelve and twenty digits", "ref 411111111111 and 41111111111111111110", {}},
+        Case{"thirteen zeros", "zeros 0000000000000", {}},
+        Case{"full-width digits", "wide ４１１１１１１１１１１１１１１１", {"４１１１１１１１１１１１１１１１"}},
+        // Overlaps: the earlier start wins; at the same start the earlier rule.
+        Case{"a token inside an address", "write to admin-sk-abcdefghij@example.com", {"admin-sk-abcdefghij@example.com"}},
+        Case{"a card number after a key name", "account: 4111 1111 1111 1111", {"4111"}},
+        Case{"plain text", "Nothing to see in this sentence.", {}}));
+
+TEST(SensitiveTextRules, CredentialRangesLeaveAddressesAndNumbersAlone)
+{
+    const QString text = QStringLiteral("jane@example.com 4111 1111 1111 1111 token=abcd1234 sk-abcdefgh1234");
+    QStringList parts;
+    for (const SensitiveTextRules::TextRange& range : SensitiveTextRules::credentialRanges(text))
+        parts.append(text.mid(range.start, range.length));
+    EXPECT_EQ(parts, (QStringList{"abcd1234", "sk-abcdefgh1234"}));
+}
+
+} // namespace
