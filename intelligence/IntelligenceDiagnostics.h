@@ -1,0 +1,85 @@
+#pragma once
+
+#include "IntelligenceLogEntry.h"
+#include "IntelligenceUsageSummary.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// The activity log of the whole program: short lines with a level and an operation tag from every
+// component whose work the user may later want to trace, and the usage counters of the cloud-model
+// service. The settings window shows both. Every change is mirrored at once into one compact JSON
+// file, written atomically; nothing is ever read back from it after loading.
+//
+// Belongs to the thread it lives on (the main thread for the shared log): a call made on another
+// thread is carried out there, in the order the calls arrive, so every change, write and deletion
+// happens on that one thread. Nothing reports a failure: a file that cannot be read or decoded
+// starts an empty log, and failed writes and deletions are dropped.
+//
+// Messages never keep credentials: the value of a key name such as "token:" or "api_key=" and
+// anything shaped like a service's access token are replaced by "[redacted]" before a line is kept.
+class IntelligenceDiagnostics : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::vector<qv::IntelligenceLogEntry> entries READ entries NOTIFY entriesChanged)
+    Q_PROPERTY(qv::IntelligenceUsageSummary usage READ usage NOTIFY usageChanged)
+
+public:
+    // The number of lines kept; older lines are dropped.
+    static constexpr qsizetype capacity = 100;
+
+    // The one log of the program, made at first use at the default path and bound to the
+    // application's thread; never destroyed.
+    static IntelligenceDiagnostics& shared();
+
+    // "Diagnostics/intelligence-log.json" in the application-support folder.
+    static QString defaultStoragePath();
+
+    // Loads the file at the path (the default path when none is given); never writes it.
+    explicit IntelligenceDiagnostics(const std::optional<QString>& storagePath = std::nullopt,
+                                     QObject* parent = nullptr);
+
+    const QString& storagePath() const { return m_storagePath; }
+    // Oldest first.
+    const std::vector<IntelligenceLogEntry>& entries() const { return m_entries; }
+    const IntelligenceUsageSummary& usage() const { return m_usage; }
+
+    // Appends a line dated now; the counters are untouched.
+    void record(IntelligenceLogLevel level, const QString& operation, const QString& message);
+
+    // Count a cloud request or connection test that starts, and its outcome; each also sets the time
+    // of last use. Counters stop at the largest 64-bit value.
+    void recordRequestStarted(IntelligenceUsageOperation operation);
+    void recordRequestCompleted(IntelligenceUsageOperation operation, bool succeeded);
+    // Counts screenshots attached to a planning request; a count below 1 changes nothing.
+    void recordVisualSamples(std::int64_t count);
+
+    // Removes every line; deletes the file when the counters are empty too.
+    void clear();
+    // Empties the counters; deletes the file when there are no lines either.
+    void resetUsage();
+
+Q_SIGNALS:
+    void entriesChanged();
+    void usageChanged();
+
+private:
+    // Queues the call on the log's own thread when made elsewhere; true when it was queued.
+    template <class Call>
+    bool deferredToOwnThread(Call call);
+
+    void countUsage(std::int64_t IntelligenceUsageSummary::*counter, std::int64_t amount);
+    void persist() const;
+    void deleteFile() const;
+
+    QString m_storagePath;
+    std::vector<IntelligenceLogEntry> m_entries;
+    IntelligenceUsageSummary m_usage;
+};
+
+} // namespace qv
