@@ -39,4 +39,10 @@ QRectF integral(const QRectF& rect)
                   QPointF(std::ceil(r.right()), std::ceil(r.bottom())));
 }
 
+bool isFinite(const QRectF& rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+        && std::isfinite(rect.height());
+}
+
 } // namespace qv::RectMath

@@ -24,4 +24,7 @@ QRectF united(const QRectF& a, const QRectF& b);
 // far edges rounded up.
 QRectF integral(const QRectF& rect);
 
+// Whether its origin and size are all finite numbers.
+bool isFinite(const QRectF& rect);
+
 } // namespace qv::RectMath

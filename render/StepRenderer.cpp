@@ -6,6 +6,7 @@
 #include "PNGEncoder.h"
 #include "RectMath.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
@@ -211,6 +212,18 @@ std::optional<QImage> loadImage(const QString& path, double maxPixel)
 std::optional<QImage> loadImage(const QString& path)
 {
     QImageReader reader(path);
+    if (!openChecked(reader))
+        return std::nullopt;
+    return decode(reader);
+}
+
+std::optional<QImage> decodeImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
     if (!openChecked(reader))
         return std::nullopt;
     return decode(reader);

@@ -39,6 +39,8 @@ Output render(const CaptureStep& step, const QImage& image);
 std::optional<QImage> loadImage(const QString& path, double maxPixel);
 // The image in the file at full size.
 std::optional<QImage> loadImage(const QString& path);
+// The image encoded in the bytes at full size, within the same limits as the file loaders.
+std::optional<QImage> decodeImage(const QByteArray& bytes);
 // The pixel size of the image in the file, without decoding it; as the loaders will return it.
 std::optional<QSize> imagePixelSize(const QString& path);
 std::optional<QByteArray> pngData(const QImage& image);

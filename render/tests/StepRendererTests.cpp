@@ -270,6 +270,7 @@ TEST_F(StepRendererFiles, LoadsAtMostTheAskedSizeAndReadsTheSizeWithoutDecoding)
     EXPECT_EQ(StepRenderer::loadImage(path("shot.png"), 100)->size(), QSize(100, 67));
     EXPECT_EQ(StepRenderer::loadImage(path("shot.png"), 1600)->size(), QSize(300, 200)); // never enlarged
     EXPECT_EQ(StepRenderer::loadImage(path("shot.png"))->convertToFormat(pattern.format()), pattern);
+    EXPECT_EQ(StepRenderer::decodeImage(test::readAll(path("shot.png")))->convertToFormat(pattern.format()), pattern);
 
     // The content decides, not the name.
     ASSERT_TRUE(QFile::copy(path("shot.png"), path("shot.jpg")));
@@ -300,6 +301,8 @@ TEST_F(StepRendererFiles, UnreadableOrOversizedFilesGiveNoPicture)
         EXPECT_FALSE(StepRenderer::loadImage(path(name))) << name;
         EXPECT_FALSE(StepRenderer::loadImage(path(name), 900)) << name;
     }
+    for (const char* name : {"garbage.png", "huge.bmp"})
+        EXPECT_FALSE(StepRenderer::decodeImage(test::readAll(path(name)))) << name;
     ASSERT_TRUE(test::patternImage(10, 10).save(path("small.png")));
     EXPECT_FALSE(StepRenderer::loadImage(path("small.png"), 0));
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Error.h"
+#include "TextRecognizer.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+// Finds the regions of a screenshot to redact: reads its text on the device, runs the sensitive-text
+// rules over every line, pads the boxes of the words each match covers (recognition may misspell a
+// token, but its word box is sound), adds the regions the caller knows to be secure (secure text
+// fields) and merges rectangles that overlap or lie close together. Regions are in the pixels of the
+// decoded image, origin top left. A plain value: recognition runs on a background thread of low
+// priority, and the caller waits on the returned future.
+class SensitiveContentDetector {
+public:
+    class DetectionError : public Error {
+    public:
+        enum class Kind { invalidImage };
+
+        explicit DetectionError(Kind kind) : m_kind(kind) {}
+
+        Kind kind() const { return m_kind; }
+        QString errorDescription() const override;
+        bool operator==(const DetectionError& other) const { return m_kind == other.m_kind; }
+
+    private:
+        Kind m_kind;
+    };
+
+    static constexpr double horizontalPadding = 6;
+    static constexpr double verticalPadding = 4;
+    static constexpr double mergeDistance = 8;
+
+    // With the platform's text recognition.
+    SensitiveContentDetector();
+    explicit SensitiveContentDetector(std::shared_ptr<const TextRecognizer> recognizer);
+
+    // The merged regions for encoded image data (any format the image readers know). The future
+    // throws DetectionError for data that is no image, TextRecognitionError when recognition fails.
+    QFuture<std::vector<QRectF>> detect(QByteArray imageData, std::vector<QRectF> secureRegions) const;
+    // The same for an image file, read on the background thread; a read failure is a FileError.
+    QFuture<std::vector<QRectF>> detectInFile(QString path, std::vector<QRectF> secureRegions) const;
+
+private:
+    std::vector<QRectF> detectSynchronously(const QByteArray& imageData,
+                                            const std::vector<QRectF>& secureRegions) const;
+
+    std::shared_ptr<const TextRecognizer> m_recognizer;
+};
+
+} // namespace qv

@@ -1,0 +1,93 @@
+#include "VisualPrivacySanitizer.h"
+
+#include "QVLocalized.h"
+#include "RectMath.h"
+#include "StepRenderer.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace qv::VisualPrivacySanitizer {
+
+namespace {
+
+constexpr QImage::Format bitmapFormat = QImage::Format_RGBA8888_Premultiplied;
+constexpr double smallestBlock = 10;
+constexpr double blockShare = 0.16;
+
+// Shrinks the region to one pixel per block, averaging what each block covers, and draws that back
+// with hard edges; gray when an image for it cannot be made. The blocks cover the region's whole
+// pixels, so no partly covered pixel at its edge stays readable.
+void burnPixelation(QImage& bitmap, const QRectF& region)
+{
+    const double block = std::max(smallestBlock, blockShare * std::min(region.width(), region.height()));
+    const int columns = std::max(1, int(std::ceil(region.width() / block)));
+    const int rows = std::max(1, int(std::ceil(region.height() / block)));
+    const QRect area = RectMath::integral(region).toRect();
+    const QImage blocks = bitmap.copy(area)
+                              .scaled(columns, rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(bitmapFormat);
+
+    QPainter painter(&bitmap);
+    if (blocks.isNull()) {
+        painter.fillRect(area, QColor::fromRgbF(0.45f, 0.45f, 0.45f));
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area, blocks);
+}
+
+} // namespace
+
+QString SanitizationError::errorDescription() const
+{
+    switch (m_kind) {
+    case Kind::invalidImage:
+        return QVLocalized(QStringLiteral("privacy.error.invalidImage"));
+    case Kind::cannotCreateBitmap:
+        return QVLocalized(QStringLiteral("privacy.error.cannotCreateBitmap"));
+    case Kind::cannotEncode:
+        return QVLocalized(QStringLiteral("privacy.error.cannotEncode"));
+    }
+    return {};
+}
+
+QByteArray sanitize(const CloudVisualAsset& asset, const std::vector<QRectF>& redacting, int maximumDimension)
+{
+    const std::optional<QImage> image = StepRenderer::decodeImage(asset.imageData);
+    if (!image)
+        throw SanitizationError(SanitizationError::Kind::invalidImage);
+
+    const double longer = std::max(image->width(), image->height());
+    const double limit = std::max(1, maximumDimension);
+    const double scale = limit < longer ? limit / longer : 1;
+    const QSize size(std::max(1, int(std::lround(image->width() * scale))),
+                     std::max(1, int(std::lround(image->height() * scale))));
+    const QImage scaledImage =
+        size == image->size() ? *image : image->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage bitmap = scaledImage.convertToFormat(bitmapFormat);
+    if (bitmap.isNull())
+        throw SanitizationError(SanitizationError::Kind::cannotCreateBitmap);
+
+    const QRectF bounds(QPointF(0, 0), QSizeF(size));
+    for (const QRectF& region : redacting) {
+        if (!RectMath::isFinite(region))
+            continue;
+        const QRectF scaled(region.x() * scale, region.y() * scale, region.width() * scale, region.height() * scale);
+        const QRectF clipped = scaled.normalized().intersected(bounds);
+        if (clipped.width() >= 1 && clipped.height() >= 1)
+            burnPixelation(bitmap, clipped);
+    }
+
+    const std::optional<QByteArray> png = StepRenderer::pngData(bitmap);
+    if (!png)
+        throw SanitizationError(SanitizationError::Kind::cannotEncode);
+    return *png;
+}
+
+} // namespace qv::VisualPrivacySanitizer

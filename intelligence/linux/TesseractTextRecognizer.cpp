@@ -1,0 +1,111 @@
+#include "TesseractTextRecognizer.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <omp.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qv {
+
+namespace {
+
+struct Engine {
+    std::mutex mutex;
+    std::unique_ptr<tesseract::TessBaseAPI> api; // guarded by the mutex; made at first use
+
+    // Touching the library's dictionary cache first makes it outlive this engine, which hands its
+    // dictionaries back to it when destroyed at exit.
+    Engine() { tesseract::TessBaseAPI::ClearPersistentCache(); }
+};
+
+Engine& engine()
+{
+    static Engine shared;
+    return shared;
+}
+
+// Word dictionaries off: tokens, addresses and numbers must come out as written, not as the nearest
+// word. The init-only settings must be given to Init itself.
+std::unique_ptr<tesseract::TessBaseAPI> makeApi()
+{
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    std::vector<std::string> names{"load_system_dawg", "load_freq_dawg"};
+    std::vector<std::string> values{"0", "0"};
+    if (api->Init(nullptr, TesseractTextRecognizer::languages, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
+                  &values, false)
+        != 0)
+        throw TextRecognitionError(QStringLiteral("Tesseract could not load the language data for ")
+                                   + QLatin1StringView(TesseractTextRecognizer::languages));
+    api->SetPageSegMode(tesseract::PSM_AUTO);
+    api->SetVariable("debug_file", "/dev/null"); // no notes on stderr per image
+    return api;
+}
+
+QString takeText(char* utf8)
+{
+    const std::unique_ptr<char[]> owned(utf8);
+    return owned ? QString::fromUtf8(owned.get()) : QString();
+}
+
+std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator)
+{
+    std::vector<RecognizedLine> lines;
+    qsizetype cursor = 0;
+    iterator.Begin();
+    do {
+        if (iterator.Empty(tesseract::RIL_WORD))
+            continue;
+        if (lines.empty() || iterator.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            // The engine's own line text keeps its spacing (none between CJK words).
+            const QString text = takeText(iterator.GetUTF8Text(tesseract::RIL_TEXTLINE)).trimmed();
+            lines.push_back({.text = text, .words = {}});
+            cursor = 0;
+        }
+        RecognizedLine& line = lines.back();
+        const QString word = takeText(iterator.GetUTF8Text(tesseract::RIL_WORD));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        const qsizetype start = word.isEmpty() ? -1 : line.text.indexOf(word, cursor);
+        if (start < 0 || !iterator.BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+            continue;
+        line.words.push_back(
+            {.start = start, .length = word.size(), .box = QRectF(left, top, right - left, bottom - top)});
+        cursor = start + word.size();
+    } while (iterator.Next(tesseract::RIL_WORD));
+    return lines;
+}
+
+} // namespace
+
+std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& image) const
+{
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    if (gray.isNull())
+        throw TextRecognitionError(QStringLiteral("The image could not be converted to gray levels"));
+
+    Engine& shared = engine();
+    const std::lock_guard lock(shared.mutex);
+    // The engine's parallel loops would otherwise take every core; one is faster in total.
+    // (OMP_THREAD_LIMIT cannot be set from inside: the OpenMP runtime reads it when it is loaded.)
+    omp_set_max_active_levels(0);
+    if (!shared.api)
+        shared.api = makeApi();
+    tesseract::TessBaseAPI& api = *shared.api;
+    api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+    const int status = api.Recognize(nullptr);
+    std::vector<RecognizedLine> lines;
+    if (status == 0) {
+        const std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
+        if (iterator)
+            lines = readLines(*iterator);
+    }
+    api.Clear();
+    if (status != 0)
+        throw TextRecognitionError(QStringLiteral("Tesseract could not recognise the image"));
+    return lines;
+}
+
+} // namespace qv

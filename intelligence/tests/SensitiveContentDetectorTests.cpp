@@ -1,0 +1,158 @@
+#include "SensitiveContentDetector.h"
+
+#include "AtomicFile.h"
+#include "StepRenderer.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qv;
+
+namespace {
+
+// Hands back prepared lines and notes the thread it ran on.
+class FakeRecognizer : public TextRecognizer {
+public:
+    explicit FakeRecognizer(std::vector<RecognizedLine> lines) : m_lines(std::move(lines)) {}
+
+    std::vector<RecognizedLine> recognize(const QImage&) const override
+    {
+        ranOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (failure)
+            throw TextRecognitionError("engine missing");
+        return m_lines;
+    }
+
+    mutable std::optional<bool> ranOnMainThread;
+    bool failure = false;
+
+private:
+    std::vector<RecognizedLine> m_lines;
+};
+
+// A line whose words sit side by side, each `height` high, starting at x with the given widths and
+// one space of 10 pixels between them.
+RecognizedLine line(const QStringList& words, double x, double y, const std::vector<double>& widths,
+                    double height = 14)
+{
+    RecognizedLine result{.text = words.join(' '), .words = {}};
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        result.words.push_back({.start = start, .length = words[i].size(), .box = QRectF(x, y, widths[std::size_t(i)], height)});
+        start += words[i].size() + 1;
+        x += widths[std::size_t(i)] + 10;
+    }
+    return result;
+}
+
+QByteArray blankPng(int width = 400, int height = 300)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return *StepRenderer::pngData(image);
+}
+
+std::vector<QRectF> detectWith(std::vector<RecognizedLine> lines, std::vector<QRectF> secure = {},
+                               QByteArray png = blankPng())
+{
+    const SensitiveContentDetector detector(std::make_shared<FakeRecognizer>(std::move(lines)));
+    return detector.detect(std::move(png), std::move(secure)).result();
+}
+
+TEST(SensitiveContentDetector, PadsTheWordBoxesEachMatchCovers)
+{
+    // "hunter2" is the value only; the token is misspelt by a space but its words are still boxed.
+    const std::vector<QRectF> regions = detectWith({
+        line({"Mail", "jane@example.com", "today"}, 20, 30, {40, 150, 50}),
+        line({"password:", "hunter2"}, 20, 100, {80, 60}),
+        line({"key=sk-Q7fT2mXw9LpA3nR8"}, 20, 200, {190}),
+    });
+    EXPECT_EQ(regions, (std::vector<QRectF>{QRectF(64, 26, 162, 22), QRectF(104, 96, 72, 22),
+                                            QRectF(14, 196, 202, 22)}));
+}
+
+TEST(SensitiveContentDetector, MergesNearbyRegionsAndClipsThemToTheImage)
+{
+    const std::vector<QRectF> regions = detectWith(
+        {
+            // Two addresses 10 pixels apart on one line become one region.
+            line({"a@example.com", "b@example.com"}, 20, 20, {100, 100}),
+            // Lines 20 pixels apart stay separate.
+            line({"c@example.com"}, 20, 54, {100}),
+            // A text inside a secure field joins the field.
+            line({"token:", "abcd1234"}, 220, 210, {50, 60}),
+        },
+        {QRectF(200, 200, 150, 40), QRectF(380, -20, 60, 60), QRectF(500, 500, 20, 20), QRectF(30, 250, 0, 30)});
+    EXPECT_EQ(regions, (std::vector<QRectF>{QRectF(200, 200, 150, 40), QRectF(380, 0, 20, 40),
+                                            QRectF(14, 16, 222, 22), QRectF(14, 50, 112, 22)}));
+
+    EXPECT_TRUE(detectWith({line({"Nothing", "here"}, 10, 10, {50, 40})}).empty());
+}
+
+TEST(SensitiveContentDetector, RecognisesOnABackgroundThreadAndReportsFailures)
+{
+    auto recognizer = std::make_shared<FakeRecognizer>(std::vector<RecognizedLine>{});
+    const SensitiveContentDetector detector(recognizer);
+    EXPECT_TRUE(detector.detect(blankPng(), {}).result().empty());
+    EXPECT_EQ(recognizer->ranOnMainThread, false);
+
+    try {
+        detector.detect("not an image", {}).result();
+        FAIL() << "no error";
+    } catch (const SensitiveContentDetector::DetectionError& error) {
+        EXPECT_EQ(error.kind(), SensitiveContentDetector::DetectionError::Kind::invalidImage);
+    }
+    EXPECT_THROW(detector.detectInFile(test::isolatedHome() + "/missing.png", {}).result(), FileError);
+    recognizer->failure = true;
+    EXPECT_THROW(detector.detect(blankPng(), {}).result(), TextRecognitionError);
+}
+
+// A settings screen drawn as a desktop would, read by the real text recognition.
+TEST(SensitiveContentDetectorIntegration, RedactsAnAddressATokenAndAPasswordInARenderedScreenshot)
+{
+    QImage screen(1280, 800, QImage::Format_RGB32);
+    screen.fill(QColor(246, 246, 246));
+    QPainter painter(&screen);
+    painter.fillRect(0, 0, 220, 800, QColor(232, 232, 236));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    const QFontMetricsF metrics(font, &screen);
+
+    std::vector<QRectF> secrets;
+    // Draws "label" then "secret" on one baseline and notes where the secret's ink lies.
+    const auto draw = [&](const QString& label, const QString& secret, QPointF at) {
+        painter.drawText(at, label + secret);
+        if (!secret.isEmpty())
+            secrets.push_back(metrics.tightBoundingRect(secret).translated(at.x() + metrics.horizontalAdvance(label), at.y()));
+    };
+    const QStringList sidebar{"General", "Account", "Privacy", "Network", "Advanced"};
+    for (qsizetype i = 0; i < sidebar.size(); ++i)
+        draw(sidebar[i], {}, QPointF(24, 80 + 34 * i));
+    draw("Signed in as ", "jane.doe@example.com", QPointF(260, 90));
+    draw("Model provider key  ", "sk-Q7fT2mXw9LpA3nR8vK1z", QPointF(260, 150));
+    draw("password: ", "Tr0ub4dor3x", QPointF(260, 210));
+    draw("Last opened the weekly report on Monday.", {}, QPointF(260, 270));
+    painter.end();
+
+    const SensitiveContentDetector detector;
+    const std::vector<QRectF> regions = detector.detect(*StepRenderer::pngData(screen), {}).result();
+
+    for (const QRectF& secret : secrets) {
+        EXPECT_TRUE(std::any_of(regions.begin(), regions.end(), [&](const QRectF& r) { return r.contains(secret); }))
+            << "not covered: " << testing::PrintToString(secret);
+    }
+    const QRectF plainLine(250, 250, 600, 30);
+    for (const QRectF& region : regions)
+        EXPECT_FALSE(region.intersects(plainLine)) << testing::PrintToString(region);
+    EXPECT_EQ(regions.size(), 3u);
+}
+
+} // namespace
