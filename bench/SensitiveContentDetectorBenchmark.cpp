@@ -52,7 +52,14 @@ void detect(benchmark::State& state)
     state.counters["regions"] = double(regions);
 }
 // A window with a few fields and 20 lines of text, and one filled with 78 lines.
-BENCHMARK(detect)->Arg(20)->Arg(78)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+// CPU time is the process's, since the recognition runs on its own thread.
+BENCHMARK(detect)
+    ->Arg(20)
+    ->Arg(78)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void sanitizeForCloud(benchmark::State& state)
 {
