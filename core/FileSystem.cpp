@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -145,18 +147,21 @@ void copy(const QString& from, const QString& to)
         throw FileError(QStringLiteral("Copying"), from + QStringLiteral(" to ") + to, error.value());
 }
 
-QByteArray readFile(const QString& path)
+namespace {
+
+QByteArray readDescriptor(const QString& path, int flags, qsizetype limit)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
     if (descriptor < 0)
         throw FileError(QStringLiteral("Reading file"), path, errno);
     QByteArray bytes;
     struct stat status {};
     if (::fstat(descriptor, &status) == 0 && status.st_size > 0)
-        bytes.reserve(qsizetype(status.st_size));
+        bytes.reserve(qsizetype(std::min<std::int64_t>(status.st_size, std::int64_t(limit) + 1)));
     char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    while (bytes.size() <= limit) {
+        const ssize_t count = ::read(descriptor, buffer, std::size_t(std::min<qsizetype>(qsizetype(sizeof buffer),
+                                                                                      limit + 1 - bytes.size())));
         if (count == 0)
             break;
         if (count < 0) {
@@ -170,6 +175,18 @@ QByteArray readFile(const QString& path)
     }
     ::close(descriptor);
     return bytes;
+}
+
+} // namespace
+
+QByteArray readFile(const QString& path)
+{
+    return readDescriptor(path, 0, std::numeric_limits<qsizetype>::max() - 1);
+}
+
+QByteArray readFileUpTo(const QString& path, qsizetype limit)
+{
+    return readDescriptor(path, O_NOFOLLOW | O_NONBLOCK, limit);
 }
 
 } // namespace qv::FileSystem

@@ -50,6 +50,10 @@ void copy(const QString& from, const QString& to);
 
 QByteArray readFile(const QString& path);
 
+// Reads at most `limit` + 1 bytes, so that a caller learns a file is larger than it accepts without
+// reading it whole. A final link is not followed (ELOOP), and opening a pipe does not wait.
+QByteArray readFileUpTo(const QString& path, qsizetype limit);
+
 } // namespace FileSystem
 
 } // namespace qv
