@@ -87,6 +87,22 @@ void write(const QString& path, const QByteArray& bytes)
     syncFolder(folder);
 }
 
+void moveIntoPlace(const QString& temporary, const QString& destination)
+{
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const int fd = ::open(temporaryName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(QStringLiteral("Opening file"), temporary, errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        throw FileError(QStringLiteral("Syncing file"), temporary, error);
+    if (::rename(temporaryName.constData(), QFile::encodeName(destination).constData()) != 0)
+        throw FileError(QStringLiteral("Replacing file"), destination, errno);
+    syncFolder(QFileInfo(destination).absolutePath());
+}
+
 } // namespace AtomicFile
 
 } // namespace qv

@@ -34,6 +34,11 @@ void write(const QString& path, const QByteArray& bytes);
 // Makes the folder's entries (names created, renamed or removed in it) durable.
 void syncFolder(const QString& folder);
 
+// The same ending for a file written some other way (beside the destination, in the same folder):
+// its data is synced, it is renamed over the destination and the folder is synced. On failure the
+// destination is as it was and the temporary file stays for the caller to remove.
+void moveIntoPlace(const QString& temporary, const QString& destination);
+
 } // namespace AtomicFile
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "CaptureSession.h"
 #include "EnumText.h"
 #include "Error.h"
+#include "ProjectPackageError.h"
 #include "RetentionCandidate.h"
 #include "RetentionPolicy.h"
 #include "StorageReport.h"
@@ -70,6 +71,12 @@ public:
         bool operator==(const PruneResult&) const = default;
     };
 
+    using ProjectPackageError = qv::ProjectPackageError;
+
+    // Extensions of project packages, without the dot; an import reads a package whatever its name.
+    static constexpr const char* projectPackageExtension = "quillora";
+    static constexpr const char* legacyProjectPackageExtension = "vantrell"; // the former product's
+
     // A store on `root`, or on defaultRoot() when none is given. Creates the root folder and its
     // parents; a failure is ignored (later operations then fail on their own).
     explicit SessionStore(const std::optional<QString>& root = std::nullopt);
@@ -92,6 +99,11 @@ public:
     static bool isSingleComponentName(QStringView name);
     static bool isPlainName(QStringView name);
     static bool isRecordingFileName(QStringView name);
+
+    // The media a session's steps reference: screenshot names, and the names of every step's
+    // before, after and stable evidence frames.
+    static QSet<QString> screenshotFileNames(const CaptureSession& session);
+    static QSet<QString> evidenceFileNames(const CaptureSession& session);
 
     // Locations. None creates anything; the session folder is looked up by its actual name.
     QString directory(const QUuid& sessionID) const;
@@ -163,6 +175,20 @@ public:
     std::vector<QString> orphanedMediaURLs(const CaptureSession& session) const;
     // Removes the orphaned screenshots and evidence frames of every session that is not busy.
     PruneResult pruneOrphanedScreenshots(const QSet<QUuid>& busySessionIDs) const;
+
+    // Project packages: one session and the media its steps reference, as a ZIP archive of
+    // "session.json", "images/<name>", "evidence/<name>" and the recording.
+    //
+    // Writes the given session (not the stored manifest) with its referenced files to the
+    // destination, replacing a regular file there but never a folder or a link. On failure the
+    // destination is as it was and no work file remains.
+    void exportProjectPackage(const CaptureSession& session, const QString& destination) const;
+    // Adds the session of a package to the library and returns it as stored; it keeps its id
+    // unless the library already has a folder of that id. A package is hostile input: every entry
+    // path, the entry count, the declared and the actual sizes, the manifest and every file it
+    // references are checked, and the library is changed only by the final move of a complete
+    // session folder, which never replaces anything.
+    CaptureSession importProjectPackage(const QString& package) const;
 
 private:
     struct SessionFolder {

@@ -15,7 +15,9 @@ std::vector<CaptureSession> withoutBusy(std::vector<CaptureSession> sessions, co
     return sessions;
 }
 
-QSet<QString> referencedScreenshots(const CaptureSession& session)
+} // namespace
+
+QSet<QString> SessionStore::screenshotFileNames(const CaptureSession& session)
 {
     QSet<QString> names;
     for (const CaptureStep& step : session.steps) {
@@ -25,7 +27,7 @@ QSet<QString> referencedScreenshots(const CaptureSession& session)
     return names;
 }
 
-QSet<QString> referencedEvidence(const CaptureSession& session)
+QSet<QString> SessionStore::evidenceFileNames(const CaptureSession& session)
 {
     QSet<QString> names;
     for (const CaptureStep& step : session.steps) {
@@ -38,8 +40,6 @@ QSet<QString> referencedEvidence(const CaptureSession& session)
     }
     return names;
 }
-
-} // namespace
 
 std::vector<RetentionCandidate> SessionStore::retentionCandidates(const RetentionPolicy& policy,
                                                                   const QSet<QUuid>& busySessionIDs,
@@ -107,12 +107,12 @@ std::vector<QString> SessionStore::orphanedEntries(const CaptureSession& session
 
 std::vector<QString> SessionStore::orphanedScreenshotURLs(const CaptureSession& session) const
 {
-    return orphanedEntries(session, QStringLiteral("images"), referencedScreenshots(session));
+    return orphanedEntries(session, QStringLiteral("images"), screenshotFileNames(session));
 }
 
 std::vector<QString> SessionStore::orphanedEvidenceURLs(const CaptureSession& session) const
 {
-    return orphanedEntries(session, QStringLiteral("evidence"), referencedEvidence(session));
+    return orphanedEntries(session, QStringLiteral("evidence"), evidenceFileNames(session));
 }
 
 std::vector<QString> SessionStore::orphanedMediaURLs(const CaptureSession& session) const

@@ -1,0 +1,279 @@
+#include "SessionStore.h"
+
+#include "AtomicFile.h"
+#include "FileSystem.h"
+#include "UuidText.h"
+#include "ZipArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace qv {
+
+namespace {
+
+constexpr std::uint64_t kMaximumEntries = 10'000;
+constexpr std::uint64_t kMaximumExpandedBytes = 4'294'967'296;
+// A manifest of thousands of steps stays far below this; it is read whole before parsing.
+constexpr qsizetype kMaximumManifestBytes = 64 * 1024 * 1024;
+
+const QString kManifestName = QStringLiteral("session.json");
+const QString kImages = QStringLiteral("images");
+const QString kEvidence = QStringLiteral("evidence");
+
+using PackageError = ProjectPackageError;
+
+// Removes the listed work files and folders when the call ends, whatever the result.
+class WorkFiles {
+public:
+    explicit WorkFiles(std::initializer_list<QString> paths) : m_paths(paths) {}
+    ~WorkFiles()
+    {
+        for (const QString& path : m_paths) {
+            try {
+                if (FileSystem::entryType(path) != FileSystem::EntryType::missing)
+                    FileSystem::remove(path);
+            } catch (const FileError&) {
+                // A work file that cannot be removed is left; its hidden name keeps it out of the library.
+            }
+        }
+    }
+    WorkFiles(const WorkFiles&) = delete;
+    WorkFiles& operator=(const WorkFiles&) = delete;
+
+private:
+    std::vector<QString> m_paths;
+};
+
+// Not empty, a single path component (no "/" anywhere), not "." or "..", no ":" and no "\". A NUL
+// is refused too: the system would end the path there, at a name no check has seen.
+bool isPackageFileName(QStringView name)
+{
+    return SessionStore::isPlainName(name) && !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+bool hasPathExtension(QStringView name, std::initializer_list<QStringView> extensions)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return false;
+    const QStringView extension = name.mid(dot + 1);
+    return std::ranges::any_of(extensions, [&](QStringView wanted) {
+        return extension.compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Ascending text order, the order of the package's entries.
+std::vector<QString> sorted(const QSet<QString>& names)
+{
+    std::vector<QString> result(names.begin(), names.end());
+    std::ranges::sort(result);
+    return result;
+}
+
+void validatePackageManifest(const CaptureSession& session)
+{
+    if (session.schemaVersion > CaptureSession::currentSchemaVersion)
+        throw PackageError::unsupportedSchemaVersion(session.schemaVersion);
+    const std::vector<QString> screenshots = sorted(SessionStore::screenshotFileNames(session));
+    const std::vector<QString> evidence = sorted(SessionStore::evidenceFileNames(session));
+    for (const auto* names : {&screenshots, &evidence}) {
+        for (const QString& name : *names) {
+            if (!isPackageFileName(name))
+                throw PackageError::unsafeFileName(name);
+        }
+    }
+    if (session.recordingFile && !isPackageFileName(*session.recordingFile))
+        throw PackageError::unsafeFileName(*session.recordingFile);
+    for (const auto* names : {&screenshots, &evidence}) {
+        for (const QString& name : *names) {
+            if (!name.endsWith(u".png", Qt::CaseInsensitive))
+                throw PackageError::invalidPackage();
+        }
+    }
+    if (session.recordingFile && !hasPathExtension(*session.recordingFile, {u"mov", u"mp4"}))
+        throw PackageError::invalidPackage();
+}
+
+void validateArchiveEntry(const ZipReader::Entry& entry, QSet<QString>& seenPaths)
+{
+    const QString& path = entry.path;
+    if (path.isEmpty() || path.startsWith(u'/') || path.contains(u'\\') || path.contains(u':'))
+        throw PackageError::unsafeFileName(path);
+    for (const QStringView piece : QStringView(path).split(u'/')) {
+        if (piece == u"." || piece == u"..")
+            throw PackageError::unsafeFileName(path);
+    }
+    if (seenPaths.contains(path))
+        throw PackageError::unsafeFileName(path);
+    seenPaths.insert(path);
+    if (entry.isSymbolicLink)
+        throw PackageError::symbolicLink(path);
+}
+
+// A file the package takes or gives: there, not a link, a regular file of at least one byte.
+void requireRegularNonLink(const QString& path, const QString& displayName)
+{
+    if (!FileSystem::exists(path))
+        throw PackageError::invalidPackage();
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        throw FileError(QStringLiteral("Reading attributes"), path, errno);
+    if (S_ISLNK(status.st_mode))
+        throw PackageError::symbolicLink(displayName);
+    if (!S_ISREG(status.st_mode) || status.st_size < 1)
+        throw PackageError::invalidPackage();
+}
+
+void addReferencedFiles(const std::vector<QString>& names, const QString& pathPrefix, const QString& folder,
+                        ZipWriter& archive)
+{
+    for (const QString& name : names) {
+        const QString source = folder + u'/' + name;
+        requireRegularNonLink(source, name);
+        archive.addFile(pathPrefix.isEmpty() ? name : pathPrefix + u'/' + name, source);
+    }
+}
+
+void requireFiles(const std::vector<QString>& names, const QString& folder)
+{
+    for (const QString& name : names)
+        requireRegularNonLink(folder + u'/' + name, name);
+}
+
+void requireReferencedFiles(const CaptureSession& session, const QString& folder)
+{
+    requireFiles(sorted(SessionStore::screenshotFileNames(session)), folder + u'/' + kImages);
+    requireFiles(sorted(SessionStore::evidenceFileNames(session)), folder + u'/' + kEvidence);
+    if (session.recordingFile)
+        requireFiles({*session.recordingFile}, folder);
+}
+
+// Moves the checked files from the extracted folder into the new session folder: both lie in the
+// library root, so a rename takes no second copy of a package that may be gigabytes large.
+void moveRequiredFiles(const std::vector<QString>& names, const QString& from, const QString& to)
+{
+    for (const QString& name : names) {
+        const QString source = from + u'/' + name;
+        if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(to + u'/' + name).constData()) != 0)
+            throw FileError(QStringLiteral("Moving file"), source, errno);
+    }
+}
+
+// Renames a folder to a name that must still be free: unlike rename(), never replaces an empty
+// folder that appeared there in the meantime.
+void moveFolderNoReplace(const QString& from, const QString& to)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_NOREPLACE)
+        != 0)
+        throw FileError(QStringLiteral("Moving folder"), to, errno);
+}
+
+QString parentOf(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'/'));
+}
+
+} // namespace
+
+void SessionStore::exportProjectPackage(const CaptureSession& session, const QString& destination) const
+{
+    validatePackageManifest(session);
+    const QString folder = QFileInfo(destination).absolutePath();
+    FileSystem::createFolders(folder);
+    // Only a regular file is ever replaced; a link, even a dangling one, never is.
+    const FileSystem::EntryType existing = FileSystem::entryType(destination);
+    if (existing != FileSystem::EntryType::missing && existing != FileSystem::EntryType::regularFile)
+        throw PackageError::invalidDestination();
+
+    const QString temporary = folder + QStringLiteral("/.quillora-export-") + uuidText(QUuid::createUuid());
+    // Named for this call, so that two exports of one session never share a staged manifest.
+    const QString staged = directory(session.id) + QStringLiteral("/.package-session-")
+        + uuidText(QUuid::createUuid()) + QStringLiteral(".json");
+    const WorkFiles workFiles{staged, temporary};
+
+    ZipWriter archive(temporary);
+    AtomicFile::write(staged, encode(session));
+    archive.addFile(kManifestName, staged);
+    addReferencedFiles(sorted(screenshotFileNames(session)), kImages, imagesDirectory(session.id), archive);
+    addReferencedFiles(sorted(evidenceFileNames(session)), kEvidence, evidenceDirectory(session.id), archive);
+    if (session.recordingFile)
+        addReferencedFiles({*session.recordingFile}, {}, directory(session.id), archive);
+    archive.close();
+    AtomicFile::moveIntoPlace(temporary, destination);
+}
+
+CaptureSession SessionStore::importProjectPackage(const QString& package) const
+{
+    const FileSystem::EntryType type = FileSystem::entryType(package);
+    if (type == FileSystem::EntryType::missing)
+        throw FileError(QStringLiteral("Reading file"), package, ENOENT);
+    if (type != FileSystem::EntryType::regularFile)
+        throw PackageError::invalidPackage();
+
+    const ZipReader archive(package);
+    const std::uint64_t count = archive.entryCount();
+    if (count > kMaximumEntries)
+        throw PackageError::tooManyFiles();
+    std::vector<ZipReader::Entry> entries;
+    entries.reserve(count);
+    QSet<QString> seenPaths;
+    std::uint64_t declaredBytes = 0;
+    for (std::uint64_t index = 0; index < count; ++index) {
+        ZipReader::Entry entry = archive.entry(index);
+        validateArchiveEntry(entry, seenPaths);
+        if (__builtin_add_overflow(declaredBytes, entry.size, &declaredBytes) || declaredBytes > kMaximumExpandedBytes)
+            throw PackageError::expandedSizeLimit();
+        entries.push_back(std::move(entry));
+    }
+
+    const QString extracted = m_root + QStringLiteral("/.import-extracted-") + uuidText(QUuid::createUuid());
+    const QString clean = m_root + QStringLiteral("/.import-clean-") + uuidText(QUuid::createUuid());
+    const WorkFiles workFiles{extracted, clean};
+
+    FileSystem::createFolders(extracted);
+    for (std::uint64_t index = 0; index < count; ++index) {
+        const QString target = extracted + u'/' + entries[index].path;
+        if (entries[index].path.endsWith(u'/')) {
+            FileSystem::createFolders(target);
+            continue;
+        }
+        FileSystem::createFolders(parentOf(target));
+        // Declared sizes are only claims: an entry that inflates past its own stops there, and
+        // one of another size is refused.
+        if (!archive.extract(index, target, entries[index].size))
+            throw PackageError::invalidPackage();
+    }
+
+    const QString manifest = extracted + u'/' + kManifestName;
+    if (FileSystem::entryType(manifest) != FileSystem::EntryType::regularFile)
+        throw PackageError::invalidPackage();
+    const QByteArray manifestBytes = FileSystem::readFileUpTo(manifest, kMaximumManifestBytes);
+    if (manifestBytes.size() > kMaximumManifestBytes)
+        throw PackageError::expandedSizeLimit();
+    CaptureSession session = decode(manifestBytes);
+    validatePackageManifest(session);
+    requireReferencedFiles(session, extracted);
+
+    if (FileSystem::entryType(directory(session.id)) != FileSystem::EntryType::missing)
+        session.id = QUuid::createUuid();
+
+    FileSystem::createFolders(clean + u'/' + kImages);
+    FileSystem::createFolders(clean + u'/' + kEvidence);
+    AtomicFile::write(clean + u'/' + kManifestName, encode(session));
+    moveRequiredFiles(sorted(screenshotFileNames(session)), extracted + u'/' + kImages, clean + u'/' + kImages);
+    moveRequiredFiles(sorted(evidenceFileNames(session)), extracted + u'/' + kEvidence, clean + u'/' + kEvidence);
+    if (session.recordingFile)
+        moveRequiredFiles({*session.recordingFile}, extracted, clean);
+    moveFolderNoReplace(clean, m_root + u'/' + uuidText(session.id));
+    return load(session.id);
+}
+
+} // namespace qv

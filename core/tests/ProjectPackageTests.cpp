@@ -1,0 +1,407 @@
+#include "AtomicFile.h"
+#include "FileSystem.h"
+#include "LibraryTestSupport.h"
+#include "ZipArchive.h"
+#include "ZipFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <random>
+#include <thread>
+#include <zip.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QDateTime kMarch = utcDate(2026, 3, 9, 14, 5, 7, 250);
+using Kind = ProjectPackageError::Kind;
+
+struct PackagedEntry {
+    QString path;
+    int method;
+};
+
+// The entries of an archive as a plain reader sees them, in directory order.
+std::vector<PackagedEntry> entriesOf(const QString& path)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    EXPECT_NE(archive, nullptr) << code;
+    std::vector<PackagedEntry> entries;
+    if (!archive)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t status;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &status);
+        entries.push_back({QString::fromUtf8(status.name), int(status.comp_method)});
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+QByteArray randomBytes(int size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(generator());
+    return bytes;
+}
+
+class ProjectPackageTest : public LibraryTest {
+protected:
+    QString outside(const QString& name) const { return m_folder.path() + u'/' + name; }
+
+    // A session of two steps sharing a screenshot name, with evidence, a recording (in capitals),
+    // an orphaned screenshot and a migration backup that the package must leave out.
+    CaptureSession storedSession()
+    {
+        CaptureSession session = librarySession(1, kMarch, kMarch, {"step-0002.png", "步骤-1.png", "step-0002.png"});
+        session.schemaVersion = 1;
+        session.steps[0].visualEvidence = StepVisualEvidence{
+            .before = VisualEvidenceFrame("b-before.png", 1, VisualEvidenceSource::recording, 0.5),
+            .after = VisualEvidenceFrame("a-after.png", 2, VisualEvidenceSource::recording, 0.5)};
+        session.recordingFile = QStringLiteral("recording.MOV");
+        store.create(session);
+        writeAll(store.imagesDirectory(session.id) + QStringLiteral("/step-0002.png"), randomBytes(40000, 1));
+        writeAll(store.imagesDirectory(session.id) + QString::fromUtf8("/步骤-1.png"), "png one");
+        writeAll(store.imagesDirectory(session.id) + QStringLiteral("/orphan.png"), "orphan");
+        writeAll(store.evidenceDirectory(session.id) + QStringLiteral("/b-before.png"), "before");
+        writeAll(store.evidenceDirectory(session.id) + QStringLiteral("/a-after.png"), "after");
+        writeAll(store.directory(session.id) + QStringLiteral("/recording.MOV"), "movie");
+        put(uuidText(session.id) + QStringLiteral("/.migration-backups/session-v1.json"), "{}");
+        return store.load(session.id);
+    }
+
+    // What the library root holds besides the sessions given.
+    QStringList workEntries() const
+    {
+        QStringList names = FileSystem::entryNames(root()).value_or(QStringList());
+        names.removeIf([](const QString& name) { return parseUuid(name).has_value(); });
+        return names;
+    }
+
+    void expectImportRefused(const QString& package, Kind kind, const QString& name = {})
+    {
+        const QStringList before = FileSystem::entryNames(root()).value_or(QStringList());
+        try {
+            store.importProjectPackage(package);
+            ADD_FAILURE() << "imported";
+        } catch (const ProjectPackageError& error) {
+            EXPECT_EQ(error.kind(), kind) << error.errorDescription().toStdString();
+            EXPECT_EQ(error.name(), name);
+        }
+        EXPECT_EQ(FileSystem::entryNames(root()).value_or(QStringList()), before) << "the library is unchanged";
+    }
+
+    QString writePackage(const QString& name, const std::vector<RawZipEntry>& entries) const
+    {
+        const QString path = outside(name);
+        writeAll(path, rawZip(entries));
+        return path;
+    }
+
+    static RawZipEntry manifestEntry(const CaptureSession& session)
+    {
+        return {.name = "session.json", .data = SessionStore::encode(session)};
+    }
+};
+
+TEST_F(ProjectPackageTest, ExportWritesTheManifestThenTheReferencedMediaInNameOrderDeflated)
+{
+    CaptureSession session = storedSession();
+    session.name = QStringLiteral("Edited in memory");
+    session.schemaVersion = 1;
+    session.updatedAt = kMarch;
+    const QString package = outside(QStringLiteral("guide.quillora"));
+    store.exportProjectPackage(session, package);
+
+    std::vector<QString> paths;
+    for (const PackagedEntry& entry : entriesOf(package)) {
+        paths.push_back(entry.path);
+        EXPECT_EQ(entry.method, ZIP_CM_DEFLATE) << entry.path.toStdString();
+    }
+    EXPECT_EQ(paths, (std::vector<QString>{"session.json", "images/step-0002.png", QString::fromUtf8("images/步骤-1.png"),
+                                           "evidence/a-after.png", "evidence/b-before.png", "recording.MOV"}));
+    EXPECT_EQ(workEntries(), QStringList());
+    EXPECT_EQ(FileSystem::entryNames(m_folder.path())->filter(QStringLiteral(".quillora-export-")), QStringList());
+    EXPECT_EQ(QDir(store.directory(session.id)).entryList({".package-session*"}, QDir::Hidden | QDir::Files),
+              QStringList())
+        << "no staged manifest stays";
+
+    // The given session is what travels, not the stored one, and nothing is stamped.
+    const CaptureSession imported = SessionStore(outside("Other")).importProjectPackage(package);
+    EXPECT_EQ(imported.name, "Edited in memory");
+    EXPECT_EQ(imported.schemaVersion, 1);
+    EXPECT_EQ(imported.updatedAt, kMarch);
+}
+
+TEST_F(ProjectPackageTest, ExportThenImportGivesTheSameSessionAndMediaAndASecondImportANewId)
+{
+    const CaptureSession session = storedSession();
+    const QString package = outside(QStringLiteral("guide.quillora"));
+    store.exportProjectPackage(session, package);
+
+    const SessionStore other(outside(QStringLiteral("Other")));
+    const CaptureSession first = other.importProjectPackage(package);
+    EXPECT_EQ(first.id, session.id);
+    EXPECT_EQ(first.steps, session.steps);
+    EXPECT_EQ(first.recordingFile, session.recordingFile);
+    for (const QString& relative : {QStringLiteral("images/step-0002.png"), QString::fromUtf8("images/步骤-1.png"),
+                                    QStringLiteral("evidence/a-after.png"), QStringLiteral("evidence/b-before.png"),
+                                    QStringLiteral("recording.MOV")})
+        EXPECT_EQ(readAll(other.directory(first.id) + u'/' + relative), readAll(store.directory(session.id) + u'/' + relative))
+            << relative.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(other.imagesDirectory(first.id) + QStringLiteral("/orphan.png")));
+    EXPECT_FALSE(QFileInfo::exists(other.directory(first.id) + QStringLiteral("/.migration-backups")));
+
+    const QByteArray firstManifest = readAll(other.manifestURL(first.id));
+    const CaptureSession second = other.importProjectPackage(package);
+    EXPECT_NE(second.id, session.id);
+    EXPECT_EQ(second.steps, session.steps);
+    EXPECT_EQ(readAll(other.manifestURL(first.id)), firstManifest);
+    EXPECT_EQ(other.loadAll().size(), 2u);
+    EXPECT_EQ(FileSystem::entryNames(other.root())->filter(QStringLiteral(".import-")), QStringList());
+}
+
+TEST_F(ProjectPackageTest, ExportRefusesBadDestinationsAndFilesAndLeavesNothingBehind)
+{
+    CaptureSession session = storedSession();
+    const QString folder = outside(QStringLiteral("folder.quillora"));
+    QDir().mkpath(folder);
+    const QString target = outside(QStringLiteral("target.txt"));
+    writeAll(target, "keep");
+    const QString link = outside(QStringLiteral("link.quillora"));
+    QFile::link(target, link);
+    const QString dangling = outside(QStringLiteral("dangling.quillora"));
+    QFile::link(outside(QStringLiteral("nowhere")), dangling);
+    for (const QString& destination : {folder, link, dangling}) {
+        try {
+            store.exportProjectPackage(session, destination);
+            ADD_FAILURE() << destination.toStdString();
+        } catch (const ProjectPackageError& error) {
+            EXPECT_EQ(error.kind(), Kind::invalidDestination);
+        }
+    }
+    EXPECT_EQ(readAll(target), "keep");
+    EXPECT_EQ(FileSystem::entryType(dangling), FileSystem::EntryType::symbolicLink);
+
+    // A regular file is replaced.
+    const QString existing = outside(QStringLiteral("existing.quillora"));
+    writeAll(existing, "old");
+    store.exportProjectPackage(session, existing);
+    EXPECT_EQ(entriesOf(existing).front().path, "session.json");
+
+    // Missing, empty or linked media: refused, with the destination as it was.
+    const QString screenshot = store.imagesDirectory(session.id) + QStringLiteral("/step-0002.png");
+    const QByteArray screenshotBytes = readAll(screenshot);
+    const QByteArray existingBytes = readAll(existing);
+    auto expectRefused = [&](Kind kind) {
+        try {
+            store.exportProjectPackage(session, existing);
+            ADD_FAILURE() << "exported";
+        } catch (const ProjectPackageError& error) {
+            EXPECT_EQ(error.kind(), kind);
+        }
+        EXPECT_EQ(readAll(existing), existingBytes);
+        EXPECT_EQ(FileSystem::entryNames(m_folder.path())->filter(QStringLiteral(".quillora-export-")), QStringList());
+        EXPECT_EQ(QDir(store.directory(session.id)).entryList({".package-session*"}, QDir::Hidden | QDir::Files),
+                  QStringList());
+    };
+    QFile::remove(screenshot);
+    expectRefused(Kind::invalidPackage);
+    writeAll(screenshot, "");
+    expectRefused(Kind::invalidPackage);
+    QFile::remove(screenshot);
+    QFile::link(target, screenshot);
+    expectRefused(Kind::symbolicLink);
+    QFile::remove(screenshot);
+    writeAll(screenshot, screenshotBytes);
+
+    // A newer manifest or an unsafe name is refused before anything is made.
+    const QString fresh = outside(QStringLiteral("new/folder/guide.quillora"));
+    CaptureSession newer = session;
+    newer.schemaVersion = 3;
+    EXPECT_THROW(store.exportProjectPackage(newer, fresh), ProjectPackageError);
+    CaptureSession unsafe = session;
+    unsafe.steps[0].screenshotFile = QStringLiteral("../escape.png");
+    EXPECT_THROW(store.exportProjectPackage(unsafe, fresh), ProjectPackageError);
+    EXPECT_FALSE(QFileInfo::exists(outside(QStringLiteral("new"))));
+
+    // A session without a folder in the library fails on its staged manifest.
+    CaptureSession homeless = librarySession(2, kMarch, kMarch);
+    EXPECT_THROW(store.exportProjectPackage(homeless, fresh), FileError);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+}
+
+TEST_F(ProjectPackageTest, TwoExportsOfOneSessionAtOnceEachPackTheirOwnManifest)
+{
+    const CaptureSession stored = storedSession();
+    auto exportMany = [&](const QString& name) {
+        CaptureSession session = stored;
+        session.name = name;
+        for (int round = 0; round < 15; ++round)
+            store.exportProjectPackage(session, outside(name + QString::number(round)));
+    };
+    std::thread first(exportMany, QStringLiteral("first"));
+    std::thread second(exportMany, QStringLiteral("second"));
+    first.join();
+    second.join();
+    const SessionStore other(outside(QStringLiteral("Other")));
+    for (const QString& name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        for (int round = 0; round < 15; ++round)
+            EXPECT_EQ(other.importProjectPackage(outside(name + QString::number(round))).name, name);
+    }
+}
+
+TEST_F(ProjectPackageTest, HostileArchivesAreRefusedBeforeTheLibraryChanges)
+{
+    CaptureSession session = librarySession(5, kMarch, kMarch, {"shot.png"});
+    const RawZipEntry manifest = manifestEntry(session);
+    const RawZipEntry shot{.name = "images/shot.png", .data = "png"};
+    auto withManifest = [&](const CaptureSession& changed) { return manifestEntry(changed); };
+    CaptureSession newer = session;
+    newer.schemaVersion = 3;
+    CaptureSession jpeg = session;
+    jpeg.steps[0].screenshotFile = QStringLiteral("shot.jpg");
+    CaptureSession escaping = session;
+    escaping.steps[0].screenshotFile = QStringLiteral("../shot.png");
+    CaptureSession truncated = session;
+    truncated.steps[0].screenshotFile = QStringLiteral("..") + QChar(0) + QStringLiteral(".png");
+    CaptureSession avi = session;
+    avi.recordingFile = QStringLiteral("movie.avi");
+
+    struct Case {
+        const char* what;
+        std::vector<RawZipEntry> entries;
+        Kind kind;
+        QString name;
+    };
+    const Case cases[] = {
+        {"parent piece", {manifest, {.name = "../x", .data = "x"}}, Kind::unsafeFileName, "../x"},
+        {"backslash", {manifest, {.name = "a\\b", .data = "x"}}, Kind::unsafeFileName, "a\\b"},
+        {"absolute", {manifest, {.name = "/abs", .data = "x"}}, Kind::unsafeFileName, "/abs"},
+        {"drive", {manifest, {.name = "c:x", .data = "x"}}, Kind::unsafeFileName, "c:x"},
+        {"dot piece", {manifest, {.name = "images/./shot.png", .data = "x"}}, Kind::unsafeFileName, "images/./shot.png"},
+        {"empty path", {manifest, {.name = "", .data = "x"}}, Kind::unsafeFileName, ""},
+        {"duplicate", {manifest, shot, shot}, Kind::unsafeFileName, "images/shot.png"},
+        {"link", {manifest, {.name = "images/shot.png", .data = "/etc/passwd", .unixMode = 0120777}},
+         Kind::symbolicLink, "images/shot.png"},
+        {"over 4 GiB declared",
+         {manifest, {.name = "a", .declaredSize = 2'147'483'648u}, {.name = "b", .declaredSize = 2'147'483'649u}},
+         Kind::expandedSizeLimit, {}},
+        {"sizes overflowing",
+         {manifest, {.name = "a", .declaredSize = ~0ull}, {.name = "b", .declaredSize = ~0ull}},
+         Kind::expandedSizeLimit, {}},
+        {"no manifest", {shot}, Kind::invalidPackage, {}},
+        {"manifest is a folder", {{.name = "session.json/"}, shot}, Kind::invalidPackage, {}},
+        {"newer manifest", {withManifest(newer), shot}, Kind::unsupportedSchemaVersion, {}},
+        {"jpeg screenshot", {withManifest(jpeg), {.name = "images/shot.jpg", .data = "x"}}, Kind::invalidPackage, {}},
+        {"escaping screenshot name", {withManifest(escaping), shot}, Kind::unsafeFileName, "../shot.png"},
+        {"name cut short by a NUL", {withManifest(truncated), shot}, Kind::unsafeFileName, truncated.steps[0].screenshotFile.value()},
+        {"avi recording", {withManifest(avi), shot, {.name = "movie.avi", .data = "x"}}, Kind::invalidPackage, {}},
+        {"missing screenshot", {manifest}, Kind::invalidPackage, {}},
+        {"empty screenshot", {manifest, {.name = "images/shot.png"}}, Kind::invalidPackage, {}},
+        {"content past its declared size",
+         {manifest, {.name = "images/shot.png", .data = QByteArray(1 << 20, '\0'), .deflate = true, .declaredSize = 100}},
+         Kind::invalidPackage, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        expectImportRefused(writePackage(QStringLiteral("hostile.quillora"), test.entries), test.kind, test.name);
+    }
+
+    // The entry count is checked before any entry; exactly 10,000 passes that check.
+    std::vector<RawZipEntry> many(10'001);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i].name = "f" + QByteArray::number(qulonglong(i));
+    expectImportRefused(writePackage(QStringLiteral("many.quillora"), many), Kind::tooManyFiles);
+    many.pop_back();
+    expectImportRefused(writePackage(QStringLiteral("many.quillora"), many), Kind::invalidPackage);
+
+    // Exactly 4 GiB declared passes the size check; the lie is caught while reading.
+    const QString fourGiB = writePackage(
+        QStringLiteral("exact.quillora"),
+        {manifest, {.name = "a", .declaredSize = 2'147'483'648u},
+         {.name = "b", .declaredSize = 2'147'483'648u - std::uint64_t(manifest.data.size())}});
+    expectImportRefused(fourGiB, Kind::invalidPackage);
+}
+
+TEST_F(ProjectPackageTest, EntriesAreReadToTheirEndAndOnlyRegularFilesAreImported)
+{
+    const CaptureSession session = librarySession(5, kMarch, kMarch, {"shot.png"});
+    // A checksum that does not match the content is found only by reading the entry to its end.
+    const QString corrupt = outside(QStringLiteral("crc.quillora"));
+    writeAll(corrupt, rawZip({manifestEntry(session), {.name = "images/shot.png", .data = "png", .crc = 1234}}));
+    EXPECT_THROW(store.importProjectPackage(corrupt), ZipError);
+
+    const QString notZip = outside(QStringLiteral("text.quillora"));
+    writeAll(notZip, "just text");
+    EXPECT_THROW(store.importProjectPackage(notZip), ZipError);
+    EXPECT_THROW(store.importProjectPackage(outside(QStringLiteral("missing.quillora"))), FileError);
+
+    const QString good = outside(QStringLiteral("good.vantrell"));
+    writeAll(good, rawZip({manifestEntry(session), {.name = "images/shot.png", .data = "png"}}));
+    const QString link = outside(QStringLiteral("link.quillora"));
+    QFile::link(good, link);
+    expectImportRefused(link, Kind::invalidPackage);
+    expectImportRefused(m_folder.path(), Kind::invalidPackage);
+    EXPECT_EQ(workEntries(), QStringList());
+
+    // Folder entries, a doubled "/" and extra files are accepted; only referenced files arrive.
+    writeAll(good, rawZip({{.name = "images/"}, manifestEntry(session), {.name = "images//shot.png", .data = "png"},
+                           {.name = "extra/notes.txt", .data = "extra"}}));
+    const CaptureSession imported = store.importProjectPackage(good);
+    EXPECT_EQ(readAll(store.imagesDirectory(imported.id) + QStringLiteral("/shot.png")), "png");
+    EXPECT_EQ(FileSystem::entryNames(store.directory(imported.id))->size(), 3) << "manifest, images, evidence";
+    EXPECT_EQ(workEntries(), QStringList());
+}
+
+TEST_F(ProjectPackageTest, ALowerCaseTwinOfTheIdInTheLibraryGivesTheImportANewId)
+{
+    CaptureSession session = librarySession(5, kMarch, kMarch, {"shot.png"});
+    session.id = QUuid::fromString(u"ABCDEF01-2345-4678-9ABC-DEF012345678");
+    put(lowerUuidText(session.id) + QStringLiteral("/session.json"), "not readable");
+    const QString package = outside(QStringLiteral("twin.quillora"));
+    writeAll(package, rawZip({manifestEntry(session), {.name = "images/shot.png", .data = "png"}}));
+    EXPECT_NE(store.importProjectPackage(package).id, session.id);
+    EXPECT_EQ(readAll(file(lowerUuidText(session.id) + QStringLiteral("/session.json"))), "not readable");
+}
+
+// Damaged copies of real packages, as a fuzzer would make them: each import either succeeds or
+// fails with one of the program's errors, and never leaves a work folder behind.
+TEST_F(ProjectPackageTest, DamagedPackagesFailCleanly)
+{
+    const CaptureSession session = storedSession();
+    const QString valid = outside(QStringLiteral("valid.quillora"));
+    store.exportProjectPackage(session, valid);
+    std::vector<QByteArray> corpus{readAll(valid),
+                                   rawZip({manifestEntry(session), {.name = "images/step-0002.png", .data = "x"}})};
+    std::mt19937 generator(20260309);
+    const SessionStore other(outside(QStringLiteral("Other")));
+    const QString damaged = outside(QStringLiteral("damaged.quillora"));
+    int imported = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = corpus[std::size_t(round) % corpus.size()];
+        if (round % 5 == 0) {
+            bytes.truncate(qsizetype(generator() % std::uint32_t(bytes.size())));
+        } else {
+            for (int flip = 0; flip < 1 + round % 4; ++flip)
+                bytes[qsizetype(generator() % std::uint32_t(bytes.size()))] = char(generator());
+        }
+        writeAll(damaged, bytes);
+        try {
+            other.importProjectPackage(damaged);
+            ++imported;
+        } catch (const Error&) {
+            // Refused: what matters is how.
+        }
+    }
+    EXPECT_EQ(FileSystem::entryNames(other.root())->filter(QStringLiteral(".import-")), QStringList());
+    EXPECT_EQ(int(other.loadAll().size()), imported);
+}
+
+} // namespace
