@@ -28,7 +28,7 @@ ActionTarget ActionTarget::fromJson(const QJsonValue& value, const json::CodingP
     };
 }
 
-QJsonValue ActionTarget::toJson() const
+json::Value ActionTarget::toJson() const
 {
     json::ObjectWriter writer;
     writer.setIfPresent(QStringLiteral("label"), label)

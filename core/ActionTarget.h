@@ -33,7 +33,7 @@ struct ActionTarget {
 
     // Every key optional (null is absent); a present value of the wrong type fails.
     static ActionTarget fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const ActionTarget&) const = default;
 };

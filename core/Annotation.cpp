@@ -75,7 +75,7 @@ Annotation Annotation::fromJson(const QJsonValue& value, const json::CodingPath&
     };
 }
 
-QJsonValue Annotation::toJson() const
+json::Value Annotation::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("id"), id)

@@ -75,7 +75,7 @@ struct Annotation {
     QRectF hitRect(double padding) const;
 
     static Annotation fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const; // every key, always
+    json::Value toJson() const; // every key, always
 
     bool operator==(const Annotation&) const = default;
 };

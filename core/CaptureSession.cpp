@@ -79,7 +79,7 @@ CaptureSession CaptureSession::fromJson(const QJsonValue& value, const json::Cod
     };
 }
 
-QJsonValue CaptureSession::toJson() const
+json::Value CaptureSession::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("schemaVersion"), schemaVersion)

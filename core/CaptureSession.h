@@ -65,7 +65,7 @@ struct CaptureSession {
     static CaptureSession fromJson(const QJsonValue& value, const json::CodingPath& path = {});
     // Throws json::EncodingError for a value that must not reach a file (a non-finite number,
     // an invalid date), before anything is written.
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 };
 
 } // namespace qv

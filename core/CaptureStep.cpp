@@ -209,7 +209,7 @@ CaptureStep CaptureStep::fromJson(const QJsonValue& value, const json::CodingPat
     };
 }
 
-QJsonValue CaptureStep::toJson() const
+json::Value CaptureStep::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("id"), id)

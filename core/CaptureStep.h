@@ -96,7 +96,7 @@ struct CaptureStep {
     // Lenient at this level (absent keys and an unknown kind take defaults), strict inside the
     // nested records and for the scroll direction and typing intent.
     static CaptureStep fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const CaptureStep&) const = default;
 };

@@ -15,49 +15,6 @@ QString pathText(const CodingPath& path)
     return path.isEmpty() ? QStringLiteral("<root>") : path.join(u'.');
 }
 
-// Whether the value holds a non-finite number; `path` then leads to it. The path is built only
-// on the way back from a find, since the walk visits every value of a manifest at each save.
-bool findNonFinite(const QJsonValue& value, CodingPath& path)
-{
-    if (value.isDouble())
-        return !std::isfinite(value.toDouble());
-    if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            if (findNonFinite(array.at(i), path)) {
-                path.prepend(QString::number(i));
-                return true;
-            }
-        }
-    } else if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (findNonFinite(it.value(), path)) {
-                path.prepend(it.key());
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-void requireFinite(const QJsonValue& value)
-{
-    CodingPath path;
-    if (findNonFinite(value, path))
-        throw EncodingError(path, QStringLiteral("Unable to encode a non-finite number"));
-}
-
-QByteArray serialise(const QJsonValue& value, QJsonDocument::JsonFormat format)
-{
-    requireFinite(value);
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(format);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(format);
-    throw EncodingError({}, QStringLiteral("Top-level value is not an object or an array"));
-}
-
 std::int64_t decodeInteger(const QJsonValue& value, const CodingPath& path, std::int64_t minimum,
                            std::int64_t maximum)
 {
@@ -100,6 +57,13 @@ EncodingError::EncodingError(CodingPath codingPath, QString debugDescription)
 QString EncodingError::errorDescription() const
 {
     return m_debugDescription + QStringLiteral(" (at ") + pathText(m_codingPath) + u')';
+}
+
+EncodingError EncodingError::prefixed(const QString& component) const
+{
+    CodingPath path = m_codingPath;
+    path.prepend(component);
+    return EncodingError(std::move(path), m_debugDescription);
 }
 
 void throwTypeMismatch(const CodingPath& path, const char* expected)
@@ -151,7 +115,7 @@ double Coding<double>::decode(const QJsonValue& value, const CodingPath& path)
     return value.toDouble();
 }
 
-QJsonValue Coding<double>::encode(double value)
+Value Coding<double>::encode(double value)
 {
     if (!std::isfinite(value))
         throw EncodingError({}, QStringLiteral("Unable to encode a non-finite number"));
@@ -188,9 +152,9 @@ std::pair<double, double> decodePair(const QJsonValue& value, const CodingPath& 
             Coding<double>::decode(array.at(1), appended(path, QStringLiteral("1")))};
 }
 
-QJsonArray encodePair(double first, double second)
+Value encodePair(double first, double second)
 {
-    return QJsonArray{Coding<double>::encode(first), Coding<double>::encode(second)};
+    return Value::Array{Coding<double>::encode(first), Coding<double>::encode(second)};
 }
 
 } // namespace
@@ -201,7 +165,7 @@ QPointF Coding<QPointF>::decode(const QJsonValue& value, const CodingPath& path)
     return {x, y};
 }
 
-QJsonValue Coding<QPointF>::encode(const QPointF& value)
+Value Coding<QPointF>::encode(const QPointF& value)
 {
     return encodePair(value.x(), value.y());
 }
@@ -212,7 +176,7 @@ QSizeF Coding<QSizeF>::decode(const QJsonValue& value, const CodingPath& path)
     return {width, height};
 }
 
-QJsonValue Coding<QSizeF>::encode(const QSizeF& value)
+Value Coding<QSizeF>::encode(const QSizeF& value)
 {
     return encodePair(value.width(), value.height());
 }
@@ -230,9 +194,9 @@ QRectF Coding<QRectF>::decode(const QJsonValue& value, const CodingPath& path)
     return {origin, size};
 }
 
-QJsonValue Coding<QRectF>::encode(const QRectF& value)
+Value Coding<QRectF>::encode(const QRectF& value)
 {
-    return QJsonArray{Coding<QPointF>::encode(value.topLeft()), Coding<QSizeF>::encode(value.size())};
+    return Value::Array{Coding<QPointF>::encode(value.topLeft()), Coding<QSizeF>::encode(value.size())};
 }
 
 QStringList Coding<QStringList>::decode(const QJsonValue& value, const CodingPath& path)
@@ -256,15 +220,6 @@ bool ObjectReader::contains(const QString& key) const
     return !value.isUndefined() && !value.isNull();
 }
 
-QByteArray toPrettyJson(const QJsonValue& value)
-{
-    return serialise(value, QJsonDocument::Indented);
-}
-
-QByteArray toCompactJson(const QJsonValue& value)
-{
-    return serialise(value, QJsonDocument::Compact);
-}
 
 QJsonValue parse(const QByteArray& bytes)
 {

@@ -2,6 +2,7 @@
 
 #include "EnumText.h"
 #include "Error.h"
+#include "JsonValue.h"
 #include "UuidText.h"
 
 #include <QJsonArray>
@@ -48,7 +49,10 @@ public:
     EncodingError(CodingPath codingPath, QString debugDescription);
 
     const CodingPath& codingPath() const { return m_codingPath; }
+    const QString& debugDescription() const { return m_debugDescription; }
     QString errorDescription() const override;
+    // The same error one level further out: `component` (a key or an index) before the path.
+    EncodingError prefixed(const QString& component) const;
 
 private:
     CodingPath m_codingPath;
@@ -63,89 +67,89 @@ template <class T>
 struct Coding;
 
 // Types that code themselves: `static T fromJson(const QJsonValue&, const CodingPath&)` and
-// `QJsonValue toJson() const`.
+// `json::Value toJson() const` (a QJsonValue is taken as well).
 template <class T>
 concept SelfCoding = requires(const T& t, const QJsonValue& v, const CodingPath& p) {
     { T::fromJson(v, p) } -> std::same_as<T>;
-    { t.toJson() } -> std::convertible_to<QJsonValue>;
+    { t.toJson() } -> std::convertible_to<Value>;
 };
 
 template <SelfCoding T>
 struct Coding<T> {
     static T decode(const QJsonValue& value, const CodingPath& path) { return T::fromJson(value, path); }
-    static QJsonValue encode(const T& value) { return value.toJson(); }
+    static Value encode(const T& value) { return value.toJson(); }
 };
 
 template <>
 struct Coding<bool> {
     static bool decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(bool value) { return value; }
+    static Value encode(bool value) { return value; }
 };
 
 // Integers accept integral JSON numbers only (2 and 2.0, never 2.5) within the type's range.
 template <>
 struct Coding<std::int64_t> {
     static std::int64_t decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(std::int64_t value) { return qint64(value); }
+    static Value encode(std::int64_t value) { return value; }
 };
 
 template <>
 struct Coding<int> {
     static int decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(int value) { return value; }
+    static Value encode(int value) { return value; }
 };
 
 template <>
 struct Coding<std::uint32_t> {
     static std::uint32_t decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(std::uint32_t value) { return qint64(value); }
+    static Value encode(std::uint32_t value) { return value; }
 };
 
 template <>
 struct Coding<std::uint16_t> {
     static std::uint16_t decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(std::uint16_t value) { return int(value); }
+    static Value encode(std::uint16_t value) { return value; }
 };
 
 // Doubles refuse to encode when not finite, so NaN or infinity never turns into a null in a file.
 template <>
 struct Coding<double> {
     static double decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(double value);
+    static Value encode(double value);
 };
 
 template <>
 struct Coding<QString> {
     static QString decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(const QString& value) { return value; }
+    static Value encode(const QString& value) { return value; }
 };
 
 // Canonical upper-case text on writing; either case on reading.
 template <>
 struct Coding<QUuid> {
     static QUuid decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(const QUuid& value) { return uuidText(value); }
+    static Value encode(const QUuid& value) { return uuidText(value); }
 };
 
 // [x, y]
 template <>
 struct Coding<QPointF> {
     static QPointF decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(const QPointF& value);
+    static Value encode(const QPointF& value);
 };
 
 // [width, height]
 template <>
 struct Coding<QSizeF> {
     static QSizeF decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(const QSizeF& value);
+    static Value encode(const QSizeF& value);
 };
 
 // [[x, y], [width, height]]
 template <>
 struct Coding<QRectF> {
     static QRectF decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(const QRectF& value);
+    static Value encode(const QRectF& value);
 };
 
 // Enumerations are coded strictly as their case names.
@@ -159,7 +163,7 @@ struct Coding<E> {
         throw DecodingError(DecodingError::Kind::dataCorrupted, path,
                             QStringLiteral("Cannot initialize from invalid value ") + text);
     }
-    static QJsonValue encode(E value) { return toString(value); }
+    static Value encode(E value) { return toString(value); }
 };
 
 template <class T>
@@ -175,11 +179,17 @@ struct Coding<std::vector<T>> {
             result.push_back(Coding<T>::decode(array.at(i), appended(path, QString::number(i))));
         return result;
     }
-    static QJsonValue encode(const std::vector<T>& values)
+    static Value encode(const std::vector<T>& values)
     {
-        QJsonArray array;
-        for (const T& value : values)
-            array.append(Coding<T>::encode(value));
+        Value::Array array;
+        array.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            try {
+                array.push_back(Coding<T>::encode(values[i]));
+            } catch (const EncodingError& error) {
+                throw error.prefixed(QString::number(i));
+            }
+        }
         return array;
     }
 };
@@ -187,7 +197,7 @@ struct Coding<std::vector<T>> {
 template <>
 struct Coding<QStringList> {
     static QStringList decode(const QJsonValue& value, const CodingPath& path);
-    static QJsonValue encode(const QStringList& values) { return QJsonArray::fromStringList(values); }
+    static Value encode(const QStringList& values) { return Value::Array(values.begin(), values.end()); }
 };
 
 template <class T>
@@ -197,7 +207,7 @@ T decode(const QJsonValue& value, const CodingPath& path = {})
 }
 
 template <class T>
-QJsonValue encode(const T& value)
+Value encode(const T& value)
 {
     return Coding<T>::encode(value);
 }
@@ -275,13 +285,18 @@ private:
     CodingPath m_path;
 };
 
-// Writes one JSON object; optional values are left out when absent, never written as null.
+// Writes one JSON object; optional values are left out when absent, never written as null. A
+// value that cannot be encoded throws EncodingError with the path to it.
 class ObjectWriter {
 public:
     template <class T>
     ObjectWriter& set(const QString& key, const T& value)
     {
-        m_object.insert(key, Coding<T>::encode(value));
+        try {
+            m_members.emplace_back(key, Coding<T>::encode(value));
+        } catch (const EncodingError& error) {
+            throw error.prefixed(key);
+        }
         return *this;
     }
 
@@ -293,23 +308,27 @@ public:
         return *this;
     }
 
-    ObjectWriter& setValue(const QString& key, const QJsonValue& value)
+    ObjectWriter& setValue(const QString& key, Value value)
     {
-        m_object.insert(key, value);
+        m_members.emplace_back(key, std::move(value));
         return *this;
     }
 
-    QJsonObject object() const { return m_object; }
-    operator QJsonValue() const { return m_object; }
+    operator Value() const& { return m_members; }
+    operator Value() && { return std::move(m_members); }
+    QJsonObject object() const { return Value(m_members).toObject(); }
+    operator QJsonValue() const { return object(); }
 
 private:
-    QJsonObject m_object;
+    Value::Object m_members;
 };
 
-// Serialises a document; throws EncodingError when any number in it is not finite, so the
-// caller writes nothing and an existing file stays as it was.
-QByteArray toPrettyJson(const QJsonValue& value); // indented, keys sorted
-QByteArray toCompactJson(const QJsonValue& value);
+// Serialises a document (an object or an array); throws EncodingError, with the path to it, when
+// any number in it is not finite, so the caller writes nothing and an existing file stays as it
+// was. Doubles are written in their shortest form that reads back exactly, integral ones up to
+// 2^53 as integers; the text reads back through QJsonDocument.
+QByteArray toPrettyJson(const Value& value); // indented by four spaces, keys sorted
+QByteArray toCompactJson(const Value& value);
 
 // Parses a whole document; malformed text is a dataCorrupted DecodingError.
 QJsonValue parse(const QByteArray& bytes);

@@ -17,7 +17,7 @@ PageLayout PageLayout::fromJson(const QJsonValue& value, const json::CodingPath&
             .density = reader.required<PageDensity>(QStringLiteral("density"))};
 }
 
-QJsonValue PageLayout::toJson() const
+json::Value PageLayout::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("paper"), paper)

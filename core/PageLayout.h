@@ -18,7 +18,7 @@ struct PageLayout {
 
     // All three keys are written and all three are required, strictly, on reading.
     static PageLayout fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const PageLayout&) const = default;
 };

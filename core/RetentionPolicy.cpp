@@ -86,7 +86,7 @@ RetentionPolicy RetentionPolicy::fromJson(const QJsonValue& value, const json::C
                            reader.required<std::int64_t>(QStringLiteral("count")));
 }
 
-QJsonValue RetentionPolicy::toJson() const
+json::Value RetentionPolicy::toJson() const
 {
     return json::ObjectWriter()
         .set(QStringLiteral("mode"), mode)

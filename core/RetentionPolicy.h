@@ -40,7 +40,7 @@ struct RetentionPolicy {
 
     // {"mode", "days", "count"}, all three required; days and count below 1 read as 1.
     static RetentionPolicy fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const RetentionPolicy&) const = default;
 };

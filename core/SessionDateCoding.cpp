@@ -57,7 +57,7 @@ void requireEncodable(const QDateTime& date)
         throw json::EncodingError({}, QStringLiteral("Unable to encode an invalid or out-of-range date"));
 }
 
-QJsonValue encode(const QDateTime& date)
+json::Value encode(const QDateTime& date)
 {
     requireEncodable(date);
     return format(date);

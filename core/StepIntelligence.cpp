@@ -13,7 +13,7 @@ StepFlowRelation StepFlowRelation::fromJson(const QJsonValue& value, const json:
     };
 }
 
-QJsonValue StepFlowRelation::toJson() const
+json::Value StepFlowRelation::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("kind"), kind).setIfPresent(QStringLiteral("relatedStepID"), relatedStepID);
@@ -58,7 +58,7 @@ StepIntelligence StepIntelligence::fromJson(const QJsonValue& value, const json:
                             std::move(observedResult), std::move(flowRelation), std::move(evidenceSources));
 }
 
-QJsonValue StepIntelligence::toJson() const
+json::Value StepIntelligence::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("source"), source)

@@ -61,7 +61,7 @@ struct StepFlowRelation {
     std::optional<QUuid> relatedStepID{}; // the step duplicated, navigated towards or continued
 
     static StepFlowRelation fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const StepFlowRelation&) const = default;
 };
@@ -87,7 +87,7 @@ struct StepIntelligence {
     StepIntelligence attributedToAuthor(std::optional<QString> reason) const;
 
     static StepIntelligence fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const StepIntelligence&) const = default;
 };

@@ -31,7 +31,7 @@ StepOutcomeEvidence StepOutcomeEvidence::fromJson(const QJsonValue& value, const
     return evidence;
 }
 
-QJsonValue StepOutcomeEvidence::toJson() const
+json::Value StepOutcomeEvidence::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("kind"), kind)

@@ -43,7 +43,7 @@ struct StepOutcomeEvidence {
                         std::vector<OutcomeEvidenceSource> sources, double confidence);
 
     static StepOutcomeEvidence fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const StepOutcomeEvidence&) const = default;
 };

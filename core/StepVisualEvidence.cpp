@@ -25,7 +25,7 @@ VisualEvidenceFrame VisualEvidenceFrame::fromJson(const QJsonValue& value, const
     return frame;
 }
 
-QJsonValue VisualEvidenceFrame::toJson() const
+json::Value VisualEvidenceFrame::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("fileName"), fileName)
@@ -45,7 +45,7 @@ StepVisualEvidence StepVisualEvidence::fromJson(const QJsonValue& value, const j
     };
 }
 
-QJsonValue StepVisualEvidence::toJson() const
+json::Value StepVisualEvidence::toJson() const
 {
     json::ObjectWriter writer;
     writer.setIfPresent(QStringLiteral("before"), before)

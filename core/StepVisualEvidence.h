@@ -28,7 +28,7 @@ struct VisualEvidenceFrame {
     VisualEvidenceFrame(QString fileName, double recordingTime, VisualEvidenceSource source, double confidence);
 
     static VisualEvidenceFrame fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const VisualEvidenceFrame&) const = default;
 };
@@ -40,7 +40,7 @@ struct StepVisualEvidence {
     std::optional<VisualEvidenceFrame> stable{};
 
     static StepVisualEvidence fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const StepVisualEvidence&) const = default;
 };

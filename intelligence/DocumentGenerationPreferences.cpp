@@ -37,7 +37,7 @@ DocumentGenerationPreferences DocumentGenerationPreferences::fromJson(const QJso
     };
 }
 
-QJsonValue DocumentGenerationPreferences::toJson() const
+json::Value DocumentGenerationPreferences::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("audience"), audience)

@@ -60,7 +60,7 @@ struct DocumentGenerationPreferences {
 
     // All four keys required, each a case name; anything else fails the whole value.
     static DocumentGenerationPreferences fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const DocumentGenerationPreferences&) const = default;
 };

@@ -13,7 +13,7 @@ StepPlanningResult StepPlanningResult::fromJson(const QJsonValue& value, const j
     };
 }
 
-QJsonValue StepPlanningResult::toJson() const
+json::Value StepPlanningResult::toJson() const
 {
     json::ObjectWriter writer;
     writer.set(QStringLiteral("stepID"), stepID)

@@ -38,7 +38,7 @@ struct StepPlanningResult {
 
     // All four keys required; an unknown decision fails.
     static StepPlanningResult fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    json::Value toJson() const;
 
     bool operator==(const StepPlanningResult&) const = default;
 };

@@ -1,6 +1,9 @@
 #include "Json.h"
 
+#include <QJsonDocument>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <limits>
 
@@ -132,6 +135,57 @@ TEST(Json, WriterLeavesOutAbsentValuesAndSortsKeys)
     EXPECT_EQ(json::toCompactJson(writer), R"({"alpha":"a","here":"pear","zeta":1})");
 }
 
+TEST(Json, TextIsWhatQtWritesWithKeysSortedAndTheLaterOfTwoKeysKept)
+{
+    json::Value::Object inner{{"b", 2}, {"a", json::Value::Array{}}, {"e", json::Value::Object{}}};
+    json::Value::Object root{{"zeta", inner},
+                             {"Z", json::Value::Array{1, 2.5, true, nullptr, "x", json::Value::Array{json::Value::Object{}}}},
+                             {QString::fromUtf8("\u00e4"), false},
+                             {"_", 1},
+                             {"dup", "first"},
+                             {"dup", "second"}};
+    const QJsonObject qt = json::Value(root).toObject();
+    EXPECT_EQ(json::toPrettyJson(root), QJsonDocument(qt).toJson(QJsonDocument::Indented));
+    EXPECT_EQ(json::toCompactJson(root), QJsonDocument(qt).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(json::Value(root)["dup"], QJsonValue("second"));
+    EXPECT_EQ(json::toCompactJson(json::Value::Array{}), "[]");
+    EXPECT_THROW(json::toCompactJson(json::Value(1)), json::EncodingError);
+}
+
+TEST(Json, NumbersAreWrittenShortestAndReadBackExactly)
+{
+    const double values[] = {0.0, -0.0, 1.0, -7.0, 0.1, 0.2, 1.0 / 3, -2.5, 688.25, 1920, 1e-7, 2.5e-5, 0.0001,
+                             0.001, 0.00012, 1.5e-300, 123456789.125, 1200000.5, 1e15 + 0.5, 9007199254740992.0, 9007199254740994.0,
+                             1e16, 1.5e20, 12345678901234567890.0, 1e21, 1.7976931348623157e308,
+                             4.9406564584124654e-324, -2.2250738585072014e-308, 3.0e15};
+    for (double value : values) {
+        const QByteArray text = json::toCompactJson(json::Value::Array{value});
+        EXPECT_EQ(text, QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)) << value;
+        const double read = QJsonDocument::fromJson(text).array().at(0).toDouble();
+        EXPECT_EQ(std::memcmp(&read, &value, sizeof value) == 0 || (value == 0 && read == 0), true) << text.constData();
+    }
+    const std::int64_t integers[] = {0, -1, 9007199254740993, std::numeric_limits<std::int64_t>::max(),
+                                     std::numeric_limits<std::int64_t>::min()};
+    for (std::int64_t value : integers) {
+        const QByteArray text = json::toCompactJson(json::Value::Array{value});
+        EXPECT_EQ(text, "[" + QByteArray::number(qlonglong(value)) + "]");
+        EXPECT_EQ(json::decode<std::int64_t>(json::parse(text).toArray().at(0)), value);
+    }
+}
+
+TEST(Json, StringsAreEscapedAsJsonNeeds)
+{
+    QString text = QStringLiteral("quote\" \\ slash / tab\t line\n\r\b\f del\x7f ");
+    for (char16_t c = 0; c < 0x20; ++c)
+        text.append(QChar(c));
+    text += QString::fromUtf8("\u00e9 \u20ac \U0001F600 ");
+    text += QChar(0xD800); // a lone surrogate, which UTF-8 cannot hold
+    text += QStringLiteral(" end");
+    const QByteArray written = json::toCompactJson(json::Value::Array{text});
+    EXPECT_EQ(written, QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(QJsonDocument::fromJson(written).array().at(0).toString(), text);
+}
+
 TEST(Json, NonFiniteNumbersNeverReachText)
 {
     const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
@@ -148,6 +202,12 @@ TEST(Json, NonFiniteNumbersNeverReachText)
             EXPECT_EQ(error.codingPath(), QStringList({"steps", "0", "confidence"}));
         }
         EXPECT_THROW(json::toCompactJson(nested), json::EncodingError);
+        try {
+            json::ObjectWriter().set("marks", std::vector<QPointF>{{0, 0}, {1, value}});
+            FAIL() << "expected an encoding error";
+        } catch (const json::EncodingError& error) {
+            EXPECT_EQ(error.codingPath(), QStringList({"marks", "1"}));
+        }
     }
 }
 
