@@ -20,21 +20,16 @@ std::int64_t decodeInteger(const QJsonValue& value, const CodingPath& path, std:
 {
     if (!value.isDouble())
         throwTypeMismatch(path, "a number");
-    const double number = value.toDouble();
-    // Qt keeps integral JSON numbers within int64 exactly (their double rounds up to 2^63 near the
-    // top of the range); any other number must be an integral double below 2^63.
-    const bool exactInteger = value.toVariant().typeId() == QMetaType::LongLong;
-    if (!std::isfinite(number) || std::floor(number) != number
-        || (!exactInteger && (number >= 9223372036854775808.0 || number < -9223372036854775808.0)))
+    const std::optional<std::int64_t> integer = exactInteger(value);
+    if (!integer)
         throw DecodingError(DecodingError::Kind::dataCorrupted, path,
                             QStringLiteral("Parsed JSON number <%1> does not fit the integer type")
-                                .arg(QString::number(number, 'g', 17)));
-    const std::int64_t integer = value.toInteger(std::int64_t(number));
-    if (integer < minimum || integer > maximum)
+                                .arg(QString::number(value.toDouble(), 'g', 17)));
+    if (*integer < minimum || *integer > maximum)
         throw DecodingError(DecodingError::Kind::dataCorrupted, path,
                             QStringLiteral("Parsed JSON number <%1> does not fit the integer type")
-                                .arg(integer));
-    return integer;
+                                .arg(*integer));
+    return *integer;
 }
 
 } // namespace
@@ -71,6 +66,16 @@ void throwTypeMismatch(const CodingPath& path, const char* expected)
     throw DecodingError(DecodingError::Kind::typeMismatch, path,
                         QStringLiteral("Expected to decode ") + QLatin1StringView(expected)
                             + QStringLiteral(" but found another type instead"));
+}
+
+std::optional<std::int64_t> exactInteger(const QJsonValue& value)
+{
+    // toInteger gives its default unless the number is an integer within int64 (Qt's integers,
+    // or integral doubles below 2^63), but turns NaN into the smallest integer.
+    const qint64 integer = value.toInteger(0);
+    if (integer != value.toInteger(1) || !std::isfinite(value.toDouble()))
+        return std::nullopt;
+    return integer;
 }
 
 CodingPath appended(const CodingPath& path, const QString& component)
@@ -157,7 +162,49 @@ Value encodePair(double first, double second)
     return Value::Array{Coding<double>::encode(first), Coding<double>::encode(second)};
 }
 
+std::optional<std::pair<double, double>> tryDecodePair(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    if (array.size() != 2)
+        return std::nullopt;
+    const QJsonValue first = array.at(0);
+    const QJsonValue second = array.at(1);
+    if (!first.isDouble() || !second.isDouble())
+        return std::nullopt;
+    return std::pair(first.toDouble(), second.toDouble());
+}
+
 } // namespace
+
+std::optional<QPointF> Coding<QPointF>::tryDecode(const QJsonValue& value)
+{
+    if (const auto pair = tryDecodePair(value))
+        return QPointF(pair->first, pair->second);
+    return std::nullopt;
+}
+
+std::optional<QSizeF> Coding<QSizeF>::tryDecode(const QJsonValue& value)
+{
+    if (const auto pair = tryDecodePair(value))
+        return QSizeF(pair->first, pair->second);
+    return std::nullopt;
+}
+
+std::optional<QRectF> Coding<QRectF>::tryDecode(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    if (array.size() != 2)
+        return std::nullopt;
+    const auto origin = tryDecodePair(array.at(0));
+    const auto size = tryDecodePair(array.at(1));
+    if (!origin || !size)
+        return std::nullopt;
+    return QRectF(origin->first, origin->second, size->first, size->second);
+}
 
 QPointF Coding<QPointF>::decode(const QJsonValue& value, const CodingPath& path)
 {
@@ -197,6 +244,14 @@ QRectF Coding<QRectF>::decode(const QJsonValue& value, const CodingPath& path)
 Value Coding<QRectF>::encode(const QRectF& value)
 {
     return Value::Array{Coding<QPointF>::encode(value.topLeft()), Coding<QSizeF>::encode(value.size())};
+}
+
+std::optional<QStringList> Coding<QStringList>::tryDecode(const QJsonValue& value)
+{
+    std::optional<std::vector<QString>> texts = Coding<std::vector<QString>>::tryDecode(value);
+    if (!texts)
+        return std::nullopt;
+    return QStringList(std::make_move_iterator(texts->begin()), std::make_move_iterator(texts->end()));
 }
 
 QStringList Coding<QStringList>::decode(const QJsonValue& value, const CodingPath& path)

@@ -17,6 +17,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -62,9 +63,28 @@ private:
 [[noreturn]] void throwTypeMismatch(const CodingPath& path, const char* expected);
 CodingPath appended(const CodingPath& path, const QString& component);
 
-// Coding<T> holds the one JSON form of a type: decode(value, path) and encode(value).
+// Coding<T> holds the one JSON form of a type: decode(value, path) and encode(value). Types whose
+// values hold no nested self-coding records also have tryDecode(value), which gives nothing where
+// decode would throw: readers try it first and build a coding path only for the error.
 template <class T>
 struct Coding;
+
+template <class T>
+concept QuickDecoding = requires(const QJsonValue& value) {
+    { Coding<T>::tryDecode(value) } -> std::same_as<std::optional<T>>;
+};
+
+// The integer a JSON number holds exactly (Qt's integers, or integral doubles within int64).
+std::optional<std::int64_t> exactInteger(const QJsonValue& value);
+
+template <class T>
+std::optional<T> integerWithin(const QJsonValue& value, std::int64_t minimum, std::int64_t maximum)
+{
+    const std::optional<std::int64_t> integer = exactInteger(value);
+    if (!integer || *integer < minimum || *integer > maximum)
+        return std::nullopt;
+    return T(*integer);
+}
 
 // Types that code themselves: `static T fromJson(const QJsonValue&, const CodingPath&)` and
 // `json::Value toJson() const` (a QJsonValue is taken as well).
@@ -83,6 +103,10 @@ struct Coding<T> {
 template <>
 struct Coding<bool> {
     static bool decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<bool> tryDecode(const QJsonValue& value)
+    {
+        return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
+    }
     static Value encode(bool value) { return value; }
 };
 
@@ -90,24 +114,37 @@ struct Coding<bool> {
 template <>
 struct Coding<std::int64_t> {
     static std::int64_t decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<std::int64_t> tryDecode(const QJsonValue& value) { return exactInteger(value); }
     static Value encode(std::int64_t value) { return value; }
 };
 
 template <>
 struct Coding<int> {
     static int decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<int> tryDecode(const QJsonValue& value)
+    {
+        return integerWithin<int>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    }
     static Value encode(int value) { return value; }
 };
 
 template <>
 struct Coding<std::uint32_t> {
     static std::uint32_t decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<std::uint32_t> tryDecode(const QJsonValue& value)
+    {
+        return integerWithin<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
+    }
     static Value encode(std::uint32_t value) { return value; }
 };
 
 template <>
 struct Coding<std::uint16_t> {
     static std::uint16_t decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<std::uint16_t> tryDecode(const QJsonValue& value)
+    {
+        return integerWithin<std::uint16_t>(value, 0, std::numeric_limits<std::uint16_t>::max());
+    }
     static Value encode(std::uint16_t value) { return value; }
 };
 
@@ -115,12 +152,20 @@ struct Coding<std::uint16_t> {
 template <>
 struct Coding<double> {
     static double decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<double> tryDecode(const QJsonValue& value)
+    {
+        return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+    }
     static Value encode(double value);
 };
 
 template <>
 struct Coding<QString> {
     static QString decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<QString> tryDecode(const QJsonValue& value)
+    {
+        return value.isString() ? std::optional(value.toString()) : std::nullopt;
+    }
     static Value encode(const QString& value) { return value; }
 };
 
@@ -128,6 +173,10 @@ struct Coding<QString> {
 template <>
 struct Coding<QUuid> {
     static QUuid decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<QUuid> tryDecode(const QJsonValue& value)
+    {
+        return value.isString() ? parseUuid(value.toString()) : std::nullopt;
+    }
     static Value encode(const QUuid& value) { return uuidText(value); }
 };
 
@@ -135,6 +184,7 @@ struct Coding<QUuid> {
 template <>
 struct Coding<QPointF> {
     static QPointF decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<QPointF> tryDecode(const QJsonValue& value);
     static Value encode(const QPointF& value);
 };
 
@@ -142,6 +192,7 @@ struct Coding<QPointF> {
 template <>
 struct Coding<QSizeF> {
     static QSizeF decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<QSizeF> tryDecode(const QJsonValue& value);
     static Value encode(const QSizeF& value);
 };
 
@@ -149,6 +200,7 @@ struct Coding<QSizeF> {
 template <>
 struct Coding<QRectF> {
     static QRectF decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<QRectF> tryDecode(const QJsonValue& value);
     static Value encode(const QRectF& value);
 };
 
@@ -163,6 +215,10 @@ struct Coding<E> {
         throw DecodingError(DecodingError::Kind::dataCorrupted, path,
                             QStringLiteral("Cannot initialize from invalid value ") + text);
     }
+    static std::optional<E> tryDecode(const QJsonValue& value)
+    {
+        return value.isString() ? fromString<E>(value.toString()) : std::nullopt;
+    }
     static Value encode(E value) { return toString(value); }
 };
 
@@ -175,8 +231,32 @@ struct Coding<std::vector<T>> {
         const QJsonArray array = value.toArray();
         std::vector<T> result;
         result.reserve(std::size_t(array.size()));
-        for (qsizetype i = 0; i < array.size(); ++i)
-            result.push_back(Coding<T>::decode(array.at(i), appended(path, QString::number(i))));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QJsonValue element = array.at(i);
+            if constexpr (QuickDecoding<T>) {
+                if (std::optional<T> decoded = Coding<T>::tryDecode(element)) {
+                    result.push_back(std::move(*decoded));
+                    continue;
+                }
+            }
+            result.push_back(Coding<T>::decode(element, appended(path, QString::number(i))));
+        }
+        return result;
+    }
+    static std::optional<std::vector<T>> tryDecode(const QJsonValue& value)
+        requires QuickDecoding<T>
+    {
+        if (!value.isArray())
+            return std::nullopt;
+        const QJsonArray array = value.toArray();
+        std::vector<T> result;
+        result.reserve(std::size_t(array.size()));
+        for (const QJsonValue& element : array) {
+            std::optional<T> decoded = Coding<T>::tryDecode(element);
+            if (!decoded)
+                return std::nullopt;
+            result.push_back(std::move(*decoded));
+        }
         return result;
     }
     static Value encode(const std::vector<T>& values)
@@ -197,6 +277,7 @@ struct Coding<std::vector<T>> {
 template <>
 struct Coding<QStringList> {
     static QStringList decode(const QJsonValue& value, const CodingPath& path);
+    static std::optional<QStringList> tryDecode(const QJsonValue& value);
     static Value encode(const QStringList& values) { return Value::Array(values.begin(), values.end()); }
 };
 
@@ -232,26 +313,31 @@ public:
     template <class T>
     T required(const QString& key) const
     {
-        return required<T>(key, &Coding<T>::decode);
+        const QJsonValue value = m_object.value(key);
+        if constexpr (QuickDecoding<T>) {
+            if (std::optional<T> decoded = Coding<T>::tryDecode(value))
+                return std::move(*decoded);
+        }
+        return requiredValue<T>(key, value, &Coding<T>::decode);
     }
 
     template <class T, std::invocable<const QJsonValue&, const CodingPath&> Decoder>
     T required(const QString& key, Decoder decoder) const
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined())
-            throw DecodingError(DecodingError::Kind::keyNotFound, m_path,
-                                QStringLiteral("No value associated with key ") + key);
-        if (value.isNull())
-            throw DecodingError(DecodingError::Kind::valueNotFound, pathFor(key),
-                                QStringLiteral("Expected a value but found null instead"));
-        return decoder(value, pathFor(key));
+        return requiredValue<T>(key, m_object.value(key), decoder);
     }
 
     template <class T>
     std::optional<T> optional(const QString& key) const
     {
-        return optional<T>(key, &Coding<T>::decode);
+        const QJsonValue value = m_object.value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if constexpr (QuickDecoding<T>) {
+            if (std::optional<T> decoded = Coding<T>::tryDecode(value))
+                return decoded;
+        }
+        return Coding<T>::decode(value, pathFor(key));
     }
 
     template <class T, std::invocable<const QJsonValue&, const CodingPath&> Decoder>
@@ -281,6 +367,18 @@ public:
     }
 
 private:
+    template <class T, class Decoder>
+    T requiredValue(const QString& key, const QJsonValue& value, Decoder decoder) const
+    {
+        if (value.isUndefined())
+            throw DecodingError(DecodingError::Kind::keyNotFound, m_path,
+                                QStringLiteral("No value associated with key ") + key);
+        if (value.isNull())
+            throw DecodingError(DecodingError::Kind::valueNotFound, pathFor(key),
+                                QStringLiteral("Expected a value but found null instead"));
+        return decoder(value, pathFor(key));
+    }
+
     QJsonObject m_object;
     CodingPath m_path;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include <limits>
 
@@ -83,6 +84,32 @@ TEST(Json, RequiredOptionalAndLenientReading)
     EXPECT_EQ(failureKind([&] { reader.optional<int>("flag"); }), Kind::typeMismatch);
     EXPECT_EQ(failureKind([&] { reader.lenient("count", Fruit::apple); }), Kind::typeMismatch);
     EXPECT_EQ(failureKind([&] { json::ObjectReader(parse("[1]")); }), Kind::typeMismatch);
+}
+
+TEST(Json, FailuresInsideReadValuesCarryTheirWholePath)
+{
+    const json::ObjectReader reader(parse(R"({"frame": [[1, 2], [3, "4"]], "tags": ["a", 2], "big": 2147483648,
+                                             "points": [[1, 2], [3]], "kinds": ["pear", "kiwi"]})"),
+                                    {"steps", "3"});
+    struct Case {
+        std::function<void()> read;
+        Kind kind;
+        QStringList path;
+    };
+    const Case cases[] = {
+        {[&] { reader.optional<QRectF>("frame"); }, Kind::typeMismatch, {"steps", "3", "frame", "1", "1"}},
+        {[&] { reader.required<QStringList>("tags"); }, Kind::typeMismatch, {"steps", "3", "tags", "1"}},
+        {[&] { reader.required<int>("big"); }, Kind::dataCorrupted, {"steps", "3", "big"}},
+        {[&] { reader.optional<std::vector<QPointF>>("points"); }, Kind::dataCorrupted, {"steps", "3", "points", "1"}},
+        {[&] { reader.optional<std::vector<Fruit>>("kinds"); }, Kind::dataCorrupted, {"steps", "3", "kinds", "1"}},
+    };
+    for (const Case& c : cases) {
+        QStringList path;
+        EXPECT_EQ(failureKind(c.read, &path), c.kind) << path.join(u'.').toStdString();
+        EXPECT_EQ(path, c.path);
+    }
+    EXPECT_EQ(reader.required<std::int64_t>("big"), 2147483648LL);
+    EXPECT_THROW(json::decode<std::int64_t>(QJsonValue(std::numeric_limits<double>::quiet_NaN())), DecodingError);
 }
 
 TEST(Json, IntegerRanges)
