@@ -150,7 +150,7 @@ QString markdownImageDirectory(const QString& document)
 
 QString markdownLinkName(QStringView name)
 {
-    static constexpr QStringView encoded = u" \"#%()<>?\\";
+    static constexpr QStringView encoded = u" \"#%&()<>?\\";
     QString result;
     result.reserve(name.size());
     for (const QChar c : name) {

@@ -27,8 +27,8 @@ namespace qv::ExportTransaction {
 QString markdownImageDirectory(const QString& document);
 
 // A file or folder name as the Markdown writer puts it into a link target: the ASCII characters a
-// bare CommonMark destination or a URL path would misread (controls, space, " # % ( ) < > ? \)
-// percent-encoded, everything else as it is.
+// bare CommonMark destination or a URL path would misread (controls, space, " # % ( ) < > ? \, and
+// & since an entity such as "&amp;" is decoded there) percent-encoded, everything else as it is.
 QString markdownLinkName(QStringView name);
 
 namespace detail {

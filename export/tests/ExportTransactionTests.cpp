@@ -173,6 +173,16 @@ TEST_F(ExportTransactionTest, ReplacesAnImagesFolderOnlyWhenItIsAnEarlierExportO
         {"a picture with a letter", {"step-1a.png"}, nullptr, false},
         {"another file", {"notes.txt"}, nullptr, false},
         {"a link", earlier, [](const QString& f) { QFile::link(f + "/logo.png", f + "/step-03.png"); }, false},
+        {"a file in its place", {}, [](const QString& f) { QDir(f).removeRecursively(); writeAll(f, "x"); }, false},
+        {"a link to a folder of pictures in its place", {},
+         [](const QString& f) {
+             QDir(f).removeRecursively();
+             const QString pictures = test::isolatedHome() + "/pictures";
+             QDir().mkpath(pictures);
+             writeAll(pictures + "/step-01.png", "mine");
+             QFile::link(pictures, f);
+         },
+         false},
     };
     for (const ImagesFolderCase& sample : cases) {
         QDir(path("")).removeRecursively();
@@ -308,6 +318,8 @@ TEST(ExportTransactionNames, MarkdownLinkNamesEncodeWhatABareDestinationCannotHo
     EXPECT_EQ(ExportTransaction::markdownLinkName(u"My Guide (v2)-images"), u"My%20Guide%20%28v2%29-images");
     EXPECT_EQ(ExportTransaction::markdownLinkName(u"a<b>c\\d#e?f%g\"h\ti"), u"a%3Cb%3Ec%5Cd%23e%3Ff%25g%22h%09i");
     EXPECT_EQ(ExportTransaction::markdownLinkName(u"指南 ü-images"), u"指南%20ü-images");
+    // CommonMark decodes entities in link targets: "R&amp;D" would point at "R&D".
+    EXPECT_EQ(ExportTransaction::markdownLinkName(u"R&amp;D-images"), u"R%26amp;D-images");
     EXPECT_EQ(ExportTransaction::markdownImageDirectory(u"/x/My Guide.v2.md"_qs), u"/x/My Guide.v2-images");
 }
 
