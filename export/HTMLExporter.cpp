@@ -63,28 +63,12 @@ header, main, footer { position: relative; z-index: 1; }
 header { border-bottom: 1px solid var(--rule); padding-bottom: 20px; margin-bottom: 8px; }
 /* Bounded by height, not width: a wide word mark and a square glyph then sit at the same visual
    weight above the title. */
-.logo {
-  max-height: 40px;
-  width: auto;
-  max-width: 60%;
-  margin-bottom: 14px;
-  border: 0;
-  border-radius: 0;
-  background: none;
-}
+.logo { max-height: 40px; width: auto; max-width: 60%; margin-bottom: 14px; border: 0; border-radius: 0; background: none; }
 h1 { font-size: 30px; line-height: 1.25; margin: 0 0 8px; letter-spacing: -0.01em; }
 .meta { color: var(--muted); font-size: 13px; margin: 0; }
 .step { padding: 32px 0; border-bottom: 1px solid var(--rule); }
 .step:last-child { border-bottom: 0; }
-h3 {
-  display: flex;
-  align-items: baseline;
-  gap: 12px;
-  font-size: 19px;
-  line-height: 1.35;
-  margin: 0 0 10px;
-  font-weight: 600;
-}
+h3 { display: flex; align-items: baseline; gap: 12px; font-size: 19px; line-height: 1.35; margin: 0 0 10px; font-weight: 600; }
 /* A section heading has to outrank the steps it groups, or the grouping is invisible. */
 .heading { padding: 40px 0 8px; border-bottom: 0; }
 .heading h2 { font-size: 23px; line-height: 1.3; margin: 0; font-weight: 700; letter-spacing: -0.01em; }
@@ -102,14 +86,7 @@ h3 {
 .num { flex: none; color: var(--accent); font-size: 26px; font-weight: 700; font-variant-numeric: tabular-nums; }
 .caption { color: var(--muted); font-size: 14.5px; margin: 0 0 16px; }
 /* Screenshots are wide and must never push the page into horizontal scrolling. */
-img {
-  display: block;
-  max-width: 100%;
-  height: auto;
-  border: 1px solid var(--rule);
-  border-radius: 6px;
-  background: var(--card);
-}
+img { display: block; max-width: 100%; height: auto; border: 1px solid var(--rule); border-radius: 6px; background: var(--card); }
 footer {
   margin-top: 40px;
   padding-top: 20px;
