@@ -30,6 +30,16 @@ std::pair<PreferenceValue::Dictionary, bool> readDomainFile(const QString& path)
     return {{}, true};
 }
 
+// The first of "<file>.unreadable", "<file>.unreadable-2", ... that names nothing, so that a file
+// moved aside at an earlier start is never replaced.
+QString asideName(const QString& path)
+{
+    QString aside = path + QStringLiteral(".unreadable");
+    for (int number = 2; FileSystem::entryType(aside) != FileSystem::EntryType::missing; ++number)
+        aside = path + QStringLiteral(".unreadable-") + QString::number(number);
+    return aside;
+}
+
 } // namespace
 
 PreferenceStore::PreferenceStore(QString domain, QString folder, QObject* parent)
@@ -116,7 +126,7 @@ void PreferenceStore::write()
     try {
         FileSystem::createFolders(m_folder);
         if (m_keepUnreadableFile) {
-            const QString aside = path + QStringLiteral(".unreadable");
+            const QString aside = asideName(path);
             if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
                 const int error = errno;
                 if (error != ENOENT)

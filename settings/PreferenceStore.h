@@ -17,7 +17,8 @@ namespace qv {
 // A failed write is never dropped silently: the change stays in memory, writeError() holds the
 // failure (writeErrorChanged() announces it), and the next change or synchronize() writes
 // everything again. A file that cannot be read or is not valid JSON is moved aside to "<domain>.json.unreadable"
-// before it is first replaced, so that nothing the user had is lost.
+// (numbered "-2", "-3"... when that name is taken) before it is first replaced, so that nothing the
+// user had is lost.
 class PreferenceStore : public QObject {
     Q_OBJECT
 

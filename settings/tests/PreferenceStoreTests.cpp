@@ -187,6 +187,13 @@ TEST_F(PreferenceStoreTest, AnUnreadableFileIsMovedAsideBeforeItIsReplaced)
     store.set("brandName", "New");
     EXPECT_EQ(readAll(path() + ".unreadable"), "{\"brandName\": \"Acme\", oops");
     EXPECT_EQ(reopen().string("brandName"), "New");
+
+    // A file spoilt again later never replaces the one kept before.
+    writeAll(path(), "{\"brandName\": \"Second\"");
+    reopen().set("brandName", "Third");
+    EXPECT_EQ(readAll(path() + ".unreadable"), "{\"brandName\": \"Acme\", oops");
+    EXPECT_EQ(readAll(path() + ".unreadable-2"), "{\"brandName\": \"Second\"");
+    EXPECT_EQ(reopen().string("brandName"), "Third");
 }
 
 TEST_F(PreferenceStoreTest, ReadsOtherDomainsFromTheSameFolder)
