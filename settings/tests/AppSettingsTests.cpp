@@ -276,6 +276,19 @@ TEST_F(AppSettingsTest, WritesEachSettingInItsStoredForm)
 {
     customiseEverything();
     const QJsonObject file = fileContent();
+    // The key names are what the former product's file shares with this one.
+    const QStringList keys{"defaultTarget", "defaultRegion", "defaultMode", "mergeKeystrokes", "highlightClicks",
+                           "framesByDefault", "framingTightness", "intelligenceProvider", "intelligenceEndpoint",
+                           "intelligenceModel", "allowsCloudVisualAnalysis", "automaticallyRedactsSensitiveContent",
+                           "defaultExportFormat", "imageQuality", "includesDocumentWatermark", "documentWatermarkText",
+                           "brandName", "brandAccentHex", "brandFooterNote", "pageLayout", "retentionPolicy",
+                           "storageBookmark", "hasCompletedOnboarding", "showsMenuBarItem", "opensEditorAfterCapture",
+                           "usesGlobalHotKeys", "hotKeyBindings", "applicationLanguage"};
+    EXPECT_EQ(AppSettings::storedSettingKeys(), keys);
+    QStringList written = keys;
+    written << "AppleLanguages";
+    written.sort();
+    EXPECT_EQ(file.keys(), written);
     EXPECT_EQ(file.value("defaultTarget"), "region");
     EXPECT_EQ(file.value("defaultMode"), "screenRecording");
     EXPECT_EQ(file.value("intelligenceProvider"), "openAICompatible");
