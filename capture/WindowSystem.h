@@ -17,6 +17,8 @@ struct WindowInfo {
     QString title;
     // Bounds in screen points (virtual desktop, origin top left), decorations included.
     QRectF frame;
+    // Mapped and shown, not minimised or withdrawn.
+    bool isOnScreen = true;
 
     bool operator==(const WindowInfo&) const = default;
 };

@@ -20,7 +20,8 @@ packages=(
   # secrets
   libsecret-1-dev gnome-keyring dbus dbus-x11
   # X11 and accessibility
-  libx11-dev libxext-dev libxtst-dev libxfixes-dev libxrandr-dev libx11-xcb-dev libxcb1-dev libxkbcommon-dev
+  libx11-dev libxext-dev libxtst-dev libxfixes-dev libxrandr-dev libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
+  libxkbcommon-dev
   libatspi2.0-dev at-spi2-core
   # headless desktop for end-to-end tests
   xvfb xdotool evilwm x11-utils x11-xkb-utils

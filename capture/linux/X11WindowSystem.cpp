@@ -142,6 +142,8 @@ std::optional<WindowInfo> X11WindowSystem::info(quint32 windowID) const
     WindowInfo window;
     window.id = windowID;
     window.frame = *bounds;
+    const auto attributes = reply(m_connection, xcb_get_window_attributes(m_connection, windowID), xcb_get_window_attributes_reply);
+    window.isOnScreen = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     const auto pid = cardinals(m_connection, windowID, m_atoms->wmPid, XCB_ATOM_CARDINAL, 1);
     window.processID = pid.empty() ? 0 : static_cast<qint32>(pid.front());
     if (const auto name = bytes(m_connection, windowID, m_atoms->wmName, m_atoms->utf8String))

@@ -1,0 +1,150 @@
+#include "ScreenCapturer.h"
+
+#include "LiveFrameBuffer.h"
+#include "NumberText.h"
+#include "PNGEncoder.h"
+#include "QVLocalized.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+// A point's own text, "(120.0, 45.5)": at least one digit after the point.
+QString pointText(QPointF point)
+{
+    const auto coordinate = [](double value) {
+        QString text = shortestNumberText(value);
+        if (!text.contains(u'.') && !text.contains(u'e') && std::isfinite(value))
+            text += QStringLiteral(".0");
+        return text;
+    };
+    return u'(' + coordinate(point.x()) + QStringLiteral(", ") + coordinate(point.y()) + u')';
+}
+
+// Screen pixels of a rectangle in points on a display of that scale, sizes truncated.
+QRect pixelArea(const QRectF& points, double scale)
+{
+    return QRect(int(std::floor(points.x() * scale)), int(std::floor(points.y() * scale)),
+                 std::max(1, int(points.width() * scale)), std::max(1, int(points.height() * scale)));
+}
+
+bool contains(const QRectF& frame, QPointF point)
+{
+    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
+           && point.y() < frame.bottom();
+}
+
+} // namespace
+
+ScreenCapturer::CaptureError ScreenCapturer::CaptureError::noDisplay(QPointF point)
+{
+    return CaptureError(Kind::noDisplay, point);
+}
+
+ScreenCapturer::CaptureError ScreenCapturer::CaptureError::encodingFailed()
+{
+    return CaptureError(Kind::encodingFailed, {});
+}
+
+QString ScreenCapturer::CaptureError::errorDescription() const
+{
+    if (m_kind == Kind::noDisplay)
+        return QVLocalized("capture.error.noDisplay", pointText(m_point));
+    return QVLocalized("capture.error.encoding");
+}
+
+ScreenCapturer::ScreenCapturer(ScreenSource& source, const WindowSystem& windows)
+    : m_source(source)
+    , m_windows(windows)
+{
+}
+
+void ScreenCapturer::prepare()
+{
+    m_displays = m_source.displays();
+}
+
+CapturedFrame ScreenCapturer::capture(QPointF point, const std::optional<QRectF>& cropTo)
+{
+    if (m_displays.empty())
+        prepare();
+    if (m_displays.empty())
+        throw CaptureError::noDisplay(point);
+    const DisplayInfo* display = &m_displays.front();
+    for (const DisplayInfo& candidate : m_displays) {
+        if (contains(candidate.frame, point)) {
+            display = &candidate;
+            break;
+        }
+    }
+    const QImage image = m_source.grab(pixelArea(display->frame, display->scaleFactor));
+    if (image.isNull())
+        throw ScreenSourceError(QStringLiteral("The screen could not be read."));
+    const CapturedFrame whole{image, display->id, display->frame, display->scaleFactor};
+    if (cropTo) {
+        // Unlike the live buffer's crop, an impossible cut gives the whole display.
+        if (auto cut = LiveFrameBuffer::cropping(whole, *cropTo))
+            return std::move(*cut);
+    }
+    return whole;
+}
+
+std::optional<QImage> ScreenCapturer::previewImage(quint32 windowID)
+{
+    std::optional<WindowInfo> window;
+    for (const WindowInfo& candidate : m_windows.windows()) {
+        if (candidate.id == windowID && candidate.isOnScreen)
+            window = candidate;
+    }
+    if (!window)
+        return std::nullopt;
+    const std::vector<DisplayInfo> displays = m_source.displays();
+    // The display under the window's middle, else the first.
+    const auto home = std::find_if(displays.begin(), displays.end(),
+                                   [&](const DisplayInfo& display) { return contains(display.frame, window->frame.center()); });
+    const double scale = home != displays.end() ? home->scaleFactor : displays.empty() ? 1.0 : displays.front().scaleFactor;
+    const QRect area = pixelArea(window->frame, scale);
+    // Only the part on a display can be read; the rest of the window stays black.
+    QRect onScreen;
+    for (const DisplayInfo& display : displays)
+        onScreen = onScreen.united(pixelArea(display.frame, display.scaleFactor).intersected(area));
+    if (onScreen.isEmpty())
+        return std::nullopt;
+    const QImage part = m_source.grab(onScreen);
+    if (part.isNull())
+        throw ScreenSourceError(QStringLiteral("The screen could not be read."));
+    if (onScreen == area)
+        return part;
+    QImage picture(area.size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter(&picture).drawImage(onScreen.topLeft() - area.topLeft(), part);
+    return picture;
+}
+
+std::optional<QByteArray> encodePNG(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    // 32-bit words 0xAARRGGBB lie in memory as B, G, R, A on the little-endian machines we run on.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    const bool opaque = !image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    return PNGEncoder::encode({.data = pixels.constBits(),
+                               .width = pixels.width(),
+                               .height = pixels.height(),
+                               .bytesPerLine = pixels.bytesPerLine(),
+                               .layout = opaque ? PNGEncoder::PixelLayout::bgrx : PNGEncoder::PixelLayout::bgra});
+}
+
+QByteArray ScreenCapturer::pngData(const QImage& image)
+{
+    if (auto png = encodePNG(image))
+        return std::move(*png);
+    throw CaptureError::encodingFailed();
+}
+
+} // namespace qv

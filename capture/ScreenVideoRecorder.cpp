@@ -1,0 +1,183 @@
+#include "ScreenVideoRecorder.h"
+
+#include "linux/MovieWriter.h"
+
+#include <QCoreApplication>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+// Removes a regular file at the path; a folder, a link or anything else stays.
+void removeRegularFile(const QString& path)
+{
+    const QByteArray name = path.toLocal8Bit();
+    struct stat status {};
+    if (lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        ::unlink(name.constData());
+}
+
+QRect pixelArea(const QRectF& points, double scale)
+{
+    return QRect(int(std::floor(points.x() * scale)), int(std::floor(points.y() * scale)),
+                 std::max(1, int(points.width() * scale)), std::max(1, int(points.height() * scale)));
+}
+
+} // namespace
+
+ScreenVideoRecorder::ScreenVideoRecorder(QString outputPath, ScreenSource& source, const WindowSystem& windows)
+    : m_outputPath(std::move(outputPath))
+    , m_source(source)
+    , m_windows(windows)
+{
+}
+
+ScreenVideoRecorder::~ScreenVideoRecorder()
+{
+    std::unique_ptr<ScreenStream> stream;
+    {
+        const std::lock_guard guard(m_lock);
+        stream = std::move(m_stream);
+    }
+    if (stream)
+        stream->stop();
+    // A recording never finished is not a movie: the writer deletes it.
+    m_writer.reset();
+}
+
+void ScreenVideoRecorder::start(CaptureTarget target, const std::optional<CaptureWindowSelection>& selectedWindow,
+                                const std::optional<QRectF>& region)
+{
+    removeRegularFile(m_outputPath);
+
+    ShareableContent content;
+    content.displays = m_source.displays();
+    for (WindowInfo& window : m_windows.windows()) {
+        if (window.isOnScreen)
+            content.windows.push_back(std::move(window));
+    }
+    if (const auto front = m_windows.frontmostWindow(); front && front->processID != 0)
+        content.frontmostProcessID = front->processID;
+    content.ownProcessID = qint32(QCoreApplication::applicationPid());
+    content.pointer = m_source.pointerLocation();
+    content.mainDisplayID = m_source.mainDisplayID();
+    const RecordingSource source = RecordingSizing::source(
+        target, selectedWindow ? std::optional(selectedWindow->id) : std::nullopt, region, content);
+
+    const QSize size = RecordingSizing::outputDimensions(source.pointSize(), source.scale);
+    auto writer = std::make_unique<MovieWriter>(
+        m_outputPath, MovieWriter::Settings{.size = size, .bitRate = RecordingSizing::bitRate(size)});
+
+    StreamRequest request;
+    request.area = pixelArea(source.frame, source.scale);
+    request.window = source.window;
+    request.framesPerSecond = 30;
+    request.showsPointer = true;
+    request.workerName = QStringLiteral("app.quillora.video");
+    {
+        const std::lock_guard guard(m_lock);
+        m_writer = std::move(writer);
+        m_hasWriter = true;
+    }
+    try {
+        auto stream = m_source.startStream(
+            request, [this](const QImage& picture, std::chrono::nanoseconds time) { receive(picture, time); },
+            [this](const QString& reason) { stopped(reason); });
+        const std::lock_guard guard(m_lock);
+        m_stream = std::move(stream);
+    } catch (...) {
+        const std::lock_guard guard(m_lock);
+        m_writer->cancel();
+        m_writer.reset();
+        m_hasWriter = false;
+        throw;
+    }
+}
+
+void ScreenVideoRecorder::receive(const QImage& picture, std::chrono::nanoseconds presentationTime)
+{
+    std::optional<std::chrono::nanoseconds> outputTime;
+    {
+        const std::lock_guard guard(m_lock);
+        if (!m_hasWriter)
+            return;
+        outputTime = m_timeline.admit(presentationTime);
+    }
+    // The writer belongs to this worker while the stream runs; encoding needs no lock.
+    if (!outputTime || !m_writer->append(picture, *outputTime))
+        return;
+    const std::lock_guard guard(m_lock);
+    m_timeline.appended(presentationTime, *outputTime);
+}
+
+void ScreenVideoRecorder::stopped(const QString& reason)
+{
+    const std::lock_guard guard(m_lock);
+    m_stoppedReason = reason;
+}
+
+void ScreenVideoRecorder::pause()
+{
+    const std::lock_guard guard(m_lock);
+    m_timeline.pause();
+}
+
+void ScreenVideoRecorder::resume()
+{
+    const std::lock_guard guard(m_lock);
+    m_timeline.resume();
+}
+
+ScreenVideoRecorder::Result ScreenVideoRecorder::finish()
+{
+    std::unique_ptr<ScreenStream> stream;
+    {
+        const std::lock_guard guard(m_lock);
+        stream = std::move(m_stream);
+    }
+    // After this no frame is handled any more.
+    if (stream)
+        stream->stop();
+    std::unique_ptr<MovieWriter> writer;
+    bool hasFrames = false;
+    std::chrono::nanoseconds lastOutputTime{0};
+    std::optional<QString> stoppedReason;
+    {
+        const std::lock_guard guard(m_lock);
+        writer = std::move(m_writer);
+        m_hasWriter = false;
+        hasFrames = m_timeline.hasFrames();
+        lastOutputTime = m_timeline.lastOutputTime();
+        stoppedReason = m_stoppedReason;
+    }
+    if (!writer)
+        throw RecordingError::noFrames();
+    if (!hasFrames) {
+        writer->cancel();
+        if (stoppedReason)
+            throw ScreenSourceError(*stoppedReason);
+        throw RecordingError::noFrames();
+    }
+    writer->finish();
+    const double duration = std::chrono::duration<double>(lastOutputTime).count();
+    return Result{std::isfinite(duration) && duration > 0 ? duration : 0};
+}
+
+std::int64_t ScreenVideoRecorder::estimatedBitRate(CaptureTarget target,
+                                                   const std::optional<CaptureWindowSelection>& selectedWindow,
+                                                   const std::optional<QRectF>& region)
+{
+    ScreenSource& source = ScreenSource::system();
+    std::optional<QRectF> windowFrame;
+    if (selectedWindow)
+        windowFrame = selectedWindow->currentFrame();
+    return RecordingSizing::estimatedBitRate(target, windowFrame, region, source.displays(), source.pointerLocation(),
+                                             source.mainDisplayID());
+}
+
+} // namespace qv

@@ -1,0 +1,212 @@
+#include "MovieFrameReader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+QString averrorText(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FramePointer = std::unique_ptr<AVFrame, FrameDeleter>;
+
+} // namespace
+
+struct MovieFrameReader::State {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    // The decoder's place: the last frame at or before the current time, and the one after it.
+    FramePointer previous;
+    FramePointer next;
+    bool atEnd = false;
+    bool decodingStarted = false;
+    bool flushed = false; // the decoder was told the file ended
+
+    ~State()
+    {
+        sws_freeContext(scaler);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    double seconds(std::int64_t timestamp) const { return double(timestamp) * av_q2d(stream->time_base); }
+
+    static std::int64_t timestampOf(const AVFrame& frame)
+    {
+        return frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+    }
+
+    // The next decoded frame in presentation order, or none at the end of the movie.
+    FramePointer decodeOne()
+    {
+        FramePointer frame(av_frame_alloc());
+        for (;;) {
+            const int received = avcodec_receive_frame(codec, frame.get());
+            if (received == 0) {
+                if (timestampOf(*frame) == AV_NOPTS_VALUE)
+                    continue;
+                return frame;
+            }
+            if (received != AVERROR(EAGAIN))
+                return nullptr; // end of stream or a broken decoder
+            if (flushed)
+                return nullptr;
+            const int read = av_read_frame(format, packet);
+            if (read < 0) {
+                avcodec_send_packet(codec, nullptr);
+                flushed = true;
+                continue;
+            }
+            if (packet->stream_index == stream->index)
+                avcodec_send_packet(codec, packet); // an undecodable packet only loses its frame
+            av_packet_unref(packet);
+        }
+    }
+
+    void seek(double time)
+    {
+        const auto timestamp = std::int64_t(std::floor(std::max(0.0, time) / av_q2d(stream->time_base)));
+        av_seek_frame(format, stream->index, timestamp, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(codec);
+        previous.reset();
+        next.reset();
+        atEnd = false;
+        flushed = false;
+        decodingStarted = true;
+    }
+
+    // Whether decoding on from where the decoder stands reaches `time` later than jumping there.
+    bool shouldSeek(double time) const
+    {
+        if (!decodingStarted)
+            return true;
+        const AVFrame* newest = next ? next.get() : previous.get();
+        if (!newest)
+            return !atEnd;
+        if (time < seconds(timestampOf(*newest)) && previous && time < seconds(timestampOf(*previous)))
+            return true;
+        const auto timestamp = std::int64_t(std::floor(std::max(0.0, time) / av_q2d(stream->time_base)));
+        const AVIndexEntry* keyframe = avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
+        return keyframe && keyframe->timestamp > timestampOf(*newest);
+    }
+
+    QImage convert(const AVFrame& frame, const std::optional<QSize>& scaledTo)
+    {
+        const QSize size = scaledTo.value_or(QSize(frame.width, frame.height));
+        scaler = sws_getCachedContext(scaler, frame.width, frame.height, AVPixelFormat(frame.format), size.width(),
+                                      size.height(), AV_PIX_FMT_BGRA, scaledTo ? SWS_AREA : SWS_BILINEAR, nullptr,
+                                      nullptr, nullptr);
+        QImage image(size, QImage::Format_RGB32);
+        if (!scaler || image.isNull())
+            return {};
+        uint8_t* target[] = {image.bits()};
+        const int targetStride[] = {int(image.bytesPerLine())};
+        sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, target, targetStride);
+        return image;
+    }
+};
+
+MovieFrameReader::MovieFrameReader(const QString& path)
+    : m_state(std::make_unique<State>())
+{
+    State& state = *m_state;
+    if (const int error = avformat_open_input(&state.format, path.toLocal8Bit().constData(), nullptr, nullptr); error < 0)
+        throw MovieReadError(averrorText(error));
+    if (const int error = avformat_find_stream_info(state.format, nullptr); error < 0)
+        throw MovieReadError(averrorText(error));
+    const int index = av_find_best_stream(state.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return; // no picture: a movie that has a duration but gives no frame
+    state.stream = state.format->streams[index];
+    const AVCodec* decoder = avcodec_find_decoder(state.stream->codecpar->codec_id);
+    state.codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    state.packet = av_packet_alloc();
+    if (!state.codec || !state.packet || avcodec_parameters_to_context(state.codec, state.stream->codecpar) < 0
+        || avcodec_open2(state.codec, decoder, nullptr) < 0) {
+        avcodec_free_context(&state.codec);
+        state.stream = nullptr;
+    }
+}
+
+MovieFrameReader::~MovieFrameReader() = default;
+
+bool MovieFrameReader::hasVideo() const
+{
+    return m_state->stream != nullptr;
+}
+
+double MovieFrameReader::duration() const
+{
+    const State& state = *m_state;
+    if (state.format->duration != AV_NOPTS_VALUE)
+        return double(state.format->duration) / AV_TIME_BASE;
+    if (state.stream && state.stream->duration != AV_NOPTS_VALUE)
+        return state.seconds(state.stream->duration);
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize>& scaledTo,
+                            const std::function<void(const Frame&)>& receive)
+{
+    State& state = *m_state;
+    if (!state.stream)
+        return;
+    std::stable_sort(times.begin(), times.end());
+    for (const double time : times) {
+        if (!std::isfinite(time))
+            continue;
+        if (state.shouldSeek(time - tolerance))
+            state.seek(time - tolerance);
+        // Decode until `previous` is the last frame at or before the time and `next` the first after.
+        for (;;) {
+            if (state.next && state.seconds(State::timestampOf(*state.next)) <= time)
+                state.previous = std::move(state.next);
+            if (state.next || state.atEnd)
+                break;
+            state.next = state.decodeOne();
+            state.atEnd = !state.next;
+        }
+        const AVFrame* chosen = nullptr;
+        double distance = tolerance;
+        for (const AVFrame* candidate : {state.previous.get(), state.next.get()}) {
+            if (!candidate)
+                continue;
+            const double gap = std::abs(state.seconds(State::timestampOf(*candidate)) - time);
+            if (gap <= tolerance && (!chosen || gap < distance)) {
+                chosen = candidate;
+                distance = gap;
+            }
+        }
+        // No frame close by (a still stretch of a variable-rate movie): the one on screen then.
+        if (!chosen)
+            chosen = state.previous.get();
+        if (!chosen)
+            continue;
+        QImage image = state.convert(*chosen, scaledTo);
+        if (image.isNull())
+            continue;
+        receive(Frame{time, state.seconds(State::timestampOf(*chosen)), std::move(image)});
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Error.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// A movie file could not be read; the text is the media library's, in English.
+class MovieReadError : public Error {
+public:
+    explicit MovieReadError(QString message) : m_message(std::move(message)) {}
+    QString errorDescription() const override { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Reads pictures back from a movie's first video track (FFmpeg: seek to the keyframe before a time,
+// decode forward). Holds at most a few decoded frames at a time, however many are asked for.
+class MovieFrameReader {
+public:
+    // Seconds either side of a requested time within which a frame is taken as that time's.
+    static constexpr double tolerance = 1.0 / 15;
+
+    // Opens the movie; throws MovieReadError when it cannot be read as one.
+    explicit MovieFrameReader(const QString& path);
+    ~MovieFrameReader();
+    MovieFrameReader(const MovieFrameReader&) = delete;
+    MovieFrameReader& operator=(const MovieFrameReader&) = delete;
+
+    // Seconds; NaN when the movie does not tell.
+    double duration() const;
+    bool hasVideo() const;
+
+    struct Frame {
+        double requestedTime;
+        double actualTime; // seconds from the movie's start of the frame decoded
+        QImage image;
+    };
+
+    // For each time (any order, duplicates allowed) the frame nearest to it within the tolerance
+    // (the earlier one on a tie), else the frame on screen at that time; times without a decodable
+    // frame are skipped. Frames come in ascending order of the requested times, as
+    // QImage::Format_RGB32 at full size or `scaledTo` (stretched), each handed over before the next
+    // is decoded.
+    void read(std::vector<double> times, const std::optional<QSize>& scaledTo,
+              const std::function<void(const Frame&)>& receive);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace qv

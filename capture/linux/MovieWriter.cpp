@@ -1,0 +1,321 @@
+#include "MovieWriter.h"
+
+#include "RecordingError.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qv {
+
+namespace {
+
+constexpr AVRational nanosecondBase{1, 1000000000};
+constexpr AVRational codecBase{1, 90000};
+
+QString averrorText(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+struct MovieWriter::State {
+    QString path;
+    Settings settings;
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    std::int64_t lastPts = AV_NOPTS_VALUE;
+    std::int64_t lastKeyframePts = AV_NOPTS_VALUE;
+    QString failure; // the first error while writing
+
+    ~State() { release(); }
+
+    void release()
+    {
+        sws_freeContext(scaler);
+        scaler = nullptr;
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        if (format) {
+            avformat_free_context(format);
+            format = nullptr;
+        }
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+
+    // Removes the file only while it is still the one this writer created.
+    void removeFile() const
+    {
+        struct stat status {};
+        const QByteArray name = path.toLocal8Bit();
+        if (inode != 0 && lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == device
+            && status.st_ino == inode)
+            ::unlink(name.constData());
+    }
+
+    static int write(void* opaque, uint8_t* data, int size)
+    {
+        auto* state = static_cast<State*>(opaque);
+        int written = 0;
+        while (written < size) {
+            const ssize_t result = ::write(state->fd, data + written, std::size_t(size - written));
+            if (result < 0) {
+                if (errno == EINTR)
+                    continue;
+                return AVERROR(errno);
+            }
+            written += int(result);
+        }
+        return size;
+    }
+
+    static int64_t seek(void* opaque, int64_t offset, int whence)
+    {
+        auto* state = static_cast<State*>(opaque);
+        if (whence == AVSEEK_SIZE) {
+            struct stat status {};
+            return fstat(state->fd, &status) == 0 ? int64_t(status.st_size) : AVERROR(errno);
+        }
+        const off_t position = lseek(state->fd, off_t(offset), whence & ~AVSEEK_FORCE);
+        return position < 0 ? AVERROR(errno) : int64_t(position);
+    }
+
+    // Hands every finished packet to the muxer; pushes a fragment to the file as soon as the muxer
+    // has closed it (at each keyframe).
+    bool drain()
+    {
+        for (;;) {
+            const int received = avcodec_receive_packet(codec, packet);
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return true;
+            if (received < 0) {
+                failure = averrorText(received);
+                return false;
+            }
+            const bool isKeyframe = packet->flags & AV_PKT_FLAG_KEY;
+            if (isKeyframe)
+                lastKeyframePts = packet->pts;
+            packet->duration = av_rescale_q(1, AVRational{1, settings.framesPerSecond}, codecBase);
+            av_packet_rescale_ts(packet, codecBase, stream->time_base);
+            packet->stream_index = stream->index;
+            const int written = av_write_frame(format, packet);
+            av_packet_unref(packet);
+            if (written < 0) {
+                failure = averrorText(written);
+                return false;
+            }
+            if (isKeyframe) {
+                avio_flush(format->pb);
+                if (format->pb->error < 0) {
+                    failure = averrorText(format->pb->error);
+                    return false;
+                }
+            }
+        }
+    }
+};
+
+MovieWriter::MovieWriter(const QString& path, const Settings& settings)
+    : m_state(std::make_unique<State>())
+{
+    State& state = *m_state;
+    state.path = path;
+    state.settings = settings;
+    const auto fail = [&](RecordingError error) {
+        state.release();
+        state.removeFile();
+        throw error;
+    };
+    const auto failed = [&](int error) { fail(RecordingError::writerFailed(averrorText(error))); };
+
+    // The encoder's progress notes are not the program's to print.
+    av_log_set_level(AV_LOG_ERROR);
+    const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+    if (!encoder)
+        fail(RecordingError::cannotAddWriterInput());
+
+    state.fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (state.fd < 0)
+        fail(RecordingError::writerFailed(QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat status {};
+    if (fstat(state.fd, &status) == 0) {
+        state.device = status.st_dev;
+        state.inode = status.st_ino;
+    }
+
+    constexpr int bufferSize = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+    state.io = avio_alloc_context(buffer, bufferSize, 1, &state, nullptr, &State::write, &State::seek);
+    if (!state.io) {
+        av_free(buffer);
+        failed(AVERROR(ENOMEM));
+    }
+    if (const int error = avformat_alloc_output_context2(&state.format, nullptr, "mov", nullptr); error < 0)
+        failed(error);
+    state.format->pb = state.io;
+    state.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+    state.codec = avcodec_alloc_context3(encoder);
+    if (!state.codec)
+        failed(AVERROR(ENOMEM));
+    AVCodecContext& codec = *state.codec;
+    codec.width = settings.size.width();
+    codec.height = settings.size.height();
+    // Set explicitly: left alone the encoder keeps full chroma, which many players refuse.
+    codec.pix_fmt = AV_PIX_FMT_YUV420P;
+    codec.time_base = codecBase;
+    codec.framerate = AVRational{settings.framesPerSecond, 1};
+    codec.bit_rate = settings.bitRate;
+    codec.gop_size = int(settings.framesPerSecond * settings.keyframeInterval.count() / 1000000000);
+    codec.max_b_frames = 0;
+    codec.colorspace = AVCOL_SPC_SMPTE170M;
+    codec.color_range = AVCOL_RANGE_MPEG;
+    if (state.format->oformat->flags & AVFMT_GLOBALHEADER)
+        codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "preset", "veryfast", 0);
+    // No frame held back for look-ahead or B-frames: each frame is written as it comes.
+    av_dict_set(&options, "tune", "zerolatency", 0);
+    av_dict_set(&options, "profile", "high", 0);
+    av_dict_set(&options, "forced-idr", "1", 0);
+    const int opened = avcodec_open2(&codec, encoder, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        fail(RecordingError::cannotAddWriterInput());
+
+    state.stream = avformat_new_stream(state.format, nullptr);
+    if (!state.stream)
+        failed(AVERROR(ENOMEM));
+    state.stream->time_base = codecBase;
+    if (const int error = avcodec_parameters_from_context(state.stream->codecpar, &codec); error < 0)
+        failed(error);
+
+    AVDictionary* muxing = nullptr;
+    av_dict_set(&muxing, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    const int header = avformat_write_header(state.format, &muxing);
+    av_dict_free(&muxing);
+    if (header < 0)
+        failed(header);
+    avio_flush(state.format->pb);
+    if (state.format->pb->error < 0)
+        failed(state.format->pb->error);
+
+    state.frame = av_frame_alloc();
+    state.packet = av_packet_alloc();
+    if (!state.frame || !state.packet)
+        failed(AVERROR(ENOMEM));
+    state.frame->format = AV_PIX_FMT_YUV420P;
+    state.frame->width = codec.width;
+    state.frame->height = codec.height;
+    state.frame->colorspace = codec.colorspace;
+    state.frame->color_range = codec.color_range;
+    if (const int error = av_frame_get_buffer(state.frame, 0); error < 0)
+        failed(error);
+}
+
+MovieWriter::~MovieWriter()
+{
+    cancel();
+}
+
+bool MovieWriter::append(const QImage& picture, std::chrono::nanoseconds time)
+{
+    State& state = *m_state;
+    if (!state.codec || !state.failure.isEmpty() || picture.isNull())
+        return false;
+    const std::int64_t pts = av_rescale_q(time.count(), nanosecondBase, codecBase);
+    if (state.lastPts != AV_NOPTS_VALUE && pts <= state.lastPts)
+        return false;
+    const QImage pixels = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_RGB32);
+    state.scaler = sws_getCachedContext(state.scaler, pixels.width(), pixels.height(), AV_PIX_FMT_BGRA,
+                                        state.frame->width, state.frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                        nullptr, nullptr, nullptr);
+    if (!state.scaler || av_frame_make_writable(state.frame) < 0)
+        return false;
+    const uint8_t* source[] = {pixels.constBits()};
+    const int sourceStride[] = {int(pixels.bytesPerLine())};
+    sws_scale(state.scaler, source, sourceStride, 0, pixels.height(), state.frame->data, state.frame->linesize);
+    state.frame->pts = pts;
+    const std::int64_t keyframeSpacing =
+        av_rescale_q(state.settings.keyframeInterval.count(), nanosecondBase, codecBase);
+    state.frame->pict_type = state.lastKeyframePts == AV_NOPTS_VALUE || pts - state.lastKeyframePts >= keyframeSpacing
+                                 ? AV_PICTURE_TYPE_I
+                                 : AV_PICTURE_TYPE_NONE;
+    const int sent = avcodec_send_frame(state.codec, state.frame);
+    if (sent < 0) {
+        state.failure = averrorText(sent);
+        return false;
+    }
+    state.lastPts = pts;
+    return state.drain();
+}
+
+void MovieWriter::finish()
+{
+    State& state = *m_state;
+    if (!state.codec)
+        throw RecordingError::writerFailed({});
+    if (state.failure.isEmpty()) {
+        if (const int sent = avcodec_send_frame(state.codec, nullptr); sent < 0)
+            state.failure = averrorText(sent);
+        else
+            state.drain();
+    }
+    if (state.failure.isEmpty()) {
+        if (const int trailer = av_write_trailer(state.format); trailer < 0)
+            state.failure = averrorText(trailer);
+        avio_flush(state.format->pb);
+        if (state.failure.isEmpty() && state.format->pb->error < 0)
+            state.failure = averrorText(state.format->pb->error);
+        if (state.failure.isEmpty() && ::fsync(state.fd) != 0)
+            state.failure = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!state.failure.isEmpty()) {
+        const QString message = state.failure;
+        cancel();
+        throw RecordingError::writerFailed(message);
+    }
+    state.release();
+    state.inode = 0; // finished: the file is the caller's now
+}
+
+void MovieWriter::cancel()
+{
+    State& state = *m_state;
+    state.release();
+    state.removeFile();
+    state.inode = 0;
+}
+
+} // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace qv {
+
+// Writes a screen recording: one H.264 track (libx264, yuv420p, no B-frames, a keyframe at least
+// every 2 seconds) in a fragmented QuickTime movie whose header is written first and each fragment
+// pushed to the file as soon as it is complete, so that a recording cut short by a crash stays
+// readable up to its last fragment. Encodes on the caller's thread.
+class MovieWriter {
+public:
+    struct Settings {
+        QSize size;                  // even width and height
+        std::int64_t bitRate = 0;    // average bits per second
+        int framesPerSecond = 30;    // expected rate; also each frame's nominal duration
+        std::chrono::nanoseconds keyframeInterval = std::chrono::seconds(2);
+    };
+
+    // Creates the file, which must not exist yet (it is never opened through a link), and writes the
+    // movie's header. Throws RecordingError::cannotAddWriterInput when the encoder is unavailable and
+    // RecordingError::writerFailed for every other failure; nothing is left behind then.
+    MovieWriter(const QString& path, const Settings& settings);
+    // Cancels a movie that was not finished.
+    ~MovieWriter();
+    MovieWriter(const MovieWriter&) = delete;
+    MovieWriter& operator=(const MovieWriter&) = delete;
+
+    // Encodes a picture (any size: it is scaled to the movie's) at its movie time; false when it
+    // cannot be taken (a time not after the last one, or the file failed), and the frame is dropped.
+    bool append(const QImage& picture, std::chrono::nanoseconds time);
+    // Writes what is left and closes the file. On failure deletes it and throws
+    // RecordingError::writerFailed.
+    void finish();
+    // Stops writing and deletes the file this writer created, nothing else.
+    void cancel();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace qv

@@ -1,0 +1,187 @@
+#include "X11ScreenSource.h"
+
+#include "X11Grabber.h"
+
+#include <QPainter>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+
+namespace qv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A series of pictures taken on a thread of its own, at most `framesPerSecond` a second; a tick
+// missed while a picture was handled is skipped, never made up.
+class X11ScreenStream final : public ScreenStream {
+public:
+    X11ScreenStream(std::unique_ptr<X11Grabber> grabber, const StreamRequest& request, FrameHandler onFrame,
+                    StreamStopHandler onStop)
+        : m_grabber(std::move(grabber))
+        , m_request(request)
+        , m_onFrame(std::move(onFrame))
+        , m_onStop(std::move(onStop))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~X11ScreenStream() override
+    {
+        stop();
+        if (m_thread.joinable())
+            m_thread.detach(); // destroyed from its own handler: the thread ends on its own
+    }
+
+    void stop() override
+    {
+        {
+            const std::lock_guard guard(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        // Thread names are cut to the 15 characters the kernel keeps.
+        pthread_setname_np(pthread_self(), m_request.workerName.left(15).toUtf8().constData());
+        const auto interval = std::chrono::nanoseconds(std::chrono::seconds(1)) / std::max(1, m_request.framesPerSecond);
+        OwnWindowMask mask;
+        QRect area = m_request.area;
+        int failures = 0;
+        auto next = Clock::now();
+        for (;;) {
+            {
+                std::unique_lock guard(m_lock);
+                m_wake.wait_until(guard, next, [this] { return m_stopping; });
+                if (m_stopping)
+                    return;
+            }
+            const auto shownAt = Clock::now();
+            if (m_request.window) {
+                if (const auto frame = m_grabber->windowFrame(*m_request.window, false))
+                    area = *frame;
+            }
+            QImage picture = m_grabber->grab(area, mask, m_request.showsPointer);
+            if (picture.isNull()) {
+                // A second without a picture, or a lost connection, ends the stream.
+                if (!m_grabber->isConnected() || ++failures >= std::max(1, m_request.framesPerSecond)) {
+                    m_onStop(m_grabber->isConnected() ? QStringLiteral("The screen could not be read.")
+                                                      : QStringLiteral("The connection to the X display was lost."));
+                    return;
+                }
+            } else {
+                failures = 0;
+                if (picture.size() != m_request.area.size())
+                    picture = fitted(picture, m_request.area.size());
+                m_onFrame(picture, shownAt.time_since_epoch());
+            }
+            next += interval;
+            const auto now = Clock::now();
+            if (next < now)
+                next += ((now - next) / interval + 1) * interval;
+        }
+    }
+
+    // A window that changed size is scaled into the stream's size, keeping its shape.
+    static QImage fitted(const QImage& picture, const QSize& size)
+    {
+        QImage canvas(size, QImage::Format_RGB32);
+        canvas.fill(Qt::black);
+        const QImage scaled = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter(&canvas).drawImage((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2, scaled);
+        return canvas;
+    }
+
+    std::unique_ptr<X11Grabber> m_grabber;
+    const StreamRequest m_request;
+    const FrameHandler m_onFrame;
+    const StreamStopHandler m_onStop;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+ScreenSource& ScreenSource::system()
+{
+    static X11ScreenSource source;
+    return source;
+}
+
+X11ScreenSource::X11ScreenSource(const QByteArray& displayName)
+    : m_displayName(displayName)
+    , m_grabber(std::make_unique<X11Grabber>(displayName))
+{
+}
+
+X11ScreenSource::~X11ScreenSource() = default;
+
+bool X11ScreenSource::isAvailable() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_grabber->isConnected();
+}
+
+bool X11ScreenSource::usesSharedMemory() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_grabber->usesSharedMemory();
+}
+
+std::vector<DisplayInfo> X11ScreenSource::displays() const
+{
+    const std::lock_guard guard(m_lock);
+    std::vector<DisplayInfo> result;
+    for (const auto& monitor : m_grabber->monitors())
+        result.push_back(monitor.display);
+    return result;
+}
+
+std::optional<quint32> X11ScreenSource::mainDisplayID() const
+{
+    const std::lock_guard guard(m_lock);
+    const auto monitors = m_grabber->monitors();
+    for (const auto& monitor : monitors) {
+        if (monitor.isPrimary)
+            return monitor.display.id;
+    }
+    if (monitors.empty())
+        return std::nullopt;
+    return monitors.front().display.id;
+}
+
+std::optional<QPointF> X11ScreenSource::pointerLocation() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_grabber->pointer();
+}
+
+QImage X11ScreenSource::grab(const QRect& area)
+{
+    const std::lock_guard guard(m_lock);
+    return m_grabber->grab(area, m_mask, false);
+}
+
+std::unique_ptr<ScreenStream> X11ScreenSource::startStream(const StreamRequest& request, FrameHandler onFrame,
+                                                           StreamStopHandler onStop)
+{
+    auto grabber = std::make_unique<X11Grabber>(m_displayName);
+    if (!grabber->isConnected())
+        throw ScreenSourceError(QStringLiteral("The X display cannot be reached."));
+    if (request.area.isEmpty())
+        throw ScreenSourceError(QStringLiteral("There is nothing on screen to capture."));
+    return std::make_unique<X11ScreenStream>(std::move(grabber), request, std::move(onFrame), std::move(onStop));
+}
+
+} // namespace qv
