@@ -42,8 +42,8 @@ Decision evaluate(std::optional<std::int64_t> availableBytes, std::int64_t bitRa
     const std::int64_t required = estimate > largest - safetyReserveBytes ? largest : estimate + safetyReserveBytes;
     if (!availableBytes)
         return {Decision::Kind::capacityUnavailable, 0, estimate, required};
-    const std::int64_t available = std::max<std::int64_t>(0, *availableBytes);
-    return {available < required ? Decision::Kind::insufficient : Decision::Kind::sufficient, available, estimate, required};
+    return {*availableBytes < required ? Decision::Kind::insufficient : Decision::Kind::sufficient, *availableBytes,
+            estimate, required};
 }
 
 } // namespace qv::RecordingStoragePolicy

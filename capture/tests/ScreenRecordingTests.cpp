@@ -1,0 +1,280 @@
+#include "FakeScreen.h"
+#include "MovieFixture.h"
+#include "RecordingFrameExtractor.h"
+#include "ScreenVideoRecorder.h"
+#include "TestEnvironment.h"
+#include "VideoTimeline.h"
+#include "linux/MovieFrameReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
+
+constexpr nanoseconds frame = VideoTimeline::frameInterval;
+
+TEST(VideoTimeline, APauseLeavesNoGapAndIsCountedOnce)
+{
+    VideoTimeline timeline;
+    const auto append = [&](nanoseconds source) {
+        const auto output = timeline.admit(source);
+        if (output)
+            timeline.appended(source, *output);
+        return output;
+    };
+    EXPECT_EQ(append(100s), 0ns); // the movie starts with the first frame
+    EXPECT_EQ(append(100s + frame), frame);
+    timeline.pause();
+    timeline.pause();
+    EXPECT_FALSE(append(105s)); // dropped while paused
+    timeline.resume();
+    timeline.resume(); // a second resume adds nothing
+    EXPECT_EQ(append(111s), 2 * frame);
+    EXPECT_EQ(append(111s + frame), 3 * frame);
+    EXPECT_EQ(timeline.lastOutputTime(), 3 * frame);
+    // A frame that would not come after the last one is refused.
+    EXPECT_FALSE(timeline.admit(111s));
+}
+
+TEST(VideoTimeline, APauseBeforeTheFirstFrameWaitsForOneToMeasureFrom)
+{
+    VideoTimeline timeline;
+    timeline.resume(); // without a pause: nothing
+    timeline.pause();
+    EXPECT_FALSE(timeline.admit(1s));
+    timeline.resume();
+    const auto first = timeline.admit(50s);
+    ASSERT_EQ(first, 0ns);
+    timeline.appended(50s, *first);
+    // The next frame measures the pending gap against the first one; a normal interval adds nothing.
+    EXPECT_EQ(timeline.admit(50s + frame), frame);
+}
+
+class ScreenVideoRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        screen.displayList = {{1, QRectF(0, 0, 640, 360), 1}};
+        screen.mainDisplay = 1;
+        screen.pointer = QPointF(10, 10);
+        path = folder.filePath("recording.mov");
+    }
+
+    void deliverSeconds(ScreenVideoRecorder&, nanoseconds from, double seconds, QRgb colour)
+    {
+        for (int i = 0; i < int(seconds * 30); ++i)
+            screen.deliver(0, colour, from + i * frame);
+    }
+
+    QTemporaryDir folder;
+    test::FakeScreenSource screen;
+    test::FakeWindowList windows;
+    QString path;
+};
+
+TEST_F(ScreenVideoRecorderTest, RecordsAPlayableMovieThatLeavesPausesOut)
+{
+    ScreenVideoRecorder recorder(path, screen, windows);
+    recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
+    ASSERT_EQ(screen.streams.size(), 1u);
+    const StreamRequest& request = screen.streams[0]->request;
+    EXPECT_EQ(request.area, QRect(0, 0, 640, 360));
+    EXPECT_EQ(request.framesPerSecond, 30);
+    EXPECT_TRUE(request.showsPointer);
+    EXPECT_EQ(request.workerName, "app.quillora.video");
+
+    deliverSeconds(recorder, 100s, 1, qRgb(220, 30, 30));
+    recorder.pause();
+    deliverSeconds(recorder, 101s, 10, qRgb(255, 255, 255)); // not in the movie
+    recorder.resume();
+    deliverSeconds(recorder, 112s, 1, qRgb(30, 30, 220));
+    const auto result = recorder.finish();
+    EXPECT_NEAR(result.duration, 59.0 / 30, 1e-6);
+    EXPECT_TRUE(screen.streams[0]->stopped);
+
+    MovieFrameReader reader(path);
+    EXPECT_NEAR(reader.duration(), 2.0, 0.02);
+    std::vector<MovieFrameReader::Frame> frames;
+    reader.read({0.5, 30.0 / 30, 1.5}, std::nullopt, [&](const MovieFrameReader::Frame& f) { frames.push_back(f); });
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_TRUE(test::closeTo(frames[0].image.pixel(320, 180), qRgb(220, 30, 30)));
+    // The first frame after the pause follows the last one before it by one frame.
+    EXPECT_NEAR(frames[1].actualTime, 1.0, 1e-3);
+    EXPECT_TRUE(test::closeTo(frames[1].image.pixel(320, 180), qRgb(30, 30, 220)));
+    EXPECT_TRUE(test::closeTo(frames[2].image.pixel(320, 180), qRgb(30, 30, 220)));
+    EXPECT_EQ(frames[2].image.size(), QSize(640, 360));
+}
+
+TEST_F(ScreenVideoRecorderTest, AMovieWithoutFramesIsDeletedAndSaysWhy)
+{
+    {
+        ScreenVideoRecorder recorder(path, screen, windows);
+        recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
+        EXPECT_TRUE(QFileInfo::exists(path));
+        try {
+            recorder.finish();
+            FAIL() << "finished without frames";
+        } catch (const RecordingError& error) {
+            EXPECT_EQ(error.kind(), RecordingError::Kind::noFrames);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    {
+        ScreenVideoRecorder recorder(path, screen, windows);
+        recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
+        screen.streams.back()->onStop("The connection to the X display was lost.");
+        try {
+            recorder.finish();
+            FAIL() << "finished without frames";
+        } catch (const ScreenSourceError& error) {
+            EXPECT_EQ(error.errorDescription(), "The connection to the X display was lost.");
+        }
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    // Never started: nothing to finish.
+    ScreenVideoRecorder idle(path, screen, windows);
+    EXPECT_THROW(idle.finish(), RecordingError);
+}
+
+TEST_F(ScreenVideoRecorderTest, OnlyARegularFileAtTheOutputPathIsEverReplaced)
+{
+    test::writeAll(path, "an older recording");
+    {
+        ScreenVideoRecorder recorder(path, screen, windows);
+        recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
+        deliverSeconds(recorder, 1s, 0.2, qRgb(0, 0, 0));
+        recorder.finish();
+        EXPECT_TRUE(test::readAll(path).mid(4, 4) == "ftyp");
+    }
+
+    // A folder or a link at the path is neither deleted nor written through.
+    const QString folderPath = folder.filePath("folder.mov");
+    QDir().mkpath(folderPath + "/inside");
+    const QString kept = folder.filePath("kept.txt");
+    test::writeAll(kept, "keep me");
+    const QString linkPath = folder.filePath("link.mov");
+    QFile::link(kept, linkPath);
+    for (const QString& target : {folderPath, linkPath}) {
+        ScreenVideoRecorder recorder(target, screen, windows);
+        try {
+            recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
+            FAIL() << "recorded into " << target.toStdString();
+        } catch (const RecordingError& error) {
+            EXPECT_EQ(error.kind(), RecordingError::Kind::writerFailed);
+            EXPECT_TRUE(error.errorDescription().startsWith("The screen recording could not be written: "));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(folderPath + "/inside").isDir());
+    EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
+    EXPECT_EQ(test::readAll(kept), "keep me");
+}
+
+TEST_F(ScreenVideoRecorderTest, NoDisplayFailsBeforeAnyFileIsMade)
+{
+    screen.displayList.clear();
+    screen.mainDisplay.reset();
+    ScreenVideoRecorder recorder(path, screen, windows);
+    try {
+        recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
+        FAIL() << "started without a display";
+    } catch (const RecordingError& error) {
+        EXPECT_EQ(error.kind(), RecordingError::Kind::noDisplay);
+        EXPECT_EQ(error.errorDescription(), "No display was found to record.");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(RecordingError::writerFailed({}).errorDescription(),
+              "The screen recording could not be written: Unknown error");
+}
+
+class RecordingFrameExtractorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // A second each of red, green and blue.
+        test::writeMovie(folder().filePath("colours.mov"), 3, [](QImage& picture, double time) {
+            picture.fill(time < 1 ? qRgb(220, 30, 30) : time < 2 ? qRgb(30, 220, 30) : qRgb(30, 30, 220));
+        });
+    }
+
+    static QTemporaryDir& folder()
+    {
+        static QTemporaryDir directory;
+        return directory;
+    }
+
+    static ExtractedRecordingFrame extract(double time) { return RecordingFrameExtractor().extract(movie(), time); }
+    static QString movie() { return folder().filePath("colours.mov"); }
+
+    static std::optional<RecordingFrameExtractor::ExtractionError::Kind> errorOf(const QString& path, double time)
+    {
+        try {
+            RecordingFrameExtractor().extract(path, time);
+        } catch (const RecordingFrameExtractor::ExtractionError& error) {
+            return error.kind();
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(RecordingFrameExtractorTest, ReadsTheFrameShownAtATime)
+{
+    struct Case {
+        double time;
+        QRgb colour;
+        double actualTime;
+    };
+    const Case cases[] = {
+        {0, qRgb(220, 30, 30), 0},
+        {-0.0, qRgb(220, 30, 30), 0},
+        {1.5, qRgb(30, 220, 30), 1.5},
+        {3.0, qRgb(30, 30, 220), 89.0 / 30}, // the end gives the last frame
+        {100, qRgb(30, 30, 220), 89.0 / 30},
+    };
+    for (const Case& sample : cases) {
+        SCOPED_TRACE(sample.time);
+        const ExtractedRecordingFrame frame = extract(sample.time);
+        EXPECT_NEAR(frame.actualTime, sample.actualTime, 1.0 / 15);
+        EXPECT_EQ(frame.pixelSize, QSize(320, 180));
+        const QImage image = QImage::fromData(frame.pngData, "PNG");
+        EXPECT_EQ(image.size(), QSize(320, 180));
+        EXPECT_TRUE(test::closeTo(image.pixel(160, 90), sample.colour)) << std::hex << image.pixel(160, 90);
+    }
+}
+
+TEST_F(RecordingFrameExtractorTest, ChecksTheFileBeforeTheTimeAndTheTimeBeforeTheMovie)
+{
+    using Kind = RecordingFrameExtractor::ExtractionError::Kind;
+    const QString missing = folder().filePath("missing.mov");
+    EXPECT_EQ(errorOf(missing, 1), Kind::missingRecording);
+    EXPECT_EQ(errorOf(missing, NAN), Kind::missingRecording);
+    for (const double time : {-0.5, double(INFINITY), double(NAN)})
+        EXPECT_EQ(errorOf(movie(), time), Kind::invalidTime) << time;
+
+    const QString text = folder().filePath("notes.mov");
+    test::writeAll(text, "not a movie at all");
+    EXPECT_THROW(RecordingFrameExtractor().extract(text, 0), MovieReadError);
+
+    const std::pair<Kind, const char*> sentences[] = {
+        {Kind::missingRecording, "Recording file is missing."},
+        {Kind::invalidDuration, "Recording duration is invalid."},
+        {Kind::invalidTime, "The requested recording time is invalid."},
+        {Kind::noDecodableFrame, "No video frame could be decoded at this time."},
+        {Kind::encodingFailed, "The decoded video frame could not be encoded as PNG."},
+    };
+    for (const auto& [kind, sentence] : sentences)
+        EXPECT_EQ(RecordingFrameExtractor::ExtractionError(kind).errorDescription(), sentence);
+}
+
+} // namespace
+} // namespace qv
