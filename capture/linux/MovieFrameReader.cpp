@@ -186,20 +186,12 @@ void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize
             state.next = state.decodeOne();
             state.atEnd = !state.next;
         }
-        const AVFrame* chosen = nullptr;
-        double distance = tolerance;
-        for (const AVFrame* candidate : {state.previous.get(), state.next.get()}) {
-            if (!candidate)
-                continue;
-            const double gap = std::abs(state.seconds(State::timestampOf(*candidate)) - time);
-            if (gap <= tolerance && (!chosen || gap < distance)) {
-                chosen = candidate;
-                distance = gap;
-            }
-        }
-        // No frame close by (a still stretch of a variable-rate movie): the one on screen then.
-        if (!chosen)
-            chosen = state.previous.get();
+        // The frame on screen at that time; the next one when that lies too far back, as long as it
+        // comes within the tolerance; else (a still stretch of a variable-rate movie) the one on screen.
+        const AVFrame* chosen = state.previous.get();
+        if ((!chosen || time - state.seconds(State::timestampOf(*chosen)) > tolerance) && state.next
+            && state.seconds(State::timestampOf(*state.next)) - time <= tolerance)
+            chosen = state.next.get();
         if (!chosen)
             continue;
         QImage image = state.convert(*chosen, scaledTo);

@@ -46,8 +46,8 @@ public:
         QImage image;
     };
 
-    // For each time (any order, duplicates allowed) the frame nearest to it within the tolerance
-    // (the earlier one on a tie), else the frame on screen at that time; times without a decodable
+    // For each time (any order, duplicates allowed) the frame on screen at that time, or the next
+    // one when that is within the tolerance and the one on screen is not; times without a decodable
     // frame are skipped. Frames come in ascending order of the requested times, as
     // QImage::Format_RGB32 at full size or `scaledTo` (stretched), each handed over before the next
     // is decoded.

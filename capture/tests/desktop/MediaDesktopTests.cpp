@@ -1,0 +1,282 @@
+// Screenshots, recordings and frames read back on a real X display.
+#include "DesktopTestSupport.h"
+#include "HeadlessServices.h"
+#include "OwnWindows.h"
+#include "RecordingEvidenceExtractor.h"
+#include "ScreenCapturer.h"
+#include "ScreenVideoRecorder.h"
+#include "SessionStore.h"
+#include "TestEnvironment.h"
+#include "UuidText.h"
+#include "linux/MovieFrameReader.h"
+#include "linux/X11ScreenSource.h"
+#include "linux/X11WindowSystem.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <thread>
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A plain X window filled with one colour, which the server repaints by itself.
+class ColourWindow {
+public:
+    ColourWindow(QRect bounds, QRgb colour, bool managed = true)
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_id = xcb_generate_id(m_connection);
+        const uint32_t values[] = {colour & 0xFFFFFF, managed ? 0u : 1u};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_id, screen->root, int16_t(bounds.x()), int16_t(bounds.y()),
+                          uint16_t(bounds.width()), uint16_t(bounds.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        const QByteArray title = "Colour " + QByteArray::number(m_id);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(title.size()), title.constData());
+        xcb_map_window(m_connection, m_id);
+        xcb_flush(m_connection);
+    }
+    ~ColourWindow()
+    {
+        xcb_destroy_window(m_connection, m_id);
+        xcb_disconnect(m_connection);
+    }
+
+    quint32 id() const { return m_id; }
+
+    void setColour(QRgb colour)
+    {
+        const uint32_t value = colour & 0xFFFFFF;
+        xcb_change_window_attributes(m_connection, m_id, XCB_CW_BACK_PIXEL, &value);
+        xcb_clear_area(m_connection, 0, m_id, 0, 0, 0, 0);
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); // sync
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    quint32 m_id;
+};
+
+bool closeTo(QRgb actual, QRgb expected, int tolerance = 12)
+{
+    return std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+           && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+class MediaDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString reason = test::desktopUnavailableReason(true);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        // The pointer is drawn into recordings: keep it in a corner, off the windows.
+        input.moveTo({1915, 1075});
+    }
+
+    // Waits until the window is listed and shows its colour on screen; returns its bounds.
+    std::optional<QRectF> shown(const ColourWindow& window, QRgb colour)
+    {
+        std::optional<QRectF> bounds;
+        X11ScreenSource probe;
+        test::waitUntil(
+            [&] {
+                bounds = X11WindowSystem::shared().frame(window.id());
+                if (!bounds)
+                    return false;
+                const QImage picture = probe.grab(bounds->toAlignedRect());
+                return !picture.isNull() && closeTo(picture.pixel(picture.rect().center()), colour, 0);
+            },
+            10s);
+        return bounds;
+    }
+
+    test::SyntheticInput input;
+};
+
+TEST_F(MediaDesktopTest, AScreenshotOfAWindowHasItsPixelsAndNoneOfTheProgramsOwnWindows)
+{
+    constexpr QRgb blue = qRgb(0x2A, 0x6F, 0xDB);
+    ColourWindow window({300, 200, 400, 300}, blue);
+    const auto bounds = shown(window, blue);
+    ASSERT_TRUE(bounds);
+
+    ScreenCapturer capturer;
+    const CapturedFrame shot = capturer.capture(bounds->center(), *bounds);
+    EXPECT_EQ(shot.frame, *bounds);
+    EXPECT_EQ(shot.image.size(), bounds->size().toSize());
+    for (const QPoint inner : {QPoint(10, 10), shot.image.rect().center(), QPoint(390, 290)})
+        EXPECT_EQ(shot.image.pixel(inner + (shot.image.rect().center() - QPoint(200, 150))), blue) << inner.x();
+    const auto preview = capturer.previewImage(window.id());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->size(), bounds->size().toSize());
+    EXPECT_EQ(preview->pixel(preview->rect().center()), blue);
+    EXPECT_TRUE(ScreenCapturer::pngData(shot.image).startsWith("\x89PNG"));
+
+    // A window of the program's own comes up over it: screenshots paint it over with what lay there.
+    constexpr QRgb red = qRgb(0xE0, 0x20, 0x20);
+    const QRect own(bounds->toAlignedRect().center() - QPoint(50, 50), QSize(100, 100));
+    ColourWindow panel(own, red, false);
+    ASSERT_TRUE(shown(panel, red));
+    OwnWindows::add(panel.id());
+    const CapturedFrame hidden = capturer.capture(bounds->center(), *bounds);
+    OwnWindows::remove(panel.id());
+    EXPECT_EQ(hidden.image.pixel(own.center() - bounds->toAlignedRect().topLeft()), blue);
+    const CapturedFrame seen = capturer.capture(bounds->center(), *bounds);
+    EXPECT_EQ(seen.image.pixel(own.center() - bounds->toAlignedRect().topLeft()), red);
+}
+
+TEST_F(MediaDesktopTest, ATenSecondRecordingPlaysForTenSecondsAndGivesBackWhatWasDrawn)
+{
+    // One colour a second, changed on the second.
+    std::vector<QRgb> colours;
+    for (int second = 0; second < 10; ++second)
+        colours.push_back(qRgb(20 + 23 * second, 230 - 21 * second, (90 + 70 * second) % 256));
+    ColourWindow window({200, 150, 640, 400}, colours[0]);
+    const auto bounds = shown(window, colours[0]);
+    ASSERT_TRUE(bounds);
+
+    SessionStore store(test::isolatedHome() + "/library");
+    CaptureSession session{.id = QUuid::createUuid(), .name = "Recorded", .createdAt = QDateTime::currentDateTimeUtc(),
+                           .mode = CaptureMode::screenRecording};
+    store.create(session);
+    const QString path = store.recordingURL(session.id, "recording.mov");
+    ScreenVideoRecorder recorder(path);
+    const CaptureWindowSelection selection{window.id(), 0, "test", "Colour", *bounds};
+    recorder.start(CaptureTarget::activeWindow, selection, std::nullopt);
+    const auto started = Clock::now();
+    for (int second = 1; second < 10; ++second) {
+        std::this_thread::sleep_until(started + std::chrono::seconds(second));
+        window.setColour(colours[second]);
+    }
+    std::this_thread::sleep_until(started + 10s);
+    const ScreenVideoRecorder::Result result = recorder.finish();
+    EXPECT_NEAR(result.duration, 10, 0.3);
+
+    MovieFrameReader reader(path);
+    EXPECT_NEAR(reader.duration(), 10, 0.3);
+    if (test::hasProgram("ffprobe")) {
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=codec_name,pix_fmt,width,height",
+                                "-of", "default=nw=1", path});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        const QString report = QString::fromUtf8(probe.readAllStandardOutput());
+        EXPECT_TRUE(report.contains("codec_name=h264") && report.contains("pix_fmt=yuv420p")) << report.toStdString();
+        const auto even = [&](const char* key) {
+            const qsizetype at = report.indexOf(key);
+            return at >= 0 && report.mid(at).section('=', 1, 1).section('\n', 0, 0).toInt() % 2 == 0;
+        };
+        EXPECT_TRUE(even("width=") && even("height=")) << report.toStdString();
+        const double probed = report.mid(report.indexOf("duration=")).section('=', 1, 1).section('\n', 0, 0).toDouble();
+        EXPECT_NEAR(probed, 10, 0.3) << report.toStdString();
+    }
+
+    // Each second's colour, halfway through it.
+    std::vector<double> times;
+    for (int second = 0; second < 10; ++second)
+        times.push_back(second + 0.5);
+    int read = 0;
+    reader.read(times, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
+        const int second = int(frame.requestedTime);
+        EXPECT_TRUE(closeTo(frame.image.pixel(frame.image.rect().center()), colours[second]))
+            << second << ": " << std::hex << frame.image.pixel(frame.image.rect().center());
+        ++read;
+    });
+    EXPECT_EQ(read, 10);
+
+    // Evidence of clicks just before the colour changed at 5 s and 8 s.
+    const auto click = [](double time) {
+        return CaptureStep{.id = QUuid::createUuid(), .kind = ActionKind::click,
+                           .capturedAt = QDateTime::currentDateTimeUtc(), .recordingTime = time};
+    };
+    session.recordingFile = "recording.mov";
+    session.steps = {click(4.95), click(7.95)};
+    const CaptureSession enriched =
+        RecordingEvidenceExtractor(TemporalEvidenceSelector(0.05, 0.2, 2.0, 0.05, 0.015, 3), OutcomeEvidenceClassifier(0.002), 0.1)
+            .extract(session, store, false);
+    EXPECT_NEAR(enriched.recordingDuration.value_or(0), 10, 0.3);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const CaptureStep& step = enriched.steps[i];
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(step.visualEvidence && step.visualEvidence->before && step.visualEvidence->stable);
+        const QString id = lowerUuidText(step.id);
+        EXPECT_EQ(step.visualEvidence->before->fileName, id + "-before.png");
+        EXPECT_EQ(step.visualEvidence->stable->fileName, id + "-stable.png");
+        for (const char* kind : {"before", "after", "stable"})
+            EXPECT_TRUE(QFileInfo::exists(store.evidenceDirectory(session.id) + '/' + id + '-' + QString::fromLatin1(kind) + ".png")) << kind;
+        const QImage before(*store.evidenceURL(session.id, step.visualEvidence->before->fileName));
+        const QImage stable(*store.evidenceURL(session.id, step.visualEvidence->stable->fileName));
+        const int second = i == 0 ? 5 : 8;
+        EXPECT_TRUE(closeTo(before.pixel(before.rect().center()), colours[second - 1]));
+        EXPECT_TRUE(closeTo(stable.pixel(stable.rect().center()), colours[second]));
+        ASSERT_TRUE(step.outcomeEvidence);
+        EXPECT_EQ(step.outcomeEvidence->kind, OutcomeEvidenceKind::visualChange);
+    }
+}
+
+TEST_F(MediaDesktopTest, ARecordingKilledHalfwayStaysReadableUpToItsLastFragment)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("killed.mov");
+    QProcess recorder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // it never gets to exit
+    recorder.setProcessEnvironment(environment);
+    recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    recorder.start(QStringLiteral(QV_RECORDER_FIXTURE), {path});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.canReadLine() || recorder.waitForReadyRead(50); }, 20s));
+    ASSERT_EQ(recorder.readLine().trimmed(), "recording");
+    const auto started = Clock::now();
+
+    // Each fragment reaches the file as a whole: wait for three of them after the header.
+    qint64 size = QFileInfo(path).size();
+    int growths = 0;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const qint64 now = QFileInfo(path).size();
+            if (now != size) {
+                size = now;
+                ++growths;
+            }
+            return growths >= 3;
+        },
+        30s));
+    ::kill(pid_t(recorder.processId()), SIGKILL);
+    recorder.waitForFinished(10000);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+
+    MovieFrameReader reader(path);
+    const double duration = reader.duration();
+    EXPECT_GE(duration, 3.5);
+    EXPECT_LE(duration, elapsed + 0.5);
+    int frames = 0;
+    reader.read({0.5, duration - 0.1}, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
+        EXPECT_EQ(frame.image.size(), QSize(1920, 1080));
+        ++frames;
+    });
+    EXPECT_EQ(frames, 2);
+    if (test::hasProgram("ffprobe")) {
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1", path});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        EXPECT_EQ(probe.exitCode(), 0);
+        EXPECT_NEAR(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(), duration, 0.1);
+    }
+}
+
+} // namespace
+} // namespace qv
