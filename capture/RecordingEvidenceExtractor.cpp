@@ -1,6 +1,6 @@
 #include "RecordingEvidenceExtractor.h"
 
-#include "ScreenCapturer.h"
+#include "ImagePNG.h"
 #include "linux/MovieFrameReader.h"
 
 #include <QFileInfo>
@@ -286,7 +286,7 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
         const auto users = uses.find(frame.requestedTime);
         if (users == uses.end())
             return;
-        const std::optional<QByteArray> png = encodePNG(frame.image);
+        const std::optional<QByteArray> png = imagePNG(frame.image);
         if (!png)
             throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
         for (const auto& [action, kind] : users->second)

@@ -1,6 +1,6 @@
 #include "RecordingFrameExtractor.h"
 
-#include "ScreenCapturer.h"
+#include "ImagePNG.h"
 #include "linux/MovieFrameReader.h"
 
 #include <QFileInfo>
@@ -42,7 +42,7 @@ ExtractedRecordingFrame RecordingFrameExtractor::extract(const QString& moviePat
     std::optional<ExtractedRecordingFrame> result;
     reader.read({requested}, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
         // A frame that cannot be encoded counts as not decoded.
-        if (auto png = encodePNG(frame.image))
+        if (auto png = imagePNG(frame.image))
             result = ExtractedRecordingFrame{std::move(*png), frame.actualTime, frame.image.size()};
     });
     if (!result)

@@ -1,8 +1,8 @@
 #include "ScreenCapturer.h"
 
+#include "ImagePNG.h"
 #include "LiveFrameBuffer.h"
 #include "NumberText.h"
-#include "PNGEncoder.h"
 #include "QVLocalized.h"
 
 #include <QPainter>
@@ -125,24 +125,9 @@ std::optional<QImage> ScreenCapturer::previewImage(quint32 windowID)
     return picture;
 }
 
-std::optional<QByteArray> encodePNG(const QImage& image)
-{
-    if (image.isNull())
-        return std::nullopt;
-    // 32-bit words 0xAARRGGBB lie in memory as B, G, R, A on the little-endian machines we run on.
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
-    const bool opaque = !image.hasAlphaChannel();
-    const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    return PNGEncoder::encode({.data = pixels.constBits(),
-                               .width = pixels.width(),
-                               .height = pixels.height(),
-                               .bytesPerLine = pixels.bytesPerLine(),
-                               .layout = opaque ? PNGEncoder::PixelLayout::bgrx : PNGEncoder::PixelLayout::bgra});
-}
-
 QByteArray ScreenCapturer::pngData(const QImage& image)
 {
-    if (auto png = encodePNG(image))
+    if (auto png = imagePNG(image))
         return std::move(*png);
     throw CaptureError::encodingFailed();
 }

@@ -65,7 +65,4 @@ private:
     std::vector<DisplayInfo> m_displays;
 };
 
-// PNG bytes of an image, made for speed; none for a null image or when encoding fails.
-std::optional<QByteArray> encodePNG(const QImage& image);
-
 } // namespace qv

@@ -3,14 +3,13 @@
 #include "AnnotationRenderer.h"
 #include "Framing.h"
 #include "HexColor.h"
-#include "PNGEncoder.h"
+#include "ImagePNG.h"
 #include "RectMath.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -88,30 +87,6 @@ bool openChecked(QImageReader& reader)
     const QSize size = reader.size();
     return size.width() > 0 && size.height() > 0
         && qint64(size.width()) * qint64(size.height()) <= maximumDecodedPixels;
-}
-
-// The byte order in memory of Qt's 32-bit pixel words (0xAARRGGBB).
-struct WordLayout {
-    PNGEncoder::PixelLayout opaque;
-    PNGEncoder::PixelLayout withAlpha;
-};
-constexpr WordLayout wordLayout = QSysInfo::ByteOrder == QSysInfo::LittleEndian
-    ? WordLayout{PNGEncoder::PixelLayout::bgrx, PNGEncoder::PixelLayout::bgra}
-    : WordLayout{PNGEncoder::PixelLayout::xrgb, PNGEncoder::PixelLayout::argb};
-
-// For pictures in one of Qt's 32-bit word formats.
-bool isOpaque(const QImage& image)
-{
-    if (image.format() == QImage::Format_RGB32)
-        return true;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 255)
-                return false;
-        }
-    }
-    return true;
 }
 
 std::optional<QImage> decode(QImageReader& reader)
@@ -243,23 +218,7 @@ std::optional<QSize> imagePixelSize(const QString& path)
 
 std::optional<QByteArray> pngData(const QImage& image)
 {
-    if (image.isNull())
-        return std::nullopt;
-    QImage pixels = image;
-    if (pixels.format() != QImage::Format_RGB32 && pixels.format() != QImage::Format_ARGB32
-        && pixels.format() != QImage::Format_ARGB32_Premultiplied)
-        pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    // Screenshots and compositions are opaque almost always; three bytes a pixel encode faster.
-    const bool opaque = isOpaque(pixels);
-    if (!opaque && pixels.format() == QImage::Format_ARGB32_Premultiplied)
-        pixels = pixels.convertToFormat(QImage::Format_ARGB32);
-    if (pixels.isNull())
-        return std::nullopt;
-    return PNGEncoder::encode({.data = pixels.constBits(),
-                               .width = pixels.width(),
-                               .height = pixels.height(),
-                               .bytesPerLine = pixels.bytesPerLine(),
-                               .layout = opaque ? wordLayout.opaque : wordLayout.withAlpha});
+    return imagePNG(image);
 }
 
 } // namespace qv::StepRenderer
