@@ -33,14 +33,23 @@ void paintBusyScreen(xcb_connection_t* connection)
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-void BM_ScreenshotGrabEncodeWrite(benchmark::State& state)
+// Paints the screen busy; false (and the benchmark skipped) without a display.
+bool busyScreen(benchmark::State& state)
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
+    const bool connected = !xcb_connection_has_error(connection);
+    if (connected)
+        paintBusyScreen(connection);
+    else
         state.SkipWithError("no X display: run inside scripts/headless-desktop.sh");
+    xcb_disconnect(connection);
+    return connected;
+}
+
+void BM_ScreenshotGrabEncodeWrite(benchmark::State& state)
+{
+    if (!busyScreen(state))
         return;
-    }
-    paintBusyScreen(connection);
     QTemporaryDir folder;
     ScreenCapturer capturer;
     std::size_t bytes = 0;
@@ -51,19 +60,14 @@ void BM_ScreenshotGrabEncodeWrite(benchmark::State& state)
         bytes = std::size_t(png.size());
     }
     state.counters["png_bytes"] = double(bytes);
-    xcb_disconnect(connection);
 }
 BENCHMARK(BM_ScreenshotGrabEncodeWrite)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // The three parts on their own.
 void BM_ScreenshotParts(benchmark::State& state)
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        state.SkipWithError("no X display: run inside scripts/headless-desktop.sh");
+    if (!busyScreen(state))
         return;
-    }
-    paintBusyScreen(connection);
     QTemporaryDir folder;
     ScreenCapturer capturer;
     const QImage image = capturer.capture({960, 540}, std::nullopt).image;
@@ -81,7 +85,6 @@ void BM_ScreenshotParts(benchmark::State& state)
         }
     }
     state.SetLabel(state.range(0) == 0 ? "grab" : state.range(0) == 1 ? "encode" : "atomic write");
-    xcb_disconnect(connection);
 }
 BENCHMARK(BM_ScreenshotParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2);
 

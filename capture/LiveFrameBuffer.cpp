@@ -4,17 +4,6 @@
 
 namespace qv {
 
-namespace {
-
-// The minimum edges belong to a display, the maximum edges to its neighbour.
-bool contains(const QRectF& frame, QPointF point)
-{
-    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
-           && point.y() < frame.bottom();
-}
-
-} // namespace
-
 LiveFrameBuffer::LiveFrameBuffer(ScreenSource& source)
     : m_source(source)
 {
@@ -41,10 +30,7 @@ void LiveFrameBuffer::start()
     try {
         for (const DisplayInfo& display : displays) {
             StreamRequest request;
-            request.area = QRect(int(std::floor(display.frame.x() * display.scaleFactor)),
-                                 int(std::floor(display.frame.y() * display.scaleFactor)),
-                                 int(display.frame.width() * display.scaleFactor),
-                                 int(display.frame.height() * display.scaleFactor));
+            request.area = screenPixels(display.frame, display.scaleFactor);
             request.framesPerSecond = framesPerSecond;
             request.workerName = QStringLiteral("app.quillora.frames");
             const quint32 id = display.id;
@@ -121,7 +107,7 @@ std::optional<CapturedFrame> LiveFrameBuffer::grab(QPointF point) const
     const std::lock_guard guard(m_lock);
     const Display* chosen = nullptr;
     for (const Display& display : m_displays) {
-        if (contains(display.info.frame, point)) {
+        if (display.info.contains(point)) {
             chosen = &display;
             break;
         }

@@ -9,12 +9,6 @@ namespace qv::RecordingSizing {
 
 namespace {
 
-bool contains(const QRectF& frame, QPointF point)
-{
-    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
-           && point.y() < frame.bottom();
-}
-
 double overlapArea(const QRectF& a, const QRectF& b)
 {
     const QRectF overlap = a.intersected(b);
@@ -30,7 +24,7 @@ const DisplayInfo* pointerDisplay(const ShareableContent& content)
 {
     const QPointF pointer = content.pointer.value_or(QPointF(0, 0));
     for (const DisplayInfo& display : content.displays) {
-        if (contains(display.frame, pointer))
+        if (display.contains(pointer))
             return &display;
     }
     for (const DisplayInfo& display : content.displays) {
@@ -92,7 +86,7 @@ RecordingSource source(CaptureTarget target, const std::optional<quint32>& selec
             throw RecordingError::noWindow();
         RecordingSource result{window->id, 0, window->frame, fallbackScale, std::nullopt};
         for (const DisplayInfo& display : content.displays) {
-            if (contains(display.frame, window->frame.center())) {
+            if (display.contains(window->frame.center())) {
                 result.displayID = display.id;
                 result.scale = display.scaleFactor;
                 break;
@@ -153,7 +147,7 @@ std::int64_t estimatedBitRate(CaptureTarget target, const std::optional<QRectF>&
     case CaptureTarget::fullScreen: {
         if (pointer) {
             for (const DisplayInfo& candidate : displays) {
-                if (contains(candidate.frame, *pointer)) {
+                if (candidate.contains(*pointer)) {
                     display = &candidate;
                     break;
                 }

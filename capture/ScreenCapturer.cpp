@@ -25,19 +25,6 @@ QString pointText(QPointF point)
     return u'(' + coordinate(point.x()) + QStringLiteral(", ") + coordinate(point.y()) + u')';
 }
 
-// Screen pixels of a rectangle in points on a display of that scale, sizes truncated.
-QRect pixelArea(const QRectF& points, double scale)
-{
-    return QRect(int(std::floor(points.x() * scale)), int(std::floor(points.y() * scale)),
-                 std::max(1, int(points.width() * scale)), std::max(1, int(points.height() * scale)));
-}
-
-bool contains(const QRectF& frame, QPointF point)
-{
-    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
-           && point.y() < frame.bottom();
-}
-
 } // namespace
 
 ScreenCapturer::CaptureError ScreenCapturer::CaptureError::noDisplay(QPointF point)
@@ -76,12 +63,12 @@ CapturedFrame ScreenCapturer::capture(QPointF point, const std::optional<QRectF>
         throw CaptureError::noDisplay(point);
     const DisplayInfo* display = &m_displays.front();
     for (const DisplayInfo& candidate : m_displays) {
-        if (contains(candidate.frame, point)) {
+        if (candidate.contains(point)) {
             display = &candidate;
             break;
         }
     }
-    const QImage image = m_source.grab(pixelArea(display->frame, display->scaleFactor));
+    const QImage image = m_source.grab(screenPixels(display->frame, display->scaleFactor));
     if (image.isNull())
         throw ScreenSourceError(QStringLiteral("The screen could not be read."));
     const CapturedFrame whole{image, display->id, display->frame, display->scaleFactor};
@@ -105,13 +92,13 @@ std::optional<QImage> ScreenCapturer::previewImage(quint32 windowID)
     const std::vector<DisplayInfo> displays = m_source.displays();
     // The display under the window's middle, else the first.
     const auto home = std::find_if(displays.begin(), displays.end(),
-                                   [&](const DisplayInfo& display) { return contains(display.frame, window->frame.center()); });
+                                   [&](const DisplayInfo& display) { return display.contains(window->frame.center()); });
     const double scale = home != displays.end() ? home->scaleFactor : displays.empty() ? 1.0 : displays.front().scaleFactor;
-    const QRect area = pixelArea(window->frame, scale);
+    const QRect area = screenPixels(window->frame, scale);
     // Only the part on a display can be read; the rest of the window stays black.
     QRect onScreen;
     for (const DisplayInfo& display : displays)
-        onScreen = onScreen.united(pixelArea(display.frame, display.scaleFactor).intersected(area));
+        onScreen = onScreen.united(screenPixels(display.frame, display.scaleFactor).intersected(area));
     if (onScreen.isEmpty())
         return std::nullopt;
     const QImage part = m_source.grab(onScreen);

@@ -22,8 +22,19 @@ struct DisplayInfo {
     QRectF frame;           // screen points (virtual desktop, origin top left, y down)
     double scaleFactor = 1; // pixels per point
 
+    // The minimum edges belong to a display, the maximum edges to its neighbour.
+    bool contains(QPointF point) const
+    {
+        return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
+               && point.y() < frame.bottom();
+    }
+
     bool operator==(const DisplayInfo&) const = default;
 };
+
+// The screen pixels of a rectangle in points on a display of that scale: the origin rounded down,
+// the sizes truncated (at least one pixel).
+QRect screenPixels(const QRectF& points, double scale);
 
 // A running stream of screen pictures; stops when destroyed.
 class ScreenStream {

@@ -22,12 +22,6 @@ void removeRegularFile(const QString& path)
         ::unlink(name.constData());
 }
 
-QRect pixelArea(const QRectF& points, double scale)
-{
-    return QRect(int(std::floor(points.x() * scale)), int(std::floor(points.y() * scale)),
-                 std::max(1, int(points.width() * scale)), std::max(1, int(points.height() * scale)));
-}
-
 } // namespace
 
 ScreenVideoRecorder::ScreenVideoRecorder(QString outputPath, ScreenSource& source, const WindowSystem& windows)
@@ -74,7 +68,7 @@ void ScreenVideoRecorder::start(CaptureTarget target, const std::optional<Captur
         m_outputPath, MovieWriter::Settings{.size = size, .bitRate = RecordingSizing::bitRate(size)});
 
     StreamRequest request;
-    request.area = pixelArea(source.frame, source.scale);
+    request.area = screenPixels(source.frame, source.scale);
     request.window = source.window;
     request.framesPerSecond = 30;
     request.showsPointer = true;

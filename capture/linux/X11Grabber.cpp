@@ -1,6 +1,7 @@
 #include "X11Grabber.h"
 
 #include "OwnWindows.h"
+#include "XcbReply.h"
 
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -20,18 +21,8 @@ namespace qv {
 
 namespace {
 
-template <class Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <class Cookie, class Reply>
-ReplyPointer<Reply> reply(xcb_connection_t* connection, Cookie cookie,
-                          Reply* (*receive)(xcb_connection_t*, Cookie, xcb_generic_error_t**))
-{
-    xcb_generic_error_t* error = nullptr;
-    Reply* answer = receive(connection, cookie, &error);
-    std::free(error);
-    return ReplyPointer<Reply>(answer, &std::free);
-}
+using xcb::reply;
+using xcb::ReplyPointer;
 
 bool succeeded(xcb_connection_t* connection, xcb_void_cookie_t cookie)
 {

@@ -1,5 +1,7 @@
 #include "X11WindowSystem.h"
 
+#include "XcbReply.h"
+
 #include <xcb/xcb.h>
 
 #include <QByteArray>
@@ -37,19 +39,8 @@ struct X11WindowSystem::Atoms {
 
 namespace {
 
-template <class Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-// The reply to one request; an error reply is dropped rather than left in the event queue.
-template <class Cookie, class Reply>
-ReplyPointer<Reply> reply(xcb_connection_t* connection, Cookie cookie,
-                          Reply* (*receive)(xcb_connection_t*, Cookie, xcb_generic_error_t**))
-{
-    xcb_generic_error_t* error = nullptr;
-    Reply* answer = receive(connection, cookie, &error);
-    std::free(error);
-    return ReplyPointer<Reply>(answer, &std::free);
-}
+using xcb::reply;
+using xcb::ReplyPointer;
 
 // One property of a window as 32-bit values (windows, cardinals); empty when absent.
 std::vector<quint32> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
