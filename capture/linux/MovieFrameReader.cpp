@@ -49,7 +49,10 @@ struct MovieFrameReader::State {
         avformat_close_input(&format);
     }
 
-    double seconds(std::int64_t timestamp) const { return double(timestamp) * av_q2d(stream->time_base); }
+    double seconds(std::int64_t timestamp) const
+    {
+        return double(timestamp) * stream->time_base.num / stream->time_base.den;
+    }
 
     static std::int64_t timestampOf(const AVFrame& frame)
     {
@@ -179,7 +182,8 @@ void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize
             state.seek(time - tolerance);
         // Decode until `previous` is the last frame at or before the time and `next` the first after.
         for (;;) {
-            if (state.next && state.seconds(State::timestampOf(*state.next)) <= time)
+            // A microsecond's slack: times that went through a time base may not come back exact.
+            if (state.next && state.seconds(State::timestampOf(*state.next)) <= time + 1e-6)
                 state.previous = std::move(state.next);
             if (state.next || state.atEnd)
                 break;

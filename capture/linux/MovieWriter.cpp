@@ -14,7 +14,11 @@ extern "C" {
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace qv {
 
@@ -22,6 +26,9 @@ namespace {
 
 constexpr AVRational nanosecondBase{1, 1000000000};
 constexpr AVRational codecBase{1, 90000};
+// Pictures waiting for the encoder, as deep as a screen stream's own queue: enough to ride out a
+// few slow frames.
+constexpr std::size_t queueCapacity = 8;
 
 QString averrorText(int error)
 {
@@ -45,14 +52,64 @@ struct MovieWriter::State {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
-    std::int64_t lastPts = AV_NOPTS_VALUE;
+    std::int64_t lastPts = AV_NOPTS_VALUE; // of the last picture queued
     std::int64_t lastKeyframePts = AV_NOPTS_VALUE;
-    QString failure; // the first error while writing
+
+    // The queue between the callers and the encoder thread.
+    struct Pending {
+        QImage picture;
+        std::int64_t pts;
+    };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Pending> queue;
+    bool closing = false;
+    QString failure; // the first error while writing; guarded by the lock while the encoder runs
+    std::thread encoder;
 
     ~State() { release(); }
 
+    void startEncoder()
+    {
+        encoder = std::thread([this] {
+            for (;;) {
+                Pending next;
+                {
+                    std::unique_lock guard(lock);
+                    changed.wait(guard, [this] { return closing || !queue.empty(); });
+                    if (queue.empty())
+                        return;
+                    next = std::move(queue.front());
+                    queue.pop_front();
+                }
+                changed.notify_all();
+                QString error;
+                if (!encode(next.picture, next.pts, error)) {
+                    const std::lock_guard guard(lock);
+                    if (failure.isEmpty())
+                        failure = error;
+                }
+            }
+        });
+    }
+
+    // Lets the encoder finish what is queued, or drop it, and end.
+    void stopEncoder(bool dropQueued)
+    {
+        {
+            const std::lock_guard guard(lock);
+            closing = true;
+            if (dropQueued)
+                queue.clear();
+        }
+        changed.notify_all();
+        if (encoder.joinable())
+            encoder.join();
+    }
+
     void release()
     {
+        stopEncoder(true);
         sws_freeContext(scaler);
         scaler = nullptr;
         av_packet_free(&packet);
@@ -111,14 +168,14 @@ struct MovieWriter::State {
 
     // Hands every finished packet to the muxer; pushes a fragment to the file as soon as the muxer
     // has closed it (at each keyframe).
-    bool drain()
+    bool drain(QString& error)
     {
         for (;;) {
             const int received = avcodec_receive_packet(codec, packet);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return true;
             if (received < 0) {
-                failure = averrorText(received);
+                error = averrorText(received);
                 return false;
             }
             const bool isKeyframe = packet->flags & AV_PKT_FLAG_KEY;
@@ -130,17 +187,44 @@ struct MovieWriter::State {
             const int written = av_write_frame(format, packet);
             av_packet_unref(packet);
             if (written < 0) {
-                failure = averrorText(written);
+                error = averrorText(written);
                 return false;
             }
             if (isKeyframe) {
                 avio_flush(format->pb);
                 if (format->pb->error < 0) {
-                    failure = averrorText(format->pb->error);
+                    error = averrorText(format->pb->error);
                     return false;
                 }
             }
         }
+    }
+
+    // Scales and converts one picture and hands it to the encoder (on the encoder thread).
+    bool encode(const QImage& picture, std::int64_t pts, QString& error)
+    {
+        const QImage pixels = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                                  ? picture
+                                  : picture.convertToFormat(QImage::Format_RGB32);
+        scaler = sws_getCachedContext(scaler, pixels.width(), pixels.height(), AV_PIX_FMT_BGRA, frame->width,
+                                      frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler || av_frame_make_writable(frame) < 0) {
+            error = QStringLiteral("The picture could not be converted.");
+            return false;
+        }
+        const uint8_t* source[] = {pixels.constBits()};
+        const int sourceStride[] = {int(pixels.bytesPerLine())};
+        sws_scale(scaler, source, sourceStride, 0, pixels.height(), frame->data, frame->linesize);
+        frame->pts = pts;
+        const std::int64_t keyframeSpacing = av_rescale_q(settings.keyframeInterval.count(), nanosecondBase, codecBase);
+        frame->pict_type = lastKeyframePts == AV_NOPTS_VALUE || pts - lastKeyframePts >= keyframeSpacing
+                               ? AV_PICTURE_TYPE_I
+                               : AV_PICTURE_TYPE_NONE;
+        if (const int sent = avcodec_send_frame(codec, frame); sent < 0) {
+            error = averrorText(sent);
+            return false;
+        }
+        return drain(error);
     }
 };
 
@@ -202,7 +286,9 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
     if (state.format->oformat->flags & AVFMT_GLOBALHEADER)
         codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", "veryfast", 0);
+    // The fastest preset keeps a 1080p frame well within one frame interval on one core; the bit
+    // rate, not the preset, sets the file's size.
+    av_dict_set(&options, "preset", "ultrafast", 0);
     // No frame held back for look-ahead or B-frames: each frame is written as it comes.
     av_dict_set(&options, "tune", "zerolatency", 0);
     av_dict_set(&options, "profile", "high", 0);
@@ -240,6 +326,7 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
     state.frame->color_range = codec.color_range;
     if (const int error = av_frame_get_buffer(state.frame, 0); error < 0)
         failed(error);
+    state.startEncoder();
 }
 
 MovieWriter::~MovieWriter()
@@ -250,35 +337,25 @@ MovieWriter::~MovieWriter()
 bool MovieWriter::append(const QImage& picture, std::chrono::nanoseconds time)
 {
     State& state = *m_state;
-    if (!state.codec || !state.failure.isEmpty() || picture.isNull())
+    if (!state.codec || picture.isNull())
         return false;
     const std::int64_t pts = av_rescale_q(time.count(), nanosecondBase, codecBase);
     if (state.lastPts != AV_NOPTS_VALUE && pts <= state.lastPts)
         return false;
-    const QImage pixels = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_RGB32);
-    state.scaler = sws_getCachedContext(state.scaler, pixels.width(), pixels.height(), AV_PIX_FMT_BGRA,
-                                        state.frame->width, state.frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                        nullptr, nullptr, nullptr);
-    if (!state.scaler || av_frame_make_writable(state.frame) < 0)
-        return false;
-    const uint8_t* source[] = {pixels.constBits()};
-    const int sourceStride[] = {int(pixels.bytesPerLine())};
-    sws_scale(state.scaler, source, sourceStride, 0, pixels.height(), state.frame->data, state.frame->linesize);
-    state.frame->pts = pts;
-    const std::int64_t keyframeSpacing =
-        av_rescale_q(state.settings.keyframeInterval.count(), nanosecondBase, codecBase);
-    state.frame->pict_type = state.lastKeyframePts == AV_NOPTS_VALUE || pts - state.lastKeyframePts >= keyframeSpacing
-                                 ? AV_PICTURE_TYPE_I
-                                 : AV_PICTURE_TYPE_NONE;
-    const int sent = avcodec_send_frame(state.codec, state.frame);
-    if (sent < 0) {
-        state.failure = averrorText(sent);
-        return false;
+    {
+        std::unique_lock guard(state.lock);
+        if (!state.failure.isEmpty())
+            return false;
+        if (state.queue.size() >= queueCapacity) {
+            if (state.settings.realTime)
+                return false;
+            state.changed.wait(guard, [&] { return state.queue.size() < queueCapacity; });
+        }
+        state.queue.push_back({picture, pts});
     }
+    state.changed.notify_all();
     state.lastPts = pts;
-    return state.drain();
+    return true;
 }
 
 void MovieWriter::finish()
@@ -286,11 +363,12 @@ void MovieWriter::finish()
     State& state = *m_state;
     if (!state.codec)
         throw RecordingError::writerFailed({});
+    state.stopEncoder(false);
     if (state.failure.isEmpty()) {
         if (const int sent = avcodec_send_frame(state.codec, nullptr); sent < 0)
             state.failure = averrorText(sent);
         else
-            state.drain();
+            state.drain(state.failure);
     }
     if (state.failure.isEmpty()) {
         if (const int trailer = av_write_trailer(state.format); trailer < 0)

@@ -13,7 +13,8 @@ namespace qv {
 // Writes a screen recording: one H.264 track (libx264, yuv420p, no B-frames, a keyframe at least
 // every 2 seconds) in a fragmented QuickTime movie whose header is written first and each fragment
 // pushed to the file as soon as it is complete, so that a recording cut short by a crash stays
-// readable up to its last fragment. Encodes on the caller's thread.
+// readable up to its last fragment. Pictures are encoded on a thread of the writer's own, a few
+// queued at most.
 class MovieWriter {
 public:
     struct Settings {
@@ -21,6 +22,8 @@ public:
         std::int64_t bitRate = 0;    // average bits per second
         int framesPerSecond = 30;    // expected rate; also each frame's nominal duration
         std::chrono::nanoseconds keyframeInterval = std::chrono::seconds(2);
+        // A live source: a picture that finds the queue full is refused rather than waited for.
+        bool realTime = true;
     };
 
     // Creates the file, which must not exist yet (it is never opened through a link), and writes the
@@ -32,11 +35,12 @@ public:
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
 
-    // Encodes a picture (any size: it is scaled to the movie's) at its movie time; false when it
-    // cannot be taken (a time not after the last one, or the file failed), and the frame is dropped.
+    // Queues a picture (any size: it is scaled to the movie's) at its movie time; false when it is
+    // not taken (a time not after the last one, the file failed, or in real time a full queue), and
+    // the frame is dropped.
     bool append(const QImage& picture, std::chrono::nanoseconds time);
-    // Writes what is left and closes the file. On failure deletes it and throws
-    // RecordingError::writerFailed.
+    // Encodes what is queued, writes the rest and closes the file. On failure (also one met while
+    // encoding earlier pictures) deletes it and throws RecordingError::writerFailed.
     void finish();
     // Stops writing and deletes the file this writer created, nothing else.
     void cancel();

@@ -1,7 +1,7 @@
 #include "X11Grabber.h"
 
 #include "OwnWindows.h"
-#include "XcbReply.h"
+#include "Xcb.h"
 
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -55,24 +55,15 @@ bool pixelsMatchQImage(const xcb_setup_t* setup, const xcb_screen_t* screen)
 
 X11Grabber::X11Grabber(const QByteArray& displayName)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const xcb::Connection display = xcb::connect(displayName);
+    if (!display.connection)
         return;
-    }
+    xcb_connection_t* connection = display.connection;
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return;
-    }
     m_connection = connection;
-    m_root = screens.data->root;
-    m_rootBounds = QRect(0, 0, screens.data->width_in_pixels, screens.data->height_in_pixels);
-    m_pixelsMatchQImage = pixelsMatchQImage(setup, screens.data);
+    m_root = display.screen->root;
+    m_rootBounds = QRect(0, 0, display.screen->width_in_pixels, display.screen->height_in_pixels);
+    m_pixelsMatchQImage = pixelsMatchQImage(setup, display.screen);
 
     const auto shm = reply(connection, xcb_shm_query_version(connection), xcb_shm_query_version_reply);
     m_canShare = shm != nullptr;

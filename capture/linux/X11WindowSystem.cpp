@@ -1,6 +1,6 @@
 #include "X11WindowSystem.h"
 
-#include "XcbReply.h"
+#include "Xcb.h"
 
 #include <xcb/xcb.h>
 
@@ -68,21 +68,12 @@ std::optional<QByteArray> bytes(xcb_connection_t* connection, xcb_window_t windo
 X11WindowSystem::X11WindowSystem(const QByteArray& displayName)
     : m_atoms(std::make_unique<Atoms>())
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const xcb::Connection display = xcb::connect(displayName);
+    if (!display.connection)
         return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return;
-    }
+    xcb_connection_t* connection = display.connection;
     m_connection = connection;
-    m_root = screens.data->root;
+    m_root = display.screen->root;
 
     const std::pair<xcb_atom_t*, const char*> names[] = {
         {&m_atoms->activeWindow, "_NET_ACTIVE_WINDOW"},

@@ -16,7 +16,7 @@ namespace qv::test {
 inline void writeMovie(const QString& path, double seconds, const std::function<void(QImage&, double)>& draw,
                        QSize size = {320, 180})
 {
-    MovieWriter writer(path, {.size = size, .bitRate = 6000000});
+    MovieWriter writer(path, {.size = size, .bitRate = 6000000, .realTime = false});
     QImage picture(size, QImage::Format_RGB32);
     const int frames = int(seconds * 30);
     for (int frame = 0; frame < frames; ++frame) {

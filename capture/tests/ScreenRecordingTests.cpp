@@ -71,9 +71,10 @@ protected:
         path = folder.filePath("recording.mov");
     }
 
-    void deliverSeconds(ScreenVideoRecorder&, nanoseconds from, double seconds, QRgb colour)
+    // Frames of a solid colour, 30 a second from `from`.
+    void deliverFrames(nanoseconds from, int count, QRgb colour)
     {
-        for (int i = 0; i < int(seconds * 30); ++i)
+        for (int i = 0; i < count; ++i)
             screen.deliver(0, colour, from + i * frame);
     }
 
@@ -94,23 +95,24 @@ TEST_F(ScreenVideoRecorderTest, RecordsAPlayableMovieThatLeavesPausesOut)
     EXPECT_TRUE(request.showsPointer);
     EXPECT_EQ(request.workerName, "app.quillora.video");
 
-    deliverSeconds(recorder, 100s, 1, qRgb(220, 30, 30));
+    // Fewer frames at a time than the writer queues, so that none is dropped however slow it is.
+    deliverFrames(100s, 5, qRgb(220, 30, 30));
     recorder.pause();
-    deliverSeconds(recorder, 101s, 10, qRgb(255, 255, 255)); // not in the movie
+    deliverFrames(101s, 10, qRgb(255, 255, 255)); // ten seconds later, not in the movie
     recorder.resume();
-    deliverSeconds(recorder, 112s, 1, qRgb(30, 30, 220));
+    deliverFrames(111s, 3, qRgb(30, 30, 220));
     const auto result = recorder.finish();
-    EXPECT_NEAR(result.duration, 59.0 / 30, 1e-6);
+    EXPECT_NEAR(result.duration, 7.0 / 30, 1e-6);
     EXPECT_TRUE(screen.streams[0]->stopped);
 
     MovieFrameReader reader(path);
-    EXPECT_NEAR(reader.duration(), 2.0, 0.02);
+    EXPECT_NEAR(reader.duration(), 8.0 / 30, 0.01);
     std::vector<MovieFrameReader::Frame> frames;
-    reader.read({0.5, 30.0 / 30, 1.5}, std::nullopt, [&](const MovieFrameReader::Frame& f) { frames.push_back(f); });
+    reader.read({0.05, 5.0 / 30, 0.22}, std::nullopt, [&](const MovieFrameReader::Frame& f) { frames.push_back(f); });
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_TRUE(test::closeTo(frames[0].image.pixel(320, 180), qRgb(220, 30, 30)));
     // The first frame after the pause follows the last one before it by one frame.
-    EXPECT_NEAR(frames[1].actualTime, 1.0, 1e-3);
+    EXPECT_NEAR(frames[1].actualTime, 5.0 / 30, 1e-3);
     EXPECT_TRUE(test::closeTo(frames[1].image.pixel(320, 180), qRgb(30, 30, 220)));
     EXPECT_TRUE(test::closeTo(frames[2].image.pixel(320, 180), qRgb(30, 30, 220)));
     EXPECT_EQ(frames[2].image.size(), QSize(640, 360));
@@ -153,7 +155,7 @@ TEST_F(ScreenVideoRecorderTest, OnlyARegularFileAtTheOutputPathIsEverReplaced)
     {
         ScreenVideoRecorder recorder(path, screen, windows);
         recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
-        deliverSeconds(recorder, 1s, 0.2, qRgb(0, 0, 0));
+        deliverFrames(1s, 6, qRgb(0, 0, 0));
         recorder.finish();
         EXPECT_TRUE(test::readAll(path).mid(4, 4) == "ftyp");
     }
