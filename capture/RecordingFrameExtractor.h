@@ -35,8 +35,7 @@ public:
         Kind m_kind;
     };
 
-    // The frame nearest to `time` (seconds) within 1/15 s; a time at or beyond the end gives the
-    // last frame. Checks in this order: the file exists (missingRecording), the time is finite and
+    // The frame on screen at `time` (seconds); a time at or beyond the end gives the last frame. Checks in this order: the file exists (missingRecording), the time is finite and
     // not negative (-0 counts as 0; invalidTime), the movie opens (MovieReadError), its duration
     // is finite and positive (invalidDuration); a frame that cannot be decoded or encoded gives
     // noDecodableFrame.

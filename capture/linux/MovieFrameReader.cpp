@@ -190,11 +190,11 @@ void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize
             state.next = state.decodeOne();
             state.atEnd = !state.next;
         }
-        // The frame on screen at that time; the next one when that lies too far back, as long as it
-        // comes within the tolerance; else (a still stretch of a variable-rate movie) the one on screen.
+        // The frame on screen at that time, even when frames were dropped before it: its time is
+        // never later than the one asked for, so a frame "before" an action shows what preceded it.
+        // Before the first frame, the first one when it comes within the tolerance.
         const AVFrame* chosen = state.previous.get();
-        if ((!chosen || time - state.seconds(State::timestampOf(*chosen)) > tolerance) && state.next
-            && state.seconds(State::timestampOf(*state.next)) - time <= tolerance)
+        if (!chosen && state.next && state.seconds(State::timestampOf(*state.next)) - time <= tolerance)
             chosen = state.next.get();
         if (!chosen)
             continue;

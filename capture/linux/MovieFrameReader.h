@@ -46,9 +46,9 @@ public:
         QImage image;
     };
 
-    // For each time (any order, duplicates allowed) the frame on screen at that time, or the next
-    // one when that is within the tolerance and the one on screen is not; times without a decodable
-    // frame are skipped. Frames come in ascending order of the requested times, as
+    // For each time (any order, duplicates allowed) the frame on screen at that time (before the
+    // first frame, that frame when it comes within the tolerance); times without a decodable frame
+    // are skipped. Frames come in ascending order of the requested times, as
     // QImage::Format_RGB32 at full size or `scaledTo` (stretched), each handed over before the next
     // is decoded.
     void read(std::vector<double> times, const std::optional<QSize>& scaledTo,
