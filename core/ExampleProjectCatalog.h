@@ -27,7 +27,8 @@ public:
 
 // Returns the stored example, or installs it when the library has no folder of its id: the session
 // is created, `screenshot` is called with 0, 1 and 2 for the PNG data of each step, and the session
-// is saved. Any failure removes the folder this call made before the error is thrown. Throws UnreadableExampleError when a folder of the id exists but does not read.
+// is saved. Any failure removes the folder this call made before the error is thrown. Throws
+// UnreadableExampleError when a folder of the id exists but does not read.
 CaptureSession installIfMissing(const SessionStore& store, const std::function<QByteArray(int index)>& screenshot);
 
 } // namespace ExampleProjectCatalog

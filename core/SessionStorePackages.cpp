@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -167,13 +168,33 @@ void moveRequiredFiles(const std::vector<QString>& names, const QString& from, c
 }
 
 // Renames a folder to a name that must still be free: unlike rename(), never replaces an empty
-// folder that appeared there in the meantime.
-void moveFolderNoReplace(const QString& from, const QString& to)
+// folder that appeared there in the meantime. Returns false when something is there already.
+bool moveFolderNoReplace(const QString& from, const QString& to)
 {
-    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                    RENAME_NOREPLACE)
-        != 0)
-        throw FileError(QStringLiteral("Moving folder"), to, errno);
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    int error = errno;
+    if (error == EEXIST)
+        return false;
+    if (error != EINVAL)
+        throw FileError(QStringLiteral("Moving folder"), to, error);
+    // A file system without the flag (network shares among them): claim the name with an empty
+    // folder of our own, since mkdir() fails when anything is there and rename() replaces only an
+    // empty folder.
+    if (::mkdir(target.constData(), 0755) != 0) {
+        error = errno;
+        if (error == EEXIST)
+            return false;
+        throw FileError(QStringLiteral("Moving folder"), to, error);
+    }
+    if (::rename(source.constData(), target.constData()) != 0) {
+        error = errno;
+        ::rmdir(target.constData());
+        throw FileError(QStringLiteral("Moving folder"), to, error);
+    }
+    return true;
 }
 
 QString parentOf(const QString& path)
@@ -212,10 +233,10 @@ void SessionStore::exportProjectPackage(const CaptureSession& session, const QSt
 
 CaptureSession SessionStore::importProjectPackage(const QString& package) const
 {
-    const FileSystem::EntryType type = FileSystem::entryType(package);
-    if (type == FileSystem::EntryType::missing)
-        throw FileError(QStringLiteral("Reading file"), package, ENOENT);
-    if (type != FileSystem::EntryType::regularFile)
+    struct stat status {};
+    if (::lstat(QFile::encodeName(package).constData(), &status) != 0)
+        throw FileError(QStringLiteral("Reading attributes"), package, errno);
+    if (!S_ISREG(status.st_mode))
         throw PackageError::invalidPackage();
 
     const ZipReader archive(package);
@@ -272,7 +293,12 @@ CaptureSession SessionStore::importProjectPackage(const QString& package) const
     moveRequiredFiles(sorted(evidenceFileNames(session)), extracted + u'/' + kEvidence, clean + u'/' + kEvidence);
     if (session.recordingFile)
         moveRequiredFiles({*session.recordingFile}, extracted, clean);
-    moveFolderNoReplace(clean, m_root + u'/' + uuidText(session.id));
+    // A folder of the id may have appeared meanwhile (an import of the same package at the same
+    // time): the session then takes a new id, as it would have had the folder been there before.
+    while (!moveFolderNoReplace(clean, m_root + u'/' + uuidText(session.id))) {
+        session.id = QUuid::createUuid();
+        AtomicFile::write(clean + u'/' + kManifestName, encode(session));
+    }
     return load(session.id);
 }
 

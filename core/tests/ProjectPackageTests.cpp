@@ -257,6 +257,33 @@ TEST_F(ProjectPackageTest, TwoExportsOfOneSessionAtOnceEachPackTheirOwnManifest)
     }
 }
 
+TEST_F(ProjectPackageTest, ImportsOfOnePackageAtOnceEachAddTheirOwnSession)
+{
+    const QString package = outside(QStringLiteral("guide.quillora"));
+    store.exportProjectPackage(storedSession(), package);
+    const SessionStore other(outside(QStringLiteral("Other")));
+    std::vector<QUuid> ids[2];
+    auto importMany = [&](std::vector<QUuid>& into) {
+        for (int round = 0; round < 8; ++round) {
+            try {
+                into.push_back(other.importProjectPackage(package).id);
+            } catch (const Error& error) {
+                ADD_FAILURE() << error.what();
+            }
+        }
+    };
+    std::thread first(importMany, std::ref(ids[0]));
+    std::thread second(importMany, std::ref(ids[1]));
+    first.join();
+    second.join();
+    QSet<QUuid> distinct(ids[0].begin(), ids[0].end());
+    distinct.unite(QSet<QUuid>(ids[1].begin(), ids[1].end()));
+    EXPECT_EQ(distinct.size(), 16);
+    EXPECT_EQ(other.loadAll().size(), 16u);
+    for (const QUuid& id : distinct)
+        EXPECT_EQ(other.load(id).id, id);
+}
+
 TEST_F(ProjectPackageTest, HostileArchivesAreRefusedBeforeTheLibraryChanges)
 {
     CaptureSession session = librarySession(5, kMarch, kMarch, {"shot.png"});
