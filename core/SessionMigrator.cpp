@@ -118,7 +118,8 @@ SessionMigrationOutcome SessionMigrator::migrate(const QUuid& sessionID) const
     try {
         FileSystem::createFolders(backupDirectory(sessionID));
         const QString backup = backupURL(sessionID, version);
-        if (FileSystem::entryType(backup) == FileSystem::EntryType::missing)
+        // A link that leads nowhere holds no backup: it is replaced by one.
+        if (!FileSystem::exists(backup))
             AtomicFile::write(backup, original);
 
         CaptureSession session = SessionStore::decode(original);

@@ -3,6 +3,7 @@
 #include "LibraryTestSupport.h"
 #include "SessionMigrator.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -208,6 +209,18 @@ TEST_F(SessionMigratorTest, RollbackFailsWithoutAnOlderBackupAndPutsTheManifestB
     put(uuidText(uuidNumber(1)) + QStringLiteral("/.migration-backups/session-v+1.json"), json::toPrettyJson(older));
     EXPECT_EQ(migrator.rollbackToPreviousSchema(uuidNumber(1)), 1);
     EXPECT_EQ(readAll(manifestOf(1)), json::toPrettyJson(older));
+}
+
+TEST_F(SessionMigratorTest, ABackupLinkThatLeadsNowhereIsReplacedByARealBackup)
+{
+    const QByteArray original = versionOneManifest(1);
+    put(uuidText(uuidNumber(1)) + QStringLiteral("/session.json"), original);
+    QDir().mkpath(backupsOf(1));
+    ASSERT_TRUE(QFile::link(backupsOf(1) + QStringLiteral("/nowhere.json"), migrator.backupURL(uuidNumber(1), 1)));
+
+    EXPECT_EQ(migrator.migrateAll().outcomes.at(0).status, SessionMigrationStatus::migrated);
+    EXPECT_EQ(FileSystem::entryType(migrator.backupURL(uuidNumber(1), 1)), FileSystem::EntryType::regularFile);
+    EXPECT_EQ(readAll(migrator.backupURL(uuidNumber(1), 1)), original);
 }
 
 TEST_F(SessionMigratorTest, AFolderNamedInLowerCaseMigratesInPlace)
