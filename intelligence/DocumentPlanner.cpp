@@ -1,6 +1,8 @@
 #include "DocumentPlanner.h"
 
+#include "DeterministicEvidence.h"
 #include "DisplayName.h"
+#include "DocumentNaming.h"
 #include "QVLocalized.h"
 #include "StepSemanticSummary.h"
 #include "UnicodeText.h"
@@ -13,9 +15,6 @@ namespace {
 
 constexpr qsizetype kNamePartLimit = 80;
 constexpr qsizetype kNameLimit = 120;
-
-// The prefixes of the names new captures get, current and former.
-constexpr QStringView kDefaultNamePrefixes[] = {u"Quillora ", u"Vantrell "};
 
 struct Decision {
     PlanningDecision decision;
@@ -55,25 +54,23 @@ double keepConfidence(const CaptureStep& step)
     return 0.55;
 }
 
-bool hasRole(const ActionTarget& target, const char* role)
-{
-    return target.role && *target.role == QLatin1StringView(role);
-}
-
 // The rules that skip a step for what it is, whatever came before it.
 std::optional<Decision> intrinsicSkip(const CaptureStep& step)
 {
-    const ActionTarget& target = step.target;
-    if (step.kind == ActionKind::scroll)
+    const std::optional<ConfirmedNoOp> noOp = DeterministicEvidence::confirmedNoOp(step);
+    if (!noOp)
+        return std::nullopt;
+    switch (*noOp) {
+    case ConfirmedNoOp::navigationScroll:
         return Decision{PlanningDecision::skipNavigation, 1.0, QVKey("intelligence.reason.navigation")};
-    if (target.isEnabled == false && (isPointerAction(step.kind) || step.kind == ActionKind::drag))
+    case ConfirmedNoOp::disabled:
         return Decision{PlanningDecision::skipDisabled, 0.99, QVKey("intelligence.reason.disabled")};
-    if (step.kind == ActionKind::click && target.isSelected == true
-        && (hasRole(target, "AXRadioButton") || hasRole(target, "AXTabGroup")))
+    case ConfirmedNoOp::alreadySelected:
         return Decision{PlanningDecision::skipAlreadySelected, 0.97, QVKey("intelligence.reason.alreadySelected")};
-    if (step.kind == ActionKind::click && step.isOutcomeUnchangedConfirmed && hasRole(target, "AXCheckBox"))
+    case ConfirmedNoOp::confirmedUnchanged:
         return Decision{PlanningDecision::skipConfirmedNoChange, 0.96,
                         QVKey("intelligence.reason.confirmedNoChange")};
+    }
     return std::nullopt;
 }
 
@@ -286,19 +283,6 @@ std::optional<QString> suggestedName(const CaptureSession& session)
     return UnicodeText::graphemePrefix(name, kNameLimit);
 }
 
-// The planner names a document while its name is one it suggested itself or still a default
-// name. A name the author gave is never replaced, even when it happens to begin like a default
-// name.
-bool mayRename(const CaptureSession& session)
-{
-    if (session.nameIntelligenceSource == IntelligenceSource::author)
-        return false;
-    if (session.nameIntelligenceSource == IntelligenceSource::local)
-        return true;
-    return std::any_of(std::begin(kDefaultNamePrefixes), std::end(kDefaultNamePrefixes),
-                       [&](QStringView prefix) { return session.name.startsWith(prefix); });
-}
-
 void clearPlanning(CaptureStep& step)
 {
     step.caption.clear();
@@ -369,7 +353,7 @@ DocumentPlan DocumentPlanner::plan(const CaptureSession& session, const QSet<QUu
 
     applyFlowRelations(steps, decisions);
 
-    if (mayRename(plan.session)) {
+    if (DocumentNaming::plannerMayRename(plan.session)) {
         if (auto name = suggestedName(plan.session)) {
             plan.session.name = std::move(*name);
             plan.session.nameIntelligenceSource = IntelligenceSource::local;
