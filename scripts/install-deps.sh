@@ -17,6 +17,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libx264-dev ffmpeg
   # text recognition
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-jpn
+  # trusted certificate authorities for HTTPS to the cloud model (verification is never turned off)
+  ca-certificates
   # secrets
   libsecret-1-dev gnome-keyring dbus dbus-x11
   # X11 and accessibility

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "CloudConnectionResult.h"
+#include "CloudIntelligenceConfiguration.h"
+#include "CloudVisualSamples.h"
+#include "DocumentGenerationPreferences.h"
+
+#include <QFuture>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace qv {
+
+// The client of the cloud model: refines a whole captured guide through an OpenAI-compatible
+// chat-completions service (document name, step titles, captions, keep or skip, order and each
+// step's planning metadata) and tests whether a configured service answers at all.
+//
+// A plain value that keeps no state between calls. Both operations start at once and must be
+// called on the thread of the network manager (the application's main thread); their futures
+// finish there. Every call writes a start line and a result line in the shared activity log and
+// moves its usage counters; failures reach the caller unchanged as the future's exception
+// (CloudPlannerError, CloudNetworkError, json::EncodingError or json::DecodingError). Cancelling a
+// future aborts its request; the call is then logged and counted as failed with the cancellation
+// as its error. A caller that wants a shorter time limit cancels when it expires.
+struct CloudPlannerOptions {
+    using Clock = std::function<std::chrono::nanoseconds()>; // monotonic
+
+    std::chrono::milliseconds planningTimeout = std::chrono::seconds(120); // per attempt, idle
+    std::chrono::milliseconds connectionTimeout = std::chrono::seconds(15);
+    Clock clock = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+};
+
+class CloudDocumentPlanner {
+public:
+    using Options = CloudPlannerOptions;
+    using Clock = CloudPlannerOptions::Clock;
+
+    // Without a loader no screenshot is ever attached.
+    explicit CloudDocumentPlanner(QNetworkAccessManager* network,
+                                  CloudVisualSamples::AssetLoader visualAssetLoader = {}, Options options = {});
+
+    // The refined copy of the session: the same steps, possibly with a new name, titles, captions,
+    // keep decisions, order and cloud planning metadata. A failure changes nothing.
+    QFuture<CaptureSession> refine(const CaptureSession& session, const CloudIntelligenceConfiguration& configuration,
+                                   const DocumentGenerationPreferences& preferences) const;
+
+    // Sends "Reply with OK only." and gives the time the request took and the trimmed reply.
+    QFuture<CloudConnectionResult> testConnection(const CloudIntelligenceConfiguration& configuration) const;
+
+private:
+    QPointer<QNetworkAccessManager> m_network;
+    CloudVisualSamples::AssetLoader m_visualAssetLoader;
+    Options m_options;
+};
+
+} // namespace qv

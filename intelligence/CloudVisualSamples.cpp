@@ -1,0 +1,105 @@
+#include "CloudVisualSamples.h"
+
+#include "UuidText.h"
+#include "VisualPrivacySanitizer.h"
+
+#include <algorithm>
+
+namespace qv::CloudVisualSamples {
+
+namespace {
+
+const QLatin1StringView kSecureTextField("AXSecureTextField");
+
+bool isSecureField(const ActionTarget& target)
+{
+    return target.subrole && *target.subrole == kSecureTextField;
+}
+
+bool hasRedactionMark(const CaptureStep& step)
+{
+    return std::any_of(step.annotations.begin(), step.annotations.end(),
+                       [](const Annotation& mark) { return mark.kind == AnnotationKind::redaction; });
+}
+
+bool isCandidate(const CaptureStep& step)
+{
+    return step.kind != ActionKind::note && step.kind != ActionKind::section && !step.isSkipped
+        && step.screenshotFile;
+}
+
+} // namespace
+
+int visualPriority(const CaptureStep& step)
+{
+    return (step.outcomeEvidence ? 2 : 0) + (hasRedactionMark(step) ? 1 : 0) + (isSecureField(step.target) ? 1 : 0);
+}
+
+std::vector<QRectF> secureRegions(const CaptureStep& step)
+{
+    std::vector<QRectF> regions;
+    if (isSecureField(step.target)) {
+        if (const auto frame = step.elementFrameInImage())
+            regions.push_back(*frame);
+    }
+    if (step.outcomeTarget && isSecureField(*step.outcomeTarget) && step.outcomeTarget->elementFrame) {
+        // The outcome's frame maps into the picture the same way as the target's.
+        CaptureStep outcome = step;
+        outcome.target = *step.outcomeTarget;
+        regions.push_back(*outcome.elementFrameInImage());
+    }
+    return regions;
+}
+
+std::vector<QRectF> redactionRegions(const CaptureStep& step)
+{
+    std::vector<QRectF> regions;
+    for (const Annotation& mark : step.annotations) {
+        if (mark.kind == AnnotationKind::redaction)
+            regions.push_back(mark.frame());
+    }
+    const std::vector<QRectF> secure = secureRegions(step);
+    regions.insert(regions.end(), secure.begin(), secure.end());
+    return regions;
+}
+
+Content visualContent(const CaptureSession& session, const CloudIntelligenceConfiguration& configuration,
+                      const AssetLoader& loader)
+{
+    Content content;
+    if (!configuration.allowsVisualAnalysis || !loader)
+        return content;
+
+    std::vector<const CaptureStep*> candidates;
+    for (const CaptureStep& step : session.steps) {
+        if (isCandidate(step))
+            candidates.push_back(&step);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const CaptureStep* a, const CaptureStep* b) {
+        const int priorityA = visualPriority(*a), priorityB = visualPriority(*b);
+        if (priorityA != priorityB)
+            return priorityA > priorityB;
+        return a->capturedAt < b->capturedAt;
+    });
+    if (candidates.size() > maximumSamples)
+        candidates.resize(maximumSamples);
+
+    for (const CaptureStep* step : candidates) {
+        try {
+            const std::optional<CloudVisualAsset> asset = loader(session.id, *step);
+            if (!asset)
+                continue;
+            const QByteArray png = VisualPrivacySanitizer::sanitize(*asset, redactionRegions(*step), maximumDimension);
+            content.parts.push_back(ChatRequest::ContentPart::textPart(
+                QStringLiteral("Locally redacted visual evidence for step ") + uuidText(step->id) + u'.'));
+            content.parts.push_back(ChatRequest::ContentPart::imagePart(
+                QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
+            content.stepIDs.insert(step->id);
+        } catch (...) {
+            // A step whose screenshot cannot be read or sanitised simply has no sample.
+        }
+    }
+    return content;
+}
+
+} // namespace qv::CloudVisualSamples

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "ChatRequest.h"
+#include "CloudIntelligenceConfiguration.h"
+#include "CloudVisualAsset.h"
+
+#include <QRectF>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The screenshots a planning request may carry beside the request document: at most four, chosen
+// by a fixed priority, each redacted on this machine (every redaction mark and secure text field
+// pixelated, the longer side at most 1280 pixels) and attached as a PNG data URL after a text that
+// names its step. Nothing leaves the machine unless the configuration allows visual analysis, and
+// a screenshot that cannot be sanitised is never sent.
+namespace qv::CloudVisualSamples {
+
+inline constexpr std::size_t maximumSamples = 4;
+inline constexpr int maximumDimension = 1280;
+
+// Gives the stored bytes of a step's screenshot, or nothing. Called on a worker thread, one step
+// at a time: it must be safe to call from any thread.
+using AssetLoader = std::function<std::optional<CloudVisualAsset>(const QUuid& sessionID, const CaptureStep& step)>;
+
+struct Content {
+    std::vector<ChatRequest::ContentPart> parts; // a text part and an image part per sample
+    QSet<QUuid> stepIDs;                         // the steps that received a sample
+
+    std::int64_t sampleCount() const { return std::int64_t(parts.size() / 2); }
+};
+
+// 2 for outcome evidence, plus 1 for a redaction mark, plus 1 for a target on a secure text field.
+int visualPriority(const CaptureStep& step);
+
+// The secure text fields of a step in its screenshot's pixels: the target's, then the observed
+// outcome's, each when its frame is known.
+std::vector<QRectF> secureRegions(const CaptureStep& step);
+
+// The areas pixelated before a screenshot is sent: every redaction mark (confirmed or proposed),
+// then the secure regions.
+std::vector<QRectF> redactionRegions(const CaptureStep& step);
+
+// Loads and sanitises the chosen samples; empty when visual analysis is not allowed. Never throws;
+// a loader that gives nothing or a screenshot that cannot be sanitised just yields no sample, and
+// the choice is not refilled.
+Content visualContent(const CaptureSession& session, const CloudIntelligenceConfiguration& configuration,
+                      const AssetLoader& loader);
+
+} // namespace qv::CloudVisualSamples

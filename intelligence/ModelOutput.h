@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Json.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// The JSON object the model is asked to write. Decoded strictly: members are matched exactly,
+// absent or null optional members read as none, a present member of the wrong type rejects the
+// whole answer, and unknown members are ignored. What each member may change is decided by
+// ModelOutputMerge.
+struct ModelOutput {
+    struct FlowRelation {
+        QString kind{}; // any text; only the five relation kinds are used
+        std::optional<QUuid> relatedStepID{};
+    };
+
+    struct Step {
+        QUuid id{};
+        std::optional<QString> title{};
+        std::optional<QString> caption{};
+        std::optional<bool> keep{};
+        std::optional<double> confidence{};
+        std::optional<QString> reason{};
+        std::optional<QString> actionTarget{};
+        std::optional<QString> observedResult{};
+        std::optional<FlowRelation> flowRelation{};
+        std::optional<QStringList> evidenceSources{};
+    };
+
+    std::optional<QString> documentTitle{};
+    std::vector<Step> steps{}; // in the proposed order; empty when absent
+
+    // Throws json::DecodingError.
+    static ModelOutput decode(const QByteArray& bytes);
+    static ModelOutput fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+
+    // The JSON text inside the model's message: the trimmed content, or the inside of a block that
+    // opens with a fence (three backticks) at the very start, from after the opening line up to the
+    // last fence. A carriage return followed by a line feed is one character and does not end the
+    // opening line. Throws CloudPlannerError: invalidResponse for a fence without a line feed
+    // after it or without a closing fence, emptyResponse when nothing is left.
+    static QByteArray modelJSONData(const QString& content);
+};
+
+} // namespace qv

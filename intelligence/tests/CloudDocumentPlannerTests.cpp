@@ -1,0 +1,564 @@
+#include "CloudDocumentPlanner.h"
+
+#include "ChatCompletionsExchange.h"
+#include "ChatRequest.h"
+#include "CloudNetworkError.h"
+#include "CloudPlannerError.h"
+#include "IntelligenceDiagnostics.h"
+#include "RequestInput.h"
+#include "ScriptedHttpServer.h"
+#include "StepRenderer.h"
+#include "TestEnvironment.h"
+#include "UuidText.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QThread>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace qv;
+using namespace std::chrono_literals;
+using Server = test::ScriptedHttpServer;
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 3, 9), QTime(14, 0), QTimeZone::utc());
+
+// A self-signed certificate for 127.0.0.1 that nothing trusts unless a test adds it.
+const char kCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUFmswuuvHmibdKJ8tsb9XV5kZUHEwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxMjIwMjc0NFoYDzIxMjYxMTE4
+MjAyNzQ0WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAASwgXRZIEWoIZL2sM+LIlupH/b2LCF1rnNLqAXsUl6F0J8SypWAv/Dh
+c7Gcko0YQohBfBKW1/NvZ7N3s4yIijCVo2QwYjAdBgNVHQ4EFgQUk6tN382PyzVx
+CKhaU0GGfjAiyIEwHwYDVR0jBBgwFoAUk6tN382PyzVxCKhaU0GGfjAiyIEwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IQDgCS0MVUFmnEiwDfnEww6wSRznTllgnFZQRqAgTSb4PgIgUBs02ktgRZCqvhxz
+3ZFJwtuil3e1rolpm7NiaortxC4=
+-----END CERTIFICATE-----
+)";
+const char kPrivateKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg+lnOfnepVh9RUlah
+i8Di4KF9oUSBQsjeJhVVWed9yQWhRANCAASwgXRZIEWoIZL2sM+LIlupH/b2LCF1
+rnNLqAXsUl6F0J8SypWAv/Dhc7Gcko0YQohBfBKW1/NvZ7N3s4yIijCV
+-----END PRIVATE KEY-----
+)";
+
+QSslConfiguration serverTLS()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(QByteArray(kCertificate)));
+    tls.setPrivateKey(QSslKey(QByteArray(kPrivateKey), QSsl::Ec));
+    return tls;
+}
+
+CaptureStep click(const char* label, double seconds)
+{
+    return {.id = QUuid::createUuid(), .kind = ActionKind::click,
+            .target = {.label = label, .role = "AXButton", .appName = "Editor"},
+            .capturedAt = kStart.addMSecs(qint64(seconds * 1000)), .screenshotFile = "step-0001.png",
+            .title = QStringLiteral("Click ") + label};
+}
+
+CaptureSession sessionOf(std::vector<CaptureStep> steps)
+{
+    return {.id = QUuid::createUuid(), .name = "Quillora 2026-03-09 14.00.00", .createdAt = kStart,
+            .sourceLanguage = "en", .steps = std::move(steps)};
+}
+
+QString answerJSON(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Readings of a monotonic clock, one per call; the last one repeats.
+CloudDocumentPlanner::Clock clockReading(std::vector<std::chrono::nanoseconds> readings)
+{
+    auto next = std::make_shared<std::size_t>(0);
+    return [readings, next] { return readings[std::min((*next)++, readings.size() - 1)]; };
+}
+
+template <class T>
+std::exception_ptr failureOf(const QFuture<T>& future)
+{
+    try {
+        future.result();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+template <class E>
+std::optional<E> errorAs(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const E& typed) {
+        return typed;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+class CloudDocumentPlannerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isListening());
+        diagnostics().clear();
+        diagnostics().resetUsage();
+    }
+
+    static IntelligenceDiagnostics& diagnostics() { return IntelligenceDiagnostics::shared(); }
+
+    static CloudDocumentPlanner::Options options(std::chrono::milliseconds timeout = 120s)
+    {
+        return {.planningTimeout = timeout, .connectionTimeout = timeout, .clock = clockReading({0ns})};
+    }
+
+    CloudDocumentPlanner planner(CloudDocumentPlanner::Options options = CloudDocumentPlannerTest::options(),
+                                 CloudVisualSamples::AssetLoader loader = {})
+    {
+        return CloudDocumentPlanner(&network, std::move(loader), std::move(options));
+    }
+
+    template <class T>
+    static bool finishes(const QFuture<T>& future)
+    {
+        return test::waitUntil([&] { return future.isFinished(); });
+    }
+
+    // "level operation: message", oldest first.
+    static QStringList logLines()
+    {
+        QStringList lines;
+        for (const IntelligenceLogEntry& entry : diagnostics().entries())
+            lines.append(toString(entry.level) + u' ' + entry.operation + QStringLiteral(": ") + entry.message);
+        return lines;
+    }
+
+    CaptureSession refineOnce(const CaptureSession& session, const CloudDocumentPlanner& cloud)
+    {
+        const QFuture<CaptureSession> future = cloud.refine(session, configuration, {});
+        EXPECT_TRUE(finishes(future));
+        return future.result();
+    }
+
+    QNetworkAccessManager network;
+    Server server;
+    CloudIntelligenceConfiguration configuration{.endpoint = server.url("/v1"), .apiKey = "sk-secret-123",
+                                                 .model = "test-model", .allowsVisualAnalysis = false};
+};
+
+} // namespace
+
+TEST(ChatCompletionsExchange, AddsTheCompletionsPathUnlessTheEndpointEndsWithIt)
+{
+    const struct {
+        const char* endpoint;
+        const char* expected;
+    } cases[] = {
+        {"https://api.example.com/v1", "https://api.example.com/v1/chat/completions"},
+        {"https://api.example.com/v1/", "https://api.example.com/v1/chat/completions"},
+        {"https://api.example.com", "https://api.example.com/chat/completions"},
+        {"https://api.example.com/", "https://api.example.com/chat/completions"},
+        {"https://api.example.com/v1/chat/completions", "https://api.example.com/v1/chat/completions"},
+        {"https://api.example.com/v1/chat/completions/", "https://api.example.com/v1/chat/completions/"},
+        {"https://api.example.com/v1/chat/completionsX", "https://api.example.com/v1/chat/completionsX/chat/completions"},
+        {"https://h.example/deployments/a%20b?api-version=2024-06",
+         "https://h.example/deployments/a%20b/chat/completions?api-version=2024-06"},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(ChatCompletionsExchange::requestURL(QUrl(test.endpoint)).toString(QUrl::FullyEncoded), test.expected)
+            << test.endpoint;
+    }
+}
+
+TEST_F(CloudDocumentPlannerTest, PostsTheConversationWithTheBearerKeyAndNoOtherCredential)
+{
+    const CaptureSession session = sessionOf({click("Save", 0), click("Close", 2)});
+    configuration.endpoint = server.url("/v1/?api-version=7");
+    server.enqueueChat("{}");
+    refineOnce(session, planner());
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    const Server::Request& request = server.requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/v1/chat/completions?api-version=7");
+    EXPECT_EQ(request.headers.value("authorization"), "Bearer sk-secret-123");
+    EXPECT_EQ(request.headers.value("content-type"), "application/json");
+    const QSet<QByteArray> transportHeaders{"host", "content-length", "connection", "accept-encoding",
+                                            "accept-language", "user-agent", "authorization", "content-type"};
+    for (const QByteArray& name : request.headers.keys())
+        EXPECT_TRUE(transportHeaders.contains(name)) << name.constData();
+
+    const QJsonObject body = request.json();
+    EXPECT_EQ(QStringList(body.keys()), (QStringList{"messages", "model", "response_format"}));
+    EXPECT_EQ(body["model"].toString(), "test-model");
+    EXPECT_EQ(body["response_format"].toObject(), (QJsonObject{{"type", "json_object"}}));
+    const QJsonArray messages = body["messages"].toArray();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].toObject(),
+              (QJsonObject{{"role", "system"}, {"content", ChatRequest::planningInstructions()}}));
+    EXPECT_EQ(messages[1].toObject(),
+              (QJsonObject{{"role", "user"}, {"content", RequestInput(session, {}).encodedText()}}))
+        << "without samples the document travels as plain text";
+}
+
+TEST_F(CloudDocumentPlannerTest, AppliesTheAnswerAndLogsWhatChanged)
+{
+    CaptureStep a = click("Sign in", 0), b = click("Reports", 1), c = click("Export", 3);
+    c.intelligence = StepIntelligence(IntelligenceSource::author, 1, "Mine", std::nullopt, std::nullopt, std::nullopt, {});
+    const CaptureStep note = CaptureStep::textBlock(ActionKind::note, "Before you start", "", QUuid::createUuid());
+    const CaptureSession session = sessionOf({a, note, b, c});
+    const auto idText = [](const CaptureStep& step) { return uuidText(step.id); };
+    const QString answer = answerJSON(
+        {{"protocolVersion", 1},
+         {"documentTitle", "Export the quarterly report"},
+         {"steps", QJsonArray{QJsonObject{{"id", idText(c)}, {"title", "Rewritten"}},
+                              QJsonObject{{"id", idText(b)}, {"title", text("Open “Reports”")},
+                                          {"caption", "The list of reports opens."}, {"keep", true}},
+                              QJsonObject{{"id", idText(a)}, {"title", "Sign in"}, {"keep", false},
+                                          {"reason", "Already signed in."}}}}});
+    server.enqueueChat("```json\n" + answer + "\n```");
+    const CaptureSession refined = refineOnce(session, planner());
+
+    EXPECT_EQ(refined.name, "Export the quarterly report");
+    EXPECT_EQ(refined.nameIntelligenceSource, IntelligenceSource::cloud);
+    ASSERT_EQ(refined.steps.size(), 4u);
+    EXPECT_EQ(refined.steps[0], c) << "the author's step moves but keeps every word";
+    EXPECT_EQ(refined.steps[1].id, note.id) << "the note keeps its place";
+    EXPECT_EQ(refined.steps[2].title, text("Open “Reports”"));
+    EXPECT_EQ(refined.steps[2].caption, "The list of reports opens.");
+    EXPECT_EQ(refined.steps[2].intelligence->flowRelation, (StepFlowRelation{StepFlowRelationKind::continues, c.id}));
+    EXPECT_EQ(refined.steps[3].id, a.id);
+    EXPECT_TRUE(refined.steps[3].isSkipped);
+    EXPECT_EQ(refined.steps[3].intelligence->reason, "Already signed in.");
+
+    EXPECT_EQ(logLines(), (QStringList{
+                              text("info planning: Starting · 3 steps · test-model · 127.0.0.1"),
+                              text("success planning: Succeeded · changed name 1, titles 2, captions 1, decisions 1, "
+                                   "order 1 · 0 ms"),
+                          }));
+    const IntelligenceUsageSummary usage = diagnostics().usage();
+    EXPECT_EQ(usage.planningRequests, 1);
+    EXPECT_EQ(usage.successfulPlanningRequests, 1);
+    EXPECT_EQ(usage.failedPlanningRequests, 0);
+    EXPECT_TRUE(usage.lastUsedAt);
+}
+
+TEST_F(CloudDocumentPlannerTest, RetriesOnceWithoutTheResponseFormatAfterABadRequest)
+{
+    const CaptureSession session = sessionOf({click("Save", 0)});
+    server.enqueue({.status = 400, .body = "{\"error\":\"response_format not supported\"}"});
+    server.enqueueChat("{\"documentTitle\":\"Save a file\"}");
+    EXPECT_EQ(refineOnce(session, planner()).name, "Save a file");
+
+    ASSERT_EQ(server.requests().size(), 2u);
+    QJsonObject first = server.requests()[0].json();
+    const QJsonObject second = server.requests()[1].json();
+    EXPECT_FALSE(second.contains("response_format"));
+    first.remove("response_format");
+    EXPECT_EQ(second, first) << "the same model and messages";
+    EXPECT_EQ(logLines(), (QStringList{
+                              text("info planning: Starting · 1 steps · test-model · 127.0.0.1"),
+                              "warning planning: Provider rejected JSON response format; retrying in compatibility mode",
+                              text("success planning: Succeeded · changed name 1, titles 0, captions 0, decisions 0, "
+                                   "order 0 · 0 ms"),
+                          }));
+
+    server.enqueue({.status = 400});
+    server.enqueue({.status = 400});
+    server.enqueueChat("{}"); // never asked for
+    const QFuture<CaptureSession> twice = planner().refine(session, configuration, {});
+    ASSERT_TRUE(finishes(twice));
+    EXPECT_EQ(errorAs<CloudPlannerError>(failureOf(twice)), CloudPlannerError::requestFailed(400));
+    EXPECT_EQ(server.requests().size(), 4u) << "there is never a third attempt";
+    EXPECT_EQ(logLines().last(),
+              text("error planning: Failed · The cloud service answered with HTTP status 400. · 0 ms"));
+}
+
+TEST_F(CloudDocumentPlannerTest, EveryOtherFailureReachesTheCallerAndTheLogUnchanged)
+{
+    const CaptureSession session = sessionOf({click("Save", 0)});
+    const struct {
+        const char* name;
+        Server::Answer answer;
+        std::optional<CloudPlannerError> expected; // none: a decoding error
+    } cases[] = {
+        {"unauthorised", {.status = 401}, CloudPlannerError::requestFailed(401)},
+        {"not found", {.status = 404}, CloudPlannerError::requestFailed(404)},
+        {"rate limited", {.status = 429}, CloudPlannerError::requestFailed(429)},
+        {"server error", {.status = 500, .body = "{\"choices\":[]}"}, CloudPlannerError::requestFailed(500)},
+        {"multiple choices", {.status = 300}, CloudPlannerError::requestFailed(300)},
+        {"no choice", {.status = 200, .body = R"({"choices":[]})"}, CloudPlannerError::emptyResponse()},
+        {"null content", {.status = 201, .body = R"({"choices":[{"message":{"content":null}}]})"},
+         CloudPlannerError::emptyResponse()},
+        {"fence never closed", {.status = 299, .body = R"({"choices":[{"message":{"content":"```json\n{}"}}]})"},
+         CloudPlannerError::invalidResponse()},
+        {"not a chat answer", {.status = 200, .body = "<html>gateway</html>"}, std::nullopt},
+        {"not a model output", {.status = 200, .body = R"({"choices":[{"message":{"content":"{\"steps\":[{}]}"}}]})"},
+         std::nullopt},
+    };
+    std::int64_t failures = 0;
+    for (const auto& test : cases) {
+        const std::size_t before = server.requests().size();
+        server.enqueue(test.answer);
+        const QFuture<CaptureSession> future = planner().refine(session, configuration, {});
+        ASSERT_TRUE(finishes(future)) << test.name;
+        const std::exception_ptr error = failureOf(future);
+        EXPECT_EQ(server.requests().size(), before + 1) << test.name;
+        if (test.expected) {
+            EXPECT_EQ(errorAs<CloudPlannerError>(error), test.expected) << test.name;
+            EXPECT_EQ(logLines().last(), text("error planning: Failed · ") + test.expected->errorDescription()
+                                             + text(" · 0 ms"))
+                << test.name;
+        } else {
+            EXPECT_TRUE(errorAs<json::DecodingError>(error)) << test.name;
+            EXPECT_TRUE(logLines().last().startsWith(text("error planning: Failed · "))) << test.name;
+        }
+        EXPECT_EQ(diagnostics().usage().failedPlanningRequests, ++failures) << test.name;
+    }
+    EXPECT_EQ(diagnostics().usage().planningRequests, failures);
+    EXPECT_EQ(diagnostics().usage().successfulPlanningRequests, 0);
+}
+
+TEST_F(CloudDocumentPlannerTest, TimesOutAndCancelsAsFailedRequests)
+{
+    const CaptureSession session = sessionOf({click("Save", 0)});
+    server.enqueue({.silent = true});
+    const QFuture<CaptureSession> quiet = planner(options(50ms)).refine(session, configuration, {});
+    ASSERT_TRUE(finishes(quiet));
+    EXPECT_EQ(errorAs<CloudNetworkError>(failureOf(quiet)), CloudNetworkError(CloudNetworkError::Kind::timedOut));
+    EXPECT_EQ(logLines().last(), text("error planning: Failed · The cloud service did not answer in time. · 0 ms"));
+
+    server.enqueue({.silent = true});
+    QFuture<CaptureSession> cancelled = planner().refine(session, configuration, {});
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 2; }));
+    cancelled.cancel();
+    ASSERT_TRUE(test::waitUntil([&] { return diagnostics().usage().failedPlanningRequests == 2; }));
+    EXPECT_TRUE(cancelled.isCanceled());
+    EXPECT_EQ(logLines().last(),
+              text("error planning: Failed · The request to the cloud service was cancelled. · 0 ms"));
+
+    // Cancelled before anything was sent: nothing is sent.
+    QFuture<CaptureSession> early = planner().refine(session, configuration, {});
+    early.cancel();
+    ASSERT_TRUE(test::waitUntil([&] { return diagnostics().usage().failedPlanningRequests == 3; }));
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(CloudDocumentPlannerTest, TalksOnlyToHttpOriginsAndNeverLogsSecrets)
+{
+    const CaptureSession session = sessionOf({});
+    const struct {
+        const char* endpoint;
+        const char* logged;
+    } refused[] = {
+        {"file:///etc/hosts", "file:///etc/hosts"},
+        {"unix:/run/model.sock?token=q-secret#part", "unix:/run/model.sock"},
+        {"ftp://127.0.0.1/v1", "127.0.0.1"},
+        {"http:///v1", "http:///v1"},
+    };
+    for (const auto& test : refused) {
+        diagnostics().clear();
+        configuration.endpoint = QUrl(test.endpoint);
+        const QFuture<CaptureSession> future = planner().refine(session, configuration, {});
+        ASSERT_TRUE(finishes(future)) << test.endpoint;
+        EXPECT_EQ(errorAs<CloudPlannerError>(failureOf(future)), CloudPlannerError::requestFailed(-1)) << test.endpoint;
+        EXPECT_EQ(logLines().first(), text("info planning: Starting · 0 steps · test-model · ") + test.logged);
+    }
+    EXPECT_EQ(server.connectionCount(), 0);
+
+    QUrl withSecrets = server.url("/v1?key=q-secret");
+    withSecrets.setUserInfo("alice:pa55word");
+    configuration.endpoint = withSecrets;
+    server.enqueue({.status = 401});
+    const QFuture<CloudConnectionResult> test = planner().testConnection(configuration);
+    ASSERT_TRUE(finishes(test));
+    EXPECT_EQ(server.requests().size(), 1u);
+    const QString everything = logLines().join(u'\n');
+    for (const char* secret : {"sk-secret-123", "q-secret", "pa55word", "alice", "Bearer"})
+        EXPECT_FALSE(everything.contains(QLatin1StringView(secret))) << secret;
+}
+
+TEST_F(CloudDocumentPlannerTest, NeverFollowsARedirectWithTheKey)
+{
+    Server elsewhere;
+    server.enqueue({.status = 302, .headers = {{"Location", elsewhere.url("/v1/chat/completions").toEncoded()}}});
+    const QFuture<CloudConnectionResult> test = planner().testConnection(configuration);
+    ASSERT_TRUE(finishes(test));
+    EXPECT_EQ(errorAs<CloudPlannerError>(failureOf(test)), CloudPlannerError::requestFailed(302));
+    EXPECT_EQ(elsewhere.connectionCount(), 0);
+}
+
+TEST_F(CloudDocumentPlannerTest, StopsReadingAnAnswerThatGrowsTooLarge)
+{
+    const QByteArray huge(ChatCompletionsExchange::maximumResponseBytes + 1, ' ');
+    const Server::Answer answers[] = {
+        {.body = "{}", .declaredLength = ChatCompletionsExchange::maximumResponseBytes + 1},
+        {.body = huge, .withoutLength = true},
+    };
+    for (const Server::Answer& answer : answers) {
+        server.enqueue(answer);
+        const QFuture<CloudConnectionResult> test = planner().testConnection(configuration);
+        ASSERT_TRUE(finishes(test));
+        EXPECT_EQ(errorAs<CloudNetworkError>(failureOf(test)),
+                  CloudNetworkError(CloudNetworkError::Kind::responseTooLarge));
+    }
+}
+
+TEST_F(CloudDocumentPlannerTest, VerifiesTheServicesCertificate)
+{
+    Server secure(serverTLS());
+    ASSERT_TRUE(secure.isListening());
+    configuration.endpoint = secure.url("/v1");
+    const QFuture<CloudConnectionResult> untrusted = planner().testConnection(configuration);
+    ASSERT_TRUE(finishes(untrusted));
+    EXPECT_EQ(errorAs<CloudNetworkError>(failureOf(untrusted)),
+              CloudNetworkError(CloudNetworkError::Kind::secureConnectionFailed));
+    EXPECT_TRUE(secure.requests().empty()) << "no request, and so no key, crosses an untrusted connection";
+
+    // The same service with its certificate trusted is reached over TLS.
+    const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = previous;
+    trusting.addCaCertificate(QSslCertificate(QByteArray(kCertificate)));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    QNetworkAccessManager fresh;
+    secure.enqueueChat("OK");
+    const QFuture<CloudConnectionResult> trusted =
+        CloudDocumentPlanner(&fresh, {}, options()).testConnection(configuration);
+    const bool finished = finishes(trusted);
+    QSslConfiguration::setDefaultConfiguration(previous);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(trusted.result().response, "OK");
+    ASSERT_EQ(secure.requests().size(), 1u);
+    EXPECT_EQ(secure.requests().front().headers.value("authorization"), "Bearer sk-secret-123");
+}
+
+TEST_F(CloudDocumentPlannerTest, ConnectionTestAsksForOKAndMeasuresTheRequest)
+{
+    server.enqueueChat(" OK \n");
+    CloudDocumentPlanner::Options timed = options();
+    timed.clock = clockReading({0ms, 1000ms, 2234500us}); // started, sent, answered
+    const QFuture<CloudConnectionResult> test = planner(timed).testConnection(configuration);
+    ASSERT_TRUE(finishes(test));
+    EXPECT_EQ(test.result(), (CloudConnectionResult{.latencyMilliseconds = 1234, .response = "OK"}));
+    EXPECT_EQ(server.requests().front().json(),
+              (QJsonObject{{"model", "test-model"},
+                           {"messages", QJsonArray{QJsonObject{{"role", "user"}, {"content", "Reply with OK only."}}}}}));
+    EXPECT_EQ(logLines(), (QStringList{text("info connection: Starting · test-model · 127.0.0.1"),
+                                       text("success connection: Succeeded · 1234 ms")}));
+
+    server.enqueueChat("Hello, I am ready.");
+    const QFuture<CloudConnectionResult> chatty = planner().testConnection(configuration);
+    ASSERT_TRUE(finishes(chatty));
+    EXPECT_EQ(chatty.result().response, "Hello, I am ready.") << "any reply that is not empty will do";
+
+    const struct {
+        const char* name;
+        Server::Answer answer;
+    } failing[] = {
+        {"no choice", {.body = R"({"choices":[]})"}},
+        {"null content", {.body = R"({"choices":[{"message":{"content":null}}]})"}},
+        {"blank content", {.body = R"({"choices":[{"message":{"content":" \n"}}]})"}},
+        {"not JSON", {.body = "OK"}},
+        {"server error", {.status = 503}},
+    };
+    for (const auto& test : failing) {
+        server.enqueue(test.answer);
+        CloudDocumentPlanner::Options slow = options();
+        slow.clock = clockReading({0ms, 0ms, 2500ms});
+        const QFuture<CloudConnectionResult> failed = planner(slow).testConnection(configuration);
+        ASSERT_TRUE(finishes(failed)) << test.name;
+        EXPECT_TRUE(failureOf(failed)) << test.name;
+        EXPECT_TRUE(logLines().last().startsWith(text("error connection: Failed · "))) << test.name;
+        EXPECT_TRUE(logLines().last().endsWith(text(" · 2500 ms"))) << test.name;
+    }
+    const IntelligenceUsageSummary usage = diagnostics().usage();
+    EXPECT_EQ(usage.connectionTests, 7);
+    EXPECT_EQ(usage.failedConnectionTests, 5);
+    EXPECT_EQ(usage.planningRequests, 0);
+}
+
+TEST_F(CloudDocumentPlannerTest, AttachesRedactedSamplesOnceForBothAttempts)
+{
+    CaptureStep first = click("Save", 0), second = click("Close", 1);
+    second.annotations.push_back({.id = QUuid::createUuid(), .kind = AnnotationKind::redaction,
+                                  .start = QPointF(0, 0), .end = QPointF(40, 30)});
+    const CaptureSession session = sessionOf({first, second});
+    QImage picture(80, 60, QImage::Format_RGB32);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 80; ++x)
+            picture.setPixel(x, y, qRgb(x * 3, y * 4, (x * y) % 256));
+    }
+    const QByteArray png = *StepRenderer::pngData(picture);
+    std::atomic<int> loads = 0;
+    std::atomic<bool> loadedOnMainThread = false;
+    const auto loader = [&](const QUuid&, const CaptureStep&) -> std::optional<CloudVisualAsset> {
+        ++loads;
+        loadedOnMainThread = loadedOnMainThread || QThread::currentThread() == qApp->thread();
+        return CloudVisualAsset{png};
+    };
+    configuration.allowsVisualAnalysis = true;
+    server.enqueue({.status = 400});
+    server.enqueueChat(answerJSON({{"steps", QJsonArray{QJsonObject{{"id", uuidText(first.id)},
+                                                                    {"observedResult", "The file is saved."}}}}}));
+    const CaptureSession refined = refineOnce(session, planner(options(), loader));
+
+    EXPECT_EQ(loads, 2) << "loaded once, sent twice";
+    EXPECT_FALSE(loadedOnMainThread) << "screenshots are read and sanitised off the main thread";
+    ASSERT_EQ(server.requests().size(), 2u);
+    const QJsonArray parts = server.requests()[1].json()["messages"].toArray()[1].toObject()["content"].toArray();
+    ASSERT_EQ(parts.size(), 5);
+    EXPECT_EQ(parts[0].toObject(), (QJsonObject{{"type", "text"}, {"text", RequestInput(session, {}).encodedText()}}));
+    // The step with a redaction mark ranks first.
+    EXPECT_EQ(parts[1]["text"].toString(), "Locally redacted visual evidence for step " + uuidText(second.id) + ".");
+    EXPECT_EQ(parts[3]["text"].toString(), "Locally redacted visual evidence for step " + uuidText(first.id) + ".");
+    const auto image = [&](int index) {
+        const QString url = parts[index]["image_url"]["url"].toString();
+        EXPECT_TRUE(url.startsWith("data:image/png;base64,"));
+        return QImage::fromData(QByteArray::fromBase64(url.mid(22).toLatin1()), "PNG").convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage marked = image(2);
+    EXPECT_EQ(marked.pixel(0, 0), marked.pixel(9, 9)) << "the marked corner is pixelated";
+    EXPECT_NE(marked.pixel(0, 0), picture.pixel(0, 0));
+    EXPECT_EQ(marked.pixel(70, 50), picture.pixel(70, 50)) << "the rest is as captured";
+    EXPECT_EQ(image(4), picture);
+
+    EXPECT_EQ(refined.steps[0].intelligence->observedResult, "The file is saved.")
+        << "a sampled step may state a result";
+    EXPECT_EQ(diagnostics().usage().visualSamples, 2);
+    EXPECT_EQ(logLines().mid(0, 3), (QStringList{text("info planning: Starting · 2 steps · test-model · 127.0.0.1"),
+                                                 "info planning: Attached 2 locally redacted visual samples",
+                                                 "warning planning: Provider rejected JSON response format; retrying "
+                                                 "in compatibility mode"}));
+}
+
+TEST_F(CloudDocumentPlannerTest, AnUnencodableDocumentIsNeverSent)
+{
+    CaptureStep measured = click("Save", 0);
+    measured.outcomeEvidence = StepOutcomeEvidence(OutcomeEvidenceKind::visualChange, std::nullopt, 0.1, {}, 0.5);
+    measured.outcomeEvidence->confidence = std::numeric_limits<double>::infinity();
+    const QFuture<CaptureSession> future = planner().refine(sessionOf({measured}), configuration, {});
+    ASSERT_TRUE(finishes(future));
+    EXPECT_TRUE(errorAs<json::EncodingError>(failureOf(future)));
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_EQ(diagnostics().usage().failedPlanningRequests, 1);
+}
