@@ -7,7 +7,7 @@ bool ActionTarget::isOpaque() const
     return label.value_or(QString()).isEmpty() && role.value_or(QString()).isEmpty();
 }
 
-ActionTarget ActionTarget::fromJson(const QJsonValue& value, const json::CodingPath& path)
+ActionTarget ActionTarget::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {

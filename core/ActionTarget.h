@@ -32,7 +32,7 @@ struct ActionTarget {
     bool isOpaque() const;
 
     // Every key optional (null is absent); a present value of the wrong type fails.
-    static ActionTarget fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static ActionTarget fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const ActionTarget&) const = default;

@@ -55,7 +55,7 @@ QRectF Annotation::hitRect(double padding) const
     return frame().adjusted(-grow, -grow, grow, grow);
 }
 
-Annotation Annotation::fromJson(const QJsonValue& value, const json::CodingPath& path)
+Annotation Annotation::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     const Annotation defaults;

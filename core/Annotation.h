@@ -74,7 +74,7 @@ struct Annotation {
     // The frame grown on every side by padding plus the line width.
     QRectF hitRect(double padding) const;
 
-    static Annotation fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static Annotation fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const; // every key, always
 
     bool operator==(const Annotation&) const = default;

@@ -47,7 +47,7 @@ QString CaptureSession::defaultName(const QDateTime& at)
     return QStringLiteral("Quillora ") + at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
 }
 
-CaptureSession CaptureSession::fromJson(const QJsonValue& value, const json::CodingPath& path)
+CaptureSession CaptureSession::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     const std::int64_t schemaVersion = reader.optional<std::int64_t>(QStringLiteral("schemaVersion"), 1);

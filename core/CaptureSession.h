@@ -62,7 +62,7 @@ struct CaptureSession {
     // defaults, unknown platform, mode, target and kind texts fall back. The name source, the
     // step details and every record inside a step are strict, and a value of the wrong JSON
     // type anywhere fails the whole manifest.
-    static CaptureSession fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static CaptureSession fromJson(const json::Value& value, const json::CodingPath& path = {});
     // Throws json::EncodingError for a value that must not reach a file (a non-finite number,
     // an invalid date), before anything is written.
     json::Value toJson() const;

@@ -162,7 +162,7 @@ std::vector<Annotation> CaptureStep::pendingPrivacyRedactions() const
     return pending;
 }
 
-CaptureStep CaptureStep::fromJson(const QJsonValue& value, const json::CodingPath& path)
+CaptureStep CaptureStep::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     const CaptureStep defaults;

@@ -95,7 +95,7 @@ struct CaptureStep {
 
     // Lenient at this level (absent keys and an unknown kind take defaults), strict inside the
     // nested records and for the scroll direction and typing intent.
-    static CaptureStep fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static CaptureStep fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const CaptureStep&) const = default;

@@ -70,40 +70,38 @@ template <class T>
 struct Coding;
 
 template <class T>
-concept QuickDecoding = requires(const QJsonValue& value) {
+concept QuickDecoding = requires(const Value& value) {
     { Coding<T>::tryDecode(value) } -> std::same_as<std::optional<T>>;
 };
 
-// The integer a JSON number holds exactly (Qt's integers, or integral doubles within int64).
-std::optional<std::int64_t> exactInteger(const QJsonValue& value);
 
 template <class T>
-std::optional<T> integerWithin(const QJsonValue& value, std::int64_t minimum, std::int64_t maximum)
+std::optional<T> integerWithin(const Value& value, std::int64_t minimum, std::int64_t maximum)
 {
-    const std::optional<std::int64_t> integer = exactInteger(value);
+    const std::optional<std::int64_t> integer = value.exactInteger();
     if (!integer || *integer < minimum || *integer > maximum)
         return std::nullopt;
     return T(*integer);
 }
 
-// Types that code themselves: `static T fromJson(const QJsonValue&, const CodingPath&)` and
-// `json::Value toJson() const` (a QJsonValue is taken as well).
+// Types that code themselves: `static T fromJson(const json::Value&, const CodingPath&)` and
+// `json::Value toJson() const` (QJsonValue in their place works too, converted on each call).
 template <class T>
-concept SelfCoding = requires(const T& t, const QJsonValue& v, const CodingPath& p) {
+concept SelfCoding = requires(const T& t, const Value& v, const CodingPath& p) {
     { T::fromJson(v, p) } -> std::same_as<T>;
     { t.toJson() } -> std::convertible_to<Value>;
 };
 
 template <SelfCoding T>
 struct Coding<T> {
-    static T decode(const QJsonValue& value, const CodingPath& path) { return T::fromJson(value, path); }
+    static T decode(const Value& value, const CodingPath& path) { return T::fromJson(value, path); }
     static Value encode(const T& value) { return value.toJson(); }
 };
 
 template <>
 struct Coding<bool> {
-    static bool decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<bool> tryDecode(const QJsonValue& value)
+    static bool decode(const Value& value, const CodingPath& path);
+    static std::optional<bool> tryDecode(const Value& value)
     {
         return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
     }
@@ -113,15 +111,15 @@ struct Coding<bool> {
 // Integers accept integral JSON numbers only (2 and 2.0, never 2.5) within the type's range.
 template <>
 struct Coding<std::int64_t> {
-    static std::int64_t decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<std::int64_t> tryDecode(const QJsonValue& value) { return exactInteger(value); }
+    static std::int64_t decode(const Value& value, const CodingPath& path);
+    static std::optional<std::int64_t> tryDecode(const Value& value) { return value.exactInteger(); }
     static Value encode(std::int64_t value) { return value; }
 };
 
 template <>
 struct Coding<int> {
-    static int decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<int> tryDecode(const QJsonValue& value)
+    static int decode(const Value& value, const CodingPath& path);
+    static std::optional<int> tryDecode(const Value& value)
     {
         return integerWithin<int>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     }
@@ -130,8 +128,8 @@ struct Coding<int> {
 
 template <>
 struct Coding<std::uint32_t> {
-    static std::uint32_t decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<std::uint32_t> tryDecode(const QJsonValue& value)
+    static std::uint32_t decode(const Value& value, const CodingPath& path);
+    static std::optional<std::uint32_t> tryDecode(const Value& value)
     {
         return integerWithin<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
     }
@@ -140,8 +138,8 @@ struct Coding<std::uint32_t> {
 
 template <>
 struct Coding<std::uint16_t> {
-    static std::uint16_t decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<std::uint16_t> tryDecode(const QJsonValue& value)
+    static std::uint16_t decode(const Value& value, const CodingPath& path);
+    static std::optional<std::uint16_t> tryDecode(const Value& value)
     {
         return integerWithin<std::uint16_t>(value, 0, std::numeric_limits<std::uint16_t>::max());
     }
@@ -151,18 +149,18 @@ struct Coding<std::uint16_t> {
 // Doubles refuse to encode when not finite, so NaN or infinity never turns into a null in a file.
 template <>
 struct Coding<double> {
-    static double decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<double> tryDecode(const QJsonValue& value)
+    static double decode(const Value& value, const CodingPath& path);
+    static std::optional<double> tryDecode(const Value& value)
     {
-        return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+        return value.isNumber() ? std::optional(value.toDouble()) : std::nullopt;
     }
     static Value encode(double value);
 };
 
 template <>
 struct Coding<QString> {
-    static QString decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<QString> tryDecode(const QJsonValue& value)
+    static QString decode(const Value& value, const CodingPath& path);
+    static std::optional<QString> tryDecode(const Value& value)
     {
         return value.isString() ? std::optional(value.toString()) : std::nullopt;
     }
@@ -172,8 +170,8 @@ struct Coding<QString> {
 // Canonical upper-case text on writing; either case on reading.
 template <>
 struct Coding<QUuid> {
-    static QUuid decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<QUuid> tryDecode(const QJsonValue& value)
+    static QUuid decode(const Value& value, const CodingPath& path);
+    static std::optional<QUuid> tryDecode(const Value& value)
     {
         return value.isString() ? parseUuid(value.toString()) : std::nullopt;
     }
@@ -183,31 +181,31 @@ struct Coding<QUuid> {
 // [x, y]
 template <>
 struct Coding<QPointF> {
-    static QPointF decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<QPointF> tryDecode(const QJsonValue& value);
+    static QPointF decode(const Value& value, const CodingPath& path);
+    static std::optional<QPointF> tryDecode(const Value& value);
     static Value encode(const QPointF& value);
 };
 
 // [width, height]
 template <>
 struct Coding<QSizeF> {
-    static QSizeF decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<QSizeF> tryDecode(const QJsonValue& value);
+    static QSizeF decode(const Value& value, const CodingPath& path);
+    static std::optional<QSizeF> tryDecode(const Value& value);
     static Value encode(const QSizeF& value);
 };
 
 // [[x, y], [width, height]]
 template <>
 struct Coding<QRectF> {
-    static QRectF decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<QRectF> tryDecode(const QJsonValue& value);
+    static QRectF decode(const Value& value, const CodingPath& path);
+    static std::optional<QRectF> tryDecode(const Value& value);
     static Value encode(const QRectF& value);
 };
 
 // Enumerations are coded strictly as their case names.
 template <TextEnum E>
 struct Coding<E> {
-    static E decode(const QJsonValue& value, const CodingPath& path)
+    static E decode(const Value& value, const CodingPath& path)
     {
         const QString text = Coding<QString>::decode(value, path);
         if (const auto result = fromString<E>(text))
@@ -215,7 +213,7 @@ struct Coding<E> {
         throw DecodingError(DecodingError::Kind::dataCorrupted, path,
                             QStringLiteral("Cannot initialize from invalid value ") + text);
     }
-    static std::optional<E> tryDecode(const QJsonValue& value)
+    static std::optional<E> tryDecode(const Value& value)
     {
         return value.isString() ? fromString<E>(value.toString()) : std::nullopt;
     }
@@ -224,15 +222,15 @@ struct Coding<E> {
 
 template <class T>
 struct Coding<std::vector<T>> {
-    static std::vector<T> decode(const QJsonValue& value, const CodingPath& path)
+    static std::vector<T> decode(const Value& value, const CodingPath& path)
     {
-        if (!value.isArray())
+        const Value::Array* array = value.array();
+        if (!array)
             throwTypeMismatch(path, "an array");
-        const QJsonArray array = value.toArray();
         std::vector<T> result;
-        result.reserve(std::size_t(array.size()));
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QJsonValue element = array.at(i);
+        result.reserve(array->size());
+        for (std::size_t i = 0; i < array->size(); ++i) {
+            const Value& element = (*array)[std::size_t(i)];
             if constexpr (QuickDecoding<T>) {
                 if (std::optional<T> decoded = Coding<T>::tryDecode(element)) {
                     result.push_back(std::move(*decoded));
@@ -243,15 +241,15 @@ struct Coding<std::vector<T>> {
         }
         return result;
     }
-    static std::optional<std::vector<T>> tryDecode(const QJsonValue& value)
+    static std::optional<std::vector<T>> tryDecode(const Value& value)
         requires QuickDecoding<T>
     {
-        if (!value.isArray())
+        const Value::Array* array = value.array();
+        if (!array)
             return std::nullopt;
-        const QJsonArray array = value.toArray();
         std::vector<T> result;
-        result.reserve(std::size_t(array.size()));
-        for (const QJsonValue& element : array) {
+        result.reserve(array->size());
+        for (const Value& element : *array) {
             std::optional<T> decoded = Coding<T>::tryDecode(element);
             if (!decoded)
                 return std::nullopt;
@@ -276,13 +274,13 @@ struct Coding<std::vector<T>> {
 
 template <>
 struct Coding<QStringList> {
-    static QStringList decode(const QJsonValue& value, const CodingPath& path);
-    static std::optional<QStringList> tryDecode(const QJsonValue& value);
+    static QStringList decode(const Value& value, const CodingPath& path);
+    static std::optional<QStringList> tryDecode(const Value& value);
     static Value encode(const QStringList& values) { return Value::Array(values.begin(), values.end()); }
 };
 
 template <class T>
-T decode(const QJsonValue& value, const CodingPath& path = {})
+T decode(const Value& value, const CodingPath& path = {})
 {
     return Coding<T>::decode(value, path);
 }
@@ -298,13 +296,19 @@ Value encode(const T& value)
 // - optional: missing or null is absent, a present value must decode (strict);
 // - lenient: missing, null or an unknown case name takes the fallback; a value that is not text
 //   still fails.
-// Keys are matched exactly; keys nobody asks for are ignored.
+// Keys are matched exactly; of two members with one key the later counts; keys nobody asks for are
+// ignored.
 class ObjectReader {
 public:
-    ObjectReader(const QJsonValue& value, CodingPath path = {});
+    // Reads the value given, which must outlive the reader.
+    ObjectReader(const Value& value, CodingPath path = {});
+    // Reads a value made for it (a parsed document, a QJsonValue converted), which it keeps.
+    ObjectReader(Value&& value, CodingPath path = {});
+    ObjectReader(const ObjectReader&) = delete;
+    ObjectReader& operator=(const ObjectReader&) = delete;
 
     const CodingPath& path() const { return m_path; }
-    const QJsonObject& object() const { return m_object; }
+    QJsonObject object() const;
     CodingPath pathFor(const QString& key) const { return appended(m_path, key); }
 
     // Present and not null.
@@ -313,44 +317,46 @@ public:
     template <class T>
     T required(const QString& key) const
     {
-        const QJsonValue value = m_object.value(key);
+        const Value* value = find(key);
         if constexpr (QuickDecoding<T>) {
-            if (std::optional<T> decoded = Coding<T>::tryDecode(value))
-                return std::move(*decoded);
+            if (value) {
+                if (std::optional<T> decoded = Coding<T>::tryDecode(*value))
+                    return std::move(*decoded);
+            }
         }
         return requiredValue<T>(key, value, &Coding<T>::decode);
     }
 
-    template <class T, std::invocable<const QJsonValue&, const CodingPath&> Decoder>
+    template <class T, std::invocable<const Value&, const CodingPath&> Decoder>
     T required(const QString& key, Decoder decoder) const
     {
-        return requiredValue<T>(key, m_object.value(key), decoder);
+        return requiredValue<T>(key, find(key), decoder);
     }
 
     template <class T>
     std::optional<T> optional(const QString& key) const
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
+        const Value* value = find(key);
+        if (!value || value->isNull())
             return std::nullopt;
         if constexpr (QuickDecoding<T>) {
-            if (std::optional<T> decoded = Coding<T>::tryDecode(value))
+            if (std::optional<T> decoded = Coding<T>::tryDecode(*value))
                 return decoded;
         }
-        return Coding<T>::decode(value, pathFor(key));
+        return Coding<T>::decode(*value, pathFor(key));
     }
 
-    template <class T, std::invocable<const QJsonValue&, const CodingPath&> Decoder>
+    template <class T, std::invocable<const Value&, const CodingPath&> Decoder>
     std::optional<T> optional(const QString& key, Decoder decoder) const
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
+        const Value* value = find(key);
+        if (!value || value->isNull())
             return std::nullopt;
-        return decoder(value, pathFor(key));
+        return decoder(*value, pathFor(key));
     }
 
     template <class T>
-        requires(!std::invocable<T, const QJsonValue&, const CodingPath&>)
+        requires(!std::invocable<T, const Value&, const CodingPath&>)
     T optional(const QString& key, T fallback) const
     {
         auto value = optional<T>(key);
@@ -368,18 +374,25 @@ public:
 
 private:
     template <class T, class Decoder>
-    T requiredValue(const QString& key, const QJsonValue& value, Decoder decoder) const
+    T requiredValue(const QString& key, const Value* value, Decoder decoder) const
     {
-        if (value.isUndefined())
+        if (!value)
             throw DecodingError(DecodingError::Kind::keyNotFound, m_path,
                                 QStringLiteral("No value associated with key ") + key);
-        if (value.isNull())
+        if (value->isNull())
             throw DecodingError(DecodingError::Kind::valueNotFound, pathFor(key),
                                 QStringLiteral("Expected a value but found null instead"));
-        return decoder(value, pathFor(key));
+        return decoder(*value, pathFor(key));
     }
 
-    QJsonObject m_object;
+    // The member's value, or nothing when the key is missing.
+    const Value* find(QStringView key) const;
+    void index();
+
+    Value m_kept;
+    const Value::Object* m_members = nullptr;
+    // Members by key when the object's own order is not sorted with one member per key.
+    std::vector<const Value::Member*> m_sorted;
     CodingPath m_path;
 };
 
@@ -428,7 +441,8 @@ private:
 QByteArray toPrettyJson(const Value& value); // indented by four spaces, keys sorted
 QByteArray toCompactJson(const Value& value);
 
-// Parses a whole document; malformed text is a dataCorrupted DecodingError.
-QJsonValue parse(const QByteArray& bytes);
+// Parses a whole document (an object or an array) by the rules of QJsonDocument::fromJson;
+// malformed text is a dataCorrupted DecodingError.
+Value parse(const QByteArray& bytes);
 
 } // namespace qv::json

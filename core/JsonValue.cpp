@@ -68,6 +68,18 @@ double Value::toDouble() const
     return 0;
 }
 
+std::optional<std::int64_t> Value::exactInteger() const
+{
+    if (const auto* integer = std::get_if<std::int64_t>(&m_data))
+        return *integer;
+    if (const auto* number = std::get_if<double>(&m_data)) {
+        if (std::isfinite(*number) && std::trunc(*number) == *number && *number >= -9223372036854775808.0
+            && *number < 9223372036854775808.0)
+            return std::int64_t(*number);
+    }
+    return std::nullopt;
+}
+
 QJsonValue Value::toQJsonValue() const
 {
     switch (type()) {
@@ -181,7 +193,7 @@ public:
         for (const Value::Member& member : members)
             order.append(&member);
         std::stable_sort(order.begin(), order.end(),
-                         [](const Value::Member* a, const Value::Member* b) { return a->first < b->first; });
+                         [](const Value::Member* a, const Value::Member* b) { return keyLess(a->first, b->first); });
         put(m_compact ? "{" : "{\n", m_compact ? 1 : 2);
         ++m_depth;
         for (qsizetype i = 0; i < order.size(); ++i) {

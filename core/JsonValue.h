@@ -5,7 +5,9 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <algorithm>
 #include <concepts>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -15,8 +17,19 @@
 
 namespace qv::json {
 
-// A JSON value as the writers build it: cheap to assemble and written straight to text, converted
-// to QJsonValue only where a caller asks for one. An object keeps its members in the order they
+// The order of object keys, as QJsonObject keeps them: by UTF-16 code units.
+inline bool keyLess(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (a[i] != b[i])
+            return a[i].unicode() < b[i].unicode();
+    }
+    return a.size() < b.size();
+}
+
+// A JSON value as the writers build it and the parser reads it: cheap to assemble, written
+// straight to text and read by the decoders, converted to QJsonValue only where a caller asks. An object keeps its members in the order they
 // were set; its text has the keys sorted as QJsonObject sorts them, and of two members with one
 // key the later wins, as with QJsonObject::insert.
 class Value {
@@ -45,10 +58,21 @@ public:
     Value(const QJsonArray& value);
 
     Type type() const { return Type(m_data.index()); }
+    bool isNull() const { return type() == Type::null; }
+    bool isBool() const { return type() == Type::boolean; }
+    bool isNumber() const { return type() == Type::integer || type() == Type::number; }
+    bool isString() const { return type() == Type::string; }
+    bool isArray() const { return type() == Type::array; }
+    bool isObject() const { return type() == Type::object; }
     const Array* array() const { return std::get_if<Array>(&m_data); }
     const Object* object() const { return std::get_if<Object>(&m_data); }
+    const QString* string() const { return std::get_if<QString>(&m_data); }
+    bool toBool() const { return isBool() && std::get<bool>(m_data); }
+    QString toString() const { return isString() ? std::get<QString>(m_data) : QString(); }
     // The number as a double, whether stored as an integer or not.
     double toDouble() const;
+    // The integer a number holds exactly: an integer, or an integral double within int64.
+    std::optional<std::int64_t> exactInteger() const;
 
     // Qt's form of the value, for callers that need one.
     QJsonValue toQJsonValue() const;

@@ -9,7 +9,7 @@ const PageLayout& PageLayout::standard()
     return layout;
 }
 
-PageLayout PageLayout::fromJson(const QJsonValue& value, const json::CodingPath& path)
+PageLayout PageLayout::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {.paper = reader.required<PaperSize>(QStringLiteral("paper")),

@@ -17,7 +17,7 @@ struct PageLayout {
     static const PageLayout& standard();
 
     // All three keys are written and all three are required, strictly, on reading.
-    static PageLayout fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static PageLayout fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const PageLayout&) const = default;

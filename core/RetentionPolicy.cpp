@@ -78,7 +78,7 @@ std::vector<CaptureSession> RetentionPolicy::candidates(const std::vector<Captur
     return result;
 }
 
-RetentionPolicy RetentionPolicy::fromJson(const QJsonValue& value, const json::CodingPath& path)
+RetentionPolicy RetentionPolicy::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return RetentionPolicy(reader.required<Mode>(QStringLiteral("mode")),

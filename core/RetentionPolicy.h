@@ -39,7 +39,7 @@ struct RetentionPolicy {
     std::vector<CaptureSession> candidates(const std::vector<CaptureSession>& sessions, const QDateTime& now) const;
 
     // {"mode", "days", "count"}, all three required; days and count below 1 read as 1.
-    static RetentionPolicy fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static RetentionPolicy fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const RetentionPolicy&) const = default;

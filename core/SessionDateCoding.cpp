@@ -123,7 +123,7 @@ std::optional<QDateTime> parse(QStringView text)
     return QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC);
 }
 
-QDateTime decode(const QJsonValue& value, const json::CodingPath& path)
+QDateTime decode(const json::Value& value, const json::CodingPath& path)
 {
     const QString text = json::Coding<QString>::decode(value, path);
     if (auto date = parse(text))

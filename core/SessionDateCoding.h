@@ -18,7 +18,7 @@ std::optional<QDateTime> parse(QStringView text);
 
 // JSON forms; a text that does not parse fails with "无法解析时间：" followed by the text, and an
 // invalid date or one outside the years 1 to 9999 refuses to encode (EncodingError).
-QDateTime decode(const QJsonValue& value, const json::CodingPath& path);
+QDateTime decode(const json::Value& value, const json::CodingPath& path);
 json::Value encode(const QDateTime& date);
 
 // Throws EncodingError for an invalid date or one outside the years 1 to 9999, which no date text

@@ -4,7 +4,7 @@
 
 namespace qv {
 
-StepFlowRelation StepFlowRelation::fromJson(const QJsonValue& value, const json::CodingPath& path)
+StepFlowRelation StepFlowRelation::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {
@@ -42,7 +42,7 @@ StepIntelligence StepIntelligence::attributedToAuthor(std::optional<QString> new
                             flowRelation, std::move(sources));
 }
 
-StepIntelligence StepIntelligence::fromJson(const QJsonValue& value, const json::CodingPath& path)
+StepIntelligence StepIntelligence::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     // Evaluated in order so that a failure names the first bad key.

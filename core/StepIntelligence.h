@@ -60,7 +60,7 @@ struct StepFlowRelation {
     StepFlowRelationKind kind;
     std::optional<QUuid> relatedStepID{}; // the step duplicated, navigated towards or continued
 
-    static StepFlowRelation fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static StepFlowRelation fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const StepFlowRelation&) const = default;
@@ -86,7 +86,7 @@ struct StepIntelligence {
     // old one), and `author` among the evidence sources.
     StepIntelligence attributedToAuthor(std::optional<QString> reason) const;
 
-    static StepIntelligence fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static StepIntelligence fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const StepIntelligence&) const = default;

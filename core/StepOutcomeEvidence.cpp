@@ -15,7 +15,7 @@ StepOutcomeEvidence::StepOutcomeEvidence(OutcomeEvidenceKind kind, std::optional
 {
 }
 
-StepOutcomeEvidence StepOutcomeEvidence::fromJson(const QJsonValue& value, const json::CodingPath& path)
+StepOutcomeEvidence StepOutcomeEvidence::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     const auto kind = reader.required<OutcomeEvidenceKind>(QStringLiteral("kind"));

@@ -42,7 +42,7 @@ struct StepOutcomeEvidence {
     StepOutcomeEvidence(OutcomeEvidenceKind kind, std::optional<QRectF> changedRegion, double changedPixelRatio,
                         std::vector<OutcomeEvidenceSource> sources, double confidence);
 
-    static StepOutcomeEvidence fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static StepOutcomeEvidence fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const StepOutcomeEvidence&) const = default;

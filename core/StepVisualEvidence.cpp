@@ -13,7 +13,7 @@ VisualEvidenceFrame::VisualEvidenceFrame(QString fileName, double recordingTime,
 {
 }
 
-VisualEvidenceFrame VisualEvidenceFrame::fromJson(const QJsonValue& value, const json::CodingPath& path)
+VisualEvidenceFrame VisualEvidenceFrame::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     auto fileName = reader.required<QString>(QStringLiteral("fileName"));
@@ -35,7 +35,7 @@ json::Value VisualEvidenceFrame::toJson() const
     return writer;
 }
 
-StepVisualEvidence StepVisualEvidence::fromJson(const QJsonValue& value, const json::CodingPath& path)
+StepVisualEvidence StepVisualEvidence::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {

@@ -27,7 +27,7 @@ struct VisualEvidenceFrame {
 
     VisualEvidenceFrame(QString fileName, double recordingTime, VisualEvidenceSource source, double confidence);
 
-    static VisualEvidenceFrame fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static VisualEvidenceFrame fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const VisualEvidenceFrame&) const = default;
@@ -39,7 +39,7 @@ struct StepVisualEvidence {
     std::optional<VisualEvidenceFrame> after{};
     std::optional<VisualEvidenceFrame> stable{};
 
-    static StepVisualEvidence fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static StepVisualEvidence fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const StepVisualEvidence&) const = default;

@@ -25,7 +25,7 @@ QString DocumentGenerationPreferences::outputLanguageCode(QStringView sourceLang
     return sessionLanguageCode(sourceLanguage);
 }
 
-DocumentGenerationPreferences DocumentGenerationPreferences::fromJson(const QJsonValue& value,
+DocumentGenerationPreferences DocumentGenerationPreferences::fromJson(const json::Value& value,
                                                                       const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);

@@ -59,7 +59,7 @@ struct DocumentGenerationPreferences {
     QString outputLanguageCode(QStringView sourceLanguage) const;
 
     // All four keys required, each a case name; anything else fails the whole value.
-    static DocumentGenerationPreferences fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static DocumentGenerationPreferences fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const DocumentGenerationPreferences&) const = default;

@@ -2,7 +2,7 @@
 
 namespace qv {
 
-StepPlanningResult StepPlanningResult::fromJson(const QJsonValue& value, const json::CodingPath& path)
+StepPlanningResult StepPlanningResult::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {

@@ -37,7 +37,7 @@ struct StepPlanningResult {
     bool generatedCaption; // this pass wrote the step's caption
 
     // All four keys required; an unknown decision fails.
-    static StepPlanningResult fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static StepPlanningResult fromJson(const json::Value& value, const json::CodingPath& path = {});
     json::Value toJson() const;
 
     bool operator==(const StepPlanningResult&) const = default;

@@ -4,7 +4,7 @@
 
 namespace qv {
 
-IntelligenceLogEntry IntelligenceLogEntry::fromJson(const QJsonValue& value, const json::CodingPath& path)
+IntelligenceLogEntry IntelligenceLogEntry::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {

@@ -29,7 +29,7 @@ struct IntelligenceLogEntry {
 
     // All five keys required (the date in seconds since 1 January 2001), others ignored; an
     // unknown level fails.
-    static IntelligenceLogEntry fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static IntelligenceLogEntry fromJson(const json::Value& value, const json::CodingPath& path = {});
     QJsonValue toJson() const;
 
     bool operator==(const IntelligenceLogEntry&) const = default;

@@ -4,7 +4,7 @@
 
 namespace qv {
 
-IntelligenceUsageSummary IntelligenceUsageSummary::fromJson(const QJsonValue& value, const json::CodingPath& path)
+IntelligenceUsageSummary IntelligenceUsageSummary::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {

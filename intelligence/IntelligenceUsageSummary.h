@@ -35,7 +35,7 @@ struct IntelligenceUsageSummary {
 
     // The seven counters are required; "lastUsedAt" (seconds since 1 January 2001) is left out when
     // there is none.
-    static IntelligenceUsageSummary fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static IntelligenceUsageSummary fromJson(const json::Value& value, const json::CodingPath& path = {});
     QJsonValue toJson() const;
 
     bool operator==(const IntelligenceUsageSummary&) const = default;

@@ -238,6 +238,53 @@ TEST(Json, NonFiniteNumbersNeverReachText)
     }
 }
 
+TEST(Json, ParsingAcceptsAndRefusesWhatQJsonDocumentDoes)
+{
+    QByteArrayList inputs{"{}", "[]", " \n[1]\t\r", "\xEF\xBB\xBF[1]", "[1.]", "[.5]", "[-.5]", "[-0]", "[-0.0]", "[1.0]",
+                          "[1e5]", "[1E+5]", "[-1.5e-3]", "[1e-400]", "[4.9e-324]", "[12345678901234567890]",
+                          "[9223372036854775807]", "[-9223372036854775808]", "[9223372036854775808]",
+                          "[9007199254740993]", R"(["\u0000", "\ud800", "\uDC00\uD800", "\ud83d\ude00", "\/", "\x"])",
+                          "[\"a\x01\t\x7f\"]", "[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"]", R"({"a":1,"a":2})",
+                          R"({"b": {"d": [], "c": null}, "a": [true, false, null]})", R"({"": 1})",
+                          // refused
+                          "", "3", "\"x\"", "[1,]", "[01]", "[-]", "[1e]", "[+1]", "[0x1]", "[Infinity]", "[NaN]", "[1e400]",
+                          "[1] x", "[tru]", "{\"a\" 1}", "{,}", "{1: 2}", "[1 2]", "[\"\\u12\"]", "[\"open]", "[1",
+                          "[\"\xff\"]", "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xe2\x82\"]",
+                          "[\"\\\xc3\xa9\"]", QByteArray("\0[1]", 4)};
+    for (int depth : {1024, 1025})
+        inputs.append(QByteArray(depth, '[') + QByteArray(depth, ']'));
+    for (const QByteArray& input : inputs) {
+        QJsonParseError error{};
+        const QJsonDocument expected = QJsonDocument::fromJson(input, &error);
+        try {
+            const json::Value parsed = json::parse(input);
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << "accepted " << input.toPercentEncoding().constData();
+            const QJsonValue converted = parsed;
+            const QJsonDocument actual = converted.isArray() ? QJsonDocument(converted.toArray())
+                                                             : QJsonDocument(converted.toObject());
+            EXPECT_EQ(json::toCompactJson(parsed), expected.toJson(QJsonDocument::Compact)) << input.constData();
+            EXPECT_EQ(actual, expected) << input.constData();
+        } catch (const DecodingError& refusal) {
+            EXPECT_EQ(refusal.kind(), Kind::dataCorrupted);
+            EXPECT_NE(error.error, QJsonParseError::NoError) << "refused " << input.toPercentEncoding().constData();
+        }
+    }
+    // Integers stay exact, other numbers are doubles.
+    const json::Value numbers = json::parse("[9007199254740993, 2.0, 2.5]");
+    EXPECT_EQ((*numbers.array())[0].exactInteger(), 9007199254740993LL);
+    EXPECT_EQ((*numbers.array())[1].exactInteger(), 2);
+    EXPECT_EQ((*numbers.array())[2].exactInteger(), std::nullopt);
+}
+
+TEST(Json, ReaderTakesTheLaterOfTwoKeysInBuiltValues)
+{
+    json::Value::Object members{{"b", 1}, {"a", 2}, {"b", 3}};
+    const json::ObjectReader reader{json::Value(members)};
+    EXPECT_EQ(reader.required<int>("b"), 3);
+    EXPECT_EQ(reader.required<int>("a"), 2);
+    EXPECT_FALSE(reader.contains("c"));
+}
+
 TEST(Json, MalformedTextIsDataCorrupted)
 {
     EXPECT_EQ(failureKind([] { json::parse("{\"a\": }"); }), Kind::dataCorrupted);
