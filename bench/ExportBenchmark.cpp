@@ -1,6 +1,8 @@
-// Exporting a 100-step guide of 2880 x 1800 screenshots as one HTML page, on all cores.
+// Exporting a 100-step guide of 2880 x 1800 screenshots as one HTML page and as a PDF, composing
+// pictures on all cores.
 #include "ExportPlan.h"
 #include "HTMLExporter.h"
+#include "PDFExporter.h"
 #include "SessionStore.h"
 
 #include <QDir>
@@ -70,6 +72,26 @@ void htmlExport(benchmark::State& state)
         benchmark::DoNotOptimize(exporter.write(output.filePath(QStringLiteral("guide.html"))));
 }
 BENCHMARK(htmlExport)->Arg(900)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Arguments: the picture size (900 or 1600) and the density (0: one step a page, 1: compact).
+void pdfExport(benchmark::State& state)
+{
+    static Library library;
+    QTemporaryDir output;
+    const qv::ExportPlan::Options options{
+        .layout = {.paper = qv::PaperSize::a4,
+                   .includesCover = true,
+                   .density = state.range(1) == 1 ? qv::PageDensity::compact : qv::PageDensity::onePerPage},
+        .quality = state.range(0) == 1600 ? qv::ImageQuality::high : qv::ImageQuality::standard};
+    const qv::PDFExporter exporter(library.session, library.store, options);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exporter.write(output.filePath(QStringLiteral("guide.pdf"))));
+}
+BENCHMARK(pdfExport)
+    ->ArgsProduct({{900, 1600}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 

@@ -9,13 +9,21 @@ namespace qv::DocumentBranding {
 
 bool hasLogo(const BrandKit& brand)
 {
+    return logoImage(brand).has_value();
+}
+
+std::optional<QImage> logoImage(const BrandKit& brand)
+{
     if (!brand.logoPNG || brand.logoPNG->isEmpty())
-        return false;
+        return std::nullopt;
     QByteArray bytes = *brand.logoPNG;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return !reader.read().isNull();
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
 }
 
 QString brandDisplayName(QStringView name, bool hasLogo)

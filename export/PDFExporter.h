@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "ExportControl.h"
+#include "ExportPlan.h"
+#include "SessionStore.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+// Writes a guide as a paginated PDF on the options' paper: an optional cover page, then one page per
+// block or the compact flow of blocks, as the page layout asks. Every page but the cover has a header
+// (brand logo and name, a hairline, the date) and every page a footer; a diagonal watermark can lie
+// over every page. Texts are selectable text in embedded fonts; each screenshot is embedded at the
+// size its page shows it.
+class PDFExporter {
+public:
+    // Decodes the brand's logo once and keeps its visible part; a logo that does not decode counts
+    // as no logo.
+    PDFExporter(CaptureSession session, SessionStore store, ExportPlan::Options options);
+
+    QString suggestedFileName() const; // the session's safe base name + ".pdf"
+
+    // Writes the document atomically through ExportTransaction and returns the number of pages, the
+    // cover included. Pictures of different steps are composed in parallel; a step whose picture
+    // cannot be made keeps its number, title and caption. Progress is reported per block.
+    int write(const QString& destination, const ExportControl& control = {}) const;
+
+    // The image cut to the smallest rectangle holding every pixel whose alpha exceeds 4 (of 255);
+    // an empty or wholly transparent image comes back unchanged.
+    static QImage trimmingTransparentPadding(const QImage& image);
+
+private:
+    int writeRendered(const QString& path, const QString& destination, const ExportControl& control) const;
+
+    CaptureSession m_session;
+    SessionStore m_store;
+    ExportPlan::Options m_options;
+    std::optional<QImage> m_brandLogo;
+};
+
+} // namespace qv
