@@ -1,7 +1,7 @@
 // Finding sensitive text in a full-HD screenshot with the on-device text recognition, and preparing a
 // redacted copy for the cloud model.
+#include "ImagePNG.h"
 #include "SensitiveContentDetector.h"
-#include "StepRenderer.h"
 #include "VisualPrivacySanitizer.h"
 
 #include <QGuiApplication>
@@ -38,7 +38,7 @@ QByteArray screenshotPng(int width, int height, int rows)
         painter.drawText(x, y, QStringLiteral("Row %1 · Lorem ipsum dolor sit amet, consectetur elit").arg(i));
     }
     painter.end();
-    return *qv::StepRenderer::pngData(image);
+    return *qv::imagePNG(image);
 }
 
 void detect(benchmark::State& state)

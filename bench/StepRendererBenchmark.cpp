@@ -1,4 +1,6 @@
 // Composing and loading a step's picture at the export sizes.
+#include "ImageDecoding.h"
+#include "ImagePNG.h"
 #include "StepRenderer.h"
 
 #include <QGuiApplication>
@@ -52,9 +54,9 @@ void loadComposeEncode(benchmark::State& state)
     screenshot(2880, 1800).save(path);
     const qv::CaptureStep step = markedStep();
     for (auto _ : state) {
-        const QSize size = *qv::StepRenderer::imagePixelSize(path);
-        const QImage image = *qv::StepRenderer::loadImage(path, double(state.range(0)));
-        benchmark::DoNotOptimize(qv::StepRenderer::pngData(qv::StepRenderer::render(step, image, size).image));
+        const QSize size = *qv::ImageDecoding::imagePixelSize(path);
+        const QImage image = *qv::ImageDecoding::loadImage(path, double(state.range(0)));
+        benchmark::DoNotOptimize(qv::imagePNG(qv::StepRenderer::render(step, image, size).image));
     }
 }
 BENCHMARK(loadComposeEncode)->Arg(900)->Arg(1600)->Unit(benchmark::kMillisecond);
@@ -65,7 +67,7 @@ void loadOnly(benchmark::State& state)
     const QString path = folder.filePath(QStringLiteral("shot.png"));
     screenshot(2880, 1800).save(path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(qv::StepRenderer::loadImage(path, double(state.range(0))));
+        benchmark::DoNotOptimize(qv::ImageDecoding::loadImage(path, double(state.range(0))));
 }
 BENCHMARK(loadOnly)->Arg(900)->Arg(1600)->Arg(4000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 #include "ExportPlan.h"
 
 #include "ExportError.h"
+#include "ImageDecoding.h"
+#include "ImagePNG.h"
 #include "QVLocalized.h"
 #include "StepList.h"
 #include "StepRenderer.h"
@@ -144,10 +146,10 @@ std::optional<QImage> ExportPlan::composedImage(const CaptureStep& step) const
     const std::optional<QString> path = m_store.screenshotURL(m_session.id, step);
     if (!path)
         return std::nullopt;
-    const std::optional<QSize> size = StepRenderer::imagePixelSize(*path);
+    const std::optional<QSize> size = ImageDecoding::imagePixelSize(*path);
     if (!size)
         return std::nullopt;
-    const std::optional<QImage> image = StepRenderer::loadImage(*path, maxPixel(m_options.quality));
+    const std::optional<QImage> image = ImageDecoding::loadImage(*path, maxPixel(m_options.quality));
     if (!image)
         return std::nullopt;
     return StepRenderer::render(step, *image, QSizeF(*size)).image;
@@ -161,7 +163,7 @@ std::optional<QByteArray> ExportPlan::pngData(const CaptureStep& step) const
 
 std::optional<QByteArray> ExportPlan::encodePNG(const QImage& image)
 {
-    return StepRenderer::pngData(image);
+    return imagePNG(image);
 }
 
 } // namespace qv

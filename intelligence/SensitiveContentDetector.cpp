@@ -1,10 +1,10 @@
 #include "SensitiveContentDetector.h"
 
 #include "FileSystem.h"
+#include "ImageDecoding.h"
 #include "QVLocalized.h"
 #include "RectMath.h"
 #include "SensitiveTextRules.h"
-#include "StepRenderer.h"
 
 #include <QPromise>
 #include <QThreadPool>
@@ -120,7 +120,7 @@ QFuture<std::vector<QRectF>> SensitiveContentDetector::detectInFile(QString path
 std::vector<QRectF> SensitiveContentDetector::detectSynchronously(const QByteArray& imageData,
                                                                   const std::vector<QRectF>& secureRegions) const
 {
-    const std::optional<QImage> image = StepRenderer::decodeImage(imageData);
+    const std::optional<QImage> image = ImageDecoding::decodeImage(imageData);
     if (!image)
         throw DetectionError(DetectionError::Kind::invalidImage);
 

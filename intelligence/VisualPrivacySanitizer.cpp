@@ -1,8 +1,9 @@
 #include "VisualPrivacySanitizer.h"
 
+#include "ImageDecoding.h"
+#include "ImagePNG.h"
 #include "QVLocalized.h"
 #include "RectMath.h"
-#include "StepRenderer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -59,7 +60,7 @@ QString SanitizationError::errorDescription() const
 
 QByteArray sanitize(const CloudVisualAsset& asset, const std::vector<QRectF>& redacting, int maximumDimension)
 {
-    const std::optional<QImage> image = StepRenderer::decodeImage(asset.imageData);
+    const std::optional<QImage> image = ImageDecoding::decodeImage(asset.imageData);
     if (!image)
         throw SanitizationError(SanitizationError::Kind::invalidImage);
 
@@ -84,7 +85,7 @@ QByteArray sanitize(const CloudVisualAsset& asset, const std::vector<QRectF>& re
             burnPixelation(bitmap, clipped);
     }
 
-    const std::optional<QByteArray> png = StepRenderer::pngData(bitmap);
+    const std::optional<QByteArray> png = imagePNG(bitmap);
     if (!png)
         throw SanitizationError(SanitizationError::Kind::cannotEncode);
     return *png;

@@ -4,10 +4,10 @@
 #include "ChatRequest.h"
 #include "CloudNetworkError.h"
 #include "CloudPlannerError.h"
+#include "ImagePNG.h"
 #include "IntelligenceDiagnostics.h"
 #include "RequestInput.h"
 #include "ScriptedHttpServer.h"
-#include "StepRenderer.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
 
@@ -508,7 +508,7 @@ TEST_F(CloudDocumentPlannerTest, AttachesRedactedSamplesOnceForBothAttempts)
         for (int x = 0; x < 80; ++x)
             picture.setPixel(x, y, qRgb(x * 3, y * 4, (x * y) % 256));
     }
-    const QByteArray png = *StepRenderer::pngData(picture);
+    const QByteArray png = *imagePNG(picture);
     std::atomic<int> loads = 0;
     std::atomic<bool> loadedOnMainThread = false;
     const auto loader = [&](const QUuid&, const CaptureStep&) -> std::optional<CloudVisualAsset> {

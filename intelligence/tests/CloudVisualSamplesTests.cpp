@@ -1,6 +1,6 @@
 #include "CloudVisualSamples.h"
 
-#include "StepRenderer.h"
+#include "ImagePNG.h"
 #include "UuidText.h"
 
 #include <QImage>
@@ -52,7 +52,7 @@ QByteArray noisyPNG(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y) % 256));
     }
-    return *StepRenderer::pngData(image);
+    return *imagePNG(image);
 }
 
 CloudVisualSamples::AssetLoader loaderRecording(std::vector<QUuid>& asked, QByteArray png,

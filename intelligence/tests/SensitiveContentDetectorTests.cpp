@@ -1,7 +1,7 @@
 #include "SensitiveContentDetector.h"
 
 #include "AtomicFile.h"
-#include "StepRenderer.h"
+#include "ImagePNG.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,7 @@ QByteArray blankPng(int width = 400, int height = 300)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
-    return *StepRenderer::pngData(image);
+    return *imagePNG(image);
 }
 
 std::vector<QRectF> detectWith(std::vector<RecognizedLine> lines, std::vector<QRectF> secure = {},
@@ -143,7 +143,7 @@ TEST(SensitiveContentDetectorIntegration, RedactsAnAddressATokenAndAPasswordInAR
     painter.end();
 
     const SensitiveContentDetector detector;
-    const std::vector<QRectF> regions = detector.detect(*StepRenderer::pngData(screen), {}).result();
+    const std::vector<QRectF> regions = detector.detect(*imagePNG(screen), {}).result();
 
     for (const QRectF& secret : secrets) {
         EXPECT_TRUE(std::any_of(regions.begin(), regions.end(), [&](const QRectF& r) { return r.contains(secret); }))

@@ -1,6 +1,6 @@
 #include "VisualPrivacySanitizer.h"
 
-#include "StepRenderer.h"
+#include "ImagePNG.h"
 
 #include <QImage>
 #include <QSet>
@@ -21,7 +21,7 @@ CloudVisualAsset gradient(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(x * 255 / (width - 1), y * 255 / (height - 1), (x * 7 + y * 13) % 256));
     }
-    return {*StepRenderer::pngData(image)};
+    return {*imagePNG(image)};
 }
 
 QImage sanitized(const CloudVisualAsset& asset, const std::vector<QRectF>& regions, int maximumDimension = 1280)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureStep.h"
+#include "TestImages.h"
 
 #include <QColor>
 #include <QImage>
@@ -29,17 +30,6 @@ inline QImage filledImage(int width, int height, QColor color)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
-    return image;
-}
-
-// A picture whose every pixel differs from its neighbours: red is x, green is y, blue a mix.
-inline QImage patternImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 13) % 256));
-    }
     return image;
 }
 

@@ -1,11 +1,6 @@
 #include "RenderTestSupport.h"
 #include "StepRenderer.h"
-#include "TestEnvironment.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageWriter>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -253,100 +248,6 @@ TEST(StepRenderer, ComposesTheSamePictureOnManyThreadsAtOnce)
         thread.join();
     for (const QImage& result : results)
         EXPECT_EQ(result, reference.image);
-}
-
-class StepRendererFiles : public testing::Test {
-protected:
-    QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
-    QTemporaryDir folder;
-};
-
-TEST_F(StepRendererFiles, LoadsAtMostTheAskedSizeAndReadsTheSizeWithoutDecoding)
-{
-    const QImage pattern = test::patternImage(300, 200);
-    ASSERT_TRUE(pattern.save(path("shot.png")));
-    EXPECT_EQ(StepRenderer::imagePixelSize(path("shot.png")), QSize(300, 200));
-    EXPECT_EQ(StepRenderer::loadImage(path("shot.png"))->size(), QSize(300, 200));
-    EXPECT_EQ(StepRenderer::loadImage(path("shot.png"), 100)->size(), QSize(100, 67));
-    EXPECT_EQ(StepRenderer::loadImage(path("shot.png"), 1600)->size(), QSize(300, 200)); // never enlarged
-    EXPECT_EQ(StepRenderer::loadImage(path("shot.png"))->convertToFormat(pattern.format()), pattern);
-    EXPECT_EQ(StepRenderer::decodeImage(test::readAll(path("shot.png")))->convertToFormat(pattern.format()), pattern);
-
-    // The content decides, not the name.
-    ASSERT_TRUE(QFile::copy(path("shot.png"), path("shot.jpg")));
-    EXPECT_EQ(StepRenderer::imagePixelSize(path("shot.jpg")), QSize(300, 200));
-}
-
-TEST_F(StepRendererFiles, UnreadableOrOversizedFilesGiveNoPicture)
-{
-    test::writeAll(path("garbage.png"), "not an image at all");
-    // A bitmap header that claims 20000 x 20000 pixels over a few bytes.
-    QByteArray huge("BM");
-    huge += QByteArray(52, '\0');
-    auto put32 = [&huge](int at, qint32 value) {
-        for (int i = 0; i < 4; ++i)
-            huge[at + i] = char((value >> (8 * i)) & 0xFF);
-    };
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 20000);
-    put32(22, 20000);
-    huge[26] = 1;
-    huge[28] = 24;
-    huge += QByteArray(64, '\x7F');
-    test::writeAll(path("huge.bmp"), huge);
-
-    for (const char* name : {"missing.png", "garbage.png", "huge.bmp"}) {
-        EXPECT_FALSE(StepRenderer::imagePixelSize(path(name))) << name;
-        EXPECT_FALSE(StepRenderer::loadImage(path(name))) << name;
-        EXPECT_FALSE(StepRenderer::loadImage(path(name), 900)) << name;
-    }
-    for (const char* name : {"garbage.png", "huge.bmp"})
-        EXPECT_FALSE(StepRenderer::decodeImage(test::readAll(path(name)))) << name;
-    ASSERT_TRUE(test::patternImage(10, 10).save(path("small.png")));
-    EXPECT_FALSE(StepRenderer::loadImage(path("small.png"), 0));
-}
-
-TEST_F(StepRendererFiles, AQuarterTurnInTheFileSwapsTheSizeEverywhere)
-{
-    QImageWriter writer(path("turned.jpg"), "jpeg");
-    writer.setTransformation(QImageIOHandler::TransformationRotate90);
-    ASSERT_TRUE(writer.write(test::patternImage(60, 40)));
-    EXPECT_EQ(StepRenderer::imagePixelSize(path("turned.jpg")), QSize(40, 60));
-    EXPECT_EQ(StepRenderer::loadImage(path("turned.jpg"))->size(), QSize(40, 60));
-    EXPECT_EQ(StepRenderer::loadImage(path("turned.jpg"), 30)->size(), QSize(20, 30));
-}
-
-TEST(StepRenderer, EncodesOnePng)
-{
-    const QImage pattern = test::patternImage(64, 48);
-    const std::optional<QByteArray> png = StepRenderer::pngData(pattern);
-    ASSERT_TRUE(png);
-    EXPECT_TRUE(png->startsWith("\x89PNG\r\n\x1a\n"));
-    EXPECT_EQ(QImage::fromData(*png, "png").convertToFormat(pattern.format()), pattern);
-    EXPECT_FALSE(StepRenderer::pngData(QImage()));
-}
-
-TEST(StepRenderer, EncodesOpaquePicturesWithoutAlphaAndKeepsTranslucentOnes)
-{
-    QImage translucent = filledImage(8, 8, QColor(10, 200, 30));
-    translucent.setPixelColor(3, 4, QColor(200, 100, 50, 64));
-    const QImage indexed = test::patternImage(8, 8).convertToFormat(QImage::Format_Indexed8);
-    const std::pair<QImage, bool> cases[] = {
-        {filledImage(8, 8, QColor(10, 200, 30)), false}, // premultiplied but opaque
-        {translucent, true},
-        {translucent.convertToFormat(QImage::Format_RGBA8888), true},
-        {indexed, false},
-    };
-    for (const auto& [image, keepsAlpha] : cases) {
-        const QImage decoded = QImage::fromData(StepRenderer::pngData(image).value_or(QByteArray()), "png");
-        ASSERT_FALSE(decoded.isNull()) << image.format();
-        EXPECT_EQ(decoded.hasAlphaChannel(), keepsAlpha) << image.format();
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x)
-                EXPECT_EQ(decoded.pixelColor(x, y).rgba(), image.pixelColor(x, y).rgba()) << x << "," << y;
-        }
-    }
 }
 
 } // namespace

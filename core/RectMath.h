@@ -5,9 +5,10 @@
 
 #include <optional>
 
-// Rectangle rules the renderer and the canvas share. QRectF treats a rectangle of zero size as null
-// and its intersection of disjoint rectangles as an empty rectangle at the origin; these helpers keep
-// a zero-size rectangle as a real position and say "no overlap" with an absent value instead.
+// Rectangle rules the renderer, the canvas and the privacy layer share. QRectF treats a rectangle of
+// zero size as null and its intersection of disjoint rectangles as an empty rectangle at the origin;
+// these helpers keep a zero-size rectangle as a real position and say "no overlap" with an absent
+// value instead.
 namespace qv::RectMath {
 
 // The rectangle with the two points as opposite corners.

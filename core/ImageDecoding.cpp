@@ -1,0 +1,93 @@
+#include "ImageDecoding.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::ImageDecoding {
+
+namespace {
+
+// Makes the reader trust the file's content rather than its name and apply the file's orientation;
+// false for a file that is not an image, or one too large to decode.
+bool openChecked(QImageReader& reader)
+{
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return false;
+    const QSize size = reader.size();
+    return size.width() > 0 && size.height() > 0
+        && qint64(size.width()) * qint64(size.height()) <= maximumDecodedPixels;
+}
+
+std::optional<QImage> decode(QImageReader& reader)
+{
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    // Marks and redactions work on sRGB pixels; screenshots usually are already.
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace::SRgb)
+        image.convertToColorSpace(QColorSpace::SRgb);
+    return image;
+}
+
+} // namespace
+
+std::optional<QImage> loadImage(const QString& path, double maxPixel)
+{
+    if (!(maxPixel >= 1))
+        return std::nullopt;
+    QImageReader reader(path);
+    if (!openChecked(reader))
+        return std::nullopt;
+    std::optional<QImage> image = decode(reader);
+    if (!image)
+        return std::nullopt;
+    // Decoding whole and scaling afterwards is about twice as fast as the PNG reader's own scaling.
+    const double longer = std::max(image->width(), image->height());
+    if (longer > maxPixel) {
+        const double scale = maxPixel / longer;
+        const QSize size(std::max(1, int(std::lround(image->width() * scale))),
+                         std::max(1, int(std::lround(image->height() * scale))));
+        *image = image->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
+}
+
+std::optional<QImage> loadImage(const QString& path)
+{
+    QImageReader reader(path);
+    if (!openChecked(reader))
+        return std::nullopt;
+    return decode(reader);
+}
+
+std::optional<QImage> decodeImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    if (!openChecked(reader))
+        return std::nullopt;
+    return decode(reader);
+}
+
+std::optional<QSize> imagePixelSize(const QString& path)
+{
+    QImageReader reader(path);
+    if (!openChecked(reader))
+        return std::nullopt;
+    const QSize stored = reader.size();
+    // A quarter turn in the file's orientation swaps the sides of the decoded picture.
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        return stored.transposed();
+    return stored;
+}
+
+} // namespace qv::ImageDecoding
