@@ -91,7 +91,8 @@ TEST(WindowSelectionDesktopTest, WithoutAWindowManagerTheWindowUnderThePointerIs
 
     const X11WindowSystem windows(display);
     EXPECT_FALSE(windows.hasWindowManager());
-    ASSERT_EQ(windowsOf(windows, app.pid()).size(), 1u);
+    // The fixture reports ready once it has shown its window; the server may map it a moment later.
+    ASSERT_TRUE(test::waitUntil([&] { return windowsOf(windows, app.pid()).size() == 1; }, 10s));
     test::SyntheticInput input(display);
     input.moveTo({5, 5}); // the bare root window
     EXPECT_FALSE(windows.frontmostWindow());
