@@ -3,7 +3,7 @@
 // The answer types are only ever read.
 template <>
 struct qv::json::Coding<qv::ChatResponse::Message> {
-    static ChatResponse::Message decode(const QJsonValue& value, const CodingPath& path)
+    static ChatResponse::Message decode(const Value& value, const CodingPath& path)
     {
         const ObjectReader reader(value, path);
         return {.content = reader.optional<QString>(QStringLiteral("content"))};
@@ -12,7 +12,7 @@ struct qv::json::Coding<qv::ChatResponse::Message> {
 
 template <>
 struct qv::json::Coding<qv::ChatResponse::Choice> {
-    static ChatResponse::Choice decode(const QJsonValue& value, const CodingPath& path)
+    static ChatResponse::Choice decode(const Value& value, const CodingPath& path)
     {
         const ObjectReader reader(value, path);
         return {.message = reader.required<ChatResponse::Message>(QStringLiteral("message"))};
@@ -26,7 +26,7 @@ ChatResponse ChatResponse::decode(const QByteArray& body)
     return fromJson(json::parse(body));
 }
 
-ChatResponse ChatResponse::fromJson(const QJsonValue& value, const json::CodingPath& path)
+ChatResponse ChatResponse::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {.choices = reader.required<std::vector<Choice>>(QStringLiteral("choices"))};

@@ -26,7 +26,7 @@ struct ChatResponse {
 
     // Throws json::DecodingError when the body is not such an object.
     static ChatResponse decode(const QByteArray& body);
-    static ChatResponse fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static ChatResponse fromJson(const json::Value& value, const json::CodingPath& path = {});
 
     // The text of the first choice; none without a choice or without content. Later choices are
     // never looked at.

@@ -5,7 +5,7 @@
 
 template <>
 struct qv::json::Coding<qv::ModelOutput::FlowRelation> {
-    static ModelOutput::FlowRelation decode(const QJsonValue& value, const CodingPath& path)
+    static ModelOutput::FlowRelation decode(const Value& value, const CodingPath& path)
     {
         const ObjectReader reader(value, path);
         return {.kind = reader.required<QString>(QStringLiteral("kind")),
@@ -15,7 +15,7 @@ struct qv::json::Coding<qv::ModelOutput::FlowRelation> {
 
 template <>
 struct qv::json::Coding<qv::ModelOutput::Step> {
-    static ModelOutput::Step decode(const QJsonValue& value, const CodingPath& path)
+    static ModelOutput::Step decode(const Value& value, const CodingPath& path)
     {
         const ObjectReader reader(value, path);
         return {.id = reader.required<QUuid>(QStringLiteral("id")),
@@ -55,7 +55,7 @@ ModelOutput ModelOutput::decode(const QByteArray& bytes)
     return fromJson(json::parse(bytes));
 }
 
-ModelOutput ModelOutput::fromJson(const QJsonValue& value, const json::CodingPath& path)
+ModelOutput ModelOutput::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {.documentTitle = reader.optional<QString>(QStringLiteral("documentTitle")),

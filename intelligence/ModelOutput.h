@@ -40,7 +40,7 @@ struct ModelOutput {
 
     // Throws json::DecodingError.
     static ModelOutput decode(const QByteArray& bytes);
-    static ModelOutput fromJson(const QJsonValue& value, const json::CodingPath& path = {});
+    static ModelOutput fromJson(const json::Value& value, const json::CodingPath& path = {});
 
     // The JSON text inside the model's message: the trimmed content, or the inside of a block that
     // opens with a fence (three backticks) at the very start, from after the opening line up to the
