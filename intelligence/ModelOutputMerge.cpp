@@ -233,11 +233,13 @@ QString changeSummary(const CaptureSession& sent, const CaptureSession& refined)
             before.insert(step.id, &step);
     }
 
+    // Texts that differ only in how their characters are composed are the same text.
+    const auto differs = [](const QString& a, const QString& b) { return !UnicodeText::canonicallyEqual(a, b); };
     int titles = 0, captions = 0, decisions = 0;
     for (const CaptureStep& step : refined.steps) {
         const CaptureStep* old = before.value(step.id);
-        titles += !old || old->title != step.title;
-        captions += !old || old->caption != step.caption;
+        titles += !old || differs(old->title, step.title);
+        captions += !old || differs(old->caption, step.caption);
         decisions += !old || old->isSkipped != step.isSkipped;
     }
     const auto capturedOrder = [](const CaptureSession& session) {
@@ -249,7 +251,7 @@ QString changeSummary(const CaptureSession& sent, const CaptureSession& refined)
         return ids;
     };
     const int order = capturedOrder(sent) != capturedOrder(refined);
-    const int name = sent.name != refined.name;
+    const int name = differs(sent.name, refined.name);
     return QStringLiteral("changed name ") + QString::number(name) + QStringLiteral(", titles ")
         + QString::number(titles) + QStringLiteral(", captions ") + QString::number(captions)
         + QStringLiteral(", decisions ") + QString::number(decisions) + QStringLiteral(", order ")

@@ -261,6 +261,14 @@ TEST(ModelOutputMerge, SummarisesWhatChanged)
     EXPECT_EQ(ModelOutputMerge::changeSummary(sent, refined), "changed name 0, titles 2, captions 0, decisions 0, order 1");
 
     refined = sent;
+    refined.steps[0].title = sent.steps[0].title + text("e\u0301");
+    CaptureSession recomposed = refined;
+    recomposed.steps[0].title = sent.steps[0].title + text("\u00E9");
+    EXPECT_EQ(ModelOutputMerge::changeSummary(refined, recomposed),
+              "changed name 0, titles 0, captions 0, decisions 0, order 0")
+        << "the same text composed differently is no change";
+
+    refined = sent;
     refined.name = "Export";
     refined.steps[1].caption = "Changed note";
     refined.steps[3].isSkipped = true;
