@@ -343,16 +343,10 @@ TEST_F(CloudDocumentPlannerTest, TimesOutAndCancelsAsFailedRequests)
 {
     const CaptureSession session = sessionOf({click("Save", 0)});
     server.enqueue({.silent = true});
-    const QFuture<CaptureSession> quiet = planner(options(50ms)).refine(session, configuration, {});
-    ASSERT_TRUE(finishes(quiet));
-    EXPECT_EQ(errorAs<CloudNetworkError>(failureOf(quiet)), CloudNetworkError(CloudNetworkError::Kind::timedOut));
-    EXPECT_EQ(logLines().last(), text("error planning: Failed · The cloud service did not answer in time. · 0 ms"));
-
-    server.enqueue({.silent = true});
     QFuture<CaptureSession> cancelled = planner().refine(session, configuration, {});
-    ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 1; }));
     cancelled.cancel();
-    ASSERT_TRUE(test::waitUntil([&] { return diagnostics().usage().failedPlanningRequests == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return diagnostics().usage().failedPlanningRequests == 1; }));
     EXPECT_TRUE(cancelled.isCanceled());
     EXPECT_EQ(logLines().last(),
               text("error planning: Failed · The request to the cloud service was cancelled. · 0 ms"));
@@ -360,8 +354,16 @@ TEST_F(CloudDocumentPlannerTest, TimesOutAndCancelsAsFailedRequests)
     // Cancelled before anything was sent: nothing is sent.
     QFuture<CaptureSession> early = planner().refine(session, configuration, {});
     early.cancel();
-    ASSERT_TRUE(test::waitUntil([&] { return diagnostics().usage().failedPlanningRequests == 3; }));
-    EXPECT_EQ(server.requests().size(), 2u);
+    ASSERT_TRUE(test::waitUntil([&] { return diagnostics().usage().failedPlanningRequests == 2; }));
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    // Last, since a busy machine may give up on the request before the server has read it.
+    server.enqueue({.silent = true});
+    const QFuture<CaptureSession> quiet = planner(options(50ms)).refine(session, configuration, {});
+    ASSERT_TRUE(finishes(quiet));
+    EXPECT_EQ(errorAs<CloudNetworkError>(failureOf(quiet)), CloudNetworkError(CloudNetworkError::Kind::timedOut));
+    EXPECT_EQ(logLines().last(), text("error planning: Failed · The cloud service did not answer in time. · 0 ms"));
+    EXPECT_EQ(diagnostics().usage().failedPlanningRequests, 3);
 }
 
 TEST_F(CloudDocumentPlannerTest, TalksOnlyToHttpOriginsAndNeverLogsSecrets)
