@@ -26,6 +26,13 @@ struct RecognitionPool : QThreadPool {
     }
 };
 
+// Shared by every kind of detection, so that there is one such thread in the process.
+QThreadPool& recognitionPool()
+{
+    static RecognitionPool pool;
+    return pool;
+}
+
 // The union of the boxes of the words the range covers; none when it covers no word.
 std::optional<QRectF> boxOf(const RecognizedLine& line, const SensitiveTextRules::TextRange& range)
 {
@@ -68,11 +75,10 @@ std::vector<QRectF> merging(const std::vector<QRectF>& rects, QSizeF imageSize)
 template <class Work>
 QFuture<std::vector<QRectF>> runInBackground(Work work)
 {
-    static RecognitionPool pool;
     auto promise = std::make_shared<QPromise<std::vector<QRectF>>>();
     QFuture<std::vector<QRectF>> future = promise->future();
     promise->start();
-    pool.start([promise, work = std::move(work)] {
+    recognitionPool().start([promise, work = std::move(work)] {
         try {
             promise->addResult(work());
         } catch (...) {
