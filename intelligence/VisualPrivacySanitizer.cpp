@@ -43,6 +43,23 @@ void burnPixelation(QImage& bitmap, const QRectF& region)
     painter.drawImage(area, blocks);
 }
 
+// The region's edges in the scaled picture. Edges beyond any picture (a mark stretched to
+// +-1e308 has an infinite width) are held to a far bound instead of dropping the region, so a
+// privacy mark is never skipped for its size; only a region with no position at all is.
+std::optional<QRectF> scaledRegion(const QRectF& region, double scale)
+{
+    constexpr double far = 1e12;
+    const double edges[] = {region.left(), region.top(), region.left() + region.width(),
+                            region.top() + region.height()};
+    double held[4];
+    for (int i = 0; i < 4; ++i) {
+        if (std::isnan(edges[i]))
+            return std::nullopt;
+        held[i] = std::clamp(edges[i], -far, far) * scale;
+    }
+    return QRectF(QPointF(held[0], held[1]), QPointF(held[2], held[3])).normalized();
+}
+
 } // namespace
 
 QString SanitizationError::errorDescription() const
@@ -77,10 +94,10 @@ QByteArray sanitize(const CloudVisualAsset& asset, const std::vector<QRectF>& re
 
     const QRectF bounds(QPointF(0, 0), QSizeF(size));
     for (const QRectF& region : redacting) {
-        if (!RectMath::isFinite(region))
+        const std::optional<QRectF> scaled = scaledRegion(region, scale);
+        if (!scaled)
             continue;
-        const QRectF scaled(region.x() * scale, region.y() * scale, region.width() * scale, region.height() * scale);
-        const QRectF clipped = scaled.normalized().intersected(bounds);
+        const QRectF clipped = scaled->intersected(bounds);
         if (clipped.width() >= 1 && clipped.height() >= 1)
             burnPixelation(bitmap, clipped);
     }

@@ -89,15 +89,27 @@ TEST(VisualPrivacySanitizer, LargeRegionsGetLargerBlocksAndSmallImagesKeepTheirS
     EXPECT_TRUE(sameOutside(sanitized(asset, {}), redacted, area));
 }
 
-TEST(VisualPrivacySanitizer, RegionsOutsideTheImageUnderAPixelOrNotFiniteChangeNothing)
+TEST(VisualPrivacySanitizer, RegionsOutsideTheImageUnderAPixelOrWithoutPositionChangeNothing)
 {
     const CloudVisualAsset asset = gradient(2560, 1600);
     const QImage plain = sanitized(asset, {});
-    const double infinity = std::numeric_limits<double>::infinity();
     const QImage unchanged = sanitized(asset, {QRectF(3000, 100, 200, 200), QRectF(-300, -300, 200, 200),
                                                QRectF(100, 100, 1.5, 400), QRectF(2559.5, 0, 100, 100),
-                                               QRectF(qQNaN(), 10, 100, 100), QRectF(0, 0, infinity, 100)});
+                                               QRectF(qQNaN(), 10, 100, 100)});
     EXPECT_EQ(unchanged, plain);
+}
+
+TEST(VisualPrivacySanitizer, RegionsTooLargeForNumbersStillCoverWhatTheyReach)
+{
+    // A mark from -1e308 to 1e308 has an infinite width; it must hide the picture, not be dropped.
+    const CloudVisualAsset asset = gradient(900, 600);
+    const QImage plain = sanitized(asset, {});
+    const double infinity = std::numeric_limits<double>::infinity();
+    const QImage hidden = sanitized(asset, {QRectF(-1e308, 100, infinity, 50)});
+    const QRect band(0, 100, 900, 50);
+    EXPECT_TRUE(sameOutside(plain, hidden, band));
+    EXPECT_LT(distinctColours(hidden, band), distinctColours(plain, band) / 10);
+    EXPECT_NE(sanitized(asset, {QRectF(0, 0, infinity, 100)}), plain);
 }
 
 TEST(VisualPrivacySanitizer, RefusesDataThatIsNoImage)
