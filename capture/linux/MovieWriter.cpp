@@ -286,9 +286,11 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
     if (state.format->oformat->flags & AVFMT_GLOBALHEADER)
         codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
-    // The fastest preset keeps a 1080p frame well within one frame interval on one core; the bit
-    // rate, not the preset, sets the file's size.
-    av_dict_set(&options, "preset", "ultrafast", 0);
+    // The fastest preset that still writes the High profile (CABAC, 8x8 transforms, deblocking):
+    // 1080p at 30 frames a second takes under one core, and at the same bit rate the picture is
+    // clearly sharper than the fastest preset's Constrained Baseline. The bit rate, not the preset,
+    // sets the file's size.
+    av_dict_set(&options, "preset", "superfast", 0);
     // No frame held back for look-ahead or B-frames: each frame is written as it comes.
     av_dict_set(&options, "tune", "zerolatency", 0);
     av_dict_set(&options, "profile", "high", 0);

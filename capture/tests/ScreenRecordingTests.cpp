@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "VideoTimeline.h"
 #include "linux/MovieFrameReader.h"
+#include "linux/MovieWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include <cmath>
 
@@ -58,6 +64,57 @@ TEST(VideoTimeline, APauseBeforeTheFirstFrameWaitsForOneToMeasureFrom)
     timeline.appended(50s, *first);
     // The next frame measures the pending gap against the first one; a normal interval adds nothing.
     EXPECT_EQ(timeline.admit(50s + frame), frame);
+}
+
+TEST(MovieWriter, WritesH264HighInFragmentsWithAKeyframeAtLeastEveryTwoSeconds)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("irregular.mov");
+    MovieWriter writer(path, {.size = {320, 180}, .bitRate = 6000000, .realTime = false});
+    // Seven frames a second, as a busy machine may deliver them: counted in frames, the keyframes
+    // would lie 60 frames (8.6 s) apart.
+    constexpr int frames = 42;
+    QImage picture(320, 180, QImage::Format_RGB32);
+    for (int i = 0; i < frames; ++i) {
+        picture.fill(qRgb(i * 5, 100, 200 - i));
+        ASSERT_TRUE(writer.append(picture, nanoseconds(std::int64_t(i) * 1000000000 / 7)));
+    }
+    // Fragments reach the file while the movie is still being written.
+    EXPECT_TRUE(test::waitUntil([&] { return test::completeBoxes(path).count("mdat") >= 2; }, 60s));
+    writer.finish();
+    const QByteArrayList boxes = test::completeBoxes(path);
+    EXPECT_EQ(boxes.mid(0, 2), (QByteArrayList{"ftyp", "moov"}));
+    EXPECT_GE(boxes.count("moof"), 3);
+
+    const auto close = [](AVFormatContext* format) { avformat_close_input(&format); };
+    AVFormatContext* opened = nullptr;
+    ASSERT_EQ(avformat_open_input(&opened, path.toLocal8Bit().constData(), nullptr, nullptr), 0);
+    const std::unique_ptr<AVFormatContext, decltype(close)> format(opened, close);
+    ASSERT_GE(avformat_find_stream_info(format.get(), nullptr), 0);
+    ASSERT_EQ(format->nb_streams, 1u);
+    const AVStream& stream = *format->streams[0];
+    EXPECT_EQ(stream.codecpar->codec_id, AV_CODEC_ID_H264);
+    EXPECT_EQ(stream.codecpar->profile, FF_PROFILE_H264_HIGH);
+    EXPECT_EQ(stream.codecpar->format, AV_PIX_FMT_YUV420P);
+    EXPECT_EQ(stream.codecpar->video_delay, 0); // no B-frames
+
+    std::vector<double> keyframes;
+    int packets = 0;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format.get(), packet) >= 0) {
+        EXPECT_EQ(packet->dts, packet->pts); // decoded in the order shown
+        if (packet->flags & AV_PKT_FLAG_KEY)
+            keyframes.push_back(double(packet->pts) * av_q2d(stream.time_base));
+        ++packets;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    EXPECT_EQ(packets, frames);
+    ASSERT_FALSE(keyframes.empty());
+    EXPECT_EQ(keyframes.front(), 0);
+    keyframes.push_back((frames - 1) / 7.0);
+    for (std::size_t i = 1; i < keyframes.size(); ++i)
+        EXPECT_LE(keyframes[i] - keyframes[i - 1], 2.0 + 1e-6) << keyframes[i - 1];
 }
 
 class ScreenVideoRecorderTest : public ::testing::Test {
