@@ -1,6 +1,7 @@
 // Screenshots, recordings and frames read back on a real X display.
 #include "DesktopTestSupport.h"
 #include "HeadlessServices.h"
+#include "MovieFixture.h"
 #include "OwnWindows.h"
 #include "RecordingEvidenceExtractor.h"
 #include "ScreenCapturer.h"
@@ -23,6 +24,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace qv {
@@ -70,10 +72,11 @@ private:
     quint32 m_id;
 };
 
-bool closeTo(QRgb actual, QRgb expected, int tolerance = 12)
+using test::closeTo;
+
+double seconds(Clock::duration duration)
 {
-    return std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
-           && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+    return std::chrono::duration<double>(duration).count();
 }
 
 class MediaDesktopTest : public ::testing::Test {
@@ -92,7 +95,7 @@ protected:
     {
         std::optional<QRectF> bounds;
         X11ScreenSource probe;
-        test::waitUntil(
+        const bool isShown = test::waitUntil(
             [&] {
                 bounds = X11WindowSystem::shared().frame(window.id());
                 if (!bounds)
@@ -101,7 +104,7 @@ protected:
                 return !picture.isNull() && closeTo(picture.pixel(picture.rect().center()), colour, 0);
             },
             10s);
-        return bounds;
+        return isShown ? bounds : std::nullopt;
     }
 
     test::SyntheticInput input;
@@ -156,18 +159,30 @@ TEST_F(MediaDesktopTest, ATenSecondRecordingPlaysForTenSecondsAndGivesBackWhatWa
     const QString path = store.recordingURL(session.id, "recording.mov");
     ScreenVideoRecorder recorder(path);
     const CaptureWindowSelection selection{window.id(), 0, "test", "Colour", *bounds};
+    // A busy machine wakes this thread late and takes the first frame late, so every check is made
+    // against the times measured here: the movie's time 0 is its first frame, taken after
+    // `beforeStart` and (allowing a moment for its thread to run) about `afterStart`; colour i is on
+    // screen from `setAfter[i]` until `setBefore[i + 1]`.
+    const auto beforeStart = Clock::now();
     recorder.start(CaptureTarget::activeWindow, selection, std::nullopt);
-    const auto started = Clock::now();
+    const auto afterStart = Clock::now();
+    std::vector<Clock::time_point> setBefore(11, beforeStart);
+    std::vector<Clock::time_point> setAfter(10, beforeStart);
     for (int second = 1; second < 10; ++second) {
-        std::this_thread::sleep_until(started + std::chrono::seconds(second));
+        std::this_thread::sleep_until(afterStart + std::chrono::seconds(second));
+        setBefore[second] = Clock::now();
         window.setColour(colours[second]);
+        setAfter[second] = Clock::now();
     }
-    std::this_thread::sleep_until(started + 10s);
+    std::this_thread::sleep_until(afterStart + 10s);
+    setBefore[10] = Clock::now();
     const ScreenVideoRecorder::Result result = recorder.finish();
-    EXPECT_NEAR(result.duration, 10, 0.3);
+    const auto afterFinish = Clock::now();
+    EXPECT_LE(result.duration, seconds(afterFinish - beforeStart));
+    EXPECT_GE(result.duration, seconds(setBefore[10] - afterStart) - 0.3);
 
     MovieFrameReader reader(path);
-    EXPECT_NEAR(reader.duration(), 10, 0.3);
+    EXPECT_NEAR(reader.duration(), result.duration, 0.1);
     if (test::hasProgram("ffprobe")) {
         QProcess probe;
         probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=codec_name,pix_fmt,width,height",
@@ -181,33 +196,34 @@ TEST_F(MediaDesktopTest, ATenSecondRecordingPlaysForTenSecondsAndGivesBackWhatWa
         };
         EXPECT_TRUE(even("width=") && even("height=")) << report.toStdString();
         const double probed = report.mid(report.indexOf("duration=")).section('=', 1, 1).section('\n', 0, 0).toDouble();
-        EXPECT_NEAR(probed, 10, 0.3) << report.toStdString();
+        EXPECT_NEAR(probed, reader.duration(), 0.1) << report.toStdString();
     }
 
-    // Each second's colour, halfway through it.
+    // Each colour halfway through the movie times that surely showed it.
     std::vector<double> times;
     for (int second = 0; second < 10; ++second)
-        times.push_back(second + 0.5);
+        times.push_back((seconds(setAfter[second] - beforeStart) + seconds(setBefore[second + 1] - afterStart)) / 2);
     int read = 0;
     reader.read(times, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
-        const int second = int(frame.requestedTime);
+        const auto second = std::find(times.begin(), times.end(), frame.requestedTime) - times.begin();
         EXPECT_TRUE(closeTo(frame.image.pixel(frame.image.rect().center()), colours[second]))
-            << second << ": " << std::hex << frame.image.pixel(frame.image.rect().center());
+            << second << " at " << frame.requestedTime << ": " << std::hex << frame.image.pixel(frame.image.rect().center());
         ++read;
     });
     EXPECT_EQ(read, 10);
 
-    // Evidence of clicks just before the colour changed at 5 s and 8 s.
-    const auto click = [](double time) {
+    // Evidence of clicks just before the colour changed at about 5 s and 8 s.
+    const auto click = [&](int change) {
         return CaptureStep{.id = QUuid::createUuid(), .kind = ActionKind::click,
-                           .capturedAt = QDateTime::currentDateTimeUtc(), .recordingTime = time};
+                           .capturedAt = QDateTime::currentDateTimeUtc(),
+                           .recordingTime = seconds(setBefore[change] - afterStart) - 0.05};
     };
     session.recordingFile = "recording.mov";
-    session.steps = {click(4.95), click(7.95)};
+    session.steps = {click(5), click(8)};
     const CaptureSession enriched =
         RecordingEvidenceExtractor(TemporalEvidenceSelector(0.05, 0.2, 2.0, 0.05, 0.015, 3), OutcomeEvidenceClassifier(0.002), 0.1)
             .extract(session, store, false);
-    EXPECT_NEAR(enriched.recordingDuration.value_or(0), 10, 0.3);
+    EXPECT_EQ(enriched.recordingDuration, reader.duration());
     for (std::size_t i = 0; i < 2; ++i) {
         const CaptureStep& step = enriched.steps[i];
         SCOPED_TRACE(i);
@@ -236,33 +252,23 @@ TEST_F(MediaDesktopTest, ARecordingKilledHalfwayStaysReadableUpToItsLastFragment
     environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // it never gets to exit
     recorder.setProcessEnvironment(environment);
     recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto launched = Clock::now();
     recorder.start(QStringLiteral(QV_RECORDER_FIXTURE), {path});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     ASSERT_TRUE(test::waitUntil([&] { return recorder.canReadLine() || recorder.waitForReadyRead(50); }, 20s));
     ASSERT_EQ(recorder.readLine().trimmed(), "recording");
-    const auto started = Clock::now();
 
-    // Each fragment reaches the file as a whole: wait for three of them after the header.
-    qint64 size = QFileInfo(path).size();
-    int growths = 0;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            const qint64 now = QFileInfo(path).size();
-            if (now != size) {
-                size = now;
-                ++growths;
-            }
-            return growths >= 3;
-        },
-        30s));
+    // Two whole fragments of two seconds each on disk (a fragment is written in many pieces, so
+    // the file's growth does not count them), then the process dies without warning.
+    ASSERT_TRUE(test::waitUntil([&] { return test::completeBoxes(path).count("mdat") >= 2; }, 60s));
     ::kill(pid_t(recorder.processId()), SIGKILL);
     recorder.waitForFinished(10000);
-    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+    const double elapsed = seconds(Clock::now() - launched);
 
     MovieFrameReader reader(path);
     const double duration = reader.duration();
     EXPECT_GE(duration, 3.5);
-    EXPECT_LE(duration, elapsed + 0.5);
+    EXPECT_LE(duration, elapsed);
     int frames = 0;
     reader.read({0.5, duration - 0.1}, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
         EXPECT_EQ(frame.image.size(), QSize(1920, 1080));
