@@ -33,15 +33,21 @@ ScreenVideoRecorder::ScreenVideoRecorder(QString outputPath, ScreenSource& sourc
 
 ScreenVideoRecorder::~ScreenVideoRecorder()
 {
+    stopStream();
+    // A recording never finished is not a movie: the writer deletes it.
+    m_writer.reset();
+}
+
+void ScreenVideoRecorder::stopStream()
+{
     std::unique_ptr<ScreenStream> stream;
     {
         const std::lock_guard guard(m_lock);
         stream = std::move(m_stream);
     }
+    // Outside the lock, which the stream's last frame may be waiting for.
     if (stream)
         stream->stop();
-    // A recording never finished is not a movie: the writer deletes it.
-    m_writer.reset();
 }
 
 void ScreenVideoRecorder::start(CaptureTarget target, const std::optional<CaptureWindowSelection>& selectedWindow,
@@ -129,14 +135,8 @@ void ScreenVideoRecorder::resume()
 
 ScreenVideoRecorder::Result ScreenVideoRecorder::finish()
 {
-    std::unique_ptr<ScreenStream> stream;
-    {
-        const std::lock_guard guard(m_lock);
-        stream = std::move(m_stream);
-    }
     // After this no frame is handled any more.
-    if (stream)
-        stream->stop();
+    stopStream();
     std::unique_ptr<MovieWriter> writer;
     bool hasFrames = false;
     std::chrono::nanoseconds lastOutputTime{0};

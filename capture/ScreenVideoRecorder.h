@@ -61,6 +61,8 @@ public:
 private:
     void receive(const QImage& picture, std::chrono::nanoseconds presentationTime);
     void stopped(const QString& reason);
+    // Stops the stream and waits until its worker hands over no frame any more.
+    void stopStream();
 
     const QString m_outputPath;
     ScreenSource& m_source;

@@ -225,23 +225,13 @@ std::optional<QRect> X11Grabber::windowFrame(quint32 windowID, bool onlyWhenShow
 {
     if (!isConnected() || windowID == 0)
         return std::nullopt;
-    const auto attributes = reply(m_connection, xcb_get_window_attributes(m_connection, windowID), xcb_get_window_attributes_reply);
-    if (!attributes || (onlyWhenShown && attributes->map_state != XCB_MAP_STATE_VIEWABLE))
-        return std::nullopt;
-    const auto geometry = reply(m_connection, xcb_get_geometry(m_connection, windowID), xcb_get_geometry_reply);
-    const auto position = reply(m_connection, xcb_translate_coordinates(m_connection, windowID, m_root, 0, 0),
-                                xcb_translate_coordinates_reply);
-    if (!geometry || !position)
-        return std::nullopt;
-    QRect bounds(position->dst_x, position->dst_y, geometry->width, geometry->height);
-    // The window manager's frame around a decorated window belongs to it, as on screen.
-    const auto extents = reply(m_connection, xcb_get_property(m_connection, 0, windowID, m_frameExtents, XCB_ATOM_CARDINAL, 0, 4),
-                               xcb_get_property_reply);
-    if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
-        const auto* sides = static_cast<const quint32*>(xcb_get_property_value(extents.get()));
-        bounds.adjust(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+    if (onlyWhenShown) {
+        const auto attributes =
+            reply(m_connection, xcb_get_window_attributes(m_connection, windowID), xcb_get_window_attributes_reply);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            return std::nullopt;
     }
-    return bounds;
+    return xcb::windowBounds(m_connection, m_root, windowID, m_frameExtents);
 }
 
 std::vector<QRect> X11Grabber::ownWindowRects() const

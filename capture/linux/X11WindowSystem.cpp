@@ -104,16 +104,10 @@ std::optional<QRectF> X11WindowSystem::frame(quint32 windowID) const
 {
     if (!m_connection || windowID == 0)
         return std::nullopt;
-    const auto geometry = reply(m_connection, xcb_get_geometry(m_connection, windowID), xcb_get_geometry_reply);
-    const auto position = reply(m_connection, xcb_translate_coordinates(m_connection, windowID, m_root, 0, 0), xcb_translate_coordinates_reply);
-    if (!geometry || !position)
-        return std::nullopt;
-    QRectF bounds(position->dst_x, position->dst_y, geometry->width, geometry->height);
     // Decorations belong to the window, as they appear on screen.
-    const auto extents = cardinals(m_connection, windowID, m_atoms->frameExtents, XCB_ATOM_CARDINAL, 4);
-    if (extents.size() == 4)
-        bounds.adjust(-double(extents[0]), -double(extents[2]), double(extents[1]), double(extents[3]));
-    return bounds;
+    if (const auto bounds = xcb::windowBounds(m_connection, m_root, windowID, m_atoms->frameExtents))
+        return QRectF(*bounds);
+    return std::nullopt;
 }
 
 std::optional<WindowInfo> X11WindowSystem::info(quint32 windowID) const

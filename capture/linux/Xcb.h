@@ -3,9 +3,11 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QRect>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace qv::xcb {
 
@@ -46,6 +48,27 @@ inline Connection connect(const QByteArray& displayName)
         return {};
     }
     return {connection, screens.data};
+}
+
+// A window's present bounds on the root window, with the frame its window manager draws around it
+// (the property `frameExtents`, _NET_FRAME_EXTENTS), as on screen; none when the window is gone.
+inline std::optional<QRect> windowBounds(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                                         xcb_atom_t frameExtents)
+{
+    const auto geometry = reply(connection, xcb_get_geometry(connection, window), xcb_get_geometry_reply);
+    const auto position =
+        reply(connection, xcb_translate_coordinates(connection, window, root, 0, 0), xcb_translate_coordinates_reply);
+    if (!geometry || !position)
+        return std::nullopt;
+    QRect bounds(position->dst_x, position->dst_y, geometry->width, geometry->height);
+    const auto extents = reply(connection, xcb_get_property(connection, 0, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4),
+                               xcb_get_property_reply);
+    if (extents && extents->format == 32 && extents->type == XCB_ATOM_CARDINAL
+        && xcb_get_property_value_length(extents.get()) == 16) {
+        const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+        bounds.adjust(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+    return bounds;
 }
 
 } // namespace qv::xcb
