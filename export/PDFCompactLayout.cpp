@@ -3,11 +3,27 @@
 #include "PDFPicture.h"
 #include "StepPictures.h"
 
+#include <algorithm>
+
 namespace qv::PDFCompactLayout {
 
 namespace {
 
 constexpr double numberColumn = 26;
+// Between a step number and its title: what the column leaves beside two digits.
+constexpr double numberGap = 5;
+
+PDFTextStyle numberStyle(const QColor& accent)
+{
+    return {.size = 15, .weight = QFont::Bold, .color = accent};
+}
+
+// The step number's column: 26 points, or as wide as a longer number needs (from step 100 on) to
+// stay on one line with the gap before its title, which then starts further right.
+double numberColumnWidth(const PDFCanvas& canvas, int ordinal)
+{
+    return std::max(numberColumn, canvas.singleLineWidth(QString::number(ordinal), numberStyle({})) + numberGap);
+}
 
 const PDFTextStyle& sectionTitleStyle()
 {
@@ -34,7 +50,8 @@ double blockHeight(PDFCanvas& canvas, const ExportPlan::NumberedBlock& block, co
     const double width = canvas.geometry().textWidth();
     double height = step.kind == ActionKind::section
                         ? 10 + canvas.textHeight(step.title, sectionTitleStyle(), width)
-                        : canvas.textHeight(step.title, titleStyle(), block.ordinal ? width - numberColumn : width);
+                        : canvas.textHeight(step.title, titleStyle(),
+                                            block.ordinal ? width - numberColumnWidth(canvas, *block.ordinal) : width);
     if (!step.caption.isEmpty())
         height += 6 + canvas.textHeight(step.caption, captionStyle(), width);
     if (picture)
@@ -58,9 +75,9 @@ double drawBlock(PDFDocument& document, const ExportPlan::NumberedBlock& block,
     } else {
         double column = x;
         if (block.ordinal) {
-            const PDFTextStyle number{.size = 15, .weight = QFont::Bold, .color = document.accent()};
-            canvas.drawText(QString::number(*block.ordinal), number, x, y, numberColumn);
-            column += numberColumn;
+            const double numberWidth = numberColumnWidth(canvas, *block.ordinal);
+            canvas.drawText(QString::number(*block.ordinal), numberStyle(document.accent()), x, y, numberWidth);
+            column += numberWidth;
         }
         y -= canvas.drawText(step.title, titleStyle(), column, y, width - (column - x));
     }

@@ -243,6 +243,29 @@ TEST_F(PDFExporterTest, CompactPageBreakIsStrictAtTheLowestContentLine)
     EXPECT_EQ(ReadBack::pageCount(exportPath(QStringLiteral("guide.pdf"))), 2);
 }
 
+TEST_F(PDFExporterTest, CompactStepNumbersFromOneHundredStayOnOneLineBesideTheirTitles)
+{
+    for (int i = 0; i < 100; ++i)
+        session.steps.push_back(captured(i + 1, "Step"));
+    const std::vector<ReadBack::Word> words =
+        ReadBack::words(exportPDF({.layout = layout(PaperSize::letter, false, PageDensity::compact)}));
+    // The left edge of the title beside the number `number`.
+    const auto titleBeside = [&](const QString& number) -> std::optional<QRectF> {
+        for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+            if (words[i].text == number && words[i + 1].text == u"Step")
+                return words[i + 1].bounds;
+        }
+        return std::nullopt;
+    };
+    const std::optional<QRectF> ninetyNine = titleBeside(QStringLiteral("99"));
+    const std::optional<QRectF> hundred = titleBeside(QStringLiteral("100"));
+    ASSERT_TRUE(ninetyNine && hundred);
+    EXPECT_NEAR(ninetyNine->left(), 90, 0.5); // beside the 26-point number column
+    const auto number = std::find_if(words.begin(), words.end(), [](const ReadBack::Word& word) { return word.text == u"100"; });
+    EXPECT_NEAR(number->bounds.top(), hundred->top(), 1); // one line: no "10" above a "0"
+    EXPECT_GE(hundred->left(), number->bounds.right() + 4);
+}
+
 TEST_F(PDFExporterTest, ChineseAndJapaneseTextExtractsAsWrittenFromEmbeddedFonts)
 {
     const QString texts[] = {u"打开“系统设置”，选择显示器"_qs, u"設定を開いて「保存」を選びます"_qs, u"骨 直 戸 説明 ひらがな カタカナ"_qs};

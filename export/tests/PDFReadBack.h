@@ -84,6 +84,32 @@ inline QStringList fonts(const QString& path)
     return lines.mid(2);
 }
 
+struct Word {
+    int page = 0;
+    QString text;
+    QRectF bounds; // points from the top-left corner of the page
+};
+
+// Every word of the document as poppler finds it, page by page in reading order.
+inline std::vector<Word> words(const QString& path)
+{
+    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> result;
+    int page = 0;
+    for (const QRegularExpressionMatch& match : tag.globalMatch(html)) {
+        if (match.captured(5).isNull() && match.captured(1).isNull()) {
+            ++page;
+            continue;
+        }
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        result.push_back({page, match.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return result;
+}
+
 struct EmbeddedImage {
     int page = 0;
     int width = 0;
