@@ -1,5 +1,5 @@
 // Exporting a 100-step guide of 2880 x 1800 screenshots as one HTML page and as a PDF, composing
-// pictures on all cores.
+// pictures on all cores; and a PDF of a guide whose texts are one very long word.
 #include "ExportPlan.h"
 #include "HTMLExporter.h"
 #include "PDFExporter.h"
@@ -92,6 +92,25 @@ BENCHMARK(pdfExport)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// Argument: the length of one word that is the guide's name (in every page's footer) and its first
+// step's title and caption, in a guide of text-only steps: the text layout's time on hostile texts.
+void pdfExportOfLongWords(benchmark::State& state)
+{
+    static Library library;
+    qv::CaptureSession session = library.session;
+    const QString word(state.range(0), u'x');
+    session.name = word;
+    for (qv::CaptureStep& step : session.steps)
+        step.screenshotFile.reset();
+    session.steps.front().title = word;
+    session.steps.front().caption = word;
+    QTemporaryDir output;
+    const qv::PDFExporter exporter(session, library.store, {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exporter.write(output.filePath(QStringLiteral("guide.pdf"))));
+}
+BENCHMARK(pdfExportOfLongWords)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

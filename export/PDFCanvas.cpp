@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPen>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -61,16 +62,37 @@ double roundedUp(double value)
     return std::ceil(value - 1e-6);
 }
 
+// Qt looks for the end of a word before it breaks one too long for its line, again on every line,
+// which takes time growing with the square of the word's length. No line holds a word of a thousand
+// characters whole, so a text with one is broken anywhere, in time growing with its length.
+constexpr qsizetype longestWord = 1000;
+
+QTextOption::WrapMode wrapMode(const QString& text)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype previous = 0;
+    for (qsizetype next = breaks.toNextBoundary(); next != -1; next = breaks.toNextBoundary()) {
+        if (next - previous > longestWord)
+            return QTextOption::WrapAnywhere;
+        previous = next;
+    }
+    return QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
 struct LaidOutText {
     std::unique_ptr<QTextLayout> layout;
     double height = 0;
 };
 
-LaidOutText layOut(QStringView text, const PDFTextStyle& style, double width, const QPaintDevice* device)
+// Lines are laid out down to `depth` below the top edge and no further: what lies deeper is off the
+// page wherever the text starts, and the height reached already tells every caller that the text
+// does not fit.
+LaidOutText layOut(QStringView text, const PDFTextStyle& style, double width, double depth, const QPaintDevice* device)
 {
-    LaidOutText result{std::make_unique<QTextLayout>(withLineSeparators(text), fontFor(style), device), 0};
+    const QString lines = withLineSeparators(text);
+    LaidOutText result{std::make_unique<QTextLayout>(lines, fontFor(style), device), 0};
     QTextOption option(style.alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrapMode(lines));
     option.setUseDesignMetrics(true);
     result.layout->setTextOption(option);
     result.layout->beginLayout();
@@ -83,6 +105,8 @@ LaidOutText layOut(QStringView text, const PDFTextStyle& style, double width, co
         const double slot = natural * style.lineHeightMultiple;
         line.setPosition(QPointF(0, y + slot - natural));
         y += slot;
+        if (y > depth)
+            break;
     }
     result.layout->endLayout();
     result.height = roundedUp(y);
@@ -135,14 +159,14 @@ void PDFCanvas::beginPage()
 
 double PDFCanvas::textHeight(QStringView text, const PDFTextStyle& style, double width) const
 {
-    return text.isEmpty() ? 0 : layOut(text, style, width, &m_writer).height;
+    return text.isEmpty() ? 0 : layOut(text, style, width, m_geometry.diagonal(), &m_writer).height;
 }
 
 double PDFCanvas::drawText(QStringView text, const PDFTextStyle& style, double x, double top, double width)
 {
     if (text.isEmpty())
         return 0;
-    const LaidOutText laidOut = layOut(text, style, width, &m_writer);
+    const LaidOutText laidOut = layOut(text, style, width, m_geometry.diagonal(), &m_writer);
     m_painter.save();
     m_painter.translate(x, top);
     m_painter.scale(1, -1); // text runs downwards from the top edge

@@ -46,7 +46,9 @@ public:
     void beginPage();
 
     // The height `text` takes set at `width`: its wrapped lines, each as high as its fonts' line
-    // height times the style's multiple, rounded up to a whole point. 0 for an empty text.
+    // height times the style's multiple, rounded up to a whole point. 0 for an empty text. Lines
+    // that would start further below the top than the page's diagonal, and so off the page, are
+    // left out: a taller text counts as just over that high.
     double textHeight(QStringView text, const PDFTextStyle& style, double width) const;
     // Sets `text` in the box `width` wide whose top edge is at `top`; returns textHeight().
     double drawText(QStringView text, const PDFTextStyle& style, double x, double top, double width);

@@ -4,6 +4,8 @@
 
 #include <QSizeF>
 
+#include <cmath>
+
 namespace qv {
 
 // The fixed places of an exported PDF's pages, in points from the bottom-left corner of the paper
@@ -29,6 +31,8 @@ struct PDFPageGeometry {
     double notePageTop() const { return height - 106; }
     double sectionPageTop() const { return 0.62 * height; }
     double compactPictureHeightLimit() const { return (height - 192) * 0.3; }
+    // No two points of the page lie further apart.
+    double diagonal() const { return std::hypot(width, height); }
 };
 
 } // namespace qv

@@ -266,6 +266,33 @@ TEST_F(PDFExporterTest, CompactStepNumbersFromOneHundredStayOnOneLineBesideTheir
     EXPECT_GE(hundred->left(), number->bounds.right() + 4);
 }
 
+TEST_F(PDFExporterTest, TextsTallerThanAPageRunOffItAndTheNextBlockStartsAFreshPage)
+{
+    // A title of one word far too long for any line, and a note of thousands of lines.
+    session.steps = {captured(1, "First"), captured(2, QString(20'000, u'x'), "Below the title"),
+                     textBlock(3, ActionKind::note, "Many lines", QString(5'000, u'\n') + u"End of the note"),
+                     captured(4, "Last")};
+    for (std::size_t i : {0u, 1u, 3u})
+        giveScreenshot(i, test::screenshot(320, 80), int(i) + 1);
+    for (const PageDensity density : {PageDensity::onePerPage, PageDensity::compact}) {
+        const QString path = exportPDF({.layout = layout(PaperSize::letter, false, density)});
+        const QStringList pages = ReadBack::pageTexts(path);
+        ASSERT_EQ(pages.size(), 4);
+        EXPECT_TRUE(pages[1].contains(QString(40, u'x'))) << pages[1].left(200).toStdString();
+        EXPECT_FALSE(pages[1].contains(u"Below the title"));
+        EXPECT_TRUE(pages[2].contains(u"Many lines"));
+        EXPECT_FALSE(pages[2].contains(u"End of the note"));
+        EXPECT_TRUE(pages[3].contains(u"Last")) << pages[3].toStdString();
+        // The long step's picture has no room on its page.
+        std::vector<int> picturePages;
+        for (const ReadBack::EmbeddedImage& image : ReadBack::images(path)) {
+            if (image.page != 2)
+                picturePages.push_back(image.page);
+        }
+        EXPECT_EQ(picturePages, (std::vector<int>{1, 4}));
+    }
+}
+
 TEST_F(PDFExporterTest, ChineseAndJapaneseTextExtractsAsWrittenFromEmbeddedFonts)
 {
     const QString texts[] = {u"打开“系统设置”，选择显示器"_qs, u"設定を開いて「保存」を選びます"_qs, u"骨 直 戸 説明 ひらがな カタカナ"_qs};
