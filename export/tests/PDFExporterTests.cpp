@@ -293,6 +293,21 @@ TEST_F(PDFExporterTest, TextsTallerThanAPageRunOffItAndTheNextBlockStartsAFreshP
     }
 }
 
+TEST_F(PDFExporterTest, DrawsStepNumbersInTheBrandAccentOrTheDefaultOne)
+{
+    session.steps = {captured(1, "Only")};
+    for (const auto& [accent, color] : {std::pair{"#0A84FF", QColor(10, 132, 255)},
+                                        std::pair{"not a colour", QColor(0xEC, 0x30, 0x13)}}) {
+        const QString path = exportPDF({.brand = {.accentHex = accent},
+                                        .layout = layout(PaperSize::a4, false, PageDensity::onePerPage)});
+        const auto number = ReadBack::inkBounds(path, 1, {60, 95, 60, 50}, [&](QRgb pixel) {
+            return std::abs(qRed(pixel) - color.red()) < 8 && std::abs(qGreen(pixel) - color.green()) < 8
+                && std::abs(qBlue(pixel) - color.blue()) < 8;
+        });
+        EXPECT_TRUE(number.has_value()) << accent;
+    }
+}
+
 TEST_F(PDFExporterTest, ChineseAndJapaneseTextExtractsAsWrittenFromEmbeddedFonts)
 {
     const QString texts[] = {u"打开“系统设置”，选择显示器"_qs, u"設定を開いて「保存」を選びます"_qs, u"骨 直 戸 説明 ひらがな カタカナ"_qs};
