@@ -1,12 +1,12 @@
 // Exporting a 100-step guide of 2880 x 1800 screenshots as one HTML page and as a PDF, composing
 // pictures on all cores; and a PDF of a guide whose texts are one very long word.
+#include "GuiBenchmarkMain.h"
 #include "ExportPlan.h"
 #include "HTMLExporter.h"
 #include "PDFExporter.h"
 #include "SessionStore.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -114,12 +114,4 @@ BENCHMARK(pdfExportOfLongWords)->Arg(200'000)->Unit(benchmark::kMillisecond)->Us
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QV_GUI_BENCHMARK_MAIN()

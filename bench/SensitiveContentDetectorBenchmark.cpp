@@ -1,10 +1,10 @@
 // Finding sensitive text in a full-HD screenshot with the on-device text recognition, and preparing a
 // redacted copy for the cloud model.
+#include "GuiBenchmarkMain.h"
 #include "ImagePNG.h"
 #include "SensitiveContentDetector.h"
 #include "VisualPrivacySanitizer.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -73,12 +73,4 @@ BENCHMARK(sanitizeForCloud)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QV_GUI_BENCHMARK_MAIN()

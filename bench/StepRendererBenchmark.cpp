@@ -1,9 +1,9 @@
 // Composing and loading a step's picture at the export sizes.
+#include "GuiBenchmarkMain.h"
 #include "ImageDecoding.h"
 #include "ImagePNG.h"
 #include "StepRenderer.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -73,12 +73,4 @@ BENCHMARK(loadOnly)->Arg(900)->Arg(1600)->Arg(4000)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QV_GUI_BENCHMARK_MAIN()
