@@ -77,8 +77,8 @@ std::unique_ptr<Fixture> startFixture()
     const auto rect = readLine("rect saveButton");
     if (!rect)
         return nullptr;
-    const QList<QByteArray> parts = rect->split(' ');
-    fixture->button = QPointF(parts[2].toInt() + parts[4].toInt() / 2, parts[3].toInt() + parts[5].toInt() / 2);
+    const QList<QByteArray> fields = rect->split(' ');
+    fixture->button = QPointF(fields[2].toInt() + fields[4].toInt() / 2, fields[3].toInt() + fields[5].toInt() / 2);
     return fixture;
 }
 

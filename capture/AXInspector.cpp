@@ -44,10 +44,9 @@ bool AXInspector::mayReadValue(const std::optional<QString>& role, const std::op
 
 QString AXInspector::condense(const QString& text, qsizetype limit)
 {
-    // Line feed, vertical tab, form feed, carriage return (alone or before a line feed), next line,
-    // line separator and paragraph separator.
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\x{000A}\\x{000B}\\x{000C}\\x{000D}\\x{0085}\\x{2028}\\x{2029}]"));
-    const QString joined = UnicodeText::trimmed(text.split(lineBreaks, Qt::SkipEmptyParts).join(u' '));
+    // Every Unicode line break; a run of them (CR LF among them) becomes one space.
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\x{000A}\\x{000B}\\x{000C}\\x{000D}\\x{0085}\\x{2028}\\x{2029}]+"));
+    const QString joined = UnicodeText::trimmed(QString(text).replace(lineBreaks, QStringLiteral(" ")));
     if (UnicodeText::graphemeCount(joined) <= limit)
         return joined;
     return UnicodeText::trimmed(UnicodeText::graphemePrefix(joined, limit)) + QChar(0x2026);

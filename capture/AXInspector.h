@@ -10,11 +10,11 @@
 
 namespace qv {
 
-// Asks the desktop's accessibility interface what the user acted on and turns the answer into an
-// ActionTarget: the control at a point, the focused control, the frontmost window's frame, and
-// whether the focused control is a password field. Nothing throws and nothing fails as a whole:
-// what cannot be read is absent. The value of an editable or secure text control is never used as a
-// label, so typed text and passwords never become step titles. Main thread only.
+// Describes what the user acted on, from the desktop's accessibility interface: the control under a
+// point, the focused control, the frontmost window's frame, and whether focus sits in a password
+// field. A read that fails leaves its field empty; no call throws. Text the user typed into a field
+// is never taken for a label, so neither typed text nor a password can end up in a step title.
+// Main thread only.
 class AXInspector {
 public:
     // On the desktop's accessibility interface.

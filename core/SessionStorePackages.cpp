@@ -107,8 +107,8 @@ void validateArchiveEntry(const ZipReader::Entry& entry, QSet<QString>& seenPath
     const QString& path = entry.path;
     if (path.isEmpty() || path.startsWith(u'/') || path.contains(u'\\') || path.contains(u':'))
         throw PackageError::unsafeFileName(path);
-    for (const QStringView piece : QStringView(path).split(u'/')) {
-        if (piece == u"." || piece == u"..")
+    for (const QStringView segment : QStringView(path).split(u'/')) {
+        if (segment == u"." || segment == u"..")
             throw PackageError::unsafeFileName(path);
     }
     if (seenPaths.contains(path))

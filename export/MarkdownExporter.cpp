@@ -47,8 +47,8 @@ void addBlock(QStringList& lines, const ExportPlan::NumberedBlock& block, const 
     case ActionKind::note:
         if (!step.title.isEmpty())
             lines << u"> **" + title + u"**";
-        for (const QString& piece : step.caption.split(u'\n'))
-            lines << u"> " + MarkdownExporter::escape(piece);
+        for (const QString& captionLine : step.caption.split(u'\n'))
+            lines << u"> " + MarkdownExporter::escape(captionLine);
         lines << QString();
         return;
     case ActionKind::section:

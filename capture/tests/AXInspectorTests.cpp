@@ -122,7 +122,7 @@ TEST_F(AXInspectorTest, LabelRulesTakeTheFirstNonEmptyTextAndTheTitleElement)
     service->hit = field;
     EXPECT_EQ(inspector.target({}).label, "Search");
 
-    // A title of white space only ends the search with an empty label.
+    // A blank title is still a title: the label is empty and the description is not looked at.
     field->strings[AXAttribute::title] = "  ";
     EXPECT_EQ(inspector.target({}).label, "");
 
@@ -181,7 +181,7 @@ TEST_F(AXInspectorTest, FocusedTargetNamesTheFieldByTitlePlaceholderOrDescriptio
     field->pid = 7;
     app->elements[AXAttribute::focusedUIElement] = field;
 
-    EXPECT_EQ(inspector.focusedTarget().label, ""); // the empty title counts as present
+    EXPECT_EQ(inspector.focusedTarget().label, ""); // an empty title still wins over the placeholder
     field->strings.erase(AXAttribute::title);
     EXPECT_EQ(inspector.focusedTarget().label, "Your name");
     field->strings.erase(AXAttribute::placeholderValue);

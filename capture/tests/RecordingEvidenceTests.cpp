@@ -168,7 +168,7 @@ TEST_F(RecordingEvidenceTest, WritesBeforeAfterAndStableFramesAndClassifiesTheCh
 
 TEST_F(RecordingEvidenceTest, ASessionWithoutActionsInTheMovieComesBackUnchanged)
 {
-    session.steps = {CaptureStep::textBlock(ActionKind::section, "Part", "", QUuid::createUuid()), action(7.5),
+    session.steps = {CaptureStep::textBlock(ActionKind::section, "Setup", "", QUuid::createUuid()), action(7.5),
                      CaptureStep{.id = QUuid::createUuid(), .kind = ActionKind::click, .capturedAt = QDateTime::currentDateTimeUtc()}};
     const CaptureSession result = extractor().extract(session, store, true);
     EXPECT_FALSE(result.recordingDuration);

@@ -214,7 +214,7 @@ TEST(CaptureSession, EveryFieldRoundTrips)
                            .recordingFile = "recording.mov",
                            .recordingDuration = 93.25,
                            .steps = {qv::test::fullyFilledStep(),
-                                     CaptureStep::textBlock(ActionKind::section, "Part", "", QUuid::createUuid())},
+                                     CaptureStep::textBlock(ActionKind::section, "Setup", "", QUuid::createUuid())},
                            .tags = {"Work", "b"},
                            .isPinned = true,
                            .isFinished = false};

@@ -308,11 +308,11 @@ TEST_F(ProjectPackageTest, HostileArchivesAreRefusedBeforeTheLibraryChanges)
         QString name;
     };
     const Case cases[] = {
-        {"parent piece", {manifest, {.name = "../x", .data = "x"}}, Kind::unsafeFileName, "../x"},
+        {"parent segment", {manifest, {.name = "../x", .data = "x"}}, Kind::unsafeFileName, "../x"},
         {"backslash", {manifest, {.name = "a\\b", .data = "x"}}, Kind::unsafeFileName, "a\\b"},
         {"absolute", {manifest, {.name = "/abs", .data = "x"}}, Kind::unsafeFileName, "/abs"},
         {"drive", {manifest, {.name = "c:x", .data = "x"}}, Kind::unsafeFileName, "c:x"},
-        {"dot piece", {manifest, {.name = "images/./shot.png", .data = "x"}}, Kind::unsafeFileName, "images/./shot.png"},
+        {"dot segment", {manifest, {.name = "images/./shot.png", .data = "x"}}, Kind::unsafeFileName, "images/./shot.png"},
         {"empty path", {manifest, {.name = "", .data = "x"}}, Kind::unsafeFileName, ""},
         {"duplicate", {manifest, shot, shot}, Kind::unsafeFileName, "images/shot.png"},
         {"link", {manifest, {.name = "images/shot.png", .data = "/etc/passwd", .unixMode = 0120777}},

@@ -152,23 +152,24 @@ std::optional<QString> FixtureApp::ask(const QString& command, const QString& an
     }
 }
 
-std::optional<QRectF> FixtureApp::rectOf(const QString& objectName)
+std::optional<QRectF> FixtureApp::askRect(const QString& request, const QString& name)
 {
-    const auto answer = ask("where " + objectName, "rect " + objectName + ' ');
+    // The answer reads "rect <name> <x> <y> <width> <height>".
+    const auto answer = ask(request, "rect " + name + ' ');
     if (!answer)
         return std::nullopt;
-    const QStringList parts = answer->split(' ');
-    return QRectF(parts[2].toDouble(), parts[3].toDouble(), parts[4].toDouble(), parts[5].toDouble());
+    const QStringList fields = answer->split(' ');
+    return QRectF(fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble(), fields[5].toDouble());
+}
+
+std::optional<QRectF> FixtureApp::rectOf(const QString& objectName)
+{
+    return askRect("where " + objectName, objectName);
 }
 
 std::optional<QRectF> FixtureApp::itemRect(int index)
 {
-    const QString name = "item" + QString::number(index);
-    const auto answer = ask("item " + QString::number(index), "rect " + name + ' ');
-    if (!answer)
-        return std::nullopt;
-    const QStringList parts = answer->split(' ');
-    return QRectF(parts[2].toDouble(), parts[3].toDouble(), parts[4].toDouble(), parts[5].toDouble());
+    return askRect("item " + QString::number(index), "item" + QString::number(index));
 }
 
 bool FixtureApp::moveMainWindow(int x, int y)

@@ -47,6 +47,7 @@ public:
 
 private:
     std::optional<QString> ask(const QString& command, const QString& answerPrefix);
+    std::optional<QRectF> askRect(const QString& request, const QString& name);
 
     QProcess m_process;
     QStringList m_lines;
