@@ -9,12 +9,9 @@
 #include "SharedBrandPresetValidation.h"
 #include "UnicodeText.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 namespace qv {
 
@@ -270,10 +267,8 @@ bool AppSettings::setBrandLogo(const std::optional<QByteArray>& png)
             if (png) {
                 FileSystem::createFolders(QFileInfo(location).absolutePath());
                 AtomicFile::write(location, *png);
-            } else if (FileSystem::entryType(location) != FileSystem::EntryType::missing
-                       && ::unlink(QFile::encodeName(location).constData()) != 0) {
-                const int error = errno;
-                throw FileError(QStringLiteral("Removing"), location, error);
+            } else if (FileSystem::entryType(location) != FileSystem::EntryType::missing) {
+                FileSystem::remove(location);
             }
         } catch (const FileError&) {
             m_brandLogoPersistenceFailed = true;
