@@ -11,6 +11,14 @@ public:
     virtual ~PermissionSystem() = default;
 
     virtual PermissionStatus status(PermissionKind kind) = 0;
+    // Every kind at once; a system that answers several kinds from one probe overrides this.
+    virtual PermissionStatuses statuses()
+    {
+        PermissionStatuses all;
+        for (const PermissionKind kind : allCases<PermissionKind>())
+            all[kind] = status(kind);
+        return all;
+    }
     // Asks the desktop for the permission; whether it is granted afterwards.
     virtual bool request(PermissionKind kind) = 0;
     // Whether the desktop has settings where the user can grant the permission.

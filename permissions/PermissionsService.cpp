@@ -17,10 +17,7 @@ PermissionsService::PermissionsService(std::shared_ptr<PermissionSystem> system,
 
 void PermissionsService::refresh()
 {
-    PermissionStatuses statuses;
-    for (const PermissionKind kind : allCases<PermissionKind>())
-        statuses[kind] = m_system->status(kind);
-    m_statuses = std::move(statuses);
+    m_statuses = m_system->statuses();
     Q_EMIT statusesChanged();
 }
 

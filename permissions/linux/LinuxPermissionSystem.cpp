@@ -2,7 +2,6 @@
 
 #include "AccessibilitySettings.h"
 #include "AtSpiBus.h"
-#include "X11Access.h"
 
 #include <QStandardPaths>
 
@@ -26,18 +25,32 @@ std::optional<AccessibilitySettings::Command> settingsCommand(const DesktopSessi
 
 LinuxPermissionSystem::LinuxPermissionSystem(DesktopSession session) : m_session(std::move(session)) {}
 
+// A Wayland session's X11 server sees neither the other programs' windows nor their input.
+X11Access LinuxPermissionSystem::x11Access() const
+{
+    return m_session.isWayland ? X11Access() : X11Access::probe(m_session.display);
+}
+
 PermissionStatus LinuxPermissionSystem::status(PermissionKind kind)
 {
     switch (kind) {
     case PermissionKind::screenRecording:
-        return grantedIf(!m_session.isWayland && X11Access::probe(m_session.display).screenshotsWork);
+        return grantedIf(x11Access().screenshotsWork);
     case PermissionKind::accessibility:
         return grantedIf(AtSpiBus::isEnabled(m_session.sessionBusAddress));
     case PermissionKind::inputMonitoring:
-        return grantedIf(!m_session.isWayland && X11Access::probe(m_session.display).hasRecordExtension);
+        return grantedIf(x11Access().hasRecordExtension);
     }
     Q_UNREACHABLE();
     return PermissionStatus::denied;
+}
+
+PermissionStatuses LinuxPermissionSystem::statuses()
+{
+    const X11Access x11 = x11Access();
+    return {{PermissionKind::screenRecording, grantedIf(x11.screenshotsWork)},
+            {PermissionKind::accessibility, grantedIf(AtSpiBus::isEnabled(m_session.sessionBusAddress))},
+            {PermissionKind::inputMonitoring, grantedIf(x11.hasRecordExtension)}};
 }
 
 bool LinuxPermissionSystem::request(PermissionKind kind)

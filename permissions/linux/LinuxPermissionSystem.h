@@ -2,6 +2,7 @@
 
 #include "DesktopSession.h"
 #include "PermissionSystem.h"
+#include "X11Access.h"
 
 namespace qv {
 
@@ -15,11 +16,15 @@ public:
     explicit LinuxPermissionSystem(DesktopSession session);
 
     PermissionStatus status(PermissionKind kind) override;
+    // Opens the display once for both of its kinds.
+    PermissionStatuses statuses() override;
     bool request(PermissionKind kind) override;
     bool canOpenSettings(PermissionKind kind) override;
     void openSettings(PermissionKind kind) override;
 
 private:
+    X11Access x11Access() const;
+
     DesktopSession m_session;
 };
 
