@@ -412,8 +412,7 @@ void AppSettings::resetGeneralDefaults()
 
 void AppSettings::resetToDefaults()
 {
-    for (const QString& key : storedSettingKeys())
-        m_defaults.remove(key);
+    m_defaults.remove(storedSettingKeys());
     resetCaptureDefaults();
     resetIntelligenceDefaults();
     setAutomaticallyRedactsSensitiveContent(true);

@@ -105,6 +105,13 @@ void PreferenceStore::remove(const QString& key)
     write();
 }
 
+void PreferenceStore::remove(const QStringList& keys)
+{
+    for (const QString& key : keys)
+        m_values.remove(key);
+    write();
+}
+
 bool PreferenceStore::synchronize()
 {
     if (m_writeError)

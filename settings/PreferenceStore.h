@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,10 +44,12 @@ public:
     std::optional<QByteArray> data(const QString& key) const;
     std::optional<PreferenceValue::Array> array(const QString& key) const;
 
-    // Both write the file at once, also when nothing changed. set() throws json::EncodingError for a
+    // Each writes the file at once, also when nothing changed. set() throws json::EncodingError for a
     // number that is not finite, before anything changes.
     void set(const QString& key, const PreferenceValue& value);
     void remove(const QString& key);
+    // Removes every key with one write of the file.
+    void remove(const QStringList& keys);
 
     // Writes again when the last write failed; true when the file holds every value.
     bool synchronize();
