@@ -1,6 +1,7 @@
 #include "Annotation.h"
 
 #include "DisplayName.h"
+#include "RectMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +24,7 @@ QString displayName(AnnotationKind kind)
 
 QRectF Annotation::frame() const
 {
-    return QRectF(QPointF(std::min(start.x(), end.x()), std::min(start.y(), end.y())),
-                  QSizeF(std::abs(end.x() - start.x()), std::abs(end.y() - start.y())));
+    return RectMath::spanned(start, end);
 }
 
 Annotation Annotation::scaled(double factor) const
