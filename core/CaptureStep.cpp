@@ -12,10 +12,10 @@ namespace qv {
 
 namespace {
 
-// The smallest corner, whatever the sign of the width and height.
-QPointF minimumCorner(const QRectF& rect)
+// The one mapping from screen points to the screenshot's pixels.
+QPointF inImage(QPointF screenPoint, const CaptureStep& step)
 {
-    return {std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom())};
+    return (screenPoint - step.displayFrame.normalized().topLeft()) * step.scaleFactor;
 }
 
 double atLeastOneHundredth(double scaleFactor)
@@ -65,23 +65,22 @@ std::optional<QPointF> CaptureStep::actionPointInImage() const
 {
     if (!actionPoint)
         return std::nullopt;
-    return (*actionPoint - minimumCorner(displayFrame)) * scaleFactor;
+    return inImage(*actionPoint, *this);
 }
 
 std::optional<QPointF> CaptureStep::dragEndPointInImage() const
 {
     if (!dragEndPoint)
         return std::nullopt;
-    return (*dragEndPoint - minimumCorner(displayFrame)) * scaleFactor;
+    return inImage(*dragEndPoint, *this);
 }
 
 std::optional<QRectF> CaptureStep::elementFrameInImage() const
 {
     if (!target.elementFrame)
         return std::nullopt;
-    const QRectF& frame = *target.elementFrame;
-    return QRectF((minimumCorner(frame) - minimumCorner(displayFrame)) * scaleFactor,
-                  QSizeF(std::abs(frame.width()), std::abs(frame.height())) * scaleFactor);
+    const QRectF frame = target.elementFrame->normalized();
+    return QRectF(inImage(frame.topLeft(), *this), frame.size() * scaleFactor);
 }
 
 std::optional<QPointF> CaptureStep::clickHighlightCenterInImage() const
@@ -98,12 +97,9 @@ bool CaptureStep::hasVisibleClickHighlight() const
 
 bool CaptureStep::clickHighlightContains(QPointF point, double tolerance) const
 {
-    if (!showsClickHighlight || !isRingKind(kind))
+    if (!hasVisibleClickHighlight())
         return false;
-    const std::optional<QPointF> center = clickHighlightCenterInImage();
-    if (!center)
-        return false;
-    const QPointF delta = point - *center;
+    const QPointF delta = point - *clickHighlightCenterInImage();
     return std::sqrt(delta.x() * delta.x() + delta.y() * delta.y())
         <= positiveOrZero(clickHighlightRadius) + positiveOrZero(tolerance);
 }
@@ -141,8 +137,8 @@ CaptureStep CaptureStep::scaled(double factor) const
         return result;
     result.scaleFactor *= factor;
     if (customCrop) {
-        result.customCrop = QRectF(minimumCorner(*customCrop) * factor,
-                                   QSizeF(std::abs(customCrop->width()), std::abs(customCrop->height())) * factor);
+        const QRectF crop = customCrop->normalized();
+        result.customCrop = QRectF(crop.topLeft() * factor, crop.size() * factor);
     }
     result.clickHighlightRadius *= factor;
     result.clickHighlightLineWidth *= factor;
