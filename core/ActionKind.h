@@ -41,7 +41,8 @@ struct EnumText<ActionKind> {
     };
 };
 
-// False exactly for the text blocks; every rule that numbers, counts, merges or times steps asks this.
+// Text blocks carry no action of their own, so they take no number, no place on the recording and
+// no part in a merge. Ask this rather than naming the two kinds.
 constexpr bool isCaptured(ActionKind kind)
 {
     return kind != ActionKind::note && kind != ActionKind::section;

@@ -10,8 +10,8 @@
 
 namespace qv {
 
-// What the accessibility interface reported about the element acted on. Stored as reported:
-// nothing is trimmed or normalised. The empty target stands for an element nothing was known of.
+// The accessibility description of the element a step acted on, kept verbatim so that the planners
+// see exactly what the system said. An empty target means nothing was learnt about the element.
 struct ActionTarget {
     std::optional<QString> label{};
     std::optional<QString> role{};

@@ -19,8 +19,8 @@
 
 namespace qv {
 
-// One recorded guide, kept as one JSON manifest. Components work on copies and hand them back to
-// the session store. Built with designated initialisers (every field has an initialiser, so any
+// One recorded guide; the store keeps it as one JSON manifest. A plain value: each component edits
+// its own copy and saves it through the store. Built with designated initialisers (every field has an initialiser, so any
 // may be left out; the dates start invalid and must be set); no equality of its own.
 struct CaptureSession {
     static constexpr std::int64_t currentSchemaVersion = 2;
@@ -58,10 +58,10 @@ struct CaptureSession {
     // digits whatever the user's region.
     static QString defaultName(const QDateTime& at);
 
-    // Lenient at the session and step level: only "id" is required, absent or null keys take
-    // defaults, unknown platform, mode, target and kind texts fall back. The name source, the
-    // step details and every record inside a step are strict, and a value of the wrong JSON
-    // type anywhere fails the whole manifest.
+    // Forgiving where older or foreign manifests differ: only "id" is required, missing or null
+    // keys take defaults, and unknown platform, mode, target or kind names fall back. The rest is
+    // strict (the name source, the step details, the records inside a step, the JSON type of any
+    // present value), and one failure rejects the manifest rather than yield part of a session.
     static CaptureSession fromJson(const json::Value& value, const json::CodingPath& path = {});
     // Throws json::EncodingError for a value that must not reach a file (a non-finite number,
     // an invalid date), before anything is written.

@@ -6,11 +6,10 @@
 
 namespace qv::CaptureSessionEnrichment {
 
-// Joins the result of background work on a session (`enriched`, begun from `baseline`) into the
-// session as it is now (`current`) without losing the author's edits: a value is taken from
-// `enriched` only where `current` still holds the baseline's value. Steps are matched by id; none
-// is added or removed, and the enriched order applies only while the author has not changed the
-// step list. Texts compare under canonical equivalence.
+// Three-way merge of background work (`enriched`, started from `baseline`) into the session the
+// author may have edited meanwhile (`current`): a field changes only where `current` still matches
+// `baseline`, so no edit is lost. Steps pair up by id and are never added or dropped; the enriched
+// order wins only over an untouched step list. Texts compare under canonical equivalence.
 //
 // The merged session is stamped `now` as its `updatedAt`; the editor tells a merged result by that
 // stamp. When the three are not one session, `current` comes back unchanged, stamp included.

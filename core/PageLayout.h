@@ -12,8 +12,8 @@ struct PageLayout {
     bool includesCover;
     PageDensity density;
 
-    // The locale's paper with a cover, one step per page; the paper is fixed at the first call
-    // for the life of the process.
+    // The export default: the locale's paper, a cover, one step per page. The locale is read
+    // once, at the first call, and the paper kept from then on.
     static const PageLayout& standard();
 
     // All three keys are written and all three are required, strictly, on reading.

@@ -10,9 +10,8 @@ namespace qv {
 
 struct CaptureSession;
 
-// The filter of the library's sidebar: the sessions of one capture mode, those carrying one tag,
-// or all. Two scopes are equal when they are the same case with equal payloads; tag texts compare
-// exactly here, while `includes` ignores case.
+// The library sidebar's filter: one capture mode, one tag, or everything. Equality compares a tag's
+// text exactly; only `includes` ignores case, as the session's own tag lookup does.
 struct ProjectLibraryScope {
     struct All {
         bool operator==(const All&) const = default;

@@ -10,10 +10,11 @@
 
 namespace qv {
 
-// Who produced a step's wording and keep-or-skip decision, or a session's name.
+// Whose work a step's texts and skip decision (or a session's name) are; the author's work is never
+// replaced by a later plan.
 enum class IntelligenceSource { local, cloud, author };
 
-// One kind of evidence a planning decision rests on.
+// What a planning decision was based on.
 enum class IntelligenceEvidenceSource {
     capturedAction,
     accessibility,
@@ -24,7 +25,7 @@ enum class IntelligenceEvidenceSource {
     author,
 };
 
-// How a step relates to the flow of the guide.
+// A step's place in the task's flow, as a planner judged it.
 enum class StepFlowRelationKind { starts, continues, duplicates, navigationFor, doesNotAdvance };
 
 template <>

@@ -23,7 +23,7 @@ bool canMergeSteps(const std::vector<CaptureStep>& steps, const std::vector<QUui
 // comes back unchanged when the steps cannot be merged.
 std::vector<CaptureStep> merging(const std::vector<CaptureStep>& steps, const std::vector<QUuid>& ids);
 
-// Whether the skip command acts as skip (some selected step is still included) rather than include.
+// True while some selected step is still included: the skip command then skips; else it includes.
 bool skippingWouldSkip(const std::vector<CaptureStep>& steps, const QSet<QUuid>& ids);
 
 // Toggles the selection as a whole: all skipped when any was included, else all included.

@@ -9,10 +9,10 @@
 
 namespace qv {
 
-// The classified visible outcome of an action.
+// What an action visibly did, as the outcome classifier judged it.
 enum class OutcomeEvidenceKind { controlStateChanged, navigation, visualChange, noVisibleChange, inconclusive };
 
-// What a classification rests on: the accessibility description before and after, or pictures.
+// Whether a classification compared accessibility descriptions or pictures.
 enum class OutcomeEvidenceSource { accessibility, visual };
 
 template <>

@@ -8,7 +8,7 @@
 
 namespace qv {
 
-// Where an evidence frame was taken.
+// Whether an evidence frame came from the movie or from the live frame buffer.
 enum class VisualEvidenceSource { recording, liveBuffer };
 
 template <>
