@@ -24,8 +24,7 @@ bool hasRedactionMark(const CaptureStep& step)
 
 bool isCandidate(const CaptureStep& step)
 {
-    return step.kind != ActionKind::note && step.kind != ActionKind::section && !step.isSkipped
-        && step.screenshotFile;
+    return isCaptured(step.kind) && !step.isSkipped && step.screenshotFile;
 }
 
 } // namespace

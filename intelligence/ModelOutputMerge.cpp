@@ -21,11 +21,6 @@ constexpr qsizetype kObservedResultLimit = 500;
 constexpr qsizetype kReasonLimit = 240;
 constexpr double kDefaultConfidence = 0.8;
 
-bool isCaptured(const CaptureStep& step)
-{
-    return step.kind != ActionKind::note && step.kind != ActionKind::section;
-}
-
 bool isAuthored(const CaptureStep& step)
 {
     return step.intelligence && step.intelligence->source == IntelligenceSource::author;
@@ -35,7 +30,7 @@ QSet<QUuid> capturedIDs(const std::vector<CaptureStep>& steps)
 {
     QSet<QUuid> ids;
     for (const CaptureStep& step : steps) {
-        if (isCaptured(step))
+        if (isCaptured(step.kind))
             ids.insert(step.id);
     }
     return ids;
@@ -191,14 +186,14 @@ std::vector<CaptureStep> orderedSteps(const std::vector<CaptureStep>& steps, con
 
     QHash<QUuid, const CaptureStep*> byID;
     for (const CaptureStep& step : steps) {
-        if (isCaptured(step) && !byID.contains(step.id))
+        if (isCaptured(step.kind) && !byID.contains(step.id))
             byID.insert(step.id, &step);
     }
     std::vector<CaptureStep> result;
     result.reserve(steps.size());
     std::size_t next = 0;
     for (const CaptureStep& step : steps) {
-        if (!isCaptured(step)) {
+        if (!isCaptured(step.kind)) {
             result.push_back(step);
             continue;
         }
@@ -214,7 +209,7 @@ void normalizeKeptFlowRelations(CaptureSession& session)
 {
     std::optional<QUuid> previousKept;
     for (CaptureStep& step : session.steps) {
-        if (!isCaptured(step) || step.isSkipped)
+        if (!isCaptured(step.kind) || step.isSkipped)
             continue;
         if (!isAuthored(step) && step.intelligence) {
             step.intelligence->flowRelation = previousKept
@@ -245,7 +240,7 @@ QString changeSummary(const CaptureSession& sent, const CaptureSession& refined)
     const auto capturedOrder = [](const CaptureSession& session) {
         std::vector<QUuid> ids;
         for (const CaptureStep& step : session.steps) {
-            if (isCaptured(step))
+            if (isCaptured(step.kind))
                 ids.push_back(step.id);
         }
         return ids;

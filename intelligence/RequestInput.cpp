@@ -191,7 +191,7 @@ RequestInput::RequestInput(const CaptureSession& session, const DocumentGenerati
     std::vector<const CaptureStep*> captured;
     captured.reserve(session.steps.size());
     for (const CaptureStep& step : session.steps) {
-        if (step.kind != ActionKind::note && step.kind != ActionKind::section)
+        if (isCaptured(step.kind))
             captured.push_back(&step);
     }
     const qsizetype count = qsizetype(captured.size());
