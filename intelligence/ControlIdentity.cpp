@@ -20,4 +20,14 @@ bool sameControl(const ActionTarget& before, const ActionTarget& after)
         && sameText(before.label, after.label);
 }
 
+bool knownAndDifferent(const std::optional<QString>& before, const std::optional<QString>& after)
+{
+    return before && after && !sameText(before, after);
+}
+
+bool otherApplication(const ActionTarget& before, const ActionTarget& after)
+{
+    return knownAndDifferent(before.bundleID, after.bundleID) || knownAndDifferent(before.appName, after.appName);
+}
+
 } // namespace qv

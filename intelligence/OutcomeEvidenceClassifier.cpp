@@ -16,17 +16,10 @@ bool stateChanged(const std::optional<bool>& before, const std::optional<bool>& 
     return before && (!after || *after != *before);
 }
 
-bool bothKnownAndDifferent(const std::optional<QString>& before, const std::optional<QString>& after)
-{
-    return before && after && !sameText(before, after);
-}
-
-// Another application or window; a value unknown on either side is no evidence of a change.
+// Another application or window.
 bool changedDestination(const ActionTarget& before, const ActionTarget& after)
 {
-    return bothKnownAndDifferent(before.bundleID, after.bundleID)
-        || bothKnownAndDifferent(before.appName, after.appName)
-        || bothKnownAndDifferent(before.windowTitle, after.windowTitle);
+    return otherApplication(before, after) || knownAndDifferent(before.windowTitle, after.windowTitle);
 }
 
 } // namespace

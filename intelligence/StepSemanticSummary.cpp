@@ -63,12 +63,6 @@ QString controlName(const ActionTarget& target)
     return target.roleDescription.value_or(QString());
 }
 
-// Both present and different; absent on either side is no change.
-bool changedWhenBothKnown(const std::optional<QString>& before, const std::optional<QString>& after)
-{
-    return before && after && !UnicodeText::canonicallyEqual(*before, *after);
-}
-
 std::optional<QString> outcomeEvidenceText(const CaptureStep& step)
 {
     if (!step.outcomeEvidence)
@@ -130,9 +124,7 @@ std::optional<QString> observedResult(const CaptureStep& step)
         return *after.isExpanded ? QVLocalized("intelligence.caption.outcome.expanded", controlName(before))
                                  : QVLocalized("intelligence.caption.outcome.collapsed", controlName(before));
     }
-    const bool otherApplication = changedWhenBothKnown(before.bundleID, after.bundleID)
-        || changedWhenBothKnown(before.appName, after.appName);
-    if (otherApplication) {
+    if (otherApplication(before, after)) {
         if (const auto application = clean(after.appName))
             return QVLocalized("intelligence.caption.outcome.app", *application);
     }
