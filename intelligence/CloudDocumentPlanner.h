@@ -16,17 +16,7 @@ class QNetworkAccessManager;
 
 namespace qv {
 
-// The client of the cloud model: refines a whole captured guide through an OpenAI-compatible
-// chat-completions service (document name, step titles, captions, keep or skip, order and each
-// step's planning metadata) and tests whether a configured service answers at all.
-//
-// A plain value that keeps no state between calls. Both operations start at once and must be
-// called on the thread of the network manager (the application's main thread); their futures
-// finish there. Every call writes a start line and a result line in the shared activity log and
-// moves its usage counters; failures reach the caller unchanged as the future's exception
-// (CloudPlannerError, CloudNetworkError, json::EncodingError or json::DecodingError). Cancelling a
-// future aborts its request; the call is then logged and counted as failed with the cancellation
-// as its error. A caller that wants a shorter time limit cancels when it expires.
+// The planner's time-outs and clock; tests shorten the one and script the other.
 struct CloudPlannerOptions {
     using Clock = std::function<std::chrono::nanoseconds()>; // monotonic
 
@@ -35,6 +25,17 @@ struct CloudPlannerOptions {
     Clock clock = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
 };
 
+// Has a chat-completions service rewrite a captured guide (its name, the steps' titles, captions,
+// keep decisions, order and planning metadata), and checks that a configured service answers.
+//
+// Keeps no state between calls, so live, final and editor refinements may run side by side. Both
+// operations start at once and must be called on the thread of the network manager (the
+// application's main thread); their futures finish there. Every call writes a start line and a
+// result line in the shared activity log and moves its usage counters; failures reach the caller
+// unchanged as the future's exception (CloudPlannerError, CloudNetworkError, json::EncodingError or
+// json::DecodingError). Cancelling a future aborts its request; the call is then logged and counted
+// as failed with the cancellation as its error. A caller that wants a shorter time limit cancels
+// when it expires.
 class CloudDocumentPlanner {
 public:
     using Options = CloudPlannerOptions;

@@ -5,8 +5,8 @@
 
 namespace qv {
 
-// How to reach the cloud model, as the application builds it from the settings; the planner never
-// reads settings itself.
+// How to reach the cloud model. The application fills it from its settings, which keeps the planner
+// free of them.
 struct CloudIntelligenceConfiguration {
     QUrl endpoint{};                   // base URL of the service; "chat/completions" is appended when missing
     QString apiKey{};                  // sent as the bearer key of every request, exactly as stored

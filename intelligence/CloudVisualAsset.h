@@ -4,8 +4,8 @@
 
 namespace qv {
 
-// The encoded bytes of a step's screenshot as the application's loader reads them from the
-// screenshot file, before they are redacted and scaled for the cloud model.
+// A step's screenshot file byte for byte, as stored; the planner redacts and shrinks it before
+// anything leaves the machine.
 struct CloudVisualAsset {
     QByteArray imageData;
 

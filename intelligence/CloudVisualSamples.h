@@ -13,11 +13,11 @@
 #include <optional>
 #include <vector>
 
-// The screenshots a planning request may carry beside the request document: at most four, chosen
-// by a fixed priority, each redacted on this machine (every redaction mark and secure text field
-// pixelated, the longer side at most 1280 pixels) and attached as a PNG data URL after a text that
-// names its step. Nothing leaves the machine unless the configuration allows visual analysis, and
-// a screenshot that cannot be sanitised is never sent.
+// Screenshots that let the model see what happened: at most four per planning request, the steps
+// with the most evidence or the most to hide first. Each is redacted here before it leaves (marks
+// and secure fields pixelated, at most 1280 pixels on its longer side) and follows a text naming
+// its step. Only a configuration that allows visual analysis sends any, and a screenshot that
+// cannot be sanitised is never sent.
 namespace qv::CloudVisualSamples {
 
 inline constexpr std::size_t maximumSamples = 4;

@@ -8,11 +8,11 @@
 
 namespace qv {
 
-// The rule-based planner that runs on the device: decides for every captured step whether the
-// guide shows or skips it, writes captions for kept steps that have none, records why in the
-// step's local intelligence, and may name the document after the first kept step's application
-// and window. A plain value: no state between calls, never fails; texts are written in the
-// language active at planning time.
+// Plans a session by fixed rules on this machine, with no network and no model: skips the steps
+// that did nothing or repeat the one before, captions the shown steps that lack a caption, explains
+// each decision in the step's local intelligence and names a still-default document after its
+// first shown step. Cheap and stateless, so a capture can run it after every step; it never fails,
+// and its texts come in the language active at the time.
 class DocumentPlanner {
 public:
     // The longest time in seconds between two identical actions for the later to count as a

@@ -12,10 +12,10 @@
 
 namespace qv {
 
-// The activity log of the whole program: short lines with a level and an operation tag from every
-// component whose work the user may later want to trace, and the usage counters of the cloud-model
-// service. The settings window shows both. Every change is mirrored at once into one compact JSON
-// file, written atomically; nothing is ever read back from it after loading.
+// One log for the whole program, so that the settings window can show a user what cloud planning,
+// recording and the work after a capture did, beside the cloud service's usage counters. Each
+// change is written at once, atomically, into one compact JSON file, which is read only when the
+// log is made.
 //
 // Belongs to the thread it lives on (the main thread for the shared log): a call made on another
 // thread is carried out there, in the order the calls arrive, so every change, write and deletion

@@ -42,11 +42,11 @@ struct ModelOutput {
     static ModelOutput decode(const QByteArray& bytes);
     static ModelOutput fromJson(const json::Value& value, const json::CodingPath& path = {});
 
-    // The JSON text inside the model's message: the trimmed content, or the inside of a block that
-    // opens with a fence (three backticks) at the very start, from after the opening line up to the
-    // last fence. A carriage return followed by a line feed is one character and does not end the
-    // opening line. Throws CloudPlannerError: invalidResponse for a fence without a line feed
-    // after it or without a closing fence, emptyResponse when nothing is left.
+    // Models often wrap their JSON in a Markdown code block even when asked not to. Gives the
+    // trimmed content, or, when it starts with three backticks, what lies between the end of that
+    // opening line and the last three backticks. Only a bare line feed ends the opening line (a CR LF
+    // pair counts as one character). Throws CloudPlannerError: invalidResponse for a block without
+    // a bare line feed or without a closing fence, emptyResponse when nothing is left.
     static QByteArray modelJSONData(const QString& content);
 };
 

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-// Merges the cloud model's answer into the session that was sent. The model is trusted only as far
-// as the captured evidence allows: only existing steps are matched, texts are cut to their limits,
-// the author's steps and names are never touched, a new order needs every captured step, and
-// wherever the model is silent the session keeps what it knew. Pure functions; nothing fails.
+// Folds the cloud model's answer into the session that was sent. A model may invent, so its answer
+// counts only where the recording backs it: unknown steps are ignored, texts are cut to size, the
+// author's steps and names stay, an order is taken only when it lists every captured step, and what
+// the answer leaves out keeps its earlier value. Pure functions; nothing fails.
 namespace qv::ModelOutputMerge {
 
 // The refined copy of `session`; `visualStepIDs` are the steps that had a screenshot sample.

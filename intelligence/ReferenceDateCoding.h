@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 
-// The date form of the activity log: a JSON number of seconds since 00:00:00 UTC on 1 January 2001,
-// fractions kept (to the millisecond a QDateTime holds).
+// Dates in the activity log file: seconds counted from the start of 2001 (UTC) as a JSON number,
+// with the milliseconds a QDateTime holds.
 namespace qv::ReferenceDateCoding {
 
 // A value that is not a number, or one outside the dates a QDateTime can hold, fails.

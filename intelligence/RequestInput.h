@@ -14,10 +14,10 @@
 
 namespace qv {
 
-// Everything the cloud model learns about a capture: the language to write in, the author's
-// generation preferences and one compact record per captured step. Screenshots never enter it.
-// Built fresh for every request; texts are trimmed and cut to their limits in user-perceived
-// characters, and absent values are left out, never written as null.
+// The one text the cloud model reads about a capture: the language, the author's choices and a
+// short record per captured step; redacted screenshots travel beside it, never inside. Built anew
+// for each request; texts are trimmed and cut in user-perceived characters, so a limit never splits
+// a character, and absent values are left out rather than written as null.
 struct RequestInput {
     static constexpr int protocolVersion = 1;
     static constexpr qsizetype maximumSteps = 120;

@@ -14,12 +14,13 @@
 
 namespace qv {
 
-// Finds the regions of a screenshot to redact: reads its text on the device, runs the sensitive-text
-// rules over every line, pads the boxes of the words each match covers (recognition may misspell a
-// token, but its word box is sound), adds the regions the caller knows to be secure (secure text
-// fields) and merges rectangles that overlap or lie close together. Regions are in the pixels of the
-// decoded image, origin top left. A plain value: recognition runs on a background thread of low
-// priority, and the caller waits on the returned future.
+// Proposes the regions of a screenshot to hide. Its text is read on this machine and each line
+// checked with SensitiveTextRules; the word boxes a match covers are padded (recognition may
+// misspell a token, but its word box is sound). The caller's secure-field frames join them, and
+// rectangles that touch or nearly do are merged, so the author reviews a few marks rather than
+// slivers. Regions are in the pixels of the decoded image, origin top left. A plain value:
+// recognition runs on a background thread of low priority, and the caller waits on the returned
+// future.
 class SensitiveContentDetector {
 public:
     class DetectionError : public Error {

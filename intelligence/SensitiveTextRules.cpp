@@ -22,9 +22,9 @@ struct RuleDefinition {
 };
 
 // In the order they are applied; at an equal start the earlier rule wins.
-// The token prefixes are those that widely used services put in front of secret keys and access
-// tokens: "sk" and "rk" (secret and restricted API keys), "ghp" and "github" (personal access
-// tokens of one code host), "glpat" (another code host's), "xoxb" (chat bot tokens).
+// Token prefixes of common services' secret keys and access tokens: "sk" and "rk" (secret and
+// restricted API keys), "ghp" and "github" (personal access tokens of one code host), "glpat"
+// (another code host's), "xoxb" (chat bot tokens).
 const std::array<RuleDefinition, 4> kRules{{
     {Rule::email, R"([A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,})", UREGEX_CASE_INSENSITIVE, 0},
     {Rule::token, R"(\b(?:sk|rk|ghp|github|glpat|xoxb)[-_][A-Za-z0-9_-]{8,}\b)", UREGEX_CASE_INSENSITIVE, 0},

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-// Finds the parts of a text that should not be shown: e-mail addresses, access tokens of well-known
-// services, secrets written as a key name followed by a value, and payment-card numbers that pass
-// the Luhn check. Pure functions on ICU regular expressions; safe on any thread.
+// The stretches of a text that must not be shown or sent: mail addresses, service access tokens,
+// values written after a key name such as "password:", and card numbers that pass the Luhn check.
+// Pure functions on ICU regular expressions; safe on any thread.
 namespace qv::SensitiveTextRules {
 
 // A run of UTF-16 code units of the text searched.

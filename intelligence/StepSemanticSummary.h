@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-// Three short facts about a captured step that both planners store in its intelligence: the
-// control aimed at, what visibly happened, and which kinds of evidence stand behind the step.
+// A step put in a few words (its control, its visible result, the evidence behind it), shared by
+// both planners and the request document so that a local and a cloud plan describe a step alike.
 namespace qv::StepSemanticSummary {
 
 // The control's label, else (for a shortcut) the key combination, else its role description,

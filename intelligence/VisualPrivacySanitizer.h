@@ -8,10 +8,10 @@
 
 #include <vector>
 
-// Prepares a screenshot for the cloud model: scales it down so that its longer side is at most the
-// given number of pixels (never up), pixelates every region to hide beyond recognition and encodes
-// the result as PNG. Regions are in pixels of the input image, origin top left; a region is always
-// either pixelated in blocks of at least 10 pixels or covered in gray. Pure; any thread.
+// Makes a screenshot fit to leave the machine: shrinks it (never enlarges) to the size limit,
+// pixelates the regions to hide and writes a PNG; the file on disk stays as it is. Regions are in
+// pixels of the input image, origin top left; a region is always either pixelated in blocks of at
+// least 10 pixels or covered in gray. Pure; any thread.
 namespace qv::VisualPrivacySanitizer {
 
 class SanitizationError : public Error {
