@@ -7,7 +7,7 @@ namespace qv {
 namespace {
 
 // Internet date-time at whole seconds; the offset forms the session dates accept are read too.
-QDateTime decodeDate(const QJsonValue& value, const json::CodingPath& path)
+QDateTime decodeDate(const json::Value& value, const json::CodingPath& path)
 {
     const QString text = json::Coding<QString>::decode(value, path);
     if (!text.contains(u'.')) {
@@ -18,7 +18,7 @@ QDateTime decodeDate(const QJsonValue& value, const json::CodingPath& path)
                               QStringLiteral("Expected date string to be ISO8601-formatted: ") + text);
 }
 
-QJsonValue encodeDate(const QDateTime& date)
+json::Value encodeDate(const QDateTime& date)
 {
     SessionDateCoding::requireEncodable(date);
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
@@ -26,7 +26,7 @@ QJsonValue encodeDate(const QDateTime& date)
 
 } // namespace
 
-LaunchMarker LaunchMarker::fromJson(const QJsonValue& value, const json::CodingPath& path)
+LaunchMarker LaunchMarker::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {
@@ -41,7 +41,7 @@ LaunchMarker LaunchMarker::fromJson(const QJsonValue& value, const json::CodingP
     };
 }
 
-QJsonValue LaunchMarker::toJson() const
+json::Value LaunchMarker::toJson() const
 {
     return json::ObjectWriter()
         .set(QStringLiteral("launchID"), launchID)
@@ -54,7 +54,7 @@ QJsonValue LaunchMarker::toJson() const
         .setIfPresent(QStringLiteral("activeSessionID"), activeSessionID);
 }
 
-UnexpectedTerminationReport UnexpectedTerminationReport::fromJson(const QJsonValue& value,
+UnexpectedTerminationReport UnexpectedTerminationReport::fromJson(const json::Value& value,
                                                                   const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
@@ -64,7 +64,7 @@ UnexpectedTerminationReport UnexpectedTerminationReport::fromJson(const QJsonVal
     };
 }
 
-QJsonValue UnexpectedTerminationReport::toJson() const
+json::Value UnexpectedTerminationReport::toJson() const
 {
     return json::ObjectWriter()
         .setValue(QStringLiteral("detectedAt"), encodeDate(detectedAt))

@@ -39,8 +39,8 @@ struct LaunchMarker {
     std::optional<QUuid> activeSessionID{}; // the session under capture
 
     // Every key required but "activeSessionID".
-    static LaunchMarker fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    static LaunchMarker fromJson(const json::Value& value, const json::CodingPath& path = {});
+    json::Value toJson() const;
 
     bool operator==(const LaunchMarker&) const = default;
 };
@@ -50,8 +50,8 @@ struct UnexpectedTerminationReport {
     QDateTime detectedAt{};
     LaunchMarker previousLaunch{};
 
-    static UnexpectedTerminationReport fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    static UnexpectedTerminationReport fromJson(const json::Value& value, const json::CodingPath& path = {});
+    json::Value toJson() const;
 
     bool operator==(const UnexpectedTerminationReport&) const = default;
 };

@@ -4,7 +4,7 @@
 
 namespace qv {
 
-SessionMigrationOutcome SessionMigrationOutcome::fromJson(const QJsonValue& value, const json::CodingPath& path)
+SessionMigrationOutcome SessionMigrationOutcome::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {
@@ -16,7 +16,7 @@ SessionMigrationOutcome SessionMigrationOutcome::fromJson(const QJsonValue& valu
     };
 }
 
-QJsonValue SessionMigrationOutcome::toJson() const
+json::Value SessionMigrationOutcome::toJson() const
 {
     return json::ObjectWriter()
         .set(QStringLiteral("sessionID"), sessionID)
@@ -36,13 +36,13 @@ int SessionMigrationReport::rollbackCount() const
     return int(std::ranges::count(outcomes, SessionMigrationStatus::rolledBack, &SessionMigrationOutcome::status));
 }
 
-SessionMigrationReport SessionMigrationReport::fromJson(const QJsonValue& value, const json::CodingPath& path)
+SessionMigrationReport SessionMigrationReport::fromJson(const json::Value& value, const json::CodingPath& path)
 {
     const json::ObjectReader reader(value, path);
     return {.outcomes = reader.required<std::vector<SessionMigrationOutcome>>(QStringLiteral("outcomes"))};
 }
 
-QJsonValue SessionMigrationReport::toJson() const
+json::Value SessionMigrationReport::toJson() const
 {
     return json::ObjectWriter().set(QStringLiteral("outcomes"), outcomes);
 }

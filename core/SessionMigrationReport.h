@@ -37,8 +37,8 @@ struct SessionMigrationOutcome {
     SessionMigrationStatus status = SessionMigrationStatus::unchanged;
     std::optional<QString> message{}; // the error's description when rolled back or failed
 
-    static SessionMigrationOutcome fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    static SessionMigrationOutcome fromJson(const json::Value& value, const json::CodingPath& path = {});
+    json::Value toJson() const;
 
     bool operator==(const SessionMigrationOutcome&) const = default;
 };
@@ -49,8 +49,8 @@ struct SessionMigrationReport {
     int migratedCount() const;
     int rollbackCount() const;
 
-    static SessionMigrationReport fromJson(const QJsonValue& value, const json::CodingPath& path = {});
-    QJsonValue toJson() const;
+    static SessionMigrationReport fromJson(const json::Value& value, const json::CodingPath& path = {});
+    json::Value toJson() const;
 
     bool operator==(const SessionMigrationReport&) const = default;
 };

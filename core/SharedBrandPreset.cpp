@@ -17,7 +17,7 @@ namespace {
 using Kind = SharedBrandPresetError::Kind;
 
 // Standard Base64 with padding and nothing else: no line breaks, no spaces.
-QByteArray decodeBase64(const QJsonValue& value, const json::CodingPath& path)
+QByteArray decodeBase64(const json::Value& value, const json::CodingPath& path)
 {
     const QByteArray text = json::Coding<QString>::decode(value, path).toLatin1();
     const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
