@@ -55,14 +55,16 @@ SessionMigrator::SessionMigrator(SessionStore store, Encoder encode)
 
 std::int64_t SessionMigrator::schemaVersion(const QByteArray& manifest)
 {
-    const QJsonValue document = json::parse(manifest);
+    // Read straight from the parsed value: this runs over every manifest at launch.
+    const json::Value document = json::parse(manifest);
     if (!document.isObject())
         throw corruptManifest(QStringLiteral("session.json"));
     std::int64_t version = 1;
     try {
-        version = json::decode<std::int64_t>(document.toObject().value(QStringLiteral("schemaVersion")));
+        // Missing or null: the first version, which had no such key.
+        version = json::ObjectReader(document).optional<std::int64_t>(QStringLiteral("schemaVersion")).value_or(1);
     } catch (const json::DecodingError&) {
-        // Missing or not an integer: the first version, which had no such key.
+        // Not an integer: counted as the first version too.
     }
     return std::max<std::int64_t>(version, 1);
 }
