@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "FileSystem.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -60,18 +62,8 @@ void write(const QString& path, const QByteArray& bytes)
         throw FileError(operation, temporary, error);
     };
 
-    const char* data = bytes.constData();
-    qsizetype remaining = bytes.size();
-    while (remaining > 0) {
-        const ssize_t written = ::write(fd, data, size_t(remaining));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(QStringLiteral("Writing file"), errno);
-        }
-        data += written;
-        remaining -= written;
-    }
+    if (const int error = FileSystem::writeAll(fd, bytes.constData(), std::size_t(bytes.size())))
+        fail(QStringLiteral("Writing file"), error);
     if (::fsync(fd) != 0)
         fail(QStringLiteral("Syncing file"), errno);
     if (::close(fd) != 0) {

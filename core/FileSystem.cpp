@@ -147,6 +147,21 @@ void copy(const QString& from, const QString& to)
         throw FileError(QStringLiteral("Copying"), from + QStringLiteral(" to ") + to, error.value());
 }
 
+int writeAll(int descriptor, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+    return 0;
+}
+
 namespace {
 
 QByteArray readDescriptor(const QString& path, int flags, qsizetype limit)

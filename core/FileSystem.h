@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -49,6 +50,10 @@ void remove(const QString& path);
 void copy(const QString& from, const QString& to);
 
 QByteArray readFile(const QString& path);
+
+// Writes every byte to the open descriptor, going on after interrupted and partial writes. Returns
+// 0, or the system's error number of the write that failed.
+int writeAll(int descriptor, const char* data, std::size_t size);
 
 // Reads at most `limit` + 1 bytes, so that a caller learns a file is larger than it accepts without
 // reading it whole. A final link is not followed (ELOOP), and opening a pipe does not wait.

@@ -1,6 +1,7 @@
 #include "ZipArchive.h"
 
 #include "AtomicFile.h"
+#include "FileSystem.h"
 
 #include <QFile>
 
@@ -116,20 +117,6 @@ private:
     int m_descriptor = -1;
     zip_error_t m_error;
 };
-
-void writeAll(int descriptor, const char* data, std::size_t size, const QString& path)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(QStringLiteral("Writing file"), path, errno);
-        }
-        data += written;
-        size -= std::size_t(written);
-    }
-}
 
 } // namespace
 
@@ -265,11 +252,9 @@ bool ZipReader::extract(std::uint64_t index, const QString& target, std::uint64_
             failAndRemove();
             return false;
         }
-        try {
-            writeAll(descriptor, buffer, std::size_t(count), target);
-        } catch (const FileError&) {
+        if (const int error = FileSystem::writeAll(descriptor, buffer, std::size_t(count))) {
             failAndRemove();
-            throw;
+            throw FileError(QStringLiteral("Writing file"), target, error);
         }
     }
     // The checksum is compared once the whole entry has been read.
