@@ -41,10 +41,7 @@ std::optional<QImage> loadImage(const QString& path, double maxPixel)
 {
     if (!(maxPixel >= 1))
         return std::nullopt;
-    QImageReader reader(path);
-    if (!openChecked(reader))
-        return std::nullopt;
-    std::optional<QImage> image = decode(reader);
+    std::optional<QImage> image = loadImage(path);
     if (!image)
         return std::nullopt;
     // Decoding whole and scaling afterwards is about twice as fast as the PNG reader's own scaling.
