@@ -4,8 +4,8 @@
 
 namespace qv {
 
-// The per-user folder "Quillora" that holds the default library, the diagnostics and the brand
-// logo. Each owner creates what it writes; nothing here creates a folder.
+// Where the program keeps its per-user files (the default library, diagnostics, the brand logo).
+// It only locates the folder: whoever writes below it creates what it needs.
 namespace AppStoragePaths {
 
 // The data folder of the desktop (usually ~/.local/share) followed by "Quillora", after the one

@@ -11,11 +11,11 @@
 
 namespace qv {
 
-// The built-in example guide: three steps (a click, typing, a second click) on a synthetic
-// 1440 x 900 screen, stored as an ordinary session under a fixed id.
+// A built-in guide so that a new user has something to open: a session of three steps (click,
+// type, click) on a drawn 1440 x 900 screen, stored like any other under a fixed id.
 namespace ExampleProjectCatalog {
 
-// The same in every installation; this id alone marks a stored session as the example.
+// Fixed, so that every installation recognises its example by the id and by nothing else.
 const QUuid& projectID();
 
 // The library holds a folder of the example's id whose manifest cannot be read (for instance one

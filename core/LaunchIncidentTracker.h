@@ -12,11 +12,11 @@
 
 namespace qv {
 
-// Notices that the previous run of the program did not end in order. While the program runs, the
-// marker "active-launch.json" in the diagnostics folder records the launch, its phase and the
-// session under capture; an orderly quit removes it. A marker still there when the next launch
-// begins becomes an "unexpected-termination-<seconds>-<launch id>.json" report beside it, of which
-// the newest 20 are kept. Synchronous; used from one thread.
+// Crash detection that needs no crash handler: a running launch keeps "active-launch.json" in the
+// diagnostics folder current (launch, phase, session under capture) and an orderly quit deletes
+// it, so finding the file at start-up means the last run died. It then becomes an
+// "unexpected-termination-<seconds>-<launch id>.json" report beside it; the newest 20 stay.
+// Synchronous; used from one thread.
 class LaunchIncidentTracker {
 public:
     using Clock = std::function<QDateTime()>;

@@ -13,11 +13,11 @@
 
 namespace qv {
 
-// Brings every stored manifest up to CaptureSession::currentSchemaVersion. Before a manifest is
-// rewritten its old bytes are kept in the session's ".migration-backups" folder as
-// "session-v<N>.json" (never overwritten once made); the rewritten file is read back and checked,
-// and any failure puts the old bytes back. Sessions are found by their folders' actual names, as
-// the store finds them. Synchronous; keeps nothing between calls.
+// Upgrades old manifests to CaptureSession::currentSchemaVersion without putting them at risk: the
+// first copy of the old bytes stays in the session's ".migration-backups" folder as
+// "session-v<N>.json", the new file counts only once it reads back, and any failure restores the
+// old bytes. Sessions are found by their folders' actual names, as the store finds them.
+// Synchronous; keeps nothing between calls.
 class SessionMigrator {
 public:
     using Encoder = std::function<QByteArray(const CaptureSession&)>;

@@ -30,10 +30,10 @@ struct EnumText<EvidenceFrameKind> {
                                       std::pair{EvidenceFrameKind::stable, "stable"}};
 };
 
-// The library of recorded guides on disk: one folder per session, named by its UUID, holding the
-// manifest "session.json", the screenshots in "images", the evidence frames in "evidence" and the
-// screen recording. Synchronous: every operation goes straight to the file system on the caller's
-// thread and nothing is kept between calls, so one store may be used from several threads.
+// The guides on disk. Each session has a folder named by its UUID with "session.json", "images"
+// (screenshots), "evidence" (evidence frames) and the movie beside them. A store holds only its root
+// and reads the disk afresh on every call, on the caller's thread: that is what lets editors,
+// exporters and background work share one store without locks.
 //
 // A session's folder is found by its actual name: the canonical upper-case UUID text, else the
 // first entry of the root whose name is the same UUID in another letter case (a case-sensitive file
@@ -92,10 +92,10 @@ public:
     static QByteArray encode(const CaptureSession& session);
     static CaptureSession decode(const QByteArray& bytes);
 
-    // Name rules for names that come from a manifest or a caller. A single-component name is not
-    // empty, holds no "/" and is neither "." nor ".."; a plain name is that and holds no ":". A
-    // recording name is a plain name without "\" ending in ".mov" or ".mp4" in any letter case,
-    // so that it can never name the manifest, a media folder or the migration backups.
+    // Checks on names read from a manifest or passed in, so that none steps out of its folder:
+    // isSingleComponentName refuses "", ".", ".." and any "/"; isPlainName also refuses ":". A
+    // recording name is a plain name without "\" that ends in ".mov" or ".mp4" (any case), so it
+    // can never stand for the manifest, a media folder or the migration backups.
     static bool isSingleComponentName(QStringView name);
     static bool isPlainName(QStringView name);
     static bool isRecordingFileName(QStringView name);

@@ -12,8 +12,8 @@
 
 namespace qv {
 
-// The branding of exported documents as a file (".qvbrand") to carry from one installation to
-// another: JSON with sorted keys, the logo as Base64. Every preset that exists has passed the
+// A brand kit packed as a ".qvbrand" file for use in another installation: JSON with sorted keys,
+// the logo as Base64. Every preset that exists has passed the
 // checks of SharedBrandPresetValidation (schema version, text lengths, accent colour, logo size,
 // logo signature, in this order).
 struct SharedBrandPreset {
