@@ -4,8 +4,6 @@
 #include "FileSystem.h"
 #include "UuidText.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -83,20 +81,8 @@ QString SessionMigrator::backupURL(const QUuid& sessionID, std::int64_t schemaVe
 SessionMigrationReport SessionMigrator::migrateAll() const
 {
     SessionMigrationReport report;
-    const std::optional<QStringList> names = FileSystem::entryNames(m_store.root());
-    if (!names)
-        return report;
-    // Twin folders of one UUID in other letter cases are one session, read where the store reads it.
-    QSet<QUuid> seen;
-    for (const QString& name : *names) {
-        if (name.startsWith(u'.'))
-            continue;
-        const std::optional<QUuid> id = parseUuid(name);
-        if (!id || seen.contains(*id))
-            continue;
-        seen.insert(*id);
-        report.outcomes.push_back(migrate(*id));
-    }
+    for (const QUuid& id : m_store.sessionIDs())
+        report.outcomes.push_back(migrate(id));
     return report;
 }
 

@@ -119,6 +119,9 @@ public:
     // Absent when the name is not a plain name.
     std::optional<QString> evidenceURL(const QUuid& sessionID, const QString& fileName) const;
 
+    // The id of every folder whose name is a UUID, in listing order, without reading a manifest;
+    // twins of one UUID in other letter cases give it once. Nothing when the root cannot be listed.
+    std::vector<QUuid> sessionIDs() const;
     // Every session whose folder name is a UUID and whose manifest reads, newest createdAt first;
     // equal dates keep the listing order. Everything else is left out silently.
     std::vector<CaptureSession> loadAll() const;
