@@ -1,9 +1,7 @@
 #include "DocumentBranding.h"
 
+#include "ImageDecoding.h"
 #include "UnicodeText.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 namespace qv::DocumentBranding {
 
@@ -14,16 +12,9 @@ bool hasLogo(const BrandKit& brand)
 
 std::optional<QImage> logoImage(const BrandKit& brand)
 {
-    if (!brand.logoPNG || brand.logoPNG->isEmpty())
+    if (!brand.logoPNG)
         return std::nullopt;
-    QByteArray bytes = *brand.logoPNG;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    return ImageDecoding::decodeImage(*brand.logoPNG);
 }
 
 QString brandDisplayName(QStringView name, bool hasLogo)
