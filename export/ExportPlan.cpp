@@ -9,6 +9,7 @@
 #include "UnicodeText.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -101,10 +102,13 @@ QString ExportPlan::dateString() const
     return QLocale::c().toString(m_session.createdAt.toLocalTime(), u"yyyy-MM-dd");
 }
 
-QStringList ExportPlan::metaTexts() const
+QString ExportPlan::metaLine(const QString& brandText) const
 {
-    return {QVLocalized("document.stepCount", captureCount()), QVLocalized("document.minutes", estimatedMinutes()),
-            dateString()};
+    QStringList parts{QVLocalized("document.stepCount", captureCount()),
+                      QVLocalized("document.minutes", estimatedMinutes()), dateString()};
+    if (!brandText.isEmpty())
+        parts.prepend(brandText);
+    return parts.join(u" \u00B7 ");
 }
 
 QString ExportPlan::safeBaseName() const

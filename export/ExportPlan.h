@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -59,9 +58,10 @@ public:
     int estimatedMinutes() const; // 20 s a capture, rounded half away from zero, at least 1
     // The session's creation date as "yyyy-MM-dd" in the current time zone, ASCII digits.
     QString dateString() const;
-    // The document's meta line before the brand: the localised count of captures, the localised
-    // reading minutes and the date.
-    QStringList metaTexts() const;
+    // The document's meta line: the brand text (already escaped for the document; left out when
+    // empty), the localised count of captures, the localised reading minutes and the date, joined
+    // by middle dots.
+    QString metaLine(const QString& brandText) const;
 
     QString safeBaseName() const;
     // The name with / : \ ? % * | " < > and control characters each made "-", white space and "-"

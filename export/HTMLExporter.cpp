@@ -7,8 +7,6 @@
 #include "StepPictures.h"
 #include "UnicodeText.h"
 
-#include <QStringList>
-
 namespace qv {
 
 namespace {
@@ -200,10 +198,6 @@ int HTMLExporter::writeRendered(const QString& path, const ExportControl& contro
     const BrandKit& brand = m_options.brand;
     const bool hasLogo = DocumentBranding::hasLogo(brand);
 
-    QStringList meta = plan.metaTexts();
-    if (!brand.name.isEmpty())
-        meta.prepend(escape(brand.name));
-
     QString footer;
     if (!brand.footerNote.isEmpty())
         footer = escape(brand.footerNote);
@@ -233,7 +227,7 @@ int HTMLExporter::writeRendered(const QString& path, const ExportControl& contro
         page << u"<img class=\"logo\" alt=\"" + escape(brand.name) + u"\" src=\"data:image/png;base64,"
              << brand.logoPNG->toBase64() << "\">\n";
     page.line(u"<h1>" + escape(m_session.name) + u"</h1>");
-    page.line(u"<p class=\"meta\">" + meta.join(u" \u00B7 ") + u"</p>");
+    page.line(u"<p class=\"meta\">" + plan.metaLine(escape(brand.name)) + u"</p>");
     page.line(u"</header>");
     page.line(u"<main>");
 

@@ -112,10 +112,7 @@ int MarkdownExporter::writeRendered(const QString& path, const ExportControl& co
         lines << u"![" + alt + u"](" + target + u")" << QString();
     }
     lines << u"# " + escape(m_session.name) << QString();
-    QStringList meta = plan.metaTexts();
-    if (!brand.name.isEmpty())
-        meta.prepend(escape(brand.name));
-    lines << u"*" + meta.join(u" \u00B7 ") + u"*" << QString();
+    lines << u"*" + plan.metaLine(escape(brand.name)) + u"*" << QString();
 
     const std::vector<ExportPlan::NumberedBlock> blocks = plan.numberedBlocks();
     StepPictures pictures(plan, blocks, control);
