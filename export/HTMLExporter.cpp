@@ -201,7 +201,7 @@ int HTMLExporter::writeRendered(const QString& path, const ExportControl& contro
     QString footer;
     if (!brand.footerNote.isEmpty())
         footer = escape(brand.footerNote);
-    else if (UnicodeText::trimmed(brand.name).isEmpty() && !hasLogo)
+    else if (UnicodeText::isBlank(brand.name) && !hasLogo)
         footer = QVLocalized("document.madeWith");
 
     const QString watermark = DocumentBranding::watermarkDisplayText(m_options.watermarkText, brand.name, hasLogo);
