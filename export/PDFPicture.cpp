@@ -7,6 +7,10 @@
 
 namespace qv {
 
+namespace {
+
+// `pixels` at the largest scale that fits `box`, small pictures enlarged; none when a side of either
+// is not positive.
 std::optional<QSizeF> fittedSize(QSize pixels, QSizeF box)
 {
     if (pixels.width() <= 0 || pixels.height() <= 0 || !(box.width() > 0) || !(box.height() > 0))
@@ -14,6 +18,8 @@ std::optional<QSizeF> fittedSize(QSize pixels, QSizeF box)
     const double scale = std::min(box.width() / pixels.width(), box.height() / pixels.height());
     return QSizeF(pixels.width() * scale, pixels.height() * scale);
 }
+
+} // namespace
 
 std::optional<PDFPicture> PDFPicture::make(const ExportPlan& plan, const CaptureStep& step, QSizeF box)
 {

@@ -4,7 +4,6 @@
 #include "ExportPlan.h"
 
 #include <QImage>
-#include <QSize>
 #include <QSizeF>
 
 #include <optional>
@@ -26,9 +25,5 @@ struct PDFPicture {
     // resolution (never enlarged) and laid on white, the colour of the paper beneath it.
     static PDFPicture make(const QImage& picture, QSizeF size);
 };
-
-// `pixels` at the largest scale that fits `box`, small pictures enlarged; none when a side of either
-// is not positive.
-std::optional<QSizeF> fittedSize(QSize pixels, QSizeF box);
 
 } // namespace qv
