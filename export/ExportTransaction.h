@@ -9,9 +9,10 @@
 #include <type_traits>
 #include <utility>
 
-// Makes every exported document appear at its destination whole or not at all. A writer hands over
-// the destination and a render step; the render step writes into a hidden temporary place beside
-// the destination, and only a complete result replaces what was there. The destination must be a
+// Puts exported documents in place atomically, so that a failed or cancelled export never leaves
+// half a document. A writer hands over the destination and a render step; the render step writes
+// into a hidden temporary place beside the destination, and only a complete result replaces what
+// was there. The destination must be a
 // regular file or absent: a folder or a link is refused before anything is written. Paths are
 // absolute, or relative to the working folder.
 //

@@ -9,9 +9,10 @@
 
 namespace qv {
 
-// Writes a guide as one self-contained HTML page: the style sheet and every picture (as a PNG data
-// URL) inside one UTF-8 file. A light and a dark palette follow the reader's setting; the brand,
-// footer and watermark come from the options (the page layout is not used).
+// Writes a guide as a single HTML file that needs nothing beside it, so it can be mailed or shared
+// as it is: the style sheet is inline and every picture a PNG data URL. The page follows the
+// reader's light or dark preference; the brand, footer and watermark come from the options (the
+// page layout is not used).
 class HTMLExporter {
 public:
     HTMLExporter(CaptureSession session, SessionStore store, ExportPlan::Options options);

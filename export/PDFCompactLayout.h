@@ -6,9 +6,9 @@
 
 #include <vector>
 
-// The compact PDF layout: the blocks flow down the pages one after another, as a quick-reference
-// sheet. Each block is measured first and starts a new page when its bottom would fall below the
-// lowest content line; a block taller than a page still starts at the top of a fresh one.
+// The dense PDF layout: blocks follow each other down the page and move to the next page whole,
+// never split, which is why each one is measured before it is drawn. A block too tall for any page
+// still gets a fresh page and runs off its bottom.
 namespace qv::PDFCompactLayout {
 
 // Draws the blocks on pages of their own after whatever the document holds; returns the number of

@@ -12,10 +12,9 @@
 
 namespace qv {
 
-// Writes a guide as a paginated PDF on the options' paper: an optional cover page, then one page per
-// block or the compact flow of blocks, as the page layout asks. Every page but the cover has a header
-// (brand logo and name, a hairline, the date) and every page a footer; a diagonal watermark can lie
-// over every page. Texts are selectable text in embedded fonts; each screenshot is embedded at the
+// Writes a guide as a PDF on the paper of the options: a cover when asked, then the blocks, each on
+// a page of its own (PDFOnePerPageLayout) or flowed densely (PDFCompactLayout); PDFDocument draws
+// what the pages share. Texts stay selectable in embedded fonts; each screenshot is embedded at the
 // size its page shows it.
 class PDFExporter {
 public:

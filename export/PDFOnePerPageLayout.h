@@ -6,9 +6,8 @@
 
 #include <vector>
 
-// The PDF layout that gives every block a page: a numbered step gets a large accent-coloured number,
-// its title, its caption and its picture filling the rest of the page; a section a title page with
-// an accent rule; a note a page with its title and text.
+// The PDF layout with a page for each block. A step page stacks its number, title and caption and
+// gives its picture whatever height is left; section and note pages hold text only.
 namespace qv::PDFOnePerPageLayout {
 
 // Draws one page per block after whatever the document holds; returns the number of pages.

@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-// Every geometric rule of a mark, shared by the renderer and the editor canvas so that both agree to
-// the pixel. Positions and lengths are screenshot pixels, origin top left, y downwards.
+// Shapes, bounds, hit areas and handles of marks, kept here alone: the editor canvas and the
+// renderer both ask these functions, so a mark is exported exactly where it was edited. Positions
+// and lengths are screenshot pixels, origin top left, y downwards.
 namespace qv::AnnotationGeometry {
 
 inline constexpr double highlightOpacity = 0.34;  // factor on a highlight's opacity for its fill

@@ -84,7 +84,7 @@ QRectF frame(const CaptureStep& step, QSizeF imageSize)
     if (!(cw < w && ch < h))
         return picture;
 
-    // Centred on the focus, then pushed back inside the picture.
+    // Around the focus, but never past an edge of the picture.
     const double x = std::min(w - cw, std::max(focus->center().x() - cw / 2, 0.0));
     const double y = std::min(h - ch, std::max(focus->center().y() - ch / 2, 0.0));
     return RectMath::integral(QRectF(x, y, cw, ch));

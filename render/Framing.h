@@ -5,10 +5,9 @@
 #include <QRectF>
 #include <QSizeF>
 
-// Which part of a step's screenshot its picture shows: the author's manual crop, else (when
-// framing is on) a rectangle of the screenshot's own aspect ratio around what the step acted on,
-// sized by the step's tightness, else the whole screenshot. Rectangles are screenshot pixels,
-// origin top left.
+// Chooses the part of a screenshot a step's picture shows. A crop drawn by the author always wins;
+// with framing on, the view zooms in on what the step touched and keeps the screenshot's
+// proportions; otherwise nothing is cut. Rectangles are screenshot pixels, origin top left.
 namespace qv::Framing {
 
 struct TightnessRange {

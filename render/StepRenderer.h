@@ -8,12 +8,12 @@
 
 #include <optional>
 
-// Composes the picture of one step from its screenshot: the framing or manual crop first, then the
-// click ring, the drag arrow and the step's marks, in that order. Export, the editor's canvas and
-// thumbnails and the live document all show steps through it. Stateless; every function may run on
-// any thread at once (images and painters on images only). Nothing throws: a composition that
-// cannot be made degrades to the picture without marks. Pictures are read through ImageDecoding
-// and written through imagePNG.
+// Turns a step's screenshot into the one picture every view of the step shows (documents, the
+// editor, the live document), so they cannot drift apart: cut to the step's crop, then ring, drag
+// arrow and marks painted over each other in that order. Stateless; every function may run on any
+// thread at once (images and painters on images only). Nothing throws: a composition that cannot be
+// made degrades to the picture without marks. Pictures are read through ImageDecoding and written
+// through imagePNG.
 namespace qv::StepRenderer {
 
 struct Output {
