@@ -1,6 +1,7 @@
 #include "PDFCanvas.h"
 
 #include "ExportError.h"
+#include "LineBreaks.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -39,18 +40,6 @@ QFont fontFor(const PDFTextStyle& style)
     if (style.kerning != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, style.kerning);
     return font;
-}
-
-// Line feeds in captions break lines, as every other line break does.
-QString withLineSeparators(QStringView text)
-{
-    QString result = text.toString();
-    result.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
-    for (QChar& c : result) {
-        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator)
-            c = QChar::LineSeparator;
-    }
-    return result;
 }
 
 // Wide enough for any line, well within what the text engine's fixed-point numbers hold.

@@ -3,6 +3,7 @@
 #include "AnnotationGeometry.h"
 #include "AnnotationKindTable.h"
 #include "HexColor.h"
+#include "LineBreaks.h"
 #include "MarkFont.h"
 #include "RectMath.h"
 
@@ -46,12 +47,7 @@ struct MarkContext {
 void drawTextBox(QPainter& painter, const QString& text, const QFont& font, const QColor& color, const QRectF& box,
                  Qt::Alignment alignment)
 {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
-    lines.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-    lines.replace(QLatin1Char('\r'), QChar(QChar::LineSeparator));
-
-    QTextLayout layout(lines, font, painter.device());
+    QTextLayout layout(withLineSeparators(text), font, painter.device());
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
