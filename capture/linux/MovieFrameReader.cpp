@@ -153,11 +153,6 @@ MovieFrameReader::MovieFrameReader(const QString& path)
 
 MovieFrameReader::~MovieFrameReader() = default;
 
-bool MovieFrameReader::hasVideo() const
-{
-    return m_state->stream != nullptr;
-}
-
 double MovieFrameReader::duration() const
 {
     const State& state = *m_state;

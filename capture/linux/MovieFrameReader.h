@@ -38,7 +38,6 @@ public:
 
     // Seconds; NaN when the movie does not tell.
     double duration() const;
-    bool hasVideo() const;
 
     struct Frame {
         double requestedTime;

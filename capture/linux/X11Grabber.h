@@ -25,8 +25,6 @@ public:
     X11Grabber& operator=(const X11Grabber&) = delete;
 
     bool isConnected() const;
-    bool usesSharedMemory() const { return m_shmSegment != 0; }
-    QRect rootBounds() const { return m_rootBounds; }
 
     // The monitors, primary flag included; the whole root window when RandR has none.
     struct Monitor {

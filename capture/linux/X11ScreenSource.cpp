@@ -127,18 +127,6 @@ X11ScreenSource::X11ScreenSource(const QByteArray& displayName)
 
 X11ScreenSource::~X11ScreenSource() = default;
 
-bool X11ScreenSource::isAvailable() const
-{
-    const std::lock_guard guard(m_lock);
-    return m_grabber->isConnected();
-}
-
-bool X11ScreenSource::usesSharedMemory() const
-{
-    const std::lock_guard guard(m_lock);
-    return m_grabber->usesSharedMemory();
-}
-
 std::vector<DisplayInfo> X11ScreenSource::displays() const
 {
     const std::lock_guard guard(m_lock);

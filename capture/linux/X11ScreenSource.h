@@ -24,10 +24,6 @@ public:
     X11ScreenSource(const X11ScreenSource&) = delete;
     X11ScreenSource& operator=(const X11ScreenSource&) = delete;
 
-    bool isAvailable() const;
-    // Whether pictures travel through shared memory rather than the X protocol.
-    bool usesSharedMemory() const;
-
     std::vector<DisplayInfo> displays() const override;
     std::optional<quint32> mainDisplayID() const override;
     std::optional<QPointF> pointerLocation() const override;
