@@ -1,5 +1,7 @@
 #include "MovieFrameReader.h"
 
+#include "FFmpegErrorText.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,13 +15,6 @@ extern "C" {
 namespace qv {
 
 namespace {
-
-QString averrorText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 struct FrameDeleter {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
@@ -134,9 +129,9 @@ MovieFrameReader::MovieFrameReader(const QString& path)
 {
     State& state = *m_state;
     if (const int error = avformat_open_input(&state.format, path.toLocal8Bit().constData(), nullptr, nullptr); error < 0)
-        throw MovieReadError(averrorText(error));
+        throw MovieReadError(ffmpegErrorText(error));
     if (const int error = avformat_find_stream_info(state.format, nullptr); error < 0)
-        throw MovieReadError(averrorText(error));
+        throw MovieReadError(ffmpegErrorText(error));
     const int index = av_find_best_stream(state.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return; // no picture: a movie that has a duration but gives no frame

@@ -1,5 +1,6 @@
 #include "MovieWriter.h"
 
+#include "FFmpegErrorText.h"
 #include "RecordingError.h"
 
 extern "C" {
@@ -29,13 +30,6 @@ constexpr AVRational codecBase{1, 90000};
 // Pictures waiting for the encoder, as deep as a screen stream's own queue: enough to ride out a
 // few slow frames.
 constexpr std::size_t queueCapacity = 8;
-
-QString averrorText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 } // namespace
 
@@ -175,7 +169,7 @@ struct MovieWriter::State {
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return true;
             if (received < 0) {
-                error = averrorText(received);
+                error = ffmpegErrorText(received);
                 return false;
             }
             const bool isKeyframe = packet->flags & AV_PKT_FLAG_KEY;
@@ -187,13 +181,13 @@ struct MovieWriter::State {
             const int written = av_write_frame(format, packet);
             av_packet_unref(packet);
             if (written < 0) {
-                error = averrorText(written);
+                error = ffmpegErrorText(written);
                 return false;
             }
             if (isKeyframe) {
                 avio_flush(format->pb);
                 if (format->pb->error < 0) {
-                    error = averrorText(format->pb->error);
+                    error = ffmpegErrorText(format->pb->error);
                     return false;
                 }
             }
@@ -221,7 +215,7 @@ struct MovieWriter::State {
                                ? AV_PICTURE_TYPE_I
                                : AV_PICTURE_TYPE_NONE;
         if (const int sent = avcodec_send_frame(codec, frame); sent < 0) {
-            error = averrorText(sent);
+            error = ffmpegErrorText(sent);
             return false;
         }
         return drain(error);
@@ -239,7 +233,7 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
         state.removeFile();
         throw error;
     };
-    const auto failed = [&](int error) { fail(RecordingError::writerFailed(averrorText(error))); };
+    const auto failed = [&](int error) { fail(RecordingError::writerFailed(ffmpegErrorText(error))); };
 
     // The encoder's progress notes are not the program's to print.
     av_log_set_level(AV_LOG_ERROR);
@@ -368,16 +362,16 @@ void MovieWriter::finish()
     state.stopEncoder(false);
     if (state.failure.isEmpty()) {
         if (const int sent = avcodec_send_frame(state.codec, nullptr); sent < 0)
-            state.failure = averrorText(sent);
+            state.failure = ffmpegErrorText(sent);
         else
             state.drain(state.failure);
     }
     if (state.failure.isEmpty()) {
         if (const int trailer = av_write_trailer(state.format); trailer < 0)
-            state.failure = averrorText(trailer);
+            state.failure = ffmpegErrorText(trailer);
         avio_flush(state.format->pb);
         if (state.failure.isEmpty() && state.format->pb->error < 0)
-            state.failure = averrorText(state.format->pb->error);
+            state.failure = ffmpegErrorText(state.format->pb->error);
         if (state.failure.isEmpty() && ::fsync(state.fd) != 0)
             state.failure = QString::fromLocal8Bit(std::strerror(errno));
     }
