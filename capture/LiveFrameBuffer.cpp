@@ -1,6 +1,6 @@
 #include "LiveFrameBuffer.h"
 
-#include <cmath>
+#include "RectMath.h"
 
 namespace qv {
 
@@ -131,13 +131,9 @@ std::optional<CapturedFrame> LiveFrameBuffer::cropping(const CapturedFrame& fram
     if (!(overlap.width() > 16 && overlap.height() > 16))
         return std::nullopt;
     const double scale = frame.scaleFactor;
-    const double left = (overlap.left() - frame.frame.left()) * scale;
-    const double top = (overlap.top() - frame.frame.top()) * scale;
-    const double right = left + overlap.width() * scale;
-    const double bottom = top + overlap.height() * scale;
-    const QRect pixels = QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
-                               QPoint(int(std::ceil(right)) - 1, int(std::ceil(bottom)) - 1))
-                             .intersected(frame.image.rect());
+    const QRectF exact((overlap.left() - frame.frame.left()) * scale, (overlap.top() - frame.frame.top()) * scale,
+                       overlap.width() * scale, overlap.height() * scale);
+    const QRect pixels = RectMath::integral(exact).toRect().intersected(frame.image.rect());
     if (pixels.isEmpty())
         return std::nullopt;
     return CapturedFrame{frame.image.copy(pixels), frame.displayID, overlap, scale};
