@@ -25,6 +25,13 @@ QByteArray pixelBytes(const QImage& image)
     return QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
 }
 
+// A picture stretched to the 160 x 90 copy that outcomes are compared on.
+QImage comparisonPicture(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32)
+        .scaled(comparisonSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 // The changes between two 160 x 90 pictures, in pixels of a picture of `size`.
 VisualChangeObservation observation(const QImage& before, const QImage& after, QSize size)
 {
@@ -189,11 +196,7 @@ std::optional<VisualChangeObservation> RecordingEvidenceExtractor::changeObserva
 {
     if (before.isNull() || after.isNull())
         return std::nullopt;
-    const auto small = [](const QImage& image) {
-        return image.convertToFormat(QImage::Format_RGB32)
-            .scaled(comparisonSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    };
-    return observation(small(before), small(after), after.size());
+    return observation(comparisonPicture(before), comparisonPicture(after), after.size());
 }
 
 CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const SessionStore& store,
@@ -252,9 +255,7 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
     // The evidence frames at full size, kept only as their comparison pictures.
     std::vector<EvidenceFrame> frames;
     reader.read(uniqueTimes(wanted), std::nullopt, [&](const MovieFrameReader::Frame& frame) {
-        frames.push_back({frame.requestedTime, frame.actualTime,
-                          frame.image.scaled(comparisonSize, Qt::IgnoreAspectRatio, Qt::FastTransformation),
-                          frame.image.size()});
+        frames.push_back({frame.requestedTime, frame.actualTime, comparisonPicture(frame.image), frame.image.size()});
     });
     std::stable_sort(frames.begin(), frames.end(),
                      [](const EvidenceFrame& a, const EvidenceFrame& b) { return a.actualTime < b.actualTime; });
