@@ -20,18 +20,20 @@ bool isLargeEnough(const WindowInfo& window)
     return window.frame.width() > 64 && window.frame.height() > 64;
 }
 
+// The part of a region on a display; none unless they overlap with a positive width and height.
+std::optional<QRectF> regionOnDisplay(const QRectF& region, const DisplayInfo& display)
+{
+    const QRectF overlap = region.intersected(display.frame);
+    if (overlap.isEmpty() || !(overlap.width() > 0) || !(overlap.height() > 0))
+        return std::nullopt;
+    return overlap;
+}
+
 const DisplayInfo* pointerDisplay(const ShareableContent& content)
 {
-    const QPointF pointer = content.pointer.value_or(QPointF(0, 0));
-    for (const DisplayInfo& display : content.displays) {
-        if (display.contains(pointer))
-            return &display;
-    }
-    for (const DisplayInfo& display : content.displays) {
-        if (content.mainDisplayID && display.id == *content.mainDisplayID)
-            return &display;
-    }
-    return nullptr;
+    if (const DisplayInfo* display = displayContaining(content.pointer.value_or(QPointF(0, 0)), content.displays))
+        return display;
+    return content.mainDisplayID ? displayWithID(*content.mainDisplayID, content.displays) : nullptr;
 }
 
 } // namespace
@@ -85,12 +87,9 @@ RecordingSource source(CaptureTarget target, const std::optional<quint32>& selec
         if (!window)
             throw RecordingError::noWindow();
         RecordingSource result{window->id, 0, window->frame, fallbackScale, std::nullopt};
-        for (const DisplayInfo& display : content.displays) {
-            if (display.contains(window->frame.center())) {
-                result.displayID = display.id;
-                result.scale = display.scaleFactor;
-                break;
-            }
+        if (const DisplayInfo* display = displayContaining(window->frame.center(), content.displays)) {
+            result.displayID = display->id;
+            result.scale = display->scaleFactor;
         }
         return result;
     }
@@ -99,11 +98,11 @@ RecordingSource source(CaptureTarget target, const std::optional<quint32>& selec
         if (!index)
             throw RecordingError::noDisplay();
         const DisplayInfo& display = content.displays[*index];
-        const QRectF overlap = region->intersected(display.frame);
-        if (overlap.isEmpty() || !(overlap.width() > 0) || !(overlap.height() > 0))
+        const auto overlap = regionOnDisplay(*region, display);
+        if (!overlap)
             throw RecordingError::noDisplay();
-        return RecordingSource{std::nullopt, display.id, overlap, display.scaleFactor,
-                               overlap.translated(-display.frame.topLeft())};
+        return RecordingSource{std::nullopt, display.id, *overlap, display.scaleFactor,
+                               overlap->translated(-display.frame.topLeft())};
     }
     const DisplayInfo* display = pointerDisplay(content);
     if (!display)
@@ -145,20 +144,10 @@ std::int64_t estimatedBitRate(CaptureTarget target, const std::optional<QRectF>&
         break;
     }
     case CaptureTarget::fullScreen: {
-        if (pointer) {
-            for (const DisplayInfo& candidate : displays) {
-                if (candidate.contains(*pointer)) {
-                    display = &candidate;
-                    break;
-                }
-            }
-        }
-        if (!display && mainDisplayID) {
-            for (const DisplayInfo& candidate : displays) {
-                if (candidate.id == *mainDisplayID)
-                    display = &candidate;
-            }
-        }
+        if (pointer)
+            display = displayContaining(*pointer, displays);
+        if (!display && mainDisplayID)
+            display = displayWithID(*mainDisplayID, displays);
         if (!display)
             display = &displays.front();
         size = display->frame.size();
@@ -168,10 +157,10 @@ std::int64_t estimatedBitRate(CaptureTarget target, const std::optional<QRectF>&
         if (!region)
             return maximumBitRate;
         display = &displays[*mostOverlapping(*region, displays)];
-        const QRectF overlap = region->intersected(display->frame);
-        if (overlap.isEmpty() || !(overlap.width() > 0) || !(overlap.height() > 0))
+        const auto overlap = regionOnDisplay(*region, *display);
+        if (!overlap)
             return maximumBitRate;
-        size = overlap.size();
+        size = overlap->size();
         break;
     }
     }

@@ -61,13 +61,9 @@ CapturedFrame ScreenCapturer::capture(QPointF point, const std::optional<QRectF>
         prepare();
     if (m_displays.empty())
         throw CaptureError::noDisplay(point);
-    const DisplayInfo* display = &m_displays.front();
-    for (const DisplayInfo& candidate : m_displays) {
-        if (candidate.contains(point)) {
-            display = &candidate;
-            break;
-        }
-    }
+    const DisplayInfo* display = displayContaining(point, m_displays);
+    if (!display)
+        display = &m_displays.front();
     const QImage image = m_source.grab(screenPixels(display->frame, display->scaleFactor));
     if (image.isNull())
         throw ScreenSourceError(QStringLiteral("The screen could not be read."));
@@ -91,9 +87,8 @@ std::optional<QImage> ScreenCapturer::previewImage(quint32 windowID)
         return std::nullopt;
     const std::vector<DisplayInfo> displays = m_source.displays();
     // The display under the window's middle, else the first.
-    const auto home = std::find_if(displays.begin(), displays.end(),
-                                   [&](const DisplayInfo& display) { return display.contains(window->frame.center()); });
-    const double scale = home != displays.end() ? home->scaleFactor : displays.empty() ? 1.0 : displays.front().scaleFactor;
+    const DisplayInfo* home = displayContaining(window->frame.center(), displays);
+    const double scale = home ? home->scaleFactor : displays.empty() ? 1.0 : displays.front().scaleFactor;
     const QRect area = screenPixels(window->frame, scale);
     // Only the part on a display can be read; the rest of the window stays black.
     QRect onScreen;

@@ -1,8 +1,23 @@
 #include "ScreenSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
+
+const DisplayInfo* displayContaining(QPointF point, const std::vector<DisplayInfo>& displays)
+{
+    const auto found = std::find_if(displays.begin(), displays.end(),
+                                    [&](const DisplayInfo& display) { return display.contains(point); });
+    return found != displays.end() ? &*found : nullptr;
+}
+
+const DisplayInfo* displayWithID(quint32 id, const std::vector<DisplayInfo>& displays)
+{
+    const auto found =
+        std::find_if(displays.begin(), displays.end(), [&](const DisplayInfo& display) { return display.id == id; });
+    return found != displays.end() ? &*found : nullptr;
+}
 
 QRect screenPixels(const QRectF& points, double scale)
 {

@@ -32,6 +32,11 @@ struct DisplayInfo {
     bool operator==(const DisplayInfo&) const = default;
 };
 
+// The first of the displays that holds the point, or null.
+const DisplayInfo* displayContaining(QPointF point, const std::vector<DisplayInfo>& displays);
+// The display with that id, or null.
+const DisplayInfo* displayWithID(quint32 id, const std::vector<DisplayInfo>& displays);
+
 // The screen pixels of a rectangle in points on a display of that scale: the origin rounded down,
 // the sizes truncated (at least one pixel).
 QRect screenPixels(const QRectF& points, double scale);
