@@ -7,14 +7,14 @@ namespace qv {
 
 struct ActionTarget;
 
-// The role sets that decide whether a pointer action on a control is worth a step, and the rule
-// that applies them. Membership is exact and case-sensitive.
+// Which clicks deserve a step, judged by the role of what was hit: a guide should say "click Save",
+// not "click the window". Role names must match exactly, case included.
 namespace AXRoles {
 
 // Controls a user acts on.
 const QSet<QString>& actionable();
-// Containers and surfaces that say nothing about what was clicked. "AXTabGroup" is in both sets;
-// the actionable set is consulted first.
+// Backgrounds and containers: naming one tells the reader nothing. "AXTabGroup" is also in the
+// actionable set, which is asked first.
 const QSet<QString>& opaque();
 
 // Whether a click (or a hover dwell) on the target makes a step; reads only its role and label.

@@ -7,18 +7,18 @@
 
 namespace qv {
 
-// Decides from the stream of pointer positions when the pointer has come to rest at a new place
-// after a real movement, and reports each resting place at most once. It has no clock of its own:
-// every operation takes the present time of a monotonic clock.
+// Pointing at something (a tooltip, a hover menu) can be a step too: this notices the pointer
+// settling somewhere new after it has travelled, once per place. The caller passes the time of a
+// monotonic clock in, so the rules can be tested without waiting.
 class DwellDetector {
 public:
     using Clock = std::chrono::steady_clock;
     using TimePoint = Clock::time_point;
     using Seconds = std::chrono::duration<double>;
 
-    // interval: rest time needed at the anchor; radius: moves up to this far from the anchor are
-    // jitter; travel: distance the pointer must cover (in moves beyond radius) since the last step
-    // or dwell; gap: least time between the last step or dwell and a new dwell.
+    // interval: how long the pointer must stay; radius: smaller moves count as a steady hand;
+    // travel: how far it must have gone (in moves beyond radius) since the last step or dwell;
+    // gap: how soon after the last step or dwell another dwell may come.
     DwellDetector(Seconds interval, double radius, double travel, Seconds gap);
 
     void recordMove(QPointF point, TimePoint now);

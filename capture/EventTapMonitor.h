@@ -9,9 +9,9 @@
 
 namespace qv {
 
-// The listen-only global input listener of one capture: turns every system input event into at
-// most one InputEvent and hands it synchronously to its handler on the main thread. It never
-// changes, delays or swallows an event and never passes on the characters a key produced.
+// Watches the whole desktop's input during one capture and hands each event, turned into at most
+// one InputEvent, straight to its handler on the main thread. Only watching: applications get
+// their input untouched, and what a key typed stays unknown (a guide must never hold a password).
 class EventTapMonitor {
 public:
     using Handler = std::function<void(const InputEvent&)>;

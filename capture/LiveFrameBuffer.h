@@ -14,9 +14,9 @@
 namespace qv {
 
 // While a capture runs, keeps one stream per display (at most 15 pictures a second, no pointer,
-// the program's own windows painted over) and holds only the newest picture of each, so that a
-// step's screenshot is taken from memory at the moment of the action. Streams deliver on their
-// worker "app.quillora.frames"; one lock guards the table of displays and their pictures.
+// the program's own windows painted over) and holds only the newest picture of each: a step's
+// screenshot then costs no grab and shows the screen as it was when the user acted. Streams deliver
+// on their worker "app.quillora.frames"; one lock guards the table of displays and their pictures.
 class LiveFrameBuffer {
 public:
     static constexpr int framesPerSecond = 15;

@@ -11,9 +11,9 @@
 
 namespace qv {
 
-// The titles of steps made during a capture, from localisation templates: a verb chosen from the
-// kind of action and the element's role, combined with the best description of the element.
-// Shortcut steps are named by their key combination in modifier symbols ("⇧⌘S").
+// A step's title at the moment it is made: a localised template filled with a verb that
+// suits the action and the control, and the most telling name the element has. Shortcuts read as
+// their key combination ("⇧⌘S").
 namespace StepTitler {
 
 QString title(ActionKind kind, const ActionTarget& target, std::optional<TypingIntent> typingIntent = std::nullopt,
