@@ -49,6 +49,12 @@ struct MovieFrameReader::State {
         return double(timestamp) * stream->time_base.num / stream->time_base.den;
     }
 
+    // The stream's timestamp at or before a time in seconds (0 for negative times).
+    std::int64_t timestampAt(double time) const
+    {
+        return std::int64_t(std::floor(std::max(0.0, time) / av_q2d(stream->time_base)));
+    }
+
     static std::int64_t timestampOf(const AVFrame& frame)
     {
         return frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
@@ -83,8 +89,7 @@ struct MovieFrameReader::State {
 
     void seek(double time)
     {
-        const auto timestamp = std::int64_t(std::floor(std::max(0.0, time) / av_q2d(stream->time_base)));
-        av_seek_frame(format, stream->index, timestamp, AVSEEK_FLAG_BACKWARD);
+        av_seek_frame(format, stream->index, timestampAt(time), AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(codec);
         previous.reset();
         next.reset();
@@ -103,8 +108,8 @@ struct MovieFrameReader::State {
             return !atEnd;
         if (time < seconds(timestampOf(*newest)) && previous && time < seconds(timestampOf(*previous)))
             return true;
-        const auto timestamp = std::int64_t(std::floor(std::max(0.0, time) / av_q2d(stream->time_base)));
-        const AVIndexEntry* keyframe = avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
+        const AVIndexEntry* keyframe =
+            avformat_index_get_entry_from_timestamp(stream, timestampAt(time), AVSEEK_FLAG_BACKWARD);
         return keyframe && keyframe->timestamp > timestampOf(*newest);
     }
 
