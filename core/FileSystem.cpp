@@ -162,6 +162,35 @@ int writeAll(int descriptor, const char* data, std::size_t size)
     return 0;
 }
 
+bool renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag (network shares among them). A folder claims the name with an
+    // empty folder of its own first, since mkdir() fails when anything is there and rename() then
+    // replaces only that empty folder; a file can only check that the name is still free.
+    if (entryType(from) == EntryType::directory) {
+        if (::mkdir(target.constData(), 0755) != 0)
+            return false;
+        if (::rename(source.constData(), target.constData()) != 0) {
+            const int error = errno;
+            ::rmdir(target.constData());
+            errno = error;
+            return false;
+        }
+        return true;
+    }
+    if (entryType(to) != EntryType::missing) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
 namespace {
 
 QByteArray readDescriptor(const QString& path, int flags, qsizetype limit)

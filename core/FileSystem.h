@@ -49,6 +49,10 @@ void remove(const QString& path);
 // Copies the entry, a folder with its content; links inside are copied as links.
 void copy(const QString& from, const QString& to);
 
+// Renames without ever replacing what is at `to`, even an empty folder that appeared there; false
+// with errno set on failure (EEXIST when the name is taken).
+bool renameNoReplace(const QString& from, const QString& to);
+
 QByteArray readFile(const QString& path);
 
 // Writes every byte to the open descriptor, going on after interrupted and partial writes. Returns

@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qv {
 
@@ -167,36 +165,6 @@ void moveRequiredFiles(const std::vector<QString>& names, const QString& from, c
     }
 }
 
-// Renames a folder to a name that must still be free: unlike rename(), never replaces an empty
-// folder that appeared there in the meantime. Returns false when something is there already.
-bool moveFolderNoReplace(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    int error = errno;
-    if (error == EEXIST)
-        return false;
-    if (error != EINVAL)
-        throw FileError(QStringLiteral("Moving folder"), to, error);
-    // A file system without the flag (network shares among them): claim the name with an empty
-    // folder of our own, since mkdir() fails when anything is there and rename() replaces only an
-    // empty folder.
-    if (::mkdir(target.constData(), 0755) != 0) {
-        error = errno;
-        if (error == EEXIST)
-            return false;
-        throw FileError(QStringLiteral("Moving folder"), to, error);
-    }
-    if (::rename(source.constData(), target.constData()) != 0) {
-        error = errno;
-        ::rmdir(target.constData());
-        throw FileError(QStringLiteral("Moving folder"), to, error);
-    }
-    return true;
-}
-
 QString parentOf(const QString& path)
 {
     return path.left(path.lastIndexOf(u'/'));
@@ -295,7 +263,9 @@ CaptureSession SessionStore::importProjectPackage(const QString& package) const
         moveRequiredFiles({*session.recordingFile}, extracted, clean);
     // A folder of the id may have appeared meanwhile (an import of the same package at the same
     // time): the session then takes a new id, as it would have had the folder been there before.
-    while (!moveFolderNoReplace(clean, m_root + u'/' + uuidText(session.id))) {
+    while (!FileSystem::renameNoReplace(clean, m_root + u'/' + uuidText(session.id))) {
+        if (errno != EEXIST)
+            throw FileError(QStringLiteral("Moving folder"), m_root + u'/' + uuidText(session.id), errno);
         session.id = QUuid::createUuid();
         AtomicFile::write(clean + u'/' + kManifestName, encode(session));
     }

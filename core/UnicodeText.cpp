@@ -180,4 +180,20 @@ QString graphemePrefix(QStringView text, qsizetype count)
     return text.left(end).toString();
 }
 
+QStringView utf8Prefix(QStringView text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype index = 0;
+    while (index < text.size()) {
+        const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate();
+        const char16_t unit = text[index].unicode();
+        const qsizetype size = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (used + size > bytes)
+            break;
+        used += size;
+        index += pair ? 2 : 1;
+    }
+    return text.first(index);
+}
+
 } // namespace qv::UnicodeText

@@ -24,4 +24,8 @@ qsizetype graphemeCount(QStringView text);
 // The first `count` grapheme clusters of `text` (all of it when shorter).
 QString graphemePrefix(QStringView text, qsizetype count);
 
+// The longest prefix of whole code points whose UTF-8 form fits in `bytes` bytes (a lone surrogate
+// counts as the three bytes of its replacement character).
+QStringView utf8Prefix(QStringView text, qsizetype bytes);
+
 } // namespace qv::UnicodeText

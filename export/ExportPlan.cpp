@@ -39,23 +39,6 @@ QStringView trimmedOfBlanksAndHyphens(QStringView text)
     return text;
 }
 
-// The longest prefix of whole code points that fits in `bytes` UTF-8 bytes.
-QStringView utf8Prefix(QStringView text, qsizetype bytes)
-{
-    qsizetype used = 0;
-    qsizetype index = 0;
-    while (index < text.size()) {
-        const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate();
-        const char16_t unit = text[index].unicode();
-        const qsizetype size = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
-        if (used + size > bytes)
-            break;
-        used += size;
-        index += pair ? 2 : 1;
-    }
-    return text.first(index);
-}
-
 } // namespace
 
 ExportPlan::ExportPlan(CaptureSession session, SessionStore store, Options options)
@@ -124,7 +107,7 @@ QString ExportPlan::safeBaseName(QStringView name)
             c = u'-';
     }
     const QStringView trimmed = trimmedOfBlanksAndHyphens(replaced);
-    const QString result = trimmedOfBlanksAndHyphens(utf8Prefix(trimmed, maximumBaseNameBytes)).toString();
+    const QString result = trimmedOfBlanksAndHyphens(UnicodeText::utf8Prefix(trimmed, maximumBaseNameBytes)).toString();
     return result.isEmpty() ? QStringLiteral("Quillora") : result;
 }
 

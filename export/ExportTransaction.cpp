@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "ExportError.h"
 #include "FileSystem.h"
+#include "UnicodeText.h"
 #include "UuidText.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace qv::ExportTransaction {
@@ -41,10 +41,8 @@ QString fileNameOf(const QString& path)
 // "." + the name (cut at a character boundary when long) + "." + a new UUID + ".exporting".
 QString temporaryName(const QString& name)
 {
-    QString kept = name;
-    while (kept.toUtf8().size() > maximumNameBytesInTemporary)
-        kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);
-    return u'.' + kept + u'.' + uuidText(QUuid::createUuid()) + u".exporting";
+    return u'.' + UnicodeText::utf8Prefix(name, maximumNameBytesInTemporary) + u'.' + uuidText(QUuid::createUuid())
+           + u".exporting";
 }
 
 // Removes the temporary item on every way out, a folder with its content, ignoring failure; a link
@@ -164,22 +162,6 @@ QString markdownLinkName(QStringView name)
 }
 
 namespace detail {
-
-bool moveToVacantPlace(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace flag.
-    if (FileSystem::entryType(to) != EntryType::missing) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(source.constData(), target.constData()) == 0;
-}
 
 void writeFile(const QString& destination, const ExportControl& control,
                const std::function<void(const QString&)>& render)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExportControl.h"
+#include "FileSystem.h"
 
 #include <QString>
 
@@ -35,13 +36,12 @@ QString markdownLinkName(QStringView name);
 namespace detail {
 // Renames without ever replacing what is at `to`; false with errno set on failure.
 using Mover = std::function<bool(const QString& from, const QString& to)>;
-bool moveToVacantPlace(const QString& from, const QString& to);
 
 void writeFile(const QString& destination, const ExportControl& control,
                const std::function<void(const QString&)>& render);
 // The moves of the swap go through `move`, so that tests can make one fail.
 void writeMarkdown(const QString& destination, const ExportControl& control,
-                   const std::function<void(const QString&)>& render, const Mover& move = moveToVacantPlace);
+                   const std::function<void(const QString&)>& render, const Mover& move = FileSystem::renameNoReplace);
 } // namespace detail
 
 // One document file. The render step gets the temporary path and must create a regular file there;

@@ -65,3 +65,23 @@ TEST(UnicodeText, CountsGraphemeClusters)
     EXPECT_EQ(U::graphemePrefix(text("ab"), 5), "ab");
     EXPECT_EQ(U::graphemePrefix(text("ab"), 0), "");
 }
+
+TEST(UnicodeText, CutsToAUtf8LengthAtCodePointBoundaries)
+{
+    const struct {
+        QString input;
+        qsizetype bytes;
+        QString expected;
+    } cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 10, "abc"},
+        {text("aé"), 2, "a"}, // é needs two bytes
+        {text("日本"), 5, text("日")},
+        {text("a😀"), 4, "a"}, // never half a surrogate pair
+        {text("a😀"), 5, text("a😀")},
+        {QStringLiteral("a") + QChar(0xD800) + u"b", 4, QStringLiteral("a") + QChar(0xD800)},
+        {"abc", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U::utf8Prefix(c.input, c.bytes).toString(), c.expected) << c.input.toStdString() << " " << c.bytes;
+}

@@ -268,7 +268,7 @@ ExportTransaction::detail::Mover failingMoves(std::function<bool(const QString& 
             errno = EACCES;
             return false;
         }
-        return ExportTransaction::detail::moveToVacantPlace(from, to);
+        return FileSystem::renameNoReplace(from, to);
     };
 }
 
