@@ -43,11 +43,6 @@ std::optional<StepVisualEvidence> canonical(std::optional<StepVisualEvidence> ev
     return evidence;
 }
 
-bool isAuthored(const std::optional<IntelligenceSource>& source)
-{
-    return source == IntelligenceSource::author;
-}
-
 // The first step with each id.
 QHash<QUuid, const CaptureStep*> indexByID(const std::vector<CaptureStep>& steps)
 {
@@ -63,7 +58,7 @@ void mergeStep(CaptureStep& step, const CaptureStep& baseline, const CaptureStep
 {
     // Each group reads only fields that no other group writes, so all judge the step as it was;
     // the guard is settled before the skip group replaces the intelligence.
-    const bool authorOwned = step.intelligence && isAuthored(step.intelligence->source);
+    const bool authorOwned = step.isAuthored();
     if (!authorOwned) {
         if (sameText(step.title, baseline.title))
             step.title = enriched.title;
@@ -142,7 +137,7 @@ CaptureSession merge(const CaptureSession& current, const CaptureSession& baseli
             mergeStep(step, *baselineStep, *enrichedStep);
     }
 
-    if (sameText(result.name, baseline.name) && !isAuthored(result.nameIntelligenceSource)) {
+    if (sameText(result.name, baseline.name) && result.nameIntelligenceSource != IntelligenceSource::author) {
         result.name = enriched.name;
         result.nameIntelligenceSource = enriched.nameIntelligenceSource;
     }

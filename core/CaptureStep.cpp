@@ -95,6 +95,11 @@ bool CaptureStep::hasVisibleClickHighlight() const
     return showsClickHighlight && isRingKind(kind) && (clickHighlightPoint || actionPoint);
 }
 
+bool CaptureStep::isAuthored() const
+{
+    return intelligence && intelligence->source == IntelligenceSource::author;
+}
+
 bool CaptureStep::clickHighlightContains(QPointF point, double tolerance) const
 {
     if (!hasVisibleClickHighlight())

@@ -90,6 +90,9 @@ struct CaptureStep {
     // greater than 0, or exactly 1, returns the step as it is.
     CaptureStep scaled(double factor) const;
 
+    // The author has edited the step's texts or decision: planners leave it as it is.
+    bool isAuthored() const;
+
     // Redactions proposed automatically that the author has not confirmed yet.
     std::vector<Annotation> pendingPrivacyRedactions() const;
 

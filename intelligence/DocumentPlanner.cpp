@@ -22,11 +22,6 @@ struct Decision {
     const char* reasonKey; // none for keep
 };
 
-bool isAuthored(const CaptureStep& step)
-{
-    return step.intelligence && step.intelligence->source == IntelligenceSource::author;
-}
-
 bool isNonEmpty(const std::optional<QString>& text)
 {
     return text && !text->isEmpty();
@@ -222,7 +217,7 @@ void applyFlowRelations(std::vector<CaptureStep>& steps, const std::vector<std::
         CaptureStep& step = steps[i];
         if (!isCaptured(step.kind))
             continue;
-        if (decisions[i] && !isAuthored(step)) {
+        if (decisions[i] && !step.isAuthored()) {
             StepFlowRelation relation{StepFlowRelationKind::starts};
             switch (*decisions[i]) {
             case PlanningDecision::keep:
@@ -325,7 +320,7 @@ DocumentPlan DocumentPlanner::plan(const CaptureSession& session, const QSet<QUu
             continue;
         Decision decision{PlanningDecision::keep, keepConfidence(step), nullptr};
         bool generatedCaption = false;
-        if (!protectedStepIDs.contains(step.id) && !isAuthored(step)) {
+        if (!protectedStepIDs.contains(step.id) && !step.isAuthored()) {
             if (const auto skip = intrinsicSkip(step))
                 decision = *skip;
             else if (isDuplicate(step, previousKept))
@@ -371,7 +366,7 @@ DocumentPlan DocumentPlanner::rebuild(const CaptureSession& session, const QSet<
 {
     CaptureSession cleared = session;
     for (CaptureStep& step : cleared.steps) {
-        if (isCaptured(step.kind) && !protectedStepIDs.contains(step.id) && !isAuthored(step))
+        if (isCaptured(step.kind) && !protectedStepIDs.contains(step.id) && !step.isAuthored())
             clearPlanning(step);
     }
     return plan(cleared, protectedStepIDs);

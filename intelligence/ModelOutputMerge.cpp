@@ -21,11 +21,6 @@ constexpr qsizetype kObservedResultLimit = 500;
 constexpr qsizetype kReasonLimit = 240;
 constexpr double kDefaultConfidence = 0.8;
 
-bool isAuthored(const CaptureStep& step)
-{
-    return step.intelligence && step.intelligence->source == IntelligenceSource::author;
-}
-
 QSet<QUuid> capturedIDs(const std::vector<CaptureStep>& steps)
 {
     QSet<QUuid> ids;
@@ -138,7 +133,7 @@ CaptureSession applying(const ModelOutput& output, const CaptureSession& session
 
     const QSet<QUuid> capturedStepIDs = capturedIDs(session.steps);
     for (CaptureStep& step : refined.steps) {
-        if (isAuthored(step))
+        if (step.isAuthored())
             continue;
         const auto entry = entries.constFind(step.id);
         if (entry == entries.constEnd())
@@ -211,7 +206,7 @@ void normalizeKeptFlowRelations(CaptureSession& session)
     for (CaptureStep& step : session.steps) {
         if (!isCaptured(step.kind) || step.isSkipped)
             continue;
-        if (!isAuthored(step) && step.intelligence) {
+        if (!step.isAuthored() && step.intelligence) {
             step.intelligence->flowRelation = previousKept
                 ? StepFlowRelation{.kind = StepFlowRelationKind::continues, .relatedStepID = previousKept}
                 : StepFlowRelation{.kind = StepFlowRelationKind::starts, .relatedStepID = std::nullopt};
