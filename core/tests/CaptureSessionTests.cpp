@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 
 using namespace qv;
@@ -324,20 +323,11 @@ TEST(CaptureSession, ExportableStepsAndCaptureCount)
 
 TEST(CaptureSession, DefaultNameUsesLocalTimeWithAsciiDigitsInAnyLocale)
 {
-    const QByteArray oldTimeZone = qgetenv("TZ");
-    qputenv("TZ", "Asia/Tokyo");
-    tzset();
-    {
-        const qv::test::GermanLocale german; // the C library's locale too; restores both at the end
-        EXPECT_EQ(CaptureSession::defaultName(utcDate(2026, 3, 9, 0, 5, 7)), "Quillora 2026-03-09 09.05.07");
-        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt)); // Arabic-Indic digits
-        EXPECT_EQ(CaptureSession::defaultName(utcDate(2026, 3, 9, 0, 5, 7)), "Quillora 2026-03-09 09.05.07");
-        QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran)); // another calendar and digits
-        EXPECT_EQ(CaptureSession::defaultName(utcDate(2026, 3, 9, 5, 5, 7)), "Quillora 2026-03-09 14.05.07");
-    }
-    if (oldTimeZone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", oldTimeZone);
-    tzset();
+    const qv::test::PinnedTimeZone tokyo("Asia/Tokyo");
+    const qv::test::GermanLocale german; // the C library's locale too; restores both at the end
+    EXPECT_EQ(CaptureSession::defaultName(utcDate(2026, 3, 9, 0, 5, 7)), "Quillora 2026-03-09 09.05.07");
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt)); // Arabic-Indic digits
+    EXPECT_EQ(CaptureSession::defaultName(utcDate(2026, 3, 9, 0, 5, 7)), "Quillora 2026-03-09 09.05.07");
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran)); // another calendar and digits
+    EXPECT_EQ(CaptureSession::defaultName(utcDate(2026, 3, 9, 5, 5, 7)), "Quillora 2026-03-09 14.05.07");
 }

@@ -14,7 +14,6 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
-#include <ctime>
 
 namespace qv::test {
 
@@ -44,29 +43,6 @@ inline QImage screenshot(int width, int height, QColor tint = QColor(225, 230, 2
         painter.fillRect(0, y, width, 20, tint);
     return image;
 }
-
-// Sets the process's time zone while it lives, so that dates in documents are fixed.
-class PinnedTimeZone {
-public:
-    explicit PinnedTimeZone(const char* zone) : m_previous(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~PinnedTimeZone()
-    {
-        if (m_previous.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_previous);
-        ::tzset();
-    }
-    PinnedTimeZone(const PinnedTimeZone&) = delete;
-    PinnedTimeZone& operator=(const PinnedTimeZone&) = delete;
-
-private:
-    QByteArray m_previous;
-};
 
 // A tiny picture for brand logos.
 inline QByteArray logoPNG()

@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 namespace qv::test {
@@ -98,6 +99,21 @@ GermanLocale::~GermanLocale()
 bool GermanLocale::cLibraryIsGerman() const
 {
     return std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+}
+
+PinnedTimeZone::PinnedTimeZone(const char* zone) : m_previous(qgetenv("TZ"))
+{
+    qputenv("TZ", zone);
+    ::tzset();
+}
+
+PinnedTimeZone::~PinnedTimeZone()
+{
+    if (m_previous.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", m_previous);
+    ::tzset();
 }
 
 } // namespace qv::test

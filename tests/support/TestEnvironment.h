@@ -44,4 +44,16 @@ private:
     bool m_hadLocalePath;
 };
 
+// Sets the process's time zone (the TZ variable) while it lives, so that local dates are fixed.
+class PinnedTimeZone {
+public:
+    explicit PinnedTimeZone(const char* zone);
+    ~PinnedTimeZone();
+    PinnedTimeZone(const PinnedTimeZone&) = delete;
+    PinnedTimeZone& operator=(const PinnedTimeZone&) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
 } // namespace qv::test
