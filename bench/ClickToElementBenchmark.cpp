@@ -1,7 +1,7 @@
 // From a click to the described element: a real press on a button of the fixture application (XTEST)
 // until the listener has delivered it and the inspector has described the button, and the
 // inspection alone. Needs a desktop with the accessibility bus; run it inside one:
-//   scripts/headless-desktop.sh build/release/bin/ClickInspectionBenchmark
+//   scripts/headless-desktop.sh build/release/bin/ClickToElementBenchmark
 #include "AXInspector.h"
 #include "EventTapMonitor.h"
 #include "linux/AtspiAccessibilityService.h"
