@@ -1,6 +1,7 @@
 #include "MovieWriter.h"
 
 #include "FFmpegErrorText.h"
+#include "FileSystem.h"
 #include "RecordingError.h"
 
 extern "C" {
@@ -135,18 +136,9 @@ struct MovieWriter::State {
 
     static int write(void* opaque, uint8_t* data, int size)
     {
-        auto* state = static_cast<State*>(opaque);
-        int written = 0;
-        while (written < size) {
-            const ssize_t result = ::write(state->fd, data + written, std::size_t(size - written));
-            if (result < 0) {
-                if (errno == EINTR)
-                    continue;
-                return AVERROR(errno);
-            }
-            written += int(result);
-        }
-        return size;
+        const int error = FileSystem::writeAll(static_cast<State*>(opaque)->fd, reinterpret_cast<const char*>(data),
+                                                std::size_t(size));
+        return error == 0 ? size : AVERROR(error);
     }
 
     static int64_t seek(void* opaque, int64_t offset, int whence)
