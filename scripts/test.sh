@@ -9,10 +9,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQV_SANITIZE=ON -DQV_WARNINGS_AS_ERRORS=ON -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --parallel
+# QV_BUILD_JOBS and QV_TEST_JOBS limit the work done at once on a shared machine.
+cmake --build "$build" --parallel "${QV_BUILD_JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppressions=$root/scripts/sanitizers/asan.supp"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-"$root/scripts/headless-desktop.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+"$root/scripts/headless-desktop.sh" ctest --output-on-failure --parallel "${QV_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"
