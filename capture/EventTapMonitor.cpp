@@ -68,17 +68,17 @@ void EventTapMonitor::receive(const SystemInputEvent& event)
     switch (event.type) {
     case Type::leftMouseDown:
         m_dragTracker.mouseDown(location);
-        m_handler(InputEvent::MouseDown{location, InputEvent::MouseButton::left, event.clickState, event.flags});
+        m_handler(InputEvent::MouseDown{location, InputEvent::MouseButton::left, event.clickState, event.flags, event.time});
         break;
     case Type::leftMouseUp:
         if (const auto drag = m_dragTracker.mouseUp(location))
             m_handler(InputEvent::DragEnded{drag->first, drag->second});
         break;
     case Type::rightMouseDown:
-        m_handler(InputEvent::MouseDown{location, InputEvent::MouseButton::right, 1, event.flags});
+        m_handler(InputEvent::MouseDown{location, InputEvent::MouseButton::right, 1, event.flags, event.time});
         break;
     case Type::otherMouseDown:
-        m_handler(InputEvent::MouseDown{location, InputEvent::MouseButton::middle, 1, event.flags});
+        m_handler(InputEvent::MouseDown{location, InputEvent::MouseButton::middle, 1, event.flags, event.time});
         break;
     case Type::leftMouseDragged:
         m_dragTracker.mouseDragged(location);

@@ -2,6 +2,8 @@
 
 #include <QPointF>
 
+#include <chrono>
+
 #include <type_traits>
 #include <variant>
 
@@ -19,6 +21,8 @@ struct InputEvent {
         MouseButton button = MouseButton::left;
         qint64 clickCount = 1;
         quint64 flags = 0;
+        // When the listener saw the press (monotonic clock); zero when unknown.
+        std::chrono::steady_clock::time_point time{};
         bool operator==(const MouseDown&) const = default;
     };
     // The left button was released 6 points or more away from where it went down.

@@ -2,6 +2,8 @@
 
 #include <QPointF>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 
@@ -26,6 +28,8 @@ struct SystemInputEvent {
 
     Type type = Type::mouseMoved;
     QPointF location;
+    // When the listener saw the event (monotonic clock), before it waited for the main thread.
+    std::chrono::steady_clock::time_point time{};
     // Modifier state before the event (EventFlag bits).
     quint64 flags = 0;
     // Mouse presses: the system's click count.

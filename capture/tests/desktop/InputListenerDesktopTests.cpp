@@ -34,7 +34,15 @@ protected:
         test::FixtureAppTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        monitor = std::make_unique<EventTapMonitor>(false, [this](const InputEvent& event) { events.push_back(event); });
+        monitor = std::make_unique<EventTapMonitor>(false, [this](InputEvent event) {
+            // When the listener saw a press is checked once, here; the lists below compare the rest.
+            if (auto* press = std::get_if<InputEvent::MouseDown>(&event.value)) {
+                EXPECT_NE(press->time, std::chrono::steady_clock::time_point{});
+                EXPECT_LE(press->time, std::chrono::steady_clock::now());
+                press->time = {};
+            }
+            events.push_back(event);
+        });
         ASSERT_TRUE(monitor->start());
     }
 

@@ -1,0 +1,89 @@
+#include "ClickTargetReader.h"
+
+#include <QLineF>
+
+namespace qv {
+
+ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler)
+    : ClickTargetReader(std::move(read), scheduler, Timing{})
+{
+}
+
+ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler, Timing timing)
+    : m_read(std::move(read))
+    , m_scheduler(scheduler)
+    , m_timing(timing)
+{
+}
+
+bool ClickTargetReader::isNear(QPointF a, QPointF b) const
+{
+    return QLineF(a, b).length() <= m_timing.radius;
+}
+
+bool ClickTargetReader::isCurrent(const Reading& reading, QPointF point, Scheduler::TimePoint at) const
+{
+    // Read at this place, finished before the press, and not older than one refresh: a reading
+    // that overlapped the press may already show the program's reaction to it.
+    return isNear(reading.point, point) && reading.readAt <= at && at - reading.readAt <= m_timing.refresh;
+}
+
+void ClickTargetReader::pointerMoved(QPointF point)
+{
+    if (m_anchor && isNear(*m_anchor, point))
+        return;
+    restAt(point);
+}
+
+void ClickTargetReader::otherInput()
+{
+    if (m_anchor)
+        restAt(*m_anchor);
+}
+
+void ClickTargetReader::restAt(QPointF point)
+{
+    m_anchor = point;
+    m_restingSince = m_scheduler.now();
+    m_reading.reset();
+    m_nextRead = m_scheduler.schedule(m_timing.settle, [this] { readResting(); });
+}
+
+void ClickTargetReader::readResting()
+{
+    if (!m_anchor)
+        return;
+    ActionTarget target = m_read(*m_anchor);
+    m_reading = Reading{*m_anchor, std::move(target), m_scheduler.now()};
+    if (m_scheduler.now() - m_restingSince < m_timing.restLimit)
+        m_nextRead = m_scheduler.schedule(m_timing.refresh, [this] { readResting(); });
+}
+
+ActionTarget ClickTargetReader::targetAtPress(QPointF point, Scheduler::TimePoint pressedAt)
+{
+    const Scheduler::TimePoint at = pressedAt == Scheduler::TimePoint{} ? m_scheduler.now() : pressedAt;
+    std::optional<ActionTarget> target;
+    if (m_reading && isCurrent(*m_reading, point, at))
+        target = std::move(m_reading->target);
+    else
+        target = m_read(point);
+    // The press changes the screen: the place is read again once the pointer rests after it.
+    restAt(point);
+    return std::move(*target);
+}
+
+std::optional<ActionTarget> ClickTargetReader::restingTarget(QPointF point) const
+{
+    if (m_reading && isCurrent(*m_reading, point, m_scheduler.now()))
+        return m_reading->target;
+    return std::nullopt;
+}
+
+void ClickTargetReader::reset()
+{
+    m_nextRead.cancel();
+    m_anchor.reset();
+    m_reading.reset();
+}
+
+} // namespace qv
