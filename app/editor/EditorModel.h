@@ -1,0 +1,272 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "EditorTool.h"
+#include "Error.h"
+#include "RecordingTimeline.h"
+#include "Scheduler.h"
+#include "SessionStore.h"
+#include "StepPictureComposer.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+struct ExtractedRecordingFrame;
+
+using StepThumbnails = QHash<QUuid, QImage>;
+
+// The editable state of one open guide: the session, the step and canvas-object selection, undo and
+// redo, the debounced autosave, the canvas tool and the style of new marks, and the canvas picture
+// and list thumbnails, composed off the GUI thread. Every edit goes through one protocol: record
+// undo, change the session, mark it unsaved and restart the autosave, recompose what changed.
+//
+// Lives on the GUI thread. Every timer and "now" comes from the Scheduler handed in. A change
+// signal follows each change of its property (setters announce only real changes). The model's end
+// cancels its pending autosave and compositions: what was not saved by then is not written.
+class EditorModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(qv::CaptureSession session READ session NOTIFY sessionChanged)
+    Q_PROPERTY(QSet<QUuid> selectedStepIDs READ selectedStepIDs WRITE setSelectedStepIDs NOTIFY selectedStepIDsChanged)
+    Q_PROPERTY(QImage canvasImage READ canvasImage NOTIFY canvasImageChanged)
+    Q_PROPERTY(bool isCanvasImageLoading READ isCanvasImageLoading NOTIFY canvasImageLoadingChanged)
+    Q_PROPERTY(QRectF canvasCropRect READ canvasCropRect NOTIFY canvasCropRectChanged)
+    Q_PROPERTY(QSizeF canvasSourceSize READ canvasSourceSize NOTIFY canvasSourceSizeChanged)
+    Q_PROPERTY(qv::StepThumbnails thumbnails READ thumbnails NOTIFY thumbnailsChanged)
+    Q_PROPERTY(bool isSaved READ isSaved NOTIFY savedChanged)
+    Q_PROPERTY(qv::EditorTool tool READ tool WRITE setTool NOTIFY toolChanged)
+    Q_PROPERTY(std::optional<QUuid> selectedAnnotationID READ selectedAnnotationID WRITE setSelectedAnnotationID
+                   NOTIFY selectedAnnotationIDChanged)
+    Q_PROPERTY(bool isClickHighlightSelected READ isClickHighlightSelected WRITE setClickHighlightSelected
+                   NOTIFY clickHighlightSelectedChanged)
+    Q_PROPERTY(quint32 newMarkColor READ newMarkColor WRITE setNewMarkColor NOTIFY newMarkColorChanged)
+    Q_PROPERTY(double newMarkLineWidth READ newMarkLineWidth WRITE setNewMarkLineWidth NOTIFY newMarkLineWidthChanged)
+
+public:
+    static constexpr int undoCapacity = 60;
+    static constexpr Scheduler::Duration coalescingWindow = std::chrono::seconds(1);
+    static constexpr Scheduler::Duration autosaveDelay = std::chrono::milliseconds(600);
+    static constexpr Scheduler::Duration canvasEditDelay = std::chrono::milliseconds(50);
+    static constexpr Scheduler::Duration thumbnailDelay = std::chrono::milliseconds(60);
+    static constexpr std::uint32_t defaultNewMarkColor = 0xEC3013;
+    static constexpr std::uint32_t highlightMarkColor = 0xFFE24A;
+
+    // Errors of the edits made from frames of the recording.
+    class RecordingEditError : public Error {
+    public:
+        enum class Kind { noSelectedStep, cannotSplitAtTime };
+        explicit RecordingEditError(Kind kind) : m_kind(kind) {}
+        Kind kind() const { return m_kind; }
+        QString errorDescription() const override;
+        bool operator==(const RecordingEditError& other) const { return m_kind == other.m_kind; }
+
+    private:
+        Kind m_kind;
+    };
+
+    struct FontSizeRange {
+        double lower;
+        double upper;
+    };
+
+    // The first step is selected and its picture composed; nothing is recorded or written.
+    EditorModel(CaptureSession session, const SessionStore& store, Scheduler& scheduler,
+                QObject* parent = nullptr);
+    EditorModel(CaptureSession session, const SessionStore& store, QObject* parent = nullptr);
+    ~EditorModel() override;
+
+    const CaptureSession& session() const { return m_session; }
+
+    // Selection. Changing the step selection clears the canvas-object selection; selecting a mark
+    // clears the click-highlight selection and the other way round. Whoever changes the step
+    // selection from outside calls refreshCanvas() afterwards.
+    const QSet<QUuid>& selectedStepIDs() const { return m_selectedStepIDs; }
+    void setSelectedStepIDs(const QSet<QUuid>& ids);
+    // The id of selectedStep(); setting one selects exactly that step, none clears the selection.
+    std::optional<QUuid> selectedStepID() const;
+    void setSelectedStepID(const std::optional<QUuid>& id);
+    std::optional<QUuid> selectedAnnotationID() const { return m_selectedAnnotationID; }
+    void setSelectedAnnotationID(const std::optional<QUuid>& id);
+    bool isClickHighlightSelected() const { return m_isClickHighlightSelected; }
+    void setClickHighlightSelected(bool selected);
+
+    // The selected steps in guide order (ids naming no step left out).
+    std::vector<QUuid> orderedSelection() const;
+    // The earliest selected step in the guide; valid until the session next changes.
+    const CaptureStep* selectedStep() const;
+    std::optional<std::size_t> selectedIndex() const;
+    std::optional<Annotation> selectedAnnotation() const;
+    bool hasSelectedCanvasObject() const;
+    std::optional<RecordingTimeline> recordingTimeline() const;
+    // The font sizes offered for a text mark, from the width of the canvas's source picture.
+    FontSizeRange annotationFontSizeRange() const;
+
+    EditorTool tool() const { return m_tool; }
+    void setTool(EditorTool tool);
+    std::uint32_t newMarkColor() const { return m_newMarkColor; }
+    void setNewMarkColor(std::uint32_t colorHex);
+    double newMarkLineWidth() const { return m_newMarkLineWidth; }
+    void setNewMarkLineWidth(double width);
+
+    // Pictures. The canvas picture shows `canvasCropRect` of a screenshot of `canvasSourceSize`
+    // pixels; both are empty without a picture.
+    const QImage& canvasImage() const { return m_canvasImage; }
+    bool isCanvasImageLoading() const { return m_isCanvasImageLoading; }
+    QRectF canvasCropRect() const { return m_canvasCropRect; }
+    QSizeF canvasSourceSize() const { return m_canvasSourceSize; }
+    const StepThumbnails& thumbnails() const { return m_thumbnails; }
+
+    // The step list reports its rows as they come on and off screen; rows on screen get thumbnails.
+    void thumbnailRowAppeared(const QUuid& stepID);
+    void thumbnailRowDisappeared(const QUuid& stepID);
+
+    // Brings the canvas picture in line with the selected step; free when nothing changed.
+    void refreshCanvas();
+
+    // Saving. `isSaved` is false from the first change after a save until the next successful one.
+    bool isSaved() const { return m_isSaved; }
+    // The error of the latest failed save, cleared by a successful one.
+    std::exception_ptr lastSaveError() const { return m_lastSaveError; }
+    QString lastSaveErrorDescription() const;
+    bool saveNow();
+
+    // Undo and redo.
+    bool canUndo() const { return !m_undoStack.empty(); }
+    bool canRedo() const { return !m_redoStack.empty(); }
+    void undo();
+    void redo();
+
+    // The edit primitives of the inspectors. Edits with the same token less than a second apart
+    // are one undo entry ("title-<step id>", "move-<mark id>"); discrete edits pass none.
+    void updateSelectedStep(const std::optional<QString>& undoToken, const std::function<void(CaptureStep&)>& change);
+    void updateSelectedAnnotation(const QUuid& annotationID, const std::optional<QString>& undoToken,
+                                  const std::function<void(Annotation&)>& change);
+
+    // Canvas objects of the selected step; points are pixels of its screenshot.
+    // The top-most mark under the point (its drawn bounds grown by 8 pixels).
+    std::optional<Annotation> annotationAt(QPointF point) const;
+    // Selects the mark under the point, else the click highlight when within the tolerance.
+    void selectCanvasObject(QPointF point, double tolerance);
+    // Appends a finished mark, selects it and returns to the select tool.
+    void addAnnotation(const Annotation& mark);
+    // Moves the visible click highlight, kept inside the picture.
+    void moveClickHighlight(QPointF point, const QString& undoToken);
+    // A crop turns framing on; none removes the crop and leaves framing as it is.
+    void setCustomCrop(const std::optional<QRectF>& crop);
+    void setClickHighlightVisible(bool visible);
+    void deleteSelectedCanvasObject();
+    void deleteSelectedAnnotation();
+    void bringSelectedAnnotationToFront();
+    void sendSelectedAnnotationToBack();
+
+    // Machine-made results. A reviewed plan becomes one undo entry; with `preservingAuthorEdits`
+    // the author's steps and name stay, without it the plan's order is taken too.
+    void applyIntelligence(const CaptureSession& planned, bool preservingAuthorEdits);
+    // The enrichment of a finished capture, merged three-way so that the author's edits since
+    // `baseline` stay, and saved at once. The undo history is merged the same way, so undoing an
+    // edit made before it arrived never takes the enrichment (its redaction proposals above all) away.
+    void applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline);
+
+Q_SIGNALS:
+    void sessionChanged();
+    void selectedStepIDsChanged();
+    void canvasImageChanged();
+    void canvasImageLoadingChanged();
+    void canvasCropRectChanged();
+    void canvasSourceSizeChanged();
+    void thumbnailsChanged();
+    void thumbnailChanged(const QUuid& stepID); // one entry stored or removed
+    void savedChanged();
+    void historyChanged(); // canUndo or canRedo may have changed
+    void toolChanged();
+    void selectedAnnotationIDChanged();
+    void clickHighlightSelectedChanged();
+    void newMarkColorChanged();
+    void newMarkLineWidthChanged();
+
+private:
+    struct UndoSnapshot {
+        QString name;
+        std::optional<IntelligenceSource> nameIntelligenceSource;
+        std::vector<CaptureStep> steps;
+    };
+
+    // One composition: a wait on the scheduler, then the work on the thread pool. Destroying it
+    // cancels it; a result that arrives afterwards is dropped.
+    struct PictureJob {
+        quint64 generation = 0;
+        QString signature;
+        ScheduledTask delay;
+        std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
+        ~PictureJob();
+    };
+
+    UndoSnapshot undoSnapshot() const;
+    void recordUndo(const std::optional<QString>& token);
+    void touch();
+    void apply(const UndoSnapshot& snapshot);
+    void restore(std::vector<UndoSnapshot>& from, std::vector<UndoSnapshot>& to);
+    void setSaved(bool saved);
+    void publishSession();
+
+    CaptureStep* mutableStep(std::size_t index) { return &m_session.steps[index]; }
+    std::optional<std::size_t> indexOfStep(const QUuid& id) const;
+    void refreshThumbnail(const CaptureStep& step);
+    void refreshVisibleThumbnails();
+    void moveSelectedAnnotation(bool toFront);
+
+    std::unique_ptr<PictureJob> startComposition(const CaptureStep& step, const QString& path, Scheduler::Duration delay,
+                                                 double maxPixel, int priority, bool isCanvas);
+    void canvasComposed(quint64 generation, const QUuid& stepID, const std::optional<QString>& screenshotFile,
+                        std::optional<StepPictureComposer::Composed> result);
+    void thumbnailComposed(quint64 generation, const QUuid& stepID,
+                           std::optional<StepPictureComposer::Composed> result);
+    void clearCanvasPicture();
+    void setCanvasLoading(bool loading);
+
+    CaptureSession m_session;
+    QSet<QUuid> m_selectedStepIDs;
+    QImage m_canvasImage;
+    bool m_isCanvasImageLoading = false;
+    QRectF m_canvasCropRect;
+    QSizeF m_canvasSourceSize;
+    StepThumbnails m_thumbnails;
+    bool m_isSaved = true;
+    std::exception_ptr m_lastSaveError;
+    EditorTool m_tool = EditorTool::select;
+    std::optional<QUuid> m_selectedAnnotationID;
+    bool m_isClickHighlightSelected = false;
+    std::uint32_t m_newMarkColor = defaultNewMarkColor;
+    double m_newMarkLineWidth = 6;
+
+    SessionStore m_store;
+    Scheduler& m_scheduler;
+    ScheduledTask m_saveTask;
+    std::unique_ptr<PictureJob> m_canvasTask;
+    std::optional<QString> m_canvasSignature;
+    std::optional<QUuid> m_canvasDisplayedStepID;
+    std::optional<QString> m_canvasDisplayedScreenshotFile;
+    QHash<QUuid, QString> m_thumbnailSignatures;
+    std::map<QUuid, std::unique_ptr<PictureJob>> m_thumbnailTasks;
+    QSet<QUuid> m_visibleThumbnailStepIDs;
+    quint64 m_nextGeneration = 1;
+
+    std::vector<UndoSnapshot> m_undoStack;
+    std::vector<UndoSnapshot> m_redoStack;
+    std::optional<QString> m_lastUndoToken;
+    std::optional<Scheduler::TimePoint> m_lastUndoAt;
+};
+
+} // namespace qv

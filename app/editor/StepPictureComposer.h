@@ -1,0 +1,35 @@
+#pragma once
+
+#include "CaptureStep.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+namespace qv::StepPictureComposer {
+
+// The editor's pictures of a step: the canvas and the step list's thumbnails.
+inline constexpr double canvasMaxPixel = 2200;
+inline constexpr double thumbnailMaxPixel = 320;
+
+struct Composed {
+    QImage image;      // one point per pixel
+    QRectF cropRect;   // the crop shown, in pixels of the full-size screenshot
+    QSizeF sourceSize; // pixel size of the screenshot file
+};
+
+// Everything of a step that changes its picture, as text: equal signatures need no new picture.
+// `tag` keeps the canvas's and the thumbnails' signatures apart.
+QString signature(const CaptureStep& step, QStringView tag);
+
+// Decodes the screenshot no larger than `maxPixel` on its long side and composes the step on it.
+// None when the file cannot be read or decoded, or when `cancelled` is set before the work is done.
+// Runs on any thread.
+std::optional<Composed> compose(const CaptureStep& step, const QString& screenshotPath, double maxPixel,
+                                const std::atomic_bool* cancelled = nullptr);
+
+} // namespace qv::StepPictureComposer

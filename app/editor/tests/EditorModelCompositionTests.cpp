@@ -1,0 +1,139 @@
+// The canvas picture and the thumbnails, composed on the thread pool; the waits and delays run on
+// virtual time, the compositions for real.
+#include "EditorTestSupport.h"
+
+#include <QCoreApplication>
+
+
+using namespace std::chrono_literals;
+
+namespace qv::test {
+namespace {
+
+class EditorCompositionTest : public EditorFixture {
+protected:
+    CaptureStep first = unframed(clickStep("One", QStringLiteral("one.png")));
+    CaptureStep second = unframed(clickStep("Two", QStringLiteral("two.png")));
+    CaptureStep note = CaptureStep::textBlock(ActionKind::note, "Note", "", QUuid::createUuid());
+    CaptureStep missing = unframed(clickStep("Gone", QStringLiteral("gone.png")));
+
+    static CaptureStep unframed(CaptureStep step)
+    {
+        step.isFramed = false;
+        return step;
+    }
+
+    void SetUp() override
+    {
+        open(sessionWith({first, second, note, missing}), {{"one.png", {400, 300}}, {"two.png", {200, 100}}});
+    }
+
+    bool composed() { return waitFor([&] { return !model->isCanvasImageLoading(); }); }
+    void select(const CaptureStep& step)
+    {
+        model->setSelectedStepID(step.id);
+        model->refreshCanvas();
+    }
+    void recolourRing(std::uint32_t colour)
+    {
+        model->updateSelectedStep(std::nullopt, [&](CaptureStep& step) { step.clickHighlightColorHex = colour; });
+    }
+};
+
+TEST_F(EditorCompositionTest, ComposesTheFirstStepAtOnceAndOnlyOnce)
+{
+    EXPECT_TRUE(model->isCanvasImageLoading());
+    EXPECT_EQ(scheduler.pendingCount(), 0u); // no delay for a picture not yet on show
+    ASSERT_TRUE(composed());
+    EXPECT_EQ(model->canvasImage().size(), QSize(400, 300));
+    EXPECT_EQ(model->canvasSourceSize(), QSizeF(400, 300));
+    EXPECT_EQ(model->canvasCropRect(), QRectF(0, 0, 400, 300));
+
+    SignalCounter loading(model.get(), &EditorModel::canvasImageLoadingChanged);
+    model->refreshCanvas();
+    model->updateSelectedStep(std::nullopt, [](CaptureStep& step) { step.caption = "Only words"; });
+    EXPECT_EQ(loading.count(), 0);
+}
+
+TEST_F(EditorCompositionTest, AnEditKeepsThePictureAndComposesOnceAfterTheBurst)
+{
+    ASSERT_TRUE(composed());
+    SignalCounter pictures(model.get(), &EditorModel::canvasImageChanged);
+    recolourRing(0x00FF00);
+    EXPECT_FALSE(model->canvasImage().isNull());
+    EXPECT_TRUE(model->isCanvasImageLoading());
+    scheduler.advance(30ms);
+    recolourRing(0x0000FF);
+    scheduler.advance(49ms);
+    EXPECT_TRUE(model->isCanvasImageLoading());
+    scheduler.advance(1ms);
+    ASSERT_TRUE(composed());
+    EXPECT_EQ(pictures.count(), 1);
+}
+
+TEST_F(EditorCompositionTest, AnotherStepClearsThePictureAtOnceAndTheOldResultIsDropped)
+{
+    ASSERT_TRUE(composed());
+    recolourRing(0x00FF00); // a composition of the first step waits
+    select(second);
+    EXPECT_TRUE(model->canvasImage().isNull());
+    EXPECT_EQ(model->canvasSourceSize(), QSizeF(0, 0));
+    select(first);
+    select(second);
+    scheduler.advance(1s);
+    ASSERT_TRUE(composed());
+    EXPECT_EQ(model->canvasImage().size(), QSize(200, 100));
+}
+
+TEST_F(EditorCompositionTest, TextBlocksAndMissingFilesShowNoPicture)
+{
+    ASSERT_TRUE(composed());
+    select(note);
+    EXPECT_FALSE(model->isCanvasImageLoading());
+    EXPECT_TRUE(model->canvasImage().isNull());
+
+    select(missing);
+    ASSERT_TRUE(composed());
+    EXPECT_TRUE(model->canvasImage().isNull());
+    EXPECT_EQ(model->canvasCropRect(), QRectF());
+    model->thumbnailRowAppeared(missing.id);
+    scheduler.advance(100ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model->thumbnails().contains(missing.id));
+}
+
+TEST_F(EditorCompositionTest, GivesTheCropInPixelsOfTheFullSizeScreenshot)
+{
+    CaptureStep large = clickStep("Large", QStringLiteral("large.png"));
+    large.customCrop = QRectF(400, 200, 1000, 600);
+    const CaptureSession other = sessionWith({large});
+    store.create(other);
+    writeScreenshot(other.id, "large.png", {4400, 2200});
+    EditorModel editor(other, store, scheduler);
+    ASSERT_TRUE(waitFor([&] { return !editor.isCanvasImageLoading(); }));
+    EXPECT_EQ(editor.canvasSourceSize(), QSizeF(4400, 2200));
+    EXPECT_EQ(editor.canvasCropRect(), QRectF(400, 200, 1000, 600));
+    EXPECT_EQ(editor.canvasImage().size(), QSize(500, 300)); // decoded at 2200 pixels wide
+}
+
+TEST_F(EditorCompositionTest, ThumbnailsFollowTheRowsOnScreen)
+{
+    model->thumbnailRowAppeared(first.id);
+    scheduler.advance(60ms);
+    ASSERT_TRUE(waitFor([&] { return model->thumbnails().contains(first.id); }));
+    EXPECT_EQ(model->thumbnails().value(first.id).size(), QSize(320, 240));
+
+    // A row that leaves during the wait and comes back unchanged still gets its thumbnail.
+    model->thumbnailRowAppeared(second.id);
+    scheduler.advance(30ms);
+    model->thumbnailRowDisappeared(second.id);
+    scheduler.advance(100ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model->thumbnails().contains(second.id));
+    model->thumbnailRowAppeared(second.id);
+    scheduler.advance(60ms);
+    EXPECT_TRUE(waitFor([&] { return model->thumbnails().contains(second.id); }));
+}
+
+} // namespace
+} // namespace qv::test
