@@ -1,0 +1,261 @@
+#pragma once
+
+#include "CaptureInspector.h"
+#include "CaptureRecorder.h"
+#include "CaptureSession.h"
+#include "CaptureWindowSelection.h"
+#include "DocumentPlanner.h"
+#include "DwellDetector.h"
+#include "EventTapMonitor.h"
+#include "LiveFrameBuffer.h"
+#include "Scheduler.h"
+#include "ScreenCapturer.h"
+#include "ScreenshotWriter.h"
+#include "SessionManifestWriter.h"
+#include "SessionStore.h"
+#include "ShortcutDeduplicator.h"
+#include "StepWriteChain.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+// What a capture uses of the desktop. Left empty, each is the desktop's own.
+struct CaptureDevices {
+    Scheduler* scheduler = nullptr;
+    std::shared_ptr<CaptureInspector> inspector;
+    ScreenSource* screen = nullptr;
+    const WindowSystem* windows = nullptr;
+    std::shared_ptr<ScreenshotWriter> screenshots;
+    // Makes the listener of one capture, stopped; its events go to the handler.
+    std::function<std::unique_ptr<EventTapMonitor>(EventTapMonitor::Handler)> makeMonitor;
+};
+
+// Turns what the user does during a capture into the titled steps of a guide, with their
+// screenshots. The one capture engine of the program: it owns the capture that runs (at most one),
+// its session, its movie, its live frames, its input listener, its timers and the serial chain that
+// writes its steps in input order. Windows read its published properties and never change them;
+// each property's signal is emitted at every assignment, also when the value stays the same.
+//
+// Lives on the GUI thread; every timer and "now" comes from its scheduler.
+class CaptureCoordinator final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(qv::CaptureCoordinator::State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(int stepCount READ stepCount NOTIFY stepCountChanged)
+    Q_PROPERTY(std::optional<QString> lastStepTitle READ lastStepTitle NOTIFY lastStepTitleChanged)
+    Q_PROPERTY(std::optional<QString> lastStepContext READ lastStepContext NOTIFY lastStepContextChanged)
+    Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(qv::CaptureCoordinator::IntelligenceState intelligenceState READ intelligenceState NOTIFY
+                   intelligenceStateChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY sessionChanged)
+
+public:
+    enum class State { idle, capturing, paused, finishing };
+    Q_ENUM(State)
+    enum class IntelligenceState { local, waiting, planning, completed, fallback };
+    Q_ENUM(IntelligenceState)
+
+    // How the new steps of one capture look.
+    struct StepDefaults {
+        bool isFramed = true;
+        std::int64_t framingTightness = 3;
+        bool showsClickHighlight = true;
+        bool mergeKeystrokes = true;
+
+        // A full-screen capture always records unframed steps.
+        StepDefaults resolved(CaptureTarget target) const;
+        bool operator==(const StepDefaults&) const = default;
+    };
+
+    // `ignoredBundleID` is the program's own application: what the user does in its windows makes
+    // no step. Opens nothing: no stream, listener or file.
+    CaptureCoordinator(SessionStore store, std::optional<QString> ignoredBundleID, CaptureDevices devices = {},
+                       QObject* parent = nullptr);
+    // Releases what it holds and does nothing else.
+    ~CaptureCoordinator() override;
+
+    State state() const { return m_state; }
+    int stepCount() const { return m_stepCount; }
+    const std::optional<QString>& lastStepTitle() const { return m_lastStepTitle; }
+    const std::optional<QString>& lastStepContext() const { return m_lastStepContext; }
+    // Localised text of the latest problem of the running capture; cleared only by the next start.
+    const std::optional<QString>& lastError() const { return m_lastError; }
+    IntelligenceState intelligenceState() const { return m_intelligenceState; }
+    // The session being captured; none when no capture runs.
+    const std::optional<CaptureSession>& session() const { return m_session; }
+    bool canUndo() const { return m_session && !m_session->steps.empty(); }
+
+    // Only while capturing: input is dropped until resume(); the movie leaves the paused stretch out.
+    // Each operation below returns whether it acted (or was queued); in another state it does nothing.
+    bool pause();
+    // Only while paused.
+    bool resume();
+    // Ends the capture that is capturing or paused and gives the finished session once every step
+    // already queued has been written; the session is none when no capture was running. The
+    // future finishes on the GUI thread. When the finished manifest cannot be saved, `lastError`
+    // says so and the activity log has an error line.
+    QFuture<std::optional<CaptureSession>> finish();
+
+    // Removes the newest step once the steps queued before it are written (not when idle).
+    bool undoLastStep();
+    // The author wants this step in the guide: it is shown, and no later planning skips it. Needs a
+    // session with that step.
+    bool includeStep(const QUuid& stepID);
+    // Only while capturing: a step for whatever lies under the pointer.
+    bool captureManualStep();
+
+Q_SIGNALS:
+    void stateChanged();
+    void stepCountChanged();
+    void lastStepTitleChanged();
+    void lastStepContextChanged();
+    void lastErrorChanged();
+    void intelligenceStateChanged();
+    void sessionChanged();
+
+private:
+    friend class CaptureCoordinatorTest;
+
+    // The gathered keystrokes of one typing run.
+    struct TypingRun {
+        ActionTarget target;
+        bool hasText = false;
+        bool hasDeletion = false;
+        bool isSecure = false;
+    };
+    struct StepJob;
+    struct DragJob;
+    struct PendingObservation;
+
+    // Begins capturing into a session that the store has already: resets the capture's state,
+    // takes the recorder (which already records), starts the live frames and the input listener,
+    // then captures.
+    void beginCapture(CaptureSession session, StepDefaults defaults, std::optional<CaptureWindowSelection> selectedWindow,
+                      std::unique_ptr<CaptureRecorder> recorder);
+
+    // Published properties; each setter emits.
+    void setState(State state);
+    void setStepCount(int count);
+    void setLastStepTitle(std::optional<QString> title);
+    void setLastStepContext(std::optional<QString> context);
+    void setLastError(QString error);
+    void setSession(std::optional<CaptureSession> session);
+
+    // Input dispatch.
+    void handle(const InputEvent& event);
+    void mouseDown(const InputEvent::MouseDown& event);
+    void dragEnded(const InputEvent::DragEnded& event);
+    void keyDown(const InputEvent::KeyDown& event);
+    void shortcut(const InputEvent::Shortcut& event);
+    void scroll(const InputEvent::Scroll& event);
+    void mouseMoved(const InputEvent::MouseMoved& event);
+    bool shouldIgnore(const ActionTarget& target) const;
+
+    // Typing runs, scroll settle and hover dwell.
+    void accumulateTyping(bool hasText, bool isDeletion, bool isSecureInput);
+    void flushTyping();
+    void flushScroll();
+    void armDwellTimer();
+    void resolveDwell();
+
+    // The step write chain.
+    std::optional<QUuid> appendStep(ActionKind kind, ActionTarget target, std::optional<QPointF> actionPoint,
+                                    std::optional<TypingIntent> typingIntent = std::nullopt,
+                                    std::optional<QString> keyboardShortcut = std::nullopt,
+                                    std::optional<QString> overrideTitle = std::nullopt);
+    void runStepJob(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done);
+    void inspectStepOutcome(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done);
+    void completeStepJob(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done);
+    // The picture for a point: the newest live frame cut to what the capture records, else a
+    // single screenshot. Throws when even that fails.
+    std::optional<CapturedFrame> grabFrame(QPointF point, const std::optional<QRectF>& windowFrame);
+    // The same, a failure shown in `lastError`: the step is still recorded, without a picture.
+    std::optional<CapturedFrame> grabPicture(QPointF point, const std::optional<QRectF>& windowFrame);
+    QPointF pointerLocation() const;
+    // Publishes a planned session, counts it, names its newest shown step (else `titleWhenAllSkipped`)
+    // and saves it.
+    void publishPlanned(const CaptureSession& session, const std::optional<QString>& titleWhenAllSkipped);
+    void saveLive(const CaptureSession& session);
+    void manifestWritten(const std::optional<QString>& error);
+
+    // Corrections and upgrades.
+    void removeLastStep();
+    void upgradeClickToDouble(const QUuid& stepID);
+    void performDoubleClickUpgrade(const QUuid& stepID);
+    void upgradeClickToDrag(const QUuid& stepID, QPointF startPoint, QPointF endPoint);
+    void performDragUpgrade(const std::shared_ptr<DragJob>& job, const StepWriteChain::Done& done);
+    void completeDragUpgrade(const std::shared_ptr<DragJob>& job, const StepWriteChain::Done& done);
+
+    // Outcome observation.
+    void cancelOutcomeObservation();
+    void scheduleOutcomeObservation(const QUuid& sessionID, const QUuid& stepID, ActionKind kind,
+                                    const ActionTarget& target, QPointF point, quint64 generation);
+    void observeOutcome(const QUuid& sessionID, const QUuid& stepID, ActionKind kind, const ActionTarget& target,
+                        QPointF point, quint64 generation);
+
+    // Finishing, after the movie is closed.
+    void movieFinished(const CaptureRecorder::Outcome& outcome);
+    void finishAfterMovie(const std::shared_ptr<QPromise<std::optional<CaptureSession>>>& promise,
+                          const std::shared_ptr<bool>& chainCaughtUp,
+                          const std::shared_ptr<PendingObservation>& observation);
+    void closeCapture(const std::shared_ptr<QPromise<std::optional<CaptureSession>>>& promise);
+
+    const SessionStore m_store;
+    const std::optional<QString> m_ignoredBundleID;
+    Scheduler& m_scheduler;
+    const std::shared_ptr<CaptureInspector> m_inspector;
+    ScreenSource& m_screen;
+    const WindowSystem& m_windows;
+    const std::shared_ptr<ScreenshotWriter> m_screenshots;
+    const std::function<std::unique_ptr<EventTapMonitor>(EventTapMonitor::Handler)> m_makeMonitor;
+    const DocumentPlanner m_planner{1.0};
+    ScreenCapturer m_capturer;
+    LiveFrameBuffer m_frames;
+    SessionManifestWriter m_manifests;
+
+    // Published.
+    State m_state = State::idle;
+    int m_stepCount = 0;
+    std::optional<QString> m_lastStepTitle;
+    std::optional<QString> m_lastStepContext;
+    std::optional<QString> m_lastError;
+    IntelligenceState m_intelligenceState = IntelligenceState::local;
+    std::optional<CaptureSession> m_session;
+
+    std::unique_ptr<CaptureRecorder> m_recorder;
+    std::unique_ptr<EventTapMonitor> m_monitor;
+    // The recording clock, monotonic: step times follow the movie even when the wall clock jumps.
+    std::optional<Scheduler::TimePoint> m_recordingStartedAt;
+    std::optional<Scheduler::TimePoint> m_recordingPausedAt;
+    Scheduler::Duration m_accumulatedRecordingPause{};
+    std::optional<Scheduler::TimePoint> m_lastClickAt; // none stands for the distant past
+    QPointF m_lastClickPoint;
+    std::optional<QUuid> m_lastClickStepID;
+    ShortcutDeduplicator m_shortcutDeduplicator;
+    int m_screenshotOrdinal = 0;
+    std::optional<TypingRun> m_typingRun;
+    ScheduledTask m_typingFlush;
+    ScheduledTask m_scrollSettle;
+    std::optional<QPointF> m_pendingScrollPoint;
+    double m_pendingScrollDeltaY = 0;
+    DwellDetector m_dwell;
+    ScheduledTask m_dwellTimer;
+    StepWriteChain m_writeChain;
+    ScheduledTask m_settleRecheck; // the re-check of the job that runs
+    std::shared_ptr<PendingObservation> m_outcomeObservation;
+    quint64 m_outcomeObservationGeneration = 0;
+    QSet<QUuid> m_manuallyIncludedStepIDs;
+    std::optional<CaptureWindowSelection> m_selectedWindow;
+    StepDefaults m_stepDefaults;
+    bool m_manifestSaveFailing = false;
+};
+
+} // namespace qv

@@ -1,0 +1,231 @@
+// The capture coordinator's input: what each event means for the guide, typing runs, the scroll
+// settle and the hover dwell.
+#include "CaptureCoordinator.h"
+
+#include "AXRoles.h"
+#include "KeyCodes.h"
+#include "QVLocalized.h"
+#include "StepTitler.h"
+
+#include <QLineF>
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A press belongs to the click before it when it comes strictly sooner and lies strictly closer.
+constexpr Scheduler::Duration doubleClickTime = 350ms;
+constexpr double doubleClickDistance = 8;
+constexpr Scheduler::Duration typingFlushDelay = 1200ms;
+constexpr Scheduler::Duration scrollSettleDelay = 450ms;
+
+bool isDeletion(quint16 keyCode)
+{
+    return keyCode == KeyCode::deleteKey || keyCode == KeyCode::forwardDelete;
+}
+
+ActionKind clickKind(const InputEvent::MouseDown& event)
+{
+    switch (event.button) {
+    case InputEvent::MouseButton::middle:
+        return ActionKind::middleClick;
+    case InputEvent::MouseButton::right:
+        return ActionKind::rightClick;
+    case InputEvent::MouseButton::left:
+        break;
+    }
+    if (event.flags & EventFlag::control)
+        return ActionKind::rightClick;
+    return event.clickCount >= 2 ? ActionKind::doubleClick : ActionKind::click;
+}
+
+} // namespace
+
+void CaptureCoordinator::handle(const InputEvent& event)
+{
+    if (m_state != State::capturing)
+        return;
+    std::visit(
+        [this](const auto& value) {
+            using Case = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Case, InputEvent::MouseDown>)
+                mouseDown(value);
+            else if constexpr (std::is_same_v<Case, InputEvent::DragEnded>)
+                dragEnded(value);
+            else if constexpr (std::is_same_v<Case, InputEvent::KeyDown>)
+                keyDown(value);
+            else if constexpr (std::is_same_v<Case, InputEvent::Shortcut>)
+                shortcut(value);
+            else if constexpr (std::is_same_v<Case, InputEvent::Scroll>)
+                scroll(value);
+            else
+                mouseMoved(value);
+        },
+        event.value);
+}
+
+bool CaptureCoordinator::shouldIgnore(const ActionTarget& target) const
+{
+    return m_ignoredBundleID && !m_ignoredBundleID->isEmpty() && target.bundleID == *m_ignoredBundleID;
+}
+
+void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
+{
+    flushScroll();
+    flushTyping();
+    ActionTarget target = m_inspector->target(event.point);
+    if (shouldIgnore(target)) {
+        m_lastClickStepID.reset();
+        return;
+    }
+
+    const Scheduler::TimePoint now = m_scheduler.now();
+    if (m_lastClickAt && now - *m_lastClickAt < doubleClickTime
+        && QLineF(event.point, m_lastClickPoint).length() < doubleClickDistance) {
+        // The second press of a double click upgrades the click before it; any other press this
+        // close after a click is dropped.
+        if (event.button == InputEvent::MouseButton::left && !(event.flags & EventFlag::control)
+            && event.clickCount >= 2 && m_lastClickStepID) {
+            upgradeClickToDouble(*m_lastClickStepID);
+            m_lastClickAt = now;
+        }
+        return;
+    }
+
+    m_lastClickAt = now;
+    m_lastClickPoint = event.point;
+    const ActionKind kind = clickKind(event);
+    if (!AXRoles::shouldRecordClick(target)) {
+        m_lastClickStepID.reset();
+        return;
+    }
+    const std::optional<QUuid> stepID = appendStep(kind, std::move(target), event.point);
+    m_lastClickStepID = kind == ActionKind::click ? stepID : std::nullopt;
+}
+
+void CaptureCoordinator::dragEnded(const InputEvent::DragEnded& event)
+{
+    if (!m_lastClickStepID)
+        return;
+    const QUuid stepID = *m_lastClickStepID;
+    m_lastClickStepID.reset();
+    upgradeClickToDrag(stepID, event.start, event.end);
+}
+
+void CaptureCoordinator::keyDown(const InputEvent::KeyDown& event)
+{
+    flushScroll();
+    const bool deletion = isDeletion(event.keyCode);
+    // While a password field has the focus no key reports text, so only deletions go on.
+    if (!event.hasText && !deletion)
+        return;
+    accumulateTyping(event.hasText, deletion, event.isSecureInput);
+}
+
+void CaptureCoordinator::shortcut(const InputEvent::Shortcut& event)
+{
+    flushScroll();
+    flushTyping();
+    ActionTarget target = m_inspector->focusedTarget();
+    if (shouldIgnore(target))
+        return;
+    const QString name = StepTitler::shortcutName(event.keyCode, event.flags);
+    if (m_shortcutDeduplicator.isRepeat(name, m_scheduler.now()))
+        return;
+    // The step is about the key combination, not about the label of whatever had the focus.
+    target.label.reset();
+    appendStep(ActionKind::shortcut, std::move(target), std::nullopt, std::nullopt, name,
+               QVLocalized("title.shortcut", name));
+}
+
+void CaptureCoordinator::scroll(const InputEvent::Scroll& event)
+{
+    flushTyping();
+    // A capture makes no scroll steps: a scroll only ends the typing run and waits to settle.
+    m_pendingScrollPoint = event.point;
+    m_pendingScrollDeltaY += event.deltaY;
+    m_scrollSettle = m_scheduler.schedule(scrollSettleDelay, [this] { flushScroll(); });
+}
+
+void CaptureCoordinator::mouseMoved(const InputEvent::MouseMoved& event)
+{
+    m_dwell.recordMove(event.point, m_scheduler.now());
+    armDwellTimer();
+}
+
+// Typing runs ----------------------------------------------------------------------------------
+
+void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool isSecureInput)
+{
+    if (!m_typingRun) {
+        const bool secure = isSecureInput || m_inspector->isFocusedFieldSecure();
+        ActionTarget target = m_inspector->focusedTarget();
+        if (shouldIgnore(target))
+            return;
+        m_typingRun = TypingRun{.target = std::move(target), .isSecure = secure};
+    }
+    m_typingRun->hasDeletion = m_typingRun->hasDeletion || isDeletion;
+    m_typingRun->hasText = m_typingRun->hasText || hasText;
+    m_typingFlush.cancel();
+    if (!m_stepDefaults.mergeKeystrokes) {
+        flushTyping();
+        return;
+    }
+    m_typingFlush = m_scheduler.schedule(typingFlushDelay, [this] { flushTyping(); });
+}
+
+void CaptureCoordinator::flushTyping()
+{
+    m_typingFlush.cancel();
+    if (!m_typingRun)
+        return;
+    TypingRun run = std::move(*m_typingRun);
+    m_typingRun.reset();
+
+    ActionTarget target = std::move(run.target);
+    if (run.isSecure && (!target.label || target.label->isEmpty()))
+        target.label = QVLocalized("title.password");
+    std::optional<QPointF> actionPoint;
+    if (target.elementFrame)
+        actionPoint = target.elementFrame->center();
+    std::optional<TypingIntent> intent;
+    if (run.hasText)
+        intent = TypingIntent::text;
+    else if (run.hasDeletion)
+        intent = TypingIntent::delete_;
+    appendStep(ActionKind::typing, std::move(target), actionPoint, intent);
+}
+
+// Scroll settle --------------------------------------------------------------------------------
+
+void CaptureCoordinator::flushScroll()
+{
+    m_scrollSettle.cancel();
+    m_pendingScrollPoint.reset();
+    m_pendingScrollDeltaY = 0;
+}
+
+// Hover dwell ----------------------------------------------------------------------------------
+
+void CaptureCoordinator::armDwellTimer()
+{
+    m_dwellTimer = m_scheduler.schedule(std::chrono::duration_cast<Scheduler::Duration>(m_dwell.interval()),
+                                        [this] { resolveDwell(); });
+}
+
+void CaptureCoordinator::resolveDwell()
+{
+    if (m_state != State::capturing)
+        return;
+    const std::optional<QPointF> point = m_dwell.resolveDwell(m_scheduler.now());
+    if (!point)
+        return;
+    ActionTarget target = m_inspector->target(*point);
+    if (shouldIgnore(target) || !AXRoles::shouldRecordClick(target))
+        return;
+    flushTyping();
+    appendStep(ActionKind::dwell, std::move(target), *point);
+}
+
+} // namespace qv

@@ -1,0 +1,45 @@
+#include "CaptureRecorder.h"
+
+#include "ScreenVideoRecorder.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace qv {
+namespace {
+
+class ScreenCaptureRecorder final : public CaptureRecorder {
+public:
+    explicit ScreenCaptureRecorder(std::unique_ptr<ScreenVideoRecorder> recorder) : m_recorder(std::move(recorder)) {}
+
+    void pause() override { m_recorder->pause(); }
+    void resume() override { m_recorder->resume(); }
+
+    void finish(QObject* context, Finished done) override
+    {
+        // The worker owns the recorder from here on, so the movie is closed even when nobody waits.
+        std::shared_ptr<ScreenVideoRecorder> recorder = std::move(m_recorder);
+        QtConcurrent::run([recorder] {
+            Outcome outcome;
+            try {
+                outcome.duration = recorder->finish().duration;
+            } catch (const Error& error) {
+                outcome.errorDescription = error.errorDescription();
+            } catch (const std::exception& error) {
+                outcome.errorDescription = QString::fromUtf8(error.what());
+            }
+            return outcome;
+        }).then(context, [done = std::move(done)](const Outcome& outcome) { done(outcome); });
+    }
+
+private:
+    std::unique_ptr<ScreenVideoRecorder> m_recorder;
+};
+
+} // namespace
+
+std::unique_ptr<CaptureRecorder> CaptureRecorder::screen(std::unique_ptr<ScreenVideoRecorder> recorder)
+{
+    return std::make_unique<ScreenCaptureRecorder>(std::move(recorder));
+}
+
+} // namespace qv

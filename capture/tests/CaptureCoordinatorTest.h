@@ -1,0 +1,243 @@
+#pragma once
+
+// A capture coordinator on fakes of the desktop (controls, screen, listener, movie) and a real
+// session store in a temporary folder, driven in virtual time.
+#include "CaptureCoordinator.h"
+#include "FakeScreen.h"
+#include "ManualScheduler.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+namespace qv {
+
+using namespace std::chrono_literals;
+
+// Controls at points, the focused control and the frontmost window, as the test sets them.
+class FakeCaptureInspector final : public CaptureInspector {
+public:
+    ActionTarget target(QPointF point) override
+    {
+        ++lookups;
+        const auto found = at.find({point.x(), point.y()});
+        return found != at.end() ? found->second : elsewhere;
+    }
+    ActionTarget focusedTarget() override { return focused; }
+    std::optional<QRectF> frontmostWindowFrame() override { return frontmostWindow; }
+    bool isFocusedFieldSecure() override { return focusIsSecure; }
+
+    void place(QPointF point, ActionTarget target) { at[{point.x(), point.y()}] = std::move(target); }
+
+    std::map<std::pair<double, double>, ActionTarget> at;
+    ActionTarget elsewhere;
+    ActionTarget focused;
+    std::optional<QRectF> frontmostWindow;
+    bool focusIsSecure = false;
+    int lookups = 0;
+};
+
+// What the coordinator did to its movie; shared, because the coordinator drops the recorder.
+struct RecorderLog {
+    int pauses = 0;
+    int resumes = 0;
+    int finishes = 0;
+};
+
+// Virtual time whose wall clock can be set apart from its monotonic clock, as when the system's
+// time is changed.
+class ShiftableWallClock final : public Scheduler {
+public:
+    explicit ShiftableWallClock(test::ManualScheduler& time) : m_time(time) {}
+    TimePoint now() const override { return m_time.now(); }
+    QDateTime currentDateTime() const override { return m_time.currentDateTime().addSecs(wallShift); }
+    ScheduledTask schedule(Duration delay, std::function<void()> task) override
+    {
+        return m_time.schedule(delay, std::move(task));
+    }
+    qint64 wallShift = 0; // seconds
+
+private:
+    test::ManualScheduler& m_time;
+};
+
+// A movie that finishes after `finishTime` of virtual time with `outcome`.
+class FakeCaptureRecorder final : public CaptureRecorder {
+public:
+    FakeCaptureRecorder(std::shared_ptr<RecorderLog> log, test::ManualScheduler& scheduler, Outcome outcome)
+        : m_log(std::move(log)), m_scheduler(scheduler), m_outcome(std::move(outcome))
+    {
+    }
+    void pause() override { ++m_log->pauses; }
+    void resume() override { ++m_log->resumes; }
+    void finish(QObject*, Finished done) override
+    {
+        ++m_log->finishes;
+        m_finishing = m_scheduler.schedule(100ms, [this, done] { done(m_outcome); });
+    }
+
+private:
+    std::shared_ptr<RecorderLog> m_log;
+    test::ManualScheduler& m_scheduler;
+    Outcome m_outcome;
+    ScheduledTask m_finishing;
+};
+
+// Writes pictures through the real store, each outcome arriving after the delay the test chose for
+// it (none given: at the next turn), or failing when told to.
+class DelayedScreenshotWriter final : public ScreenshotWriter {
+public:
+    DelayedScreenshotWriter(SessionStore store, test::ManualScheduler& scheduler)
+        : m_store(std::move(store)), m_scheduler(scheduler)
+    {
+    }
+    void write(Request request, QObject*, Done done) override
+    {
+        requests.push_back(request);
+        Scheduler::Duration delay{};
+        if (!delays.empty()) {
+            delay = delays.front();
+            delays.pop_front();
+        }
+        Outcome outcome = failing ? Outcome{std::nullopt, QStringLiteral("disk full")} : writeNow(m_store, request);
+        m_pending.push_back(m_scheduler.schedule(delay, [done, outcome] { done(outcome); }));
+    }
+
+    std::deque<Scheduler::Duration> delays;
+    bool failing = false;
+    std::vector<Request> requests;
+
+private:
+    SessionStore m_store;
+    test::ManualScheduler& m_scheduler;
+    std::vector<ScheduledTask> m_pending;
+};
+
+// The listener's end of the desktop: raw events the test sends through the real event tap.
+class FakeInputEventSource final : public InputEventSource {
+public:
+    explicit FakeInputEventSource(Sink* sink) : m_sink(sink) {}
+    bool start(Sink sink) override
+    {
+        *m_sink = std::move(sink);
+        return true;
+    }
+    void stop() override { *m_sink = nullptr; }
+
+private:
+    Sink* m_sink;
+};
+
+inline void PrintTo(ActionKind kind, std::ostream* out)
+{
+    *out << toString(kind).toStdString();
+}
+
+inline ActionTarget control(const QString& label, const QString& role = QStringLiteral("AXButton"),
+                            QRectF frame = QRectF(100, 100, 80, 30))
+{
+    return {.label = label, .role = role, .appName = QStringLiteral("Editor"),
+            .bundleID = QStringLiteral("org.example.editor"), .windowTitle = QStringLiteral("notes.txt"),
+            .elementFrame = frame};
+}
+
+class CaptureCoordinatorTest : public ::testing::Test {
+protected:
+    static constexpr const char* ownBundle = "quillora";
+
+    CaptureCoordinatorTest()
+    {
+        m_screen.displayList = {{.id = 7, .frame = QRectF(0, 0, 400, 300), .scaleFactor = 1}};
+        m_screen.mainDisplay = 7;
+        m_screen.pointer = QPointF(5, 5);
+        m_coordinator = std::make_unique<CaptureCoordinator>(
+            m_store, QString::fromLatin1(ownBundle),
+            CaptureDevices{.scheduler = &m_clock,
+                           .inspector = m_inspector,
+                           .screen = &m_screen,
+                           .windows = &m_windows,
+                           .screenshots = m_screenshots,
+                           .makeMonitor = [this](EventTapMonitor::Handler handler) {
+                               m_handler = handler;
+                               return std::make_unique<EventTapMonitor>(
+                                   true, std::move(handler), std::make_unique<FakeInputEventSource>(&m_rawInput),
+                                   [] { return false; });
+                           }});
+    }
+
+    // Starts capturing into a new session of the store, with a movie that finishes with `movie`.
+    void begin(CaptureTarget target = CaptureTarget::activeWindow, CaptureCoordinator::StepDefaults defaults = {},
+               std::optional<QRectF> region = std::nullopt, std::optional<CaptureWindowSelection> window = std::nullopt,
+               CaptureRecorder::Outcome movie = {12.34, {}})
+    {
+        CaptureSession session{.id = QUuid::createUuid(), .name = QStringLiteral("Quillora 2026-03-01 09.00.00"),
+                               .createdAt = m_scheduler.currentDateTime(), .updatedAt = m_scheduler.currentDateTime(),
+                               .target = target, .regionRect = region, .sourceLanguage = QStringLiteral("en"),
+                               .isFinished = false};
+        m_store.create(session);
+        m_coordinator->beginCapture(session, defaults, std::move(window),
+                                    std::make_unique<FakeCaptureRecorder>(m_recorderLog, m_scheduler, std::move(movie)));
+    }
+
+    CaptureCoordinator& coordinator() { return *m_coordinator; }
+    // Waits until every manifest handed over is on disk.
+    void flushManifests() { m_coordinator->m_manifests.flush(); }
+    void send(const InputEvent& event) { m_handler(event); }
+    void press(QPointF point, qint64 clickCount = 1, InputEvent::MouseButton button = InputEvent::MouseButton::left,
+               quint64 flags = 0)
+    {
+        send(InputEvent::MouseDown{point, button, clickCount, flags});
+    }
+    void key(quint16 keyCode, bool hasText = true, bool secure = false)
+    {
+        send(InputEvent::KeyDown{keyCode, hasText, secure});
+    }
+    // Moves virtual time on, running what comes due.
+    void wait(Scheduler::Duration duration = {}) { m_scheduler.advance(duration); }
+
+    // Finishes and lets everything it waits for happen; the finished session, if any.
+    std::optional<CaptureSession> finishCapture()
+    {
+        QFuture<std::optional<CaptureSession>> future = m_coordinator->finish();
+        for (int turn = 0; turn < 100 && !future.isFinished(); ++turn)
+            wait(100ms);
+        EXPECT_TRUE(future.isFinished());
+        return future.isFinished() ? future.result() : std::nullopt;
+    }
+
+    const CaptureSession& live() const { return *m_coordinator->session(); }
+    std::vector<ActionKind> kinds() const
+    {
+        std::vector<ActionKind> result;
+        if (m_coordinator->session()) {
+            for (const CaptureStep& step : live().steps)
+                result.push_back(step.kind);
+        }
+        return result;
+    }
+    CaptureSession onDisk() const { return m_store.load(live().id); }
+    QString imageFile(const QUuid& sessionID, const QString& name) const
+    {
+        return m_store.imagesDirectory(sessionID) + u'/' + name;
+    }
+
+    QTemporaryDir m_folder{test::isolatedHome() + QStringLiteral("/capture-XXXXXX")};
+    SessionStore m_store{m_folder.path()};
+    test::ManualScheduler m_scheduler;
+    ShiftableWallClock m_clock{m_scheduler};
+    std::shared_ptr<FakeCaptureInspector> m_inspector = std::make_shared<FakeCaptureInspector>();
+    test::FakeScreenSource m_screen;
+    test::FakeWindowList m_windows;
+    std::shared_ptr<DelayedScreenshotWriter> m_screenshots =
+        std::make_shared<DelayedScreenshotWriter>(m_store, m_scheduler);
+    std::shared_ptr<RecorderLog> m_recorderLog = std::make_shared<RecorderLog>();
+    EventTapMonitor::Handler m_handler;
+    InputEventSource::Sink m_rawInput;
+    std::unique_ptr<CaptureCoordinator> m_coordinator;
+};
+
+} // namespace qv
