@@ -30,7 +30,7 @@ endfunction()
 #              [PROPERTIES <name value...>])
 # Builds the module's tests/ folder (or FOLDER) into one GoogleTest program and registers its cases
 # with CTest, with the extra test PROPERTIES given. GUI tests get a QApplication (offscreen
-# platform); the others a QCoreApplication.
+# platform) and the gallery of windows (tests/support/Gallery.h); the others a QCoreApplication.
 function(qv_add_tests target)
   if(NOT QV_BUILD_TESTS)
     return()
@@ -38,6 +38,9 @@ function(qv_add_tests target)
   cmake_parse_arguments(ARG "GUI" "FOLDER" "DEPS;ENVIRONMENT;PROPERTIES" ${ARGN})
   if(ARG_GUI)
     set(main QVTestMainGui)
+    if(TARGET QVTestGallery)
+      list(APPEND main QVTestGallery)
+    endif()
   else()
     set(main QVTestMain)
   endif()

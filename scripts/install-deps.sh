@@ -29,6 +29,9 @@ packages=(
   xvfb xdotool evilwm x11-utils x11-xkb-utils
   # fonts that render and extract Chinese and Japanese text
   fonts-wqy-microhei fonts-ipafont-gothic fonts-dejavu-core
+  # the icon theme the windows' symbols come from where the desktop names none (SVG icons load
+  # through the Qt 6 SVG plug-ins above)
+  adwaita-icon-theme
   # reading exported documents back in tests; desktop integration checks
   poppler-utils desktop-file-utils appstream shared-mime-info
 )

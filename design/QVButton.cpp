@@ -1,0 +1,183 @@
+#include "QVButton.h"
+
+#include "QVFont.h"
+#include "QVLengths.h"
+#include "QVMotion.h"
+#include "QVPainting.h"
+
+#include <QPainter>
+
+namespace qv {
+namespace {
+
+constexpr double horizontalPadding = 14;
+constexpr double verticalPadding = 7;
+constexpr double cornerRadius = QVRadius::md;
+constexpr int hoverMilliseconds = 120;
+constexpr int pressMilliseconds = 80;
+
+// The looks of the three styles. Hover and press feedback show only while the button is enabled;
+// pressed wins over hovered.
+struct ButtonLookRow {
+    QVDynamicColor face;
+    QVDynamicColor facePressed;
+    QVDynamicColor faceHovered;
+    std::optional<QVDynamicColor> outline;
+    std::optional<QVDynamicColor> outlineHovered;
+    QVDynamicColor label;
+    QVDynamicColor labelDisabled;
+    double disabledOpacity;
+    double pressedScale;
+};
+
+constexpr ButtonLookRow primaryLook{QVColor::action, QVColor::actionPressed, QVColor::action, std::nullopt,
+                                    std::nullopt, QVColor::onAction, QVColor::onAction, 1, 1};
+constexpr ButtonLookRow accentLook{QVColor::accent, QVColor::accentPressed, QVColor::accent, std::nullopt,
+                                   std::nullopt, QVPainting::plainWhite, QVPainting::plainWhite, 1, 1};
+constexpr ButtonLookRow secondaryLook{QVColor::card, QVColor::hover, QVColor::well, QVColor::borderStrong,
+                                      QVColor::textSecondary, QVColor::text, QVColor::textMuted, 0.48, 0.98};
+
+const ButtonLookRow& rowOf(const QVButtonStyle& style)
+{
+    if (std::holds_alternative<QVPrimaryButtonStyle>(style))
+        return primaryLook;
+    if (std::holds_alternative<QVAccentButtonStyle>(style))
+        return accentLook;
+    return secondaryLook;
+}
+
+std::optional<double> heightOf(const QVButtonStyle& style)
+{
+    return std::visit([](const auto& s) { return s.height; }, style);
+}
+
+bool fillsWidth(const QVButtonStyle& style)
+{
+    if (const auto* primary = std::get_if<QVPrimaryButtonStyle>(&style))
+        return primary->fillsWidth;
+    if (const auto* accent = std::get_if<QVAccentButtonStyle>(&style))
+        return accent->fillsWidth;
+    return false;
+}
+
+} // namespace
+
+QVButtonLook buttonLook(const QVButtonStyle& style, QVButtonState state)
+{
+    const ButtonLookRow& row = rowOf(style);
+    const bool pressed = state.enabled && state.pressed;
+    const bool hovered = state.enabled && state.hovered;
+    return {
+        .face = pressed ? row.facePressed : hovered ? row.faceHovered : row.face,
+        .outline = hovered ? row.outlineHovered : row.outline,
+        .label = state.enabled ? row.label : row.labelDisabled,
+        .opacity = state.enabled ? 1 : row.disabledOpacity,
+        .scale = pressed ? row.pressedScale : 1,
+    };
+}
+
+QVButton::QVButton(const QString& text, QVButtonStyle style, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_transition(new QVTransition(this))
+{
+    setText(text);
+    setFont(QVFont::button());
+    setAttribute(Qt::WA_Hover);
+    setButtonStyle(style);
+    m_shownState = currentState();
+    m_from = buttonLook(m_style, m_shownState);
+}
+
+QVButton::~QVButton() = default;
+
+void QVButton::setButtonStyle(QVButtonStyle style)
+{
+    m_style = style;
+    setSizePolicy(fillsWidth(m_style) ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_from = buttonLook(m_style, currentState());
+    updateGeometry();
+    update();
+}
+
+QSize QVButton::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const double width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding;
+    const double height = heightOf(m_style).value_or(metrics.height() + 2 * verticalPadding);
+    return QSize(qCeil(width), qCeil(height));
+}
+
+QSize QVButton::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const double width = metrics.horizontalAdvance(QStringLiteral("…")) + 2 * horizontalPadding;
+    return QSize(qCeil(width), sizeHint().height());
+}
+
+QVButtonState QVButton::currentState() const
+{
+    return {.enabled = isEnabled(), .hovered = m_hovered, .pressed = isDown()};
+}
+
+void QVButton::followState()
+{
+    const QVButtonState now = currentState();
+    if (now.enabled == m_shownState.enabled && now.hovered == m_shownState.hovered
+        && now.pressed == m_shownState.pressed)
+        return;
+    // Where a change is under way, the new one starts from the look it was heading to.
+    m_from = buttonLook(m_style, m_shownState);
+    const bool animated = now.enabled == m_shownState.enabled;
+    const int duration = !animated ? 0 : now.pressed != m_shownState.pressed ? pressMilliseconds : hoverMilliseconds;
+    m_shownState = now;
+    m_transition->start(duration);
+}
+
+void QVButton::paintEvent(QPaintEvent*)
+{
+    followState();
+    const double t = m_transition->progress();
+    const QVButtonLook to = buttonLook(m_style, m_shownState);
+    const auto resolved = [this](const QVDynamicColor& color) { return color.resolve(this); };
+    const QColor face = QVPainting::mix(resolved(m_from.face), resolved(to.face), t);
+    const QColor label = QVPainting::mix(resolved(m_from.label), resolved(to.label), t);
+    const double opacity = m_from.opacity + (to.opacity - m_from.opacity) * t;
+    const double scale = m_from.scale + (to.scale - m_from.scale) * t;
+
+    QPainter painter(this);
+    painter.setOpacity(opacity);
+    const QRectF bounds(rect());
+    painter.translate(bounds.center());
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+
+    QVPainting::fillRoundedRect(painter, bounds, cornerRadius, face);
+    if (m_from.outline || to.outline) {
+        const QColor fromOutline = m_from.outline ? resolved(*m_from.outline) : face;
+        const QColor toOutline = to.outline ? resolved(*to.outline) : face;
+        QVPainting::strokeRoundedRectInside(painter, bounds, cornerRadius, QVBorder::regular,
+                                            QVPainting::mix(fromOutline, toOutline, t));
+    }
+    const QRectF textBox = bounds.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
+    painter.setPen(label);
+    painter.setFont(font());
+    const QString shown = QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, textBox.width() + 0.5);
+    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    QVPainting::drawFocusRing(painter, *this, bounds, cornerRadius);
+}
+
+void QVButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void QVButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace qv

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "QVColor.h"
+
+#include <QAbstractButton>
+
+#include <optional>
+#include <variant>
+
+namespace qv {
+
+class QVTransition;
+
+// The three looks of the text buttons of the application. A style is a plain value given to a
+// QVButton. A height of nullopt makes the button as high as its label plus 7 points above and
+// below; a given height fixes the button's height and drops that padding.
+
+// Solid blue face, white label; `fillsWidth` spreads the button over the width it is offered.
+struct QVPrimaryButtonStyle {
+    bool fillsWidth = false;
+    std::optional<double> height = std::nullopt;
+};
+
+// Card-coloured face with an outline, hover and press feedback and a dimmed disabled look.
+struct QVSecondaryButtonStyle {
+    std::optional<double> height = std::nullopt;
+};
+
+// Solid accent face, white label.
+struct QVAccentButtonStyle {
+    bool fillsWidth = false;
+    std::optional<double> height = std::nullopt;
+};
+
+using QVButtonStyle = std::variant<QVPrimaryButtonStyle, QVSecondaryButtonStyle, QVAccentButtonStyle>;
+
+struct QVButtonState {
+    bool enabled = true;
+    bool hovered = false;
+    bool pressed = false;
+};
+
+// What a button shows in one state.
+struct QVButtonLook {
+    QVDynamicColor face;
+    std::optional<QVDynamicColor> outline; // 1 point wide, inside the edge
+    QVDynamicColor label;
+    double opacity = 1;
+    double scale = 1; // about the centre
+
+    friend bool operator==(const QVButtonLook&, const QVButtonLook&) = default;
+};
+
+// The look of a style in a state.
+QVButtonLook buttonLook(const QVButtonStyle& style, QVButtonState state);
+
+// A text button drawn in one of the three styles: font QVFont::button, 14 points of padding left
+// and right, corner radius 7, the whole rectangle clickable. Hover changes animate over 0.12 s and
+// presses over 0.08 s (see QVMotion). The text is shown as plain text.
+//
+//     auto* save = new QVButton(QVLocalized("common.save"), QVPrimaryButtonStyle{.fillsWidth = true});
+//     connect(save, &QAbstractButton::clicked, this, &Sheet::save);
+class QVButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit QVButton(const QString& text, QVButtonStyle style = QVSecondaryButtonStyle{}, QWidget* parent = nullptr);
+    ~QVButton() override;
+
+    QVButtonStyle buttonStyle() const { return m_style; }
+    void setButtonStyle(QVButtonStyle style);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QVButtonState currentState() const;
+    void followState();
+
+    QVButtonStyle m_style;
+    bool m_hovered = false;
+    QVButtonState m_shownState;
+    QVButtonLook m_from;
+    QVTransition* m_transition;
+};
+
+} // namespace qv

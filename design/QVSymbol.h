@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+// The symbols of the windows. Views name a symbol by its symbol name ("xmark", "tag.fill",
+// "chevron.up.chevron.down"); one table maps each to a freedesktop icon name, drawn from the
+// desktop's icon theme (Adwaita when the desktop names none), else from the design system's own
+// glyphs. No symbol is ever drawn blank: a name missing from the table gets a placeholder glyph and
+// a warning.
+namespace qv::QVSymbol {
+
+// The freedesktop icon name of a symbol name; empty when the table has no row for it.
+QString iconName(const QString& symbol);
+// Every symbol name of the table.
+QStringList symbols();
+
+// Where a symbol's picture comes from.
+enum class Source { iconTheme, ownGlyph, placeholder };
+Source source(const QString& symbol);
+
+// The symbol's icon; never null.
+QIcon icon(const QString& symbol);
+
+// Symbols are sized like text: a symbol of size 15 sits beside text of 15 points. Icon glyphs fill
+// about three quarters of their square, so a symbol of size s is drawn in a square of side 4/3 s.
+double boxSide(double size);
+// The symbol in one colour in its square (boxSide(size) points), at the given device pixel ratio.
+QPixmap pixmap(const QString& symbol, double size, const QColor& color, double devicePixelRatio);
+// Draws the symbol in one colour, its square centred in `box`.
+void paint(QPainter& painter, const QRectF& box, const QString& symbol, double size, const QColor& color);
+
+} // namespace qv::QVSymbol

@@ -1,0 +1,248 @@
+#include "DesignTestSupport.h"
+#include "Gallery.h"
+#include "QVButton.h"
+#include "QVCard.h"
+#include "QVChip.h"
+#include "QVCloseButton.h"
+#include "QVDialogTextField.h"
+#include "QVDivider.h"
+#include "QVEmptyState.h"
+#include "QVFont.h"
+#include "QVLabel.h"
+#include "QVLengths.h"
+#include "QVMenuTriggerLabel.h"
+#include "QVNotice.h"
+#include "QVSectionLabel.h"
+#include "QVSidebarRow.h"
+#include "QVSymbol.h"
+#include "QVTagBadge.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+QWidget* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(int(QVSpace::s2));
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return line;
+}
+
+QWidget* pressed(QVButton* button)
+{
+    button->setDown(true);
+    return button;
+}
+
+QWidget* disabled(QWidget* widget)
+{
+    widget->setEnabled(false);
+    return widget;
+}
+
+QWidget* hovered(QWidget* widget)
+{
+    test::hover(*widget, true);
+    return widget;
+}
+
+// Every component in its states, in two columns.
+std::unique_ptr<QWidget> componentsPage()
+{
+    auto page = std::make_unique<QWidget>();
+    page->setAutoFillBackground(true);
+    auto* columns = new QHBoxLayout(page.get());
+    columns->setContentsMargins(24, 24, 24, 24);
+    columns->setSpacing(32);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    left->setSpacing(10);
+    right->setSpacing(10);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    left->addWidget(new QVLabel(QStringLiteral("Components"), QVFont::paneTitle(), QVColor::text));
+    left->addWidget(new QVSectionLabel(QStringLiteral("Buttons: rest, pressed")));
+    left->addWidget(row({new QVButton(QStringLiteral("Primary"), QVPrimaryButtonStyle{}),
+                         pressed(new QVButton(QStringLiteral("Pressed"), QVPrimaryButtonStyle{})),
+                         new QVButton(QStringLiteral("Accent"), QVAccentButtonStyle{}),
+                         pressed(new QVButton(QStringLiteral("Pressed"), QVAccentButtonStyle{}))}));
+    left->addWidget(new QVSectionLabel(QStringLiteral("Secondary: rest, hover, pressed, disabled")));
+    left->addWidget(row({new QVButton(QStringLiteral("Rest")), hovered(new QVButton(QStringLiteral("Hover"))),
+                         pressed(new QVButton(QStringLiteral("Pressed"))), disabled(new QVButton(QStringLiteral("Disabled")))}));
+    left->addWidget(new QVButton(QStringLiteral("Primary filling the width, 36 high"),
+                                 QVPrimaryButtonStyle{.fillsWidth = true, .height = QVControlSize::dialogButtonHeight}));
+
+    left->addWidget(new QVSectionLabel(QStringLiteral("Tags")));
+    QList<QWidget*> tags;
+    for (const char* tag : {"work", "design", "urgent", "Onboarding", "abc", "Straße"})
+        tags.append(new QVTagBadge(QString::fromUtf8(tag)));
+    left->addWidget(row({tags[0], tags[1], tags[2], tags[3], tags[4], tags[5]}));
+    left->addWidget(row({new QVTagIcon(QStringLiteral("work")), new QVTagIcon(QStringLiteral("Onboarding")),
+                         new QVTagIcon(QStringLiteral("design")), new QVTagIcon(QStringLiteral("urgent")),
+                         new QVTagIcon(QStringLiteral("abc")), new QVTagIcon(QString())}));
+
+    left->addWidget(new QVSectionLabel(QStringLiteral("Chips")));
+    left->addWidget(row({new QVChip(QStringLiteral("Neutral")),
+                         new QVChip(QStringLiteral("Ink"), QStringLiteral("sparkles"), QVChip::Tone::ink),
+                         new QVChip(QStringLiteral("Accent"), QStringLiteral("record.circle.fill"), QVChip::Tone::accent)}));
+
+    left->addWidget(new QVSectionLabel(QStringLiteral("Fields and menus")));
+    auto* field = new QVDialogTextField(QStringLiteral("Session name"));
+    field->setText(QStringLiteral("Expense report walkthrough"));
+    left->addWidget(field);
+    auto* code = new QVDialogTextField(QStringLiteral("Endpoint"), true);
+    code->setText(QStringLiteral("https://api.example.com/v1"));
+    left->addWidget(code);
+    left->addWidget(row({new QVMenuTriggerLabel(QStringLiteral("PDF"), QStringLiteral("doc.richtext")),
+                         new QVMenuTriggerLabel(QStringLiteral("Compact layout")),
+                         new QVCloseButton(QStringLiteral("Close")), hovered(new QVCloseButton(QStringLiteral("Close")))}));
+    left->addStretch(1);
+
+    right->addWidget(new QVSectionLabel(QStringLiteral("Sidebar rows: plain, hover, selected, selection drawn elsewhere")));
+    auto* plainRow = new QVSidebarRow(new QVLabel(QStringLiteral("All captures"), QVFont::nav(), QVColor::text));
+    auto* hoverRow = new QVSidebarRow(new QVLabel(QStringLiteral("Pinned"), QVFont::nav(), QVColor::text));
+    test::hover(*hoverRow, true);
+    auto* selectedRow = new QVSidebarRow(new QVLabel(QStringLiteral("Recent"), QVFont::nav(), QVColor::text));
+    selectedRow->setSelected(true);
+    auto* elsewhereRow = new QVSidebarRow(new QVLabel(QStringLiteral("Finished"), QVFont::nav(), QVColor::text));
+    elsewhereRow->setSelected(true);
+    elsewhereRow->setDrawsSelection(false);
+    for (QWidget* sidebarRow : {plainRow, hoverRow, selectedRow, elsewhereRow})
+        right->addWidget(sidebarRow);
+
+    right->addWidget(new QVSectionLabel(QStringLiteral("Card and divider")));
+    auto* cardContent = new QWidget;
+    auto* cardLayout = new QVBoxLayout(cardContent);
+    cardLayout->setContentsMargins(16, 12, 16, 12);
+    cardLayout->addWidget(new QVLabel(QStringLiteral("Onboarding a new hire"), QVFont::itemTitle(), QVColor::text));
+    cardLayout->addWidget(new QVDivider(QVColor::border));
+    cardLayout->addWidget(new QVLabel(QStringLiteral("12 steps · edited today"), QVFont::meta(), QVColor::textSecondary));
+    right->addWidget(new QVCard(cardContent));
+
+    right->addWidget(new QVSectionLabel(QStringLiteral("Notice")));
+    right->addWidget(new QVNotice(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Accessibility is off"),
+                                  QStringLiteral("Steps cannot name the controls you use."), QStringLiteral("Turn on"), [] {}));
+
+    right->addWidget(new QVSectionLabel(QStringLiteral("Empty state")));
+    auto* empty = new QVEmptyState({.systemImage = QStringLiteral("doc.text.magnifyingglass"),
+                                    .title = QStringLiteral("No captures yet"),
+                                    .message = QStringLiteral("Record what you do on screen and it becomes a guide you can edit and export."),
+                                    .actionTitle = QStringLiteral("New capture"),
+                                    .action = [] {},
+                                    .secondaryActionTitle = QStringLiteral("Open example"),
+                                    .secondaryAction = [] {}});
+    empty->setMinimumHeight(220);
+    right->addWidget(empty, 1);
+    return page;
+}
+
+// A token's colour as a rounded swatch.
+class Swatch : public QWidget {
+public:
+    explicit Swatch(QVDynamicColor color)
+        : m_color(color)
+    {
+        setFixedSize(44, 24);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QVColor::borderStrong.resolve(this), 1));
+        painter.setBrush(m_color.resolve(this));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), QVRadius::sm, QVRadius::sm);
+    }
+
+private:
+    QVDynamicColor m_color;
+};
+
+// Every colour token with its name.
+std::unique_ptr<QWidget> tokensPage()
+{
+    const std::pair<const char*, QVDynamicColor> tokens[] = {
+        {"canvas", QVColor::canvas}, {"card", QVColor::card}, {"well", QVColor::well}, {"hover", QVColor::hover},
+        {"sidebarHover", QVColor::sidebarHover}, {"sidebarSelection", QVColor::sidebarSelection},
+        {"toolTip", QVColor::toolTip}, {"toolTipBorder", QVColor::toolTipBorder}, {"text", QVColor::text},
+        {"textSecondary", QVColor::textSecondary}, {"textMuted", QVColor::textMuted}, {"border", QVColor::border},
+        {"borderStrong", QVColor::borderStrong}, {"ink", QVColor::ink}, {"onInk", QVColor::onInk},
+        {"inkPressed", QVColor::inkPressed}, {"action", QVColor::action}, {"actionPressed", QVColor::actionPressed},
+        {"onAction", QVColor::onAction}, {"accent", QVColor::accent}, {"accentPressed", QVColor::accentPressed},
+        {"accentSoft", QVColor::accentSoft}, {"accentText", QVColor::accentText},
+    };
+    auto page = std::make_unique<QWidget>();
+    page->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(page.get());
+    grid->setContentsMargins(24, 24, 24, 24);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    int index = 0;
+    for (const auto& [name, token] : tokens) {
+        grid->addWidget(new Swatch(token), index / 3, (index % 3) * 2);
+        grid->addWidget(new QVLabel(QString::fromLatin1(name), QVFont::nav(), QVColor::text), index / 3, (index % 3) * 2 + 1);
+        ++index;
+    }
+    return page;
+}
+
+// Every symbol of the table with its name.
+std::unique_ptr<QWidget> symbolsPage()
+{
+    auto page = std::make_unique<QWidget>();
+    page->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(page.get());
+    grid->setContentsMargins(24, 24, 24, 24);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    const QStringList symbols = QVSymbol::symbols();
+    for (int index = 0; index < symbols.size(); ++index) {
+        grid->addWidget(new QVSymbolView(symbols[index], 16, QVColor::text), index / 4, (index % 4) * 2);
+        grid->addWidget(new QVLabel(symbols[index], QVFont::meta(), QVColor::textSecondary), index / 4, (index % 4) * 2 + 1);
+    }
+    return page;
+}
+
+TEST(Gallery, ComponentsPageInBothLooks)
+{
+    std::unique_ptr<QWidget> page = componentsPage();
+    const test::GalleryPictures pictures = test::renderToGallery(*page, QSize(980, 760), QStringLiteral("design-components"));
+    ASSERT_EQ(pictures.light.size(), QSize(980, 760));
+    EXPECT_TRUE(test::sameColor(pictures.light.pixelColor(5, 5), QVColor::canvas.resolve(QVAppearance::light)));
+    EXPECT_TRUE(test::sameColor(pictures.dark.pixelColor(5, 5), QVColor::canvas.resolve(QVAppearance::dark)));
+    for (const char* look : {"light", "dark"})
+        EXPECT_TRUE(QFileInfo::exists(test::galleryFolder() + "/design-components-" + look + ".png")) << look;
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(Gallery, TokensAndSymbolsPagesInBothLooks)
+{
+    std::unique_ptr<QWidget> tokens = tokensPage();
+    const test::GalleryPictures swatches = test::renderToGallery(*tokens, QSize(720, 340), QStringLiteral("design-tokens"));
+    EXPECT_NE(swatches.light, swatches.dark);
+    std::unique_ptr<QWidget> symbols = symbolsPage();
+    test::renderToGallery(*symbols, QSize(1100, 760), QStringLiteral("design-symbols"));
+}
+
+} // namespace
+} // namespace qv

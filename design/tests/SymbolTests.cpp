@@ -1,0 +1,58 @@
+#include "DesignTestSupport.h"
+#include "QVSymbol.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+int inkedPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+    return count;
+}
+
+TEST(Symbols, EverySymbolOfTheTableHasAPicture)
+{
+    const QStringList symbols = QVSymbol::symbols();
+    ASSERT_FALSE(symbols.isEmpty());
+    for (const QString& symbol : symbols) {
+        EXPECT_NE(QVSymbol::source(symbol), QVSymbol::Source::placeholder) << symbol.toStdString();
+        EXPECT_GT(inkedPixels(QVSymbol::pixmap(symbol, 16, Qt::red, 1).toImage()), 6) << symbol.toStdString();
+    }
+    EXPECT_EQ(QVSymbol::iconName(QStringLiteral("xmark")), QStringLiteral("window-close-symbolic"));
+    // Offscreen there is no desktop icon theme: the installed Adwaita theme stands in.
+    EXPECT_EQ(QVSymbol::source(QStringLiteral("xmark")), QVSymbol::Source::iconTheme);
+    EXPECT_EQ(QVSymbol::source(QStringLiteral("chevron.up.chevron.down")), QVSymbol::Source::ownGlyph);
+}
+
+TEST(Symbols, AnUnknownSymbolIsNeverBlank)
+{
+    EXPECT_TRUE(QVSymbol::iconName(QStringLiteral("no.such.symbol")).isEmpty());
+    EXPECT_EQ(QVSymbol::source(QStringLiteral("no.such.symbol")), QVSymbol::Source::placeholder);
+    EXPECT_FALSE(QVSymbol::icon(QStringLiteral("no.such.symbol")).isNull());
+    EXPECT_GT(inkedPixels(QVSymbol::pixmap(QStringLiteral("no.such.symbol"), 16, Qt::red, 1).toImage()), 6);
+}
+
+TEST(Symbols, SymbolsAreDrawnInOneColourAtTheirSize)
+{
+    const QPixmap picture = QVSymbol::pixmap(QStringLiteral("tag.fill"), 15, QColor(0x12, 0x34, 0x56), 2);
+    EXPECT_EQ(picture.size(), QSize(40, 40));
+    EXPECT_EQ(picture.devicePixelRatio(), 2);
+    const QImage image = picture.toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                EXPECT_TRUE(test::sameColor(pixel, QColor(0x12, 0x34, 0x56)));
+            }
+        }
+}
+
+} // namespace
+} // namespace qv
