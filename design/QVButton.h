@@ -58,7 +58,7 @@ QVButtonLook buttonLook(const QVButtonStyle& style, QVButtonState state);
 // and right, corner radius 7, the whole rectangle clickable. Hover changes animate over 0.12 s and
 // presses over 0.08 s (see QVMotion). The text is shown as plain text.
 //
-//     auto* save = new QVButton(QVLocalized("common.save"), QVPrimaryButtonStyle{.fillsWidth = true});
+//     auto* save = new QVButton(saveTitle, QVPrimaryButtonStyle{.fillsWidth = true});
 //     connect(save, &QAbstractButton::clicked, this, &Sheet::save);
 class QVButton : public QAbstractButton {
     Q_OBJECT
