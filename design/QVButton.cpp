@@ -77,12 +77,10 @@ QVButtonLook buttonLook(const QVButtonStyle& style, QVButtonState state)
 }
 
 QVButton::QVButton(const QString& text, QVButtonStyle style, QWidget* parent)
-    : QAbstractButton(parent)
+    : QPushButton(text, parent)
     , m_transition(new QVTransition(this))
 {
-    setText(text);
     setFont(QVFont::button());
-    setAttribute(Qt::WA_Hover);
     setButtonStyle(style);
     m_shownState = currentState();
     m_from = buttonLook(m_style, m_shownState);
@@ -163,21 +161,21 @@ void QVButton::paintEvent(QPaintEvent*)
     painter.setFont(font());
     const QString shown = QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, textBox.width() + 0.5);
     painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
-    QVPainting::drawFocusRing(painter, *this, bounds, cornerRadius);
+    QVPainting::drawFocusRing(painter, *this, bounds, cornerRadius, label);
 }
 
 void QVButton::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
     update();
-    QAbstractButton::enterEvent(event);
+    QPushButton::enterEvent(event);
 }
 
 void QVButton::leaveEvent(QEvent* event)
 {
     m_hovered = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    QPushButton::leaveEvent(event);
 }
 
 } // namespace qv

@@ -2,7 +2,7 @@
 
 #include "QVColor.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 
 #include <optional>
 #include <variant>
@@ -56,11 +56,12 @@ QVButtonLook buttonLook(const QVButtonStyle& style, QVButtonState state);
 
 // A text button drawn in one of the three styles: font QVFont::button, 14 points of padding left
 // and right, corner radius 7, the whole rectangle clickable. Hover changes animate over 0.12 s and
-// presses over 0.08 s (see QVMotion). The text is shown as plain text.
+// presses over 0.08 s (see QVMotion). The text is shown as plain text. It is a QPushButton, so in a
+// dialog setDefault(true) makes Return click it.
 //
 //     auto* save = new QVButton(saveTitle, QVPrimaryButtonStyle{.fillsWidth = true});
-//     connect(save, &QAbstractButton::clicked, this, &Sheet::save);
-class QVButton : public QAbstractButton {
+//     connect(save, &QPushButton::clicked, this, &Sheet::save);
+class QVButton : public QPushButton {
     Q_OBJECT
 
 public:

@@ -39,11 +39,11 @@ void strokeRoundedRectInside(QPainter& painter, const QRectF& rect, double radiu
     painter.restore();
 }
 
-void drawFocusRing(QPainter& painter, const QWidget& widget, const QRectF& rect, double radius)
+void drawFocusRing(QPainter& painter, const QWidget& widget, const QRectF& rect, double radius, const QColor& color)
 {
     if (!widget.hasFocus() || !widget.window()->testAttribute(Qt::WA_KeyboardFocusChange))
         return;
-    strokeRoundedRectInside(painter, rect, radius, 2, QVColor::action.resolve(&widget));
+    strokeRoundedRectInside(painter, rect, radius, 2, color.isValid() ? color : QVColor::action.resolve(&widget));
 }
 
 } // namespace qv::QVPainting

@@ -21,7 +21,9 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const
 // A line of `width` along the inside of the rounded rectangle's edge.
 void strokeRoundedRectInside(QPainter& painter, const QRectF& rect, double radius, double width,
                              const QColor& color);
-// The keyboard-focus ring of a control drawn by the design system, when it has focus from the keyboard.
-void drawFocusRing(QPainter& painter, const QWidget& widget, const QRectF& rect, double radius);
+// The keyboard-focus ring of a control drawn by the design system, when it has focus from the
+// keyboard: in QVColor::action, or in `color` where the control's face is that colour.
+void drawFocusRing(QPainter& painter, const QWidget& widget, const QRectF& rect, double radius,
+                   const QColor& color = QColor());
 
 } // namespace qv::QVPainting

@@ -12,7 +12,8 @@ class QRectF;
 // "chevron.up.chevron.down"); one table maps each to a freedesktop icon name, drawn from the
 // desktop's icon theme (Adwaita when the desktop names none), else from the design system's own
 // glyphs. No symbol is ever drawn blank: a name missing from the table gets a placeholder glyph and
-// a warning.
+// a warning. A window that needs a symbol the table lacks adds one row to the table in QVSymbol.cpp
+// (and, where icon themes have nothing fitting, a glyph in design/symbols/).
 namespace qv::QVSymbol {
 
 // The freedesktop icon name of a symbol name; empty when the table has no row for it.

@@ -5,6 +5,7 @@
 #include "QVSymbol.h"
 #include "QVTagTone.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace qv {
@@ -22,6 +23,29 @@ constexpr double iconSymbolSize = 10;
 QFont badgeFont()
 {
     return QVFont::text(9.5, QFont::Medium);
+}
+
+// The tag icon only decorates the row that names the tag: screen readers pass over it.
+class HiddenFromAccessibility : public QAccessibleWidget {
+public:
+    explicit HiddenFromAccessibility(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+QAccessibleInterface* tagIconAccessibility(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(QVTagIcon::staticMetaObject.className()) && object && object->isWidgetType())
+        return new HiddenFromAccessibility(static_cast<QWidget*>(object));
+    return nullptr;
 }
 
 } // namespace
@@ -71,6 +95,11 @@ QVTagIcon::QVTagIcon(const QString& title, QWidget* parent)
     : QWidget(parent)
     , m_title(title)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(tagIconAccessibility);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setFixedSize(int(iconSide), int(iconSide));
 }
 

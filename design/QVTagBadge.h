@@ -24,7 +24,8 @@ private:
     QString m_title;
 };
 
-// A tag as an 18 by 18 point square in the tag's tone with a tag symbol.
+// A tag as an 18 by 18 point square in the tag's tone with a tag symbol; hidden from screen readers
+// (the row beside it names the tag).
 class QVTagIcon : public QWidget {
     Q_OBJECT
 

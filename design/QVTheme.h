@@ -22,6 +22,14 @@ class PortalColorScheme;
 // A part of the widget tree can be given a look of its own (previews, the gallery of windows):
 // every design-system colour drawn inside it resolves against that look.
 //
+// At launch the shell makes the application draw with the design system and forces its look:
+//
+//     QVTheme::shared().install();
+//     QVTheme::shared().setForcedAppearance(QVAppearance::dark);
+//
+// Widgets that paint themselves resolve colour tokens against QVTheme::appearanceOf(this) (what
+// QVDynamicColor::resolve(widget) does) and repaint on QEvent::PaletteChange.
+//
 // GUI thread only.
 class QVTheme : public QObject {
     Q_OBJECT

@@ -1,21 +1,6 @@
 #include "DesignTestSupport.h"
 #include "Gallery.h"
-#include "QVButton.h"
-#include "QVCard.h"
-#include "QVChip.h"
-#include "QVCloseButton.h"
-#include "QVDialogTextField.h"
-#include "QVDivider.h"
-#include "QVEmptyState.h"
-#include "QVFont.h"
-#include "QVLabel.h"
-#include "QVLengths.h"
-#include "QVMenuTriggerLabel.h"
-#include "QVNotice.h"
-#include "QVSectionLabel.h"
-#include "QVSidebarRow.h"
-#include "QVSymbol.h"
-#include "QVTagBadge.h"
+#include "QVDesignSystem.h"
 
 #include <QApplication>
 #include <QFileInfo>

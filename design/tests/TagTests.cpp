@@ -2,6 +2,8 @@
 #include "QVTagBadge.h"
 #include "QVTagTone.h"
 
+#include <QAccessible>
+
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -77,6 +79,10 @@ TEST_F(TagBadgeTest, IconIsAnEighteenPointSquareWithTheTagSymbol)
         for (int x = 4; x < 14 && !symbolDrawn; ++x)
             symbolDrawn = sameColor(picture.pixelColor(x, y), tone.foreground.resolve(QVAppearance::light), 8);
     EXPECT_TRUE(symbolDrawn);
+    // Screen readers pass over it; the badge is one element named after the tag.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(icon)->state().invisible);
+    QVTagBadge badge(QStringLiteral("design"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&badge)->text(QAccessible::Name), QStringLiteral("design"));
 }
 
 } // namespace
