@@ -179,6 +179,41 @@ public:
     // edit made before it arrived never takes the enrichment (its redaction proposals above all) away.
     void applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline);
 
+    // The step list. Each operation that changes something is one undo entry; none writes, copies or
+    // deletes a file. The canvas follows whatever becomes the earliest selected step.
+    // Reorders the steps not skipped as dragged in the list of them: `fromPositions` and `to` count
+    // in `visibleStepIDs`, the ids of the steps not skipped in guide order; skipped steps stay put.
+    void moveVisible(const std::vector<std::size_t>& fromPositions, std::size_t to,
+                     const std::vector<QUuid>& visibleStepIDs);
+    // Removes the step; when it was the only one selected, the one after it (else the last) is.
+    void deleteStep(const QUuid& stepID);
+    void deleteSelection();
+    // A copy right after the step, sharing its screenshot; the copy is selected.
+    void duplicate(const QUuid& stepID);
+    // Merges neighbouring captured steps into the earliest, which is selected.
+    void merge(const std::vector<QUuid>& stepIDs);
+    bool canMergeWithNext() const;
+    void mergeWithNext();
+    // A note or section after the step (at the end without one), selected.
+    void insertTextBlock(ActionKind kind, const std::optional<QUuid>& after);
+    // Skipping is the author's decision, kept when a plan or enrichment is merged in.
+    void toggleSkip(const QUuid& stepID);
+    void toggleSkipSelection(); // skips all selected, or includes them all when all were skipped
+
+    // The review of proposed redactions, in guide order: select the first awaiting review (of the
+    // earliest selected step only, when asked and there is one), then confirm the selected one
+    // and move on to the next, round to the start.
+    void selectFirstPendingPrivacyRedaction(bool currentStepOnly);
+    void reviewSelectedRedactionAndContinue();
+
+    // Steps from a frame of the session's recording, written to the session's pictures first. Adding
+    // places the step at its moment; splitting puts it right after the selected step when the
+    // frame lies more than 0.05 s inside the selected step's time (else cannotSplitAtTime).
+    void addStepFromRecordingFrame(const ExtractedRecordingFrame& frame, bool splittingSelectedStep);
+    // The frame becomes the selected captured step's picture, without its marks, crop, framing or
+    // click ring (else noSelectedStep).
+    void replaceSelectedScreenshot(const ExtractedRecordingFrame& frame);
+
 Q_SIGNALS:
     void sessionChanged();
     void selectedStepIDsChanged();
@@ -197,6 +232,11 @@ Q_SIGNALS:
     void newMarkLineWidthChanged();
 
 private:
+    struct MarkReference {
+        QUuid stepID;
+        QUuid annotationID;
+    };
+
     struct UndoSnapshot {
         QString name;
         std::optional<IntelligenceSource> nameIntelligenceSource;
@@ -226,6 +266,14 @@ private:
     void refreshThumbnail(const CaptureStep& step);
     void refreshVisibleThumbnails();
     void moveSelectedAnnotation(bool toFront);
+    void removeThumbnail(const QUuid& stepID);
+    void finishListEdit();
+    void selectAt(std::size_t position);
+    std::optional<QUuid> stepAfter(const QUuid& stepID) const;
+    std::optional<std::vector<QUuid>> withNext() const;
+    std::vector<MarkReference> pendingPrivacyRedactions() const;
+    void selectMark(const MarkReference& reference);
+    void selectPendingPrivacyRedaction(const MarkReference& after);
 
     std::unique_ptr<PictureJob> startComposition(const CaptureStep& step, const QString& path, Scheduler::Duration delay,
                                                  double maxPixel, int priority, bool isCanvas);

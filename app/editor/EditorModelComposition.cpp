@@ -36,11 +36,12 @@ std::unique_ptr<EditorModel::PictureJob> EditorModel::startComposition(const Cap
             [=] {
                 std::optional<StepPictureComposer::Composed> result =
                     StepPictureComposer::compose(step, path, maxPixel, cancelled.get());
-                if (cancelled->load())
+                QCoreApplication* application = QCoreApplication::instance();
+                if (cancelled->load() || !application)
                     return;
                 // Only the picture crosses back; the model may be gone by the time it arrives.
                 QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
+                    application,
                     [guard, generation, stepID, screenshotFile, isCanvas, result = std::move(result)]() mutable {
                         if (!guard)
                             return;

@@ -15,6 +15,7 @@ protected:
         CaptureSession session = sessionWith({clickStep("One"), clickStep("Two"), clickStep("Three")});
         session.steps[0].annotations = {mark(AnnotationKind::rectangle, {10, 10}, {200, 120}),
                                         mark(AnnotationKind::arrow, {300, 300}, {500, 420})};
+        session.steps[1].annotations = {mark(AnnotationKind::redaction, {10, 10}, {90, 30}, true)};
         return open(std::move(session));
     }
 
@@ -250,6 +251,11 @@ struct Edit {
     std::function<void(EditorModel&)> apply;
 };
 
+void PrintTo(const Edit& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
 class UndoSymmetry : public EditorModelTest, public ::testing::WithParamInterface<Edit> {};
 
 TEST_P(UndoSymmetry, UndoRestoresAndRedoReapplies)
@@ -294,6 +300,32 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"crop", [](EditorModel& m) { m.setCustomCrop(QRectF(10, 20, 300, 200)); }},
         Edit{"moveHighlight", [](EditorModel& m) { m.moveClickHighlight({640, 480}, "move-click-highlight"); }},
         Edit{"hideHighlight", [](EditorModel& m) { m.setClickHighlightVisible(false); }},
+        Edit{"moveVisible",
+             [](EditorModel& m) {
+                 std::vector<QUuid> ids;
+                 for (const CaptureStep& step : m.session().steps)
+                     ids.push_back(step.id);
+                 m.moveVisible({0}, 3, ids);
+             }},
+        Edit{"deleteStep", [](EditorModel& m) { m.deleteStep(m.session().steps[1].id); }},
+        Edit{"deleteSelection",
+             [](EditorModel& m) {
+                 m.setSelectedStepIDs({m.session().steps[0].id, m.session().steps[2].id});
+                 m.deleteSelection();
+             }},
+        Edit{"duplicate", [](EditorModel& m) { m.duplicate(m.session().steps[0].id); }},
+        Edit{"merge", [](EditorModel& m) { m.merge({m.session().steps[1].id, m.session().steps[0].id}); }},
+        Edit{"mergeWithNext", [](EditorModel& m) { m.mergeWithNext(); }},
+        Edit{"insertSection", [](EditorModel& m) { m.insertTextBlock(ActionKind::section, m.session().steps[0].id); }},
+        Edit{"toggleSkip", [](EditorModel& m) { m.toggleSkip(m.session().steps[2].id); }},
+        Edit{"toggleSkipSelection", [](EditorModel& m) { m.toggleSkipSelection(); }},
+        Edit{"confirmRedaction",
+             [](EditorModel& m) {
+                 m.selectFirstPendingPrivacyRedaction(false);
+                 m.reviewSelectedRedactionAndContinue();
+             }},
+        Edit{"stepFromFrame", [](EditorModel& m) { m.addStepFromRecordingFrame(recordingFrame(1.0), false); }},
+        Edit{"replacePicture", [](EditorModel& m) { m.replaceSelectedScreenshot(recordingFrame(1.0)); }},
         Edit{"plan",
              [](EditorModel& m) {
                  CaptureSession plan = m.session();

@@ -2,9 +2,11 @@
 
 #include "editor/EditorModel.h"
 #include "ManualScheduler.h"
+#include "RecordingFrameExtractor.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,18 @@ inline Annotation mark(AnnotationKind kind, QPointF start, QPointF end, bool pen
 {
     return Annotation{.id = QUuid::createUuid(), .kind = kind, .start = start, .end = end, .lineWidth = 4,
                       .requiresPrivacyReview = pendingReview};
+}
+
+// A frame read from a recording: a small picture of one colour, as PNG bytes.
+inline ExtractedRecordingFrame recordingFrame(double time, QSize size = QSize(64, 48))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(90, 160, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return ExtractedRecordingFrame{png, time, size};
 }
 
 inline CaptureSession sessionWith(std::vector<CaptureStep> steps)
