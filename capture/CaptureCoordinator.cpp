@@ -290,11 +290,9 @@ void CaptureCoordinator::closeCapture(const std::shared_ptr<QPromise<std::option
 
 // Publishing and saving ------------------------------------------------------------------------
 
-void CaptureCoordinator::publishPlanned(const CaptureSession& session,
-                                        const std::optional<QString>& titleWhenAllSkipped)
+void CaptureCoordinator::publishPlanned(CaptureSession session, const std::optional<QString>& titleWhenAllSkipped)
 {
-    setSession(session);
-    setStepCount(session.captureCount());
+    const int count = session.captureCount();
     std::optional<QString> title = titleWhenAllSkipped;
     for (auto step = session.steps.rbegin(); step != session.steps.rend(); ++step) {
         if (!step->isSkipped) {
@@ -302,8 +300,10 @@ void CaptureCoordinator::publishPlanned(const CaptureSession& session,
             break;
         }
     }
-    setLastStepTitle(std::move(title));
     saveLive(session);
+    setSession(std::move(session));
+    setStepCount(count);
+    setLastStepTitle(std::move(title));
 }
 
 void CaptureCoordinator::saveLive(const CaptureSession& session)

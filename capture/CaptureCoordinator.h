@@ -122,7 +122,9 @@ Q_SIGNALS:
     void sessionChanged();
 
 private:
+    // They drive a capture without its start.
     friend class CaptureCoordinatorTest;
+    friend struct CaptureCoordinatorBenchmark;
 
     // The gathered keystrokes of one typing run.
     struct TypingRun {
@@ -182,7 +184,7 @@ private:
     QPointF pointerLocation() const;
     // Publishes a planned session, counts it, names its newest shown step (else `titleWhenAllSkipped`)
     // and saves it.
-    void publishPlanned(const CaptureSession& session, const std::optional<QString>& titleWhenAllSkipped);
+    void publishPlanned(CaptureSession session, const std::optional<QString>& titleWhenAllSkipped);
     void saveLive(const CaptureSession& session);
     void manifestWritten(const std::optional<QString>& error);
 

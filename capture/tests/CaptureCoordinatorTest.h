@@ -219,7 +219,11 @@ protected:
         }
         return result;
     }
-    CaptureSession onDisk() const { return m_store.load(live().id); }
+    CaptureSession onDisk()
+    {
+        flushManifests();
+        return m_store.load(live().id);
+    }
     QString imageFile(const QUuid& sessionID, const QString& name) const
     {
         return m_store.imagesDirectory(sessionID) + u'/' + name;

@@ -1,0 +1,491 @@
+// The capture coordinator's steps: the write chain, pictures, typing runs, corrections, outcomes,
+// drags and hover steps.
+#include "CaptureCoordinatorTest.h"
+
+#include "ImageDecoding.h"
+#include "KeyCodes.h"
+#include "QVLocalized.h"
+#include "StepTitler.h"
+
+#include <QFile>
+
+namespace qv {
+namespace {
+
+const QPointF savePoint(120, 110);
+const QPointF openPoint(300, 200);
+const QRectF window(50, 40, 320, 240);
+
+class CaptureStepTest : public CaptureCoordinatorTest {
+protected:
+    CaptureStepTest()
+    {
+        m_inspector->place(savePoint, control(QStringLiteral("Save")));
+        m_inspector->place(openPoint, control(QStringLiteral("Open"), QStringLiteral("AXButton"), QRectF(280, 190, 60, 20)));
+        m_inspector->focused = control(QStringLiteral("Name"), QStringLiteral("AXTextField"), QRectF(60, 60, 200, 24));
+        m_inspector->frontmostWindow = window;
+    }
+
+    const CaptureStep& step(std::size_t index) const { return live().steps.at(index); }
+    QImage picture(const CaptureStep& step) const
+    {
+        return QImage(imageFile(live().id, step.screenshotFile.value_or(QString())));
+    }
+};
+
+TEST_F(CaptureStepTest, StepsKeepInputOrderWhenTheFirstPictureIsSlow)
+{
+    begin();
+    m_screenshots->delays = {600ms, 0ms};
+    press(savePoint);
+    wait(100ms);
+    press(openPoint);
+    EXPECT_EQ(coordinator().stepCount(), 2); // counted at once
+    EXPECT_EQ(coordinator().lastStepTitle(), StepTitler::title(ActionKind::click, control(QStringLiteral("Open"))));
+    EXPECT_EQ(coordinator().lastStepContext(),
+              QStringLiteral("Editor · ") + displayName(CaptureTarget::activeWindow));
+    wait(300ms);
+    EXPECT_TRUE(live().steps.empty()); // the second step waits for the first
+
+    wait(1s);
+    ASSERT_EQ(live().steps.size(), 2u);
+    EXPECT_EQ(step(0).target.label, QStringLiteral("Save"));
+    EXPECT_EQ(step(0).screenshotFile, QStringLiteral("step-0001.png"));
+    EXPECT_EQ(step(1).target.label, QStringLiteral("Open"));
+    EXPECT_EQ(step(1).screenshotFile, QStringLiteral("step-0002.png"));
+    EXPECT_LT(*step(0).recordingTime, *step(1).recordingTime);
+    EXPECT_TRUE(QFile::exists(imageFile(live().id, QStringLiteral("step-0002.png"))));
+    // The picture is the frontmost window, from a single screenshot (no live picture yet).
+    EXPECT_EQ(step(0).displayID, 7u);
+    EXPECT_EQ(step(0).displayFrame, window);
+    EXPECT_EQ(picture(step(0)).size(), QSize(320, 240));
+    EXPECT_EQ(step(0).actionPoint, savePoint);
+    EXPECT_TRUE(step(0).showsClickHighlight);
+    EXPECT_EQ(step(0).clickHighlightColorHex, 0xEC3013u);
+    EXPECT_EQ(onDisk().steps.size(), 2u);
+}
+
+TEST_F(CaptureStepTest, TheStepDefaultsShapeEveryNewStep)
+{
+    begin(CaptureTarget::fullScreen, {.isFramed = true, .framingTightness = 5, .showsClickHighlight = false});
+    press(savePoint);
+    key(0);
+    wait(2s);
+    ASSERT_EQ(live().steps.size(), 2u);
+    for (const CaptureStep& made : live().steps) {
+        EXPECT_FALSE(made.isFramed); // a full-screen capture is never framed
+        EXPECT_EQ(made.framingTightness, 5);
+        EXPECT_FALSE(made.showsClickHighlight);
+    }
+}
+
+TEST_F(CaptureStepTest, AControlThatLooksUnchangedIsLookedAtOnceMore)
+{
+    struct Case {
+        const char* name;
+        ActionTarget before;
+        ActionTarget after;
+        bool looksAgain;
+        bool confirmed;
+    };
+    ActionTarget unticked = control(QStringLiteral("Wrap"), QStringLiteral("AXCheckBox"));
+    unticked.isSelected = false;
+    ActionTarget ticked = unticked;
+    ticked.isSelected = true;
+    ActionTarget folded = control(QStringLiteral("Details"), QStringLiteral("AXDisclosureTriangle"));
+    folded.isExpanded = false;
+    const std::vector<Case> cases{
+        {"check box unchanged", unticked, unticked, true, true},
+        {"check box changed", unticked, ticked, false, false},
+        {"disclosure unchanged", folded, folded, true, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        begin();
+        m_inspector->place(savePoint, test.before);
+        press(savePoint);
+        m_inspector->place(savePoint, test.after);
+        wait(100ms);
+        EXPECT_EQ(live().steps.size(), test.looksAgain ? 0u : 1u);
+        wait(50ms);
+        ASSERT_EQ(live().steps.size(), 1u);
+        EXPECT_EQ(step(0).isOutcomeUnchangedConfirmed, test.confirmed);
+        EXPECT_EQ(step(0).outcomeTarget, test.after);
+        // A check box that provably did not change is left out of the guide.
+        EXPECT_EQ(step(0).isSkipped, test.confirmed);
+        finishCapture();
+    }
+}
+
+TEST_F(CaptureStepTest, TypingMakesOneStepPerRunAndNeverKeepsWhatWasTyped)
+{
+    begin();
+    key(0);
+    key(1);
+    wait(1s);
+    key(2); // 1 s after the last key: the same run
+    key(KeyCode::deleteKey, false);
+    wait(1199ms);
+    EXPECT_EQ(coordinator().stepCount(), 0);
+    wait(1ms);
+    ASSERT_EQ(coordinator().stepCount(), 1);
+
+    key(KeyCode::forwardDelete, false); // a run of deletions only
+    press(savePoint);                   // ends the run before the click's step
+    key(3);
+    send(InputEvent::Scroll{openPoint, -4}); // ends the run at once
+    key(123, false);                          // no text, no deletion: nothing
+    wait(3s);
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::typing, ActionKind::typing, ActionKind::click, ActionKind::typing}));
+    EXPECT_EQ(step(0).typingIntent, TypingIntent::text);
+    EXPECT_EQ(step(0).title, QVLocalized("title.typing.labelled", QStringLiteral("Name")));
+    EXPECT_EQ(step(1).typingIntent, TypingIntent::delete_);
+    EXPECT_EQ(step(1).title, QVLocalized("title.typing.delete.labelled", QStringLiteral("Name")));
+    EXPECT_EQ(step(0).actionPoint, QPointF(160, 72)); // the field's centre
+    EXPECT_EQ(step(0).keyboardShortcut, std::nullopt);
+}
+
+TEST_F(CaptureStepTest, WithoutMergingEveryKeystrokeIsAStep)
+{
+    begin(CaptureTarget::activeWindow, {.mergeKeystrokes = false});
+    key(0);
+    key(1);
+    EXPECT_EQ(coordinator().stepCount(), 2);
+}
+
+TEST_F(CaptureStepTest, InAPasswordFieldOnlyDeletionsAreRecorded)
+{
+    begin();
+    m_inspector->focused = {.role = QStringLiteral("AXTextField"), .subrole = QStringLiteral("AXSecureTextField"),
+                            .appName = QStringLiteral("Editor")};
+    key(0, false, true);
+    key(1, false, true);
+    wait(2s);
+    EXPECT_EQ(coordinator().stepCount(), 0);
+
+    key(KeyCode::deleteKey, false, true);
+    wait(2s);
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_EQ(step(0).typingIntent, TypingIntent::delete_);
+    EXPECT_EQ(step(0).target.label, QVLocalized("title.password"));
+}
+
+TEST_F(CaptureStepTest, UndoRightAfterAClickRemovesItsStepAndPicture)
+{
+    begin();
+    press(openPoint);
+    wait(1s);
+    press(savePoint);
+    coordinator().undoLastStep(); // before the click's step is even written
+    wait(1s);
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_EQ(step(0).target.label, QStringLiteral("Open"));
+    EXPECT_EQ(coordinator().stepCount(), 1);
+    EXPECT_EQ(coordinator().lastStepTitle(), step(0).title);
+    EXPECT_FALSE(QFile::exists(imageFile(live().id, QStringLiteral("step-0002.png"))));
+    EXPECT_TRUE(QFile::exists(imageFile(live().id, QStringLiteral("step-0001.png"))));
+
+    coordinator().pause();
+    coordinator().undoLastStep();
+    wait(1s);
+    EXPECT_TRUE(live().steps.empty());
+    EXPECT_FALSE(coordinator().canUndo());
+    EXPECT_EQ(coordinator().lastStepTitle(), std::nullopt);
+    EXPECT_TRUE(onDisk().steps.empty());
+}
+
+TEST_F(CaptureStepTest, ASkippedDuplicateKeepsItsReasonAndAnIncludedStepStaysIncluded)
+{
+    const QPointF otherSavePoint = savePoint + QPointF(20, 0);
+    const QPointF closePoint(120, 250);
+    const QPointF helpPoint(300, 250);
+    m_inspector->place(otherSavePoint, control(QStringLiteral("Save")));
+    m_inspector->place(closePoint, control(QStringLiteral("Close")));
+    m_inspector->place(helpPoint, control(QStringLiteral("Help")));
+    begin();
+    press(savePoint);
+    wait(500ms);
+    press(otherSavePoint); // the same action again within a second
+    wait(2s);
+    press(openPoint);
+    wait(1s);
+    ASSERT_EQ(live().steps.size(), 3u);
+    const QUuid duplicate = step(1).id;
+    EXPECT_TRUE(step(1).isSkipped);
+    ASSERT_TRUE(step(1).intelligence.has_value());
+    EXPECT_EQ(step(1).intelligence->reason, QVLocalized("intelligence.reason.duplicate"));
+    EXPECT_EQ(coordinator().stepCount(), 2);
+
+    // The author keeps it while the next step waits for its picture: the step's write must not
+    // bring the old skip back.
+    m_screenshots->delays = {1s};
+    press(closePoint);
+    wait(100ms);
+    EXPECT_TRUE(coordinator().includeStep(duplicate));
+    EXPECT_FALSE(step(1).isSkipped);
+    EXPECT_EQ(coordinator().stepCount(), 3);
+    wait(2s);
+    press(helpPoint);
+    wait(1s);
+    ASSERT_EQ(live().steps.size(), 5u);
+    EXPECT_FALSE(step(1).isSkipped);
+    EXPECT_EQ(step(1).intelligence->source, IntelligenceSource::author);
+    EXPECT_EQ(step(1).intelligence->reason, QVLocalized("intelligence.reason.authorIncluded"));
+    EXPECT_FALSE(onDisk().steps.at(1).isSkipped);
+    EXPECT_FALSE(coordinator().includeStep(QUuid::createUuid()));
+}
+
+TEST_F(CaptureStepTest, ADoubleClickKeepsTheFirstClicksPicture)
+{
+    begin();
+    press(savePoint);
+    wait(200ms);
+    press(savePoint, 2);
+    wait(1s);
+    ASSERT_EQ(kinds(), std::vector{ActionKind::doubleClick});
+    EXPECT_EQ(step(0).title, StepTitler::clickTitle(control(QStringLiteral("Save")), QVLocalized("title.verb.doubleClick")));
+    EXPECT_EQ(step(0).screenshotFile, QStringLiteral("step-0001.png"));
+    EXPECT_EQ(m_screenshots->requests.size(), 1u);
+    EXPECT_EQ(coordinator().lastStepTitle(), step(0).title);
+}
+
+TEST_F(CaptureStepTest, ADragKeepsThePressPointTakesTheEndPointAndReplacesThePicture)
+{
+    const QPointF pressPoint(100, 100);
+    const QPointF endPoint(300, 120);
+    ActionTarget handle = control(QStringLiteral("Handle"), QStringLiteral("AXSlider"));
+    handle.isSelected = false;
+    m_inspector->place(pressPoint, handle);
+    const ActionTarget dropZone = control(QStringLiteral("Trash"), QStringLiteral("AXButton"), QRectF(290, 110, 30, 20));
+    m_inspector->place(endPoint, dropZone);
+    begin();
+    m_screen.deliver(0, qRgb(200, 0, 0));
+    press(pressPoint);
+    wait(); // the click's step is written, its outcome look is pending
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_EQ(picture(step(0)).pixel(10, 10), qRgb(200, 0, 0));
+
+    // What lies under the press point changes; the click's pending look must not record it now.
+    handle.isSelected = true;
+    m_inspector->place(pressPoint, handle);
+    m_screen.deliver(0, qRgb(0, 0, 200));
+    send(InputEvent::DragEnded{pressPoint, endPoint});
+    send(InputEvent::DragEnded{pressPoint, endPoint + QPointF(40, 0)}); // no new press: nothing
+    wait(1s);
+    ASSERT_EQ(kinds(), std::vector{ActionKind::drag});
+    EXPECT_EQ(step(0).actionPoint, pressPoint);
+    EXPECT_EQ(step(0).dragEndPoint, endPoint);
+    EXPECT_EQ(step(0).target.label, QStringLiteral("Handle"));
+    EXPECT_EQ(step(0).outcomeTarget, dropZone);
+    EXPECT_EQ(step(0).title, StepTitler::clickTitle(step(0).target, QVLocalized("title.verb.drag")));
+    EXPECT_EQ(step(0).screenshotFile, QStringLiteral("step-0001.png"));
+    EXPECT_EQ(picture(step(0)).pixel(10, 10), qRgb(0, 0, 200));
+
+    // A click whose picture could not be written gets a new file at the next ordinal.
+    m_screenshots->failing = true;
+    m_inspector->place(pressPoint + QPointF(0, 100), handle);
+    press(pressPoint + QPointF(0, 100));
+    wait(1s);
+    m_screenshots->failing = false;
+    send(InputEvent::DragEnded{pressPoint + QPointF(0, 100), endPoint});
+    wait(1s);
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::drag, ActionKind::drag}));
+    EXPECT_EQ(step(1).screenshotFile, QStringLiteral("step-0003.png"));
+    EXPECT_EQ(coordinator().lastError(), QVLocalized("capture.error.writeFailed", QStringLiteral("disk full")));
+}
+
+TEST_F(CaptureStepTest, AQuarterSecondAfterAClickWhatVisiblyChangedIsKept)
+{
+    struct Case {
+        const char* name;
+        ActionTarget before;
+        ActionTarget after;
+        bool recorded;
+    };
+    ActionTarget popup = control(QStringLiteral("Font"), QStringLiteral("AXPopUpButton"));
+    popup.isExpanded = false;
+    ActionTarget opened = popup;
+    opened.isExpanded = true;
+    ActionTarget plain = control(QStringLiteral("Bold"));
+    ActionTarget selected = plain;
+    selected.isSelected = true;
+    ActionTarget otherApp = control(QStringLiteral("OK"));
+    otherApp.bundleID = QStringLiteral("org.example.dialog");
+    ActionTarget relabelled = control(QStringLiteral("Bold on"));
+    ActionTarget disabled = plain;
+    disabled.isEnabled = false;
+    ActionTarget identified = plain;
+    identified.identifier = QStringLiteral("bold");
+    ActionTarget identifiedRelabelled = identified;
+    identifiedRelabelled.label = QStringLiteral("Bold on");
+    const std::vector<Case> cases{
+        {"a menu opens", popup, opened, true},
+        {"selected where it had no state", plain, selected, false},
+        {"another application in front", plain, otherApp, true},
+        {"only the label changed", plain, relabelled, false},
+        {"the same control by identifier, relabelled", identified, identifiedRelabelled, false},
+        {"disabled", plain, disabled, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        begin();
+        m_inspector->place(savePoint, test.before);
+        press(savePoint);
+        wait(200ms); // written, with what was seen at once (a menu that looked shut: looked at twice)
+        ASSERT_EQ(live().steps.size(), 1u);
+        const QString firstCaption = step(0).caption;
+        m_inspector->place(savePoint, test.after);
+        wait(250ms);
+        EXPECT_EQ(step(0).outcomeTarget, test.recorded ? test.after : test.before);
+        if (test.recorded) {
+            EXPECT_NE(step(0).caption, firstCaption); // written again from what was seen
+        }
+        finishCapture();
+    }
+}
+
+TEST_F(CaptureStepTest, OnlyTheNewestStepIsLookedAtAgain)
+{
+    ActionTarget bold = control(QStringLiteral("Bold"));
+    bold.isSelected = false;
+    ActionTarget boldOn = bold;
+    boldOn.isSelected = true;
+    m_inspector->place(savePoint, bold);
+    begin();
+    press(savePoint);
+    wait();
+    m_inspector->place(savePoint, boldOn);
+    wait(100ms);
+    press(openPoint); // a new step within the quarter second
+    wait(1s);
+    ASSERT_EQ(live().steps.size(), 2u);
+    EXPECT_EQ(step(0).outcomeTarget, bold);
+
+    // A step undone before its look: nothing is recorded.
+    const QPointF italicPoint(200, 250);
+    ActionTarget italic = control(QStringLiteral("Italic"));
+    italic.isSelected = false;
+    m_inspector->place(italicPoint, italic);
+    press(italicPoint);
+    wait();
+    italic.isSelected = true;
+    m_inspector->place(italicPoint, italic);
+    coordinator().undoLastStep();
+    wait(1s);
+    ASSERT_EQ(live().steps.size(), 2u);
+    EXPECT_EQ(step(1).target.label, QStringLiteral("Open"));
+    EXPECT_EQ(step(1).outcomeTarget, control(QStringLiteral("Open"), QStringLiteral("AXButton"), QRectF(280, 190, 60, 20)));
+}
+
+TEST_F(CaptureStepTest, PicturesAreCutToWhatTheCaptureRecords)
+{
+    // Two monitors side by side; live pictures of both.
+    m_screen.displayList.push_back({.id = 8, .frame = QRectF(400, 0, 400, 300), .scaleFactor = 1});
+    const QRectF selectedFrame(60, 50, 200, 150);
+    m_windows.list = {{.id = 42, .title = QStringLiteral("notes.txt"), .frame = QRectF(70, 60, 200, 150)}};
+    const CaptureWindowSelection notes{.id = 42, .appName = {}, .title = {}, .frame = selectedFrame};
+    const CaptureWindowSelection closed{.id = 99, .appName = {}, .title = {}, .frame = selectedFrame};
+    struct Case {
+        const char* name;
+        CaptureTarget target;
+        std::optional<QRectF> region;
+        std::optional<CaptureWindowSelection> selection;
+        std::optional<QRectF> frontmost;
+        bool liveFrames;
+        std::uint32_t display;
+        QRectF picture;
+        bool singleShot;
+    };
+    const std::vector<Case> cases{
+        {"selected window, where it is now", CaptureTarget::activeWindow, {}, notes, window, true, 7, QRectF(70, 60, 200, 150), false},
+        {"selected window, closed", CaptureTarget::activeWindow, {}, closed, window, true, 7, selectedFrame, false},
+        {"the frontmost window", CaptureTarget::activeWindow, {}, {}, window, true, 7, window, false},
+        {"no window: the control", CaptureTarget::activeWindow, {}, {}, {}, true, 7, QRectF(100, 100, 80, 30), false},
+        {"a region on the other monitor", CaptureTarget::region, QRectF(500, 20, 100, 100), {}, window, true, 8, QRectF(500, 20, 100, 100), false},
+        {"full screen", CaptureTarget::fullScreen, {}, {}, window, true, 7, QRectF(0, 0, 400, 300), false},
+        {"too thin to cut", CaptureTarget::region, QRectF(10, 10, 300, 16), {}, {}, true, 7, QRectF(0, 0, 400, 300), true},
+        {"no live pictures", CaptureTarget::activeWindow, {}, {}, window, false, 7, window, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_inspector->frontmostWindow = test.frontmost;
+        begin(test.target, {}, test.region, test.selection);
+        if (test.liveFrames) {
+            m_screen.deliver(m_screen.streams.size() - 2, qRgb(1, 2, 3));
+            m_screen.deliver(m_screen.streams.size() - 1, qRgb(4, 5, 6));
+        }
+        const int grabs = m_screen.grabs;
+        press(savePoint);
+        wait(1s);
+        ASSERT_EQ(live().steps.size(), 1u);
+        EXPECT_EQ(step(0).displayID, test.display);
+        EXPECT_EQ(step(0).displayFrame, test.picture);
+        EXPECT_EQ(m_screen.grabs > grabs, test.singleShot);
+        finishCapture();
+    }
+}
+
+TEST_F(CaptureStepTest, AStepWhosePictureCannotBeWrittenIsStillRecorded)
+{
+    begin();
+    m_screenshots->failing = true;
+    press(savePoint);
+    wait(1s);
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_EQ(step(0).screenshotFile, std::nullopt);
+    EXPECT_EQ(step(0).displayFrame, window); // the picture's place is still known
+    EXPECT_EQ(coordinator().lastError(), QVLocalized("capture.error.writeFailed", QStringLiteral("disk full")));
+    EXPECT_EQ(coordinator().state(), CaptureCoordinator::State::capturing);
+}
+
+TEST_F(CaptureStepTest, AStepWithoutAnyScreenIsRecordedOnTheMainDisplay)
+{
+    m_screen.displayList.clear();
+    begin();
+    press(savePoint);
+    wait(1s);
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_EQ(step(0).screenshotFile, std::nullopt);
+    EXPECT_EQ(step(0).displayID, 7u);
+    EXPECT_EQ(step(0).displayFrame, QRectF());
+    EXPECT_EQ(step(0).scaleFactor, 2);
+    EXPECT_TRUE(coordinator().lastError()->startsWith(QVLocalized("capture.error.shotFailed", QString())));
+}
+
+TEST_F(CaptureStepTest, APointerRestingOnAControlAfterTravellingIsAHoverStep)
+{
+    begin();
+    press(savePoint);
+    send(InputEvent::MouseMoved{savePoint + QPointF(2, 0)});
+    wait(3s); // resting right after a click: no hover
+    EXPECT_EQ(live().steps.size(), 1u);
+
+    send(InputEvent::MouseMoved{savePoint + QPointF(60, 0)});
+    send(InputEvent::MouseMoved{openPoint});
+    wait(1499ms);
+    EXPECT_EQ(live().steps.size(), 1u);
+    wait(1ms);
+    wait(5s); // resting longer: still one
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::click, ActionKind::dwell}));
+    EXPECT_EQ(step(1).title, QVLocalized("title.dwell.labelled", QStringLiteral("Open")));
+    EXPECT_EQ(step(1).actionPoint, openPoint);
+    EXPECT_EQ(step(1).outcomeTarget, std::nullopt);
+}
+
+TEST_F(CaptureStepTest, AManualShotRecordsWhateverLiesUnderThePointer)
+{
+    begin();
+    m_screen.pointer = savePoint;
+    m_inspector->place(savePoint, {.label = QStringLiteral("Pause"), .role = QStringLiteral("AXButton"),
+                                   .bundleID = QString::fromLatin1(ownBundle)});
+    key(0);
+    EXPECT_TRUE(coordinator().captureManualStep());
+    wait(1s);
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::typing, ActionKind::manual}));
+    EXPECT_EQ(step(1).title, QVLocalized("title.manual"));
+    EXPECT_EQ(step(1).target.label, QStringLiteral("Pause"));
+    EXPECT_EQ(step(1).outcomeTarget, std::nullopt);
+}
+
+} // namespace
+} // namespace qv
