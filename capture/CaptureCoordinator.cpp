@@ -46,6 +46,7 @@ CaptureCoordinator::CaptureCoordinator(SessionStore store, std::optional<QString
     , m_frames(m_screen)
     , m_manifests(m_store, [this](const std::optional<QString>& error) { manifestWritten(error); })
     , m_dwell(captureDwellDetector())
+    , m_clickTargets([this](QPointF point) { return m_inspector->target(point); }, m_scheduler)
     , m_writeChain(m_scheduler)
 {
 }
@@ -131,6 +132,7 @@ void CaptureCoordinator::beginCapture(CaptureSession session, StepDefaults defau
         setLastError(QVLocalized("capture.error.liveFrames", error.errorDescription()));
     }
     m_dwell = captureDwellDetector();
+    m_clickTargets.reset();
     m_monitor = m_makeMonitor([this](const InputEvent& event) { handle(event); });
     if (!m_monitor->start())
         setLastError(QVLocalized("capture.error.noInputMonitoring"));
@@ -146,6 +148,7 @@ bool CaptureCoordinator::pause()
     flushScroll();
     flushTyping();
     m_dwellTimer.cancel();
+    m_clickTargets.reset();
     if (m_recorder)
         m_recorder->pause();
     m_recordingPausedAt = m_scheduler.now();
@@ -184,6 +187,7 @@ QFuture<std::optional<CaptureSession>> CaptureCoordinator::finish()
     flushScroll();
     flushTyping();
     m_dwellTimer.cancel();
+    m_clickTargets.reset();
     if (m_monitor) {
         m_monitor->stop();
         m_monitor.reset();

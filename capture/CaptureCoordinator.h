@@ -4,6 +4,7 @@
 #include "CaptureRecorder.h"
 #include "CaptureSession.h"
 #include "CaptureWindowSelection.h"
+#include "ClickTargetReader.h"
 #include "DocumentPlanner.h"
 #include "DwellDetector.h"
 #include "EventTapMonitor.h"
@@ -250,6 +251,9 @@ private:
     double m_pendingScrollDeltaY = 0;
     DwellDetector m_dwell;
     ScheduledTask m_dwellTimer;
+    // Reads the control under a resting pointer ahead of a press, which programs often react to
+    // before they can be asked.
+    ClickTargetReader m_clickTargets;
     StepWriteChain m_writeChain;
     ScheduledTask m_settleRecheck; // the re-check of the job that runs
     std::shared_ptr<PendingObservation> m_outcomeObservation;

@@ -74,7 +74,7 @@ void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
 {
     flushScroll();
     flushTyping();
-    ActionTarget target = m_inspector->target(event.point);
+    ActionTarget target = m_clickTargets.targetAtPress(event.point, event.time);
     if (shouldIgnore(target)) {
         m_lastClickStepID.reset();
         return;
@@ -115,6 +115,7 @@ void CaptureCoordinator::dragEnded(const InputEvent::DragEnded& event)
 
 void CaptureCoordinator::keyDown(const InputEvent::KeyDown& event)
 {
+    m_clickTargets.otherInput();
     flushScroll();
     const bool deletion = isDeletion(event.keyCode);
     // While a password field has the focus no key reports text, so only deletions go on.
@@ -125,6 +126,7 @@ void CaptureCoordinator::keyDown(const InputEvent::KeyDown& event)
 
 void CaptureCoordinator::shortcut(const InputEvent::Shortcut& event)
 {
+    m_clickTargets.otherInput();
     flushScroll();
     flushTyping();
     ActionTarget target = m_inspector->focusedTarget();
@@ -141,6 +143,7 @@ void CaptureCoordinator::shortcut(const InputEvent::Shortcut& event)
 
 void CaptureCoordinator::scroll(const InputEvent::Scroll& event)
 {
+    m_clickTargets.otherInput();
     flushTyping();
     // A capture makes no scroll steps: a scroll only ends the typing run and waits to settle.
     m_pendingScrollPoint = event.point;
@@ -150,6 +153,7 @@ void CaptureCoordinator::scroll(const InputEvent::Scroll& event)
 
 void CaptureCoordinator::mouseMoved(const InputEvent::MouseMoved& event)
 {
+    m_clickTargets.pointerMoved(event.point);
     m_dwell.recordMove(event.point, m_scheduler.now());
     armDwellTimer();
 }
@@ -221,7 +225,8 @@ void CaptureCoordinator::resolveDwell()
     const std::optional<QPointF> point = m_dwell.resolveDwell(m_scheduler.now());
     if (!point)
         return;
-    ActionTarget target = m_inspector->target(*point);
+    std::optional<ActionTarget> resting = m_clickTargets.restingTarget(*point);
+    ActionTarget target = resting ? std::move(*resting) : m_inspector->target(*point);
     if (shouldIgnore(target) || !AXRoles::shouldRecordClick(target))
         return;
     flushTyping();

@@ -131,6 +131,21 @@ TEST_F(CaptureStateTest, TheThirdPressOfATripleClickAndPressesAfterANonStepMakeN
     EXPECT_EQ(kinds(), std::vector{ActionKind::doubleClick});
 }
 
+TEST_F(CaptureStateTest, APressIsNamedAfterWhatLayUnderTheRestingPointer)
+{
+    begin();
+    const QPointF okPoint(200, 150);
+    m_inspector->place(okPoint, control(QStringLiteral("OK")));
+    send(InputEvent::MouseMoved{okPoint});
+    wait(300ms);
+    // The dialog closes on the press, before anyone can ask what was pressed.
+    m_inspector->place(okPoint, control(QStringLiteral("Document"), QStringLiteral("AXTextArea")));
+    press(okPoint);
+    wait(1s);
+    ASSERT_EQ(kinds(), std::vector{ActionKind::click});
+    EXPECT_EQ(live().steps.front().target.label, QStringLiteral("OK"));
+}
+
 TEST_F(CaptureStateTest, TheButtonAndControlDecideTheKindOfAClick)
 {
     struct Case {
