@@ -1,7 +1,6 @@
 #include "QVTagTone.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <cstdint>
 
@@ -18,15 +17,26 @@ constexpr std::array<QVTagTone, 6> tones = {{
     {QVColor::dynamic(0x66538D, 0xBDAAE9), QVColor::dynamic(0xECE8F5, 0x302A3D), QVColor::dynamic(0xC6B9DF, 0x554873)},
 }};
 
-// Locale-independent full lower-casing: no trimming, no normalisation, and the sharp s stays as it is
-// (case folding would turn it into "ss" and give "Straße" the tone of "STRASSE").
+// Locale-independent full lower-casing of each code point on its own: no trimming, no
+// normalisation, no context (a final capital sigma becomes the ordinary small sigma), and the sharp s
+// stays as it is (case folding would turn it into "ss" and give "Straße" the tone of "STRASSE").
 QByteArray lowerCasedUtf8(const QString& title)
 {
-    icu::UnicodeString text(false, reinterpret_cast<const char16_t*>(title.utf16()), int32_t(title.size()));
-    text.toLower(icu::Locale::getRoot());
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return QByteArray(utf8.data(), qsizetype(utf8.size()));
+    QString lower;
+    lower.reserve(title.size());
+    for (qsizetype i = 0; i < title.size();) {
+        const qsizetype length = title.at(i).isHighSurrogate() && i + 1 < title.size() && title.at(i + 1).isLowSurrogate() ? 2 : 1;
+        UChar mapped[8];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t written = u_strToLower(mapped, 8, reinterpret_cast<const UChar*>(title.utf16() + i),
+                                             int32_t(length), "", &status);
+        if (U_SUCCESS(status))
+            lower.append(QStringView(reinterpret_cast<const char16_t*>(mapped), written));
+        else
+            lower.append(QStringView(title).mid(i, length));
+        i += length;
+    }
+    return lower.toUtf8();
 }
 
 } // namespace

@@ -33,6 +33,8 @@ TEST(TagTone, IndexFollowsTheLowerCasedTextAlone)
     };
     for (const auto& [title, index] : cases)
         EXPECT_EQ(QVTagTone::stableIndex(title), index) << title.toStdString();
+    // Each character is lower-cased on its own: a final capital sigma becomes the ordinary small sigma.
+    EXPECT_EQ(QVTagTone::stableIndex(QStringLiteral("ΟΔΟΣ")), QVTagTone::stableIndex(QStringLiteral("οδοσ")));
 }
 
 TEST(TagTone, PaletteHasSixTonesOfThreeColours)
