@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace qv::UnicodeText {
@@ -101,6 +102,13 @@ QString trimmed(QStringView text)
 bool isBlank(QStringView text)
 {
     return trimmed(text).isEmpty();
+}
+
+bool containsControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+    });
 }
 
 QString simplified(QStringView text)

@@ -8,6 +8,8 @@ namespace qv::UnicodeText {
 // line breaks, no-break and ideographic spaces...).
 QString trimmed(QStringView text);
 bool isBlank(QStringView text); // empty after trimming
+// Any C0 or C1 control character (U+0000...U+001F, U+007F...U+009F): line breaks, NUL, escape...
+bool containsControlCharacter(QStringView text);
 // Every run of White_Space characters becomes one space, and the ends are trimmed.
 QString simplified(QStringView text);
 

@@ -2,6 +2,7 @@
 
 #include "CloudNetworkError.h"
 #include "CloudPlannerError.h"
+#include "UnicodeText.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -66,15 +67,19 @@ QUrl ChatCompletionsExchange::requestURL(const QUrl& endpoint)
     return url;
 }
 
-ChatCompletionsExchange::ChatCompletionsExchange(QNetworkAccessManager& network,
+ChatCompletionsExchange::ChatCompletionsExchange(QNetworkAccessManager& network, Scheduler& scheduler,
                                                  const CloudIntelligenceConfiguration& configuration, QByteArray body,
-                                                 std::chrono::milliseconds timeout, Completion completion,
-                                                 QObject* parent)
+                                                 Limits limits, Completion completion, QObject* parent)
     : QObject(parent), m_completion(std::move(completion))
 {
     const QUrl url = requestURL(configuration.endpoint);
     if (!isContactable(url)) {
         complete({}, std::make_exception_ptr(CloudPlannerError::requestFailed(-1)));
+        return;
+    }
+    // A line break in the key would end its header and start one of the key's making.
+    if (UnicodeText::containsControlCharacter(configuration.apiKey)) {
+        complete({}, std::make_exception_ptr(CloudPlannerError::invalidAPIKey()));
         return;
     }
 
@@ -83,18 +88,14 @@ ChatCompletionsExchange::ChatCompletionsExchange(QNetworkAccessManager& network,
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     // The bearer key must never travel to an origin the user did not configure.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(int(std::min<std::chrono::milliseconds::rep>(timeout.count(), INT_MAX)));
+    request.setTransferTimeout(int(std::min<std::chrono::milliseconds::rep>(limits.idle.count(), INT_MAX)));
 
     m_reply = network.post(request, body);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (isHTTPSuccess() && length.isValid() && length.toLongLong() > maximumResponseBytes) {
-            m_stop = Stop::tooLarge;
-            m_reply->abort();
-        }
-    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { checkHeaders(); });
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatCompletionsExchange::readAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &ChatCompletionsExchange::finish);
+    // The idle time-out alone lets an answer that trickles in keep a request alive for ever.
+    m_deadline = scheduler.schedule(limits.deadline, [this] { stop(Stop::timedOut); });
 }
 
 ChatCompletionsExchange::~ChatCompletionsExchange()
@@ -109,28 +110,41 @@ ChatCompletionsExchange::~ChatCompletionsExchange()
 
 void ChatCompletionsExchange::cancel()
 {
-    if (!m_reply || m_reply->isFinished())
+    stop(Stop::cancelled);
+}
+
+void ChatCompletionsExchange::stop(Stop reason)
+{
+    if (!m_reply || m_reply->isFinished() || m_stop != Stop::none)
         return; // the outcome is already on its way
-    m_stop = Stop::cancelled;
+    m_stop = reason;
     m_reply->abort();
 }
 
-bool ChatCompletionsExchange::isHTTPSuccess() const
+bool ChatCompletionsExchange::checkHeaders()
 {
     const std::optional<int> status = statusOf(*m_reply);
-    return status && *status >= 200 && *status <= 299;
+    if (!status)
+        return true;
+    if (*status < 200 || *status > 299) {
+        stop(Stop::failedStatus); // its body is never used, however long it is
+        return false;
+    }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maximumResponseBytes) {
+        stop(Stop::tooLarge);
+        return false;
+    }
+    return true;
 }
 
 void ChatCompletionsExchange::readAvailable()
 {
-    if (m_stop != Stop::none)
+    if (m_stop != Stop::none || !checkHeaders())
         return;
     const QByteArray chunk = m_reply->readAll();
-    if (!isHTTPSuccess())
-        return; // the body of a failed answer is never used
     if (m_body.size() + chunk.size() > maximumResponseBytes) {
-        m_stop = Stop::tooLarge;
-        m_reply->abort();
+        stop(Stop::tooLarge);
         return;
     }
     m_body += chunk;
@@ -138,12 +152,15 @@ void ChatCompletionsExchange::readAvailable()
 
 void ChatCompletionsExchange::finish()
 {
+    m_deadline.cancel();
     QNetworkReply& reply = *m_reply;
     readAvailable();
     const std::optional<int> status = statusOf(reply);
     std::exception_ptr error;
     if (m_stop == Stop::cancelled)
         error = std::make_exception_ptr(CloudNetworkError(CloudNetworkError::Kind::cancelled));
+    else if (m_stop == Stop::timedOut)
+        error = std::make_exception_ptr(CloudNetworkError(CloudNetworkError::Kind::timedOut));
     else if (status && (*status < 200 || *status > 299))
         error = std::make_exception_ptr(CloudPlannerError::requestFailed(*status));
     else if (m_stop == Stop::tooLarge)

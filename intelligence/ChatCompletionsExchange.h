@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloudIntelligenceConfiguration.h"
+#include "Scheduler.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,13 +20,15 @@ namespace qv {
 // One POST to a chat-completions service and its complete answer.
 //
 // Safety: only http and https endpoints with a host are contacted (anything else fails with
-// CloudPlannerError::requestFailed(-1) before any I/O); certificates are verified as the TLS
+// CloudPlannerError::requestFailed(-1) before any I/O), and never with a key holding a control
+// character (CloudPlannerError::invalidAPIKey); certificates are verified as the TLS
 // library does by default and nothing relaxes that; redirects are never followed, so the bearer
 // key goes to the configured origin only and a 3xx status is a failed request; the answer is read
-// only up to maximumResponseBytes; the body of a failed status is dropped unread.
+// only up to maximumResponseBytes; a failed status ends the transfer as soon as it is known, its
+// body unread; no request outlives its deadline, however slowly its answer trickles in.
 //
 // Failures: a status outside 200...299 gives CloudPlannerError::requestFailed(status); transport
-// failures, the time-out, cancellation and an oversized answer give CloudNetworkError. Nothing is
+// failures, the time-outs, cancellation and an oversized answer give CloudNetworkError. Nothing is
 // retried here.
 class ChatCompletionsExchange : public QObject {
 public:
@@ -41,19 +44,26 @@ public:
     // stays.
     static QUrl requestURL(const QUrl& endpoint);
 
-    // `timeout` is an idle time-out: the request fails when nothing arrives for that long.
-    ChatCompletionsExchange(QNetworkAccessManager& network, const CloudIntelligenceConfiguration& configuration,
-                            QByteArray body, std::chrono::milliseconds timeout, Completion completion,
-                            QObject* parent = nullptr);
+    struct Limits {
+        std::chrono::milliseconds idle;     // the request fails when nothing arrives for that long
+        std::chrono::milliseconds deadline; // and when it has not ended that long after it was sent
+    };
+
+    // The deadline is kept by `scheduler`, which must outlive this object.
+    ChatCompletionsExchange(QNetworkAccessManager& network, Scheduler& scheduler,
+                            const CloudIntelligenceConfiguration& configuration, QByteArray body, Limits limits,
+                            Completion completion, QObject* parent = nullptr);
     ~ChatCompletionsExchange() override;
 
     // Ends a pending exchange with CloudNetworkError::cancelled; nothing once its outcome is known.
     void cancel();
 
 private:
-    enum class Stop { none, cancelled, tooLarge };
+    enum class Stop { none, cancelled, timedOut, failedStatus, tooLarge };
 
-    bool isHTTPSuccess() const;
+    void stop(Stop reason);
+    // False when the answer's status or declared size ends the transfer.
+    bool checkHeaders();
     void readAvailable();
     void finish();
     void complete(const QByteArray& body, std::exception_ptr error);
@@ -62,6 +72,7 @@ private:
     Completion m_completion;
     QByteArray m_body;
     Stop m_stop = Stop::none;
+    ScheduledTask m_deadline;
 };
 
 } // namespace qv

@@ -9,6 +9,7 @@
 #include "ModelOutput.h"
 #include "ModelOutputMerge.h"
 #include "RequestInput.h"
+#include "SystemScheduler.h"
 #include "UnicodeText.h"
 
 #include <QFutureWatcher>
@@ -95,7 +96,7 @@ protected:
 
     // Sends one request; a failure goes to `onError`, and so does anything `onBody` throws.
     void send(const ChatRequest& request, const CloudIntelligenceConfiguration& configuration,
-              std::chrono::milliseconds timeout, BodyHandler onBody, ErrorHandler onError)
+              ChatCompletionsExchange::Limits limits, BodyHandler onBody, ErrorHandler onError)
     {
         if (m_promise.isCanceled()) {
             onError(cancellation());
@@ -108,8 +109,9 @@ protected:
             onError(std::current_exception());
             return;
         }
+        Scheduler& scheduler = m_options.scheduler ? *m_options.scheduler : SystemScheduler::shared();
         m_exchange = new ChatCompletionsExchange(
-            m_network, configuration, std::move(body), timeout,
+            m_network, scheduler, configuration, std::move(body), limits,
             [this, onBody = std::move(onBody), onError = std::move(onError)](const QByteArray& answer,
                                                                                 std::exception_ptr error) {
                 m_exchange->deleteLater();
@@ -214,6 +216,11 @@ public:
     }
 
 private:
+    ChatCompletionsExchange::Limits planningLimits() const
+    {
+        return {options().planningTimeout, options().planningDeadline};
+    }
+
     void sendFirstAttempt(const PreparedRequest& prepared)
     {
         if (prepared.error) {
@@ -228,7 +235,7 @@ private:
         m_sampledStepIDs = prepared.samples.stepIDs;
         const ChatRequest request =
             ChatRequest::planning(m_configuration.model, prepared.requestText, prepared.samples.parts);
-        send(request, m_configuration, options().planningTimeout, [this](const QByteArray& body) { read(body); },
+        send(request, m_configuration, planningLimits(), [this](const QByteArray& body) { read(body); },
              [this, request](std::exception_ptr error) {
                  if (!isRejectedRequest(error)) {
                      fail(error);
@@ -239,7 +246,7 @@ private:
                      QStringLiteral("Provider rejected JSON response format; retrying in compatibility mode"));
                  ChatRequest compatible = request;
                  compatible.responseFormat.reset();
-                 send(compatible, m_configuration, options().planningTimeout,
+                 send(compatible, m_configuration, planningLimits(),
                       [this](const QByteArray& body) { read(body); }, [this](std::exception_ptr retryError) {
                           fail(retryError);
                       });
@@ -276,7 +283,7 @@ public:
     {
         begin(m_configuration.model + kSeparator + m_configuration.logLocation());
         const std::chrono::nanoseconds sent = options().clock();
-        send(ChatRequest::connectionTest(m_configuration.model), m_configuration, options().connectionTimeout,
+        send(ChatRequest::connectionTest(m_configuration.model), m_configuration, {options().connectionTimeout, options().connectionDeadline},
              [this, sent](const QByteArray& body) {
                  const std::int64_t latency = wholeMilliseconds(options().clock() - sent);
                  const QString reply = UnicodeText::trimmed(ChatResponse::decode(body).firstContent().value_or(QString()));

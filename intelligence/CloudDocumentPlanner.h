@@ -5,6 +5,7 @@
 #include "CloudIntelligenceConfiguration.h"
 #include "CloudVisualSamples.h"
 #include "DocumentGenerationPreferences.h"
+#include "Scheduler.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -16,13 +17,18 @@ class QNetworkAccessManager;
 
 namespace qv {
 
-// The planner's time-outs and clock; tests shorten the one and script the other.
+// The planner's time-outs, clock and timers; tests shorten, script or move them.
 struct CloudPlannerOptions {
     using Clock = std::function<std::chrono::nanoseconds()>; // monotonic
 
     std::chrono::milliseconds planningTimeout = std::chrono::seconds(120); // per attempt, idle
-    std::chrono::milliseconds connectionTimeout = std::chrono::seconds(15);
+    std::chrono::milliseconds connectionTimeout = std::chrono::seconds(15); // idle
+    // Overall limits of one request, however steadily its answer trickles in: long enough for a
+    // slow model on the user's own machine.
+    std::chrono::milliseconds planningDeadline = std::chrono::minutes(10); // per attempt
+    std::chrono::milliseconds connectionDeadline = std::chrono::seconds(15);
     Clock clock = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+    Scheduler* scheduler = nullptr; // keeps the deadlines; none: the system's, on the main thread
 };
 
 // Has a chat-completions service rewrite a captured guide (its name, the steps' titles, captions,

@@ -13,6 +13,8 @@ QString CloudPlannerError::errorDescription() const
         return QVLocalized(QStringLiteral("intelligence.cloud.emptyResponse"));
     case Kind::invalidResponse:
         return QVLocalized(QStringLiteral("intelligence.cloud.invalidResponse"));
+    case Kind::invalidAPIKey:
+        return QVLocalized(QStringLiteral("intelligence.apiKey.controlCharacter"));
     }
     return {};
 }

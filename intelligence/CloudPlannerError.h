@@ -4,18 +4,20 @@
 
 namespace qv {
 
-// What the cloud service or its model answered that the planner cannot use.
+// What the cloud service or its model answered that the planner cannot use, or a key it cannot send.
 class CloudPlannerError : public Error {
 public:
     enum class Kind {
         requestFailed,   // an HTTP status outside 200...299, or -1 when there was no HTTP answer
         emptyResponse,   // no text where the model's answer belongs
         invalidResponse, // a fenced answer without a line break after the opening fence or without a closing fence
+        invalidAPIKey,   // the key holds a control character, which would break or add request headers
     };
 
     static CloudPlannerError requestFailed(int status) { return CloudPlannerError(Kind::requestFailed, status); }
     static CloudPlannerError emptyResponse() { return CloudPlannerError(Kind::emptyResponse, 0); }
     static CloudPlannerError invalidResponse() { return CloudPlannerError(Kind::invalidResponse, 0); }
+    static CloudPlannerError invalidAPIKey() { return CloudPlannerError(Kind::invalidAPIKey, 0); }
 
     Kind kind() const { return m_kind; }
     // The HTTP status of requestFailed; 0 for the other kinds.

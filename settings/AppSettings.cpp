@@ -3,6 +3,7 @@
 
 #include "FileSystem.h"
 #include "HotKeyValidation.h"
+#include "QVLocalized.h"
 #include "SessionStore.h"
 #include "SettingsKey.h"
 #include "SharedBrandPresetError.h"
@@ -231,14 +232,18 @@ void AppSettings::setCredentialState(const IntelligenceCredentialState& state)
     publish(m_intelligenceCredentialState, state, &AppSettings::intelligenceCredentialStateChanged);
 }
 
-void AppSettings::setIntelligenceAPIKey(const QString& key)
+std::optional<QString> AppSettings::setIntelligenceAPIKey(const QString& key)
 {
     const QString trimmed = UnicodeText::trimmed(key);
     if (trimmed.isEmpty())
-        return;
+        return std::nullopt;
+    // The key travels in an HTTP header, where a line break would end it and start another.
+    if (UnicodeText::containsControlCharacter(trimmed))
+        return QVLocalized(QStringLiteral("intelligence.apiKey.controlCharacter"));
     publish(m_intelligenceAPIKey, trimmed, &AppSettings::intelligenceAPIKeyChanged);
     const std::int32_t status = m_credentialAccess.write(trimmed);
     setCredentialState(status == 0 ? IntelligenceCredentialState::saved() : IntelligenceCredentialState::failed(status));
+    return std::nullopt;
 }
 
 void AppSettings::removeIntelligenceAPIKey()

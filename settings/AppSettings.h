@@ -177,7 +177,9 @@ public:
     void setApplicationLanguage(ApplicationLanguage value);
 
     // Trims the key; blank input changes nothing. The key is shown even when the keyring refused it.
-    void setIntelligenceAPIKey(const QString& key);
+    // A key holding a control character (a line break, NUL...) is refused and changes nothing: the
+    // result is the text that says why.
+    std::optional<QString> setIntelligenceAPIKey(const QString& key);
     void removeIntelligenceAPIKey();
 
     BrandKit brandKit() const;

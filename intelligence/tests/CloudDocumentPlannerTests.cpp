@@ -6,6 +6,7 @@
 #include "CloudPlannerError.h"
 #include "ImagePNG.h"
 #include "IntelligenceDiagnostics.h"
+#include "ManualScheduler.h"
 #include "RequestInput.h"
 #include "ScriptedHttpServer.h"
 #include "TestEnvironment.h"
@@ -96,7 +97,10 @@ template <class T>
 std::exception_ptr failureOf(const QFuture<T>& future)
 {
     try {
-        future.result();
+        if constexpr (std::is_void_v<T>)
+            QFuture<void>(future).waitForFinished();
+        else
+            future.result();
     } catch (...) {
         return std::current_exception();
     }
@@ -364,6 +368,67 @@ TEST_F(CloudDocumentPlannerTest, TimesOutAndCancelsAsFailedRequests)
     EXPECT_EQ(errorAs<CloudNetworkError>(failureOf(quiet)), CloudNetworkError(CloudNetworkError::Kind::timedOut));
     EXPECT_EQ(logLines().last(), text("error planning: Failed · The cloud service did not answer in time. · 0 ms"));
     EXPECT_EQ(diagnostics().usage().failedPlanningRequests, 3);
+}
+
+TEST_F(CloudDocumentPlannerTest, StopsReadingAFailedAnswerAsSoonAsItsStatusIsKnown)
+{
+    // A 500 whose body never ends.
+    server.enqueue({.status = 500, .body = QByteArray(64 * 1024, 'x'), .repeatEvery = 0ms});
+    const QFuture<CloudConnectionResult> test = planner().testConnection(configuration);
+    ASSERT_TRUE(finishes(test));
+    EXPECT_EQ(errorAs<CloudPlannerError>(failureOf(test)), CloudPlannerError::requestFailed(500));
+    EXPECT_LT(server.repeatedBytes(), 16 * 1024 * 1024);
+}
+
+TEST_F(CloudDocumentPlannerTest, EveryRequestEndsByItsDeadlineHoweverSlowlyItsAnswerTrickles)
+{
+    test::ManualScheduler scheduler;
+    CloudDocumentPlanner::Options options = CloudDocumentPlannerTest::options();
+    options.scheduler = &scheduler;
+    const CloudDocumentPlanner cloud = planner(options);
+    const struct {
+        const char* name;
+        std::function<QFuture<void>()> call;
+        std::chrono::milliseconds deadline;
+    } cases[] = {
+        {"planning", [&] { return QFuture<void>(cloud.refine(sessionOf({click("Save", 0)}), configuration, {})); }, 10min},
+        {"connection test", [&] { return QFuture<void>(cloud.testConnection(configuration)); }, 15s},
+    };
+    for (const auto& test : cases) {
+        // One byte at a time, never quiet for long: the idle time-out alone would wait for ever.
+        server.enqueue({.body = "{", .repeatEvery = 5ms});
+        const std::size_t before = server.requests().size();
+        const qint64 sent = server.repeatedBytes();
+        const QFuture<void> future = test.call();
+        ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == before + 1; })) << test.name;
+        ASSERT_TRUE(test::waitUntil([&] { return server.repeatedBytes() > sent + 3; })) << test.name;
+        scheduler.advance(test.deadline - 1ms);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(future.isFinished()) << test.name;
+        scheduler.advance(1ms);
+        ASSERT_TRUE(finishes(future)) << test.name;
+        EXPECT_EQ(errorAs<CloudNetworkError>(failureOf(future)), CloudNetworkError(CloudNetworkError::Kind::timedOut))
+            << test.name;
+        EXPECT_TRUE(logLines().last().endsWith(text("Failed · The cloud service did not answer in time. · 0 ms")))
+            << test.name;
+    }
+}
+
+TEST_F(CloudDocumentPlannerTest, NeverSendsAKeyThatHoldsAControlCharacter)
+{
+    const QString keys[] = {QStringLiteral("sk-abc\r\nX-Injected: yes"), QStringLiteral("sk-abc\nX-Injected: yes"),
+                            QStringLiteral("sk-abc\rX-Injected: yes"), QString::fromUtf16(u"sk-abc\0def", 10)};
+    for (const QString& key : keys) {
+        configuration.apiKey = key;
+        const QFuture<CloudConnectionResult> test = planner().testConnection(configuration);
+        const QFuture<CaptureSession> refinement = planner().refine(sessionOf({}), configuration, {});
+        ASSERT_TRUE(finishes(test) && finishes(refinement));
+        EXPECT_EQ(errorAs<CloudPlannerError>(failureOf(test)), CloudPlannerError::invalidAPIKey());
+        EXPECT_EQ(errorAs<CloudPlannerError>(failureOf(refinement)), CloudPlannerError::invalidAPIKey());
+    }
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_EQ(logLines().last(), text("error planning: Failed · The API key contains a line break or another control "
+                                      "character. Copy the key again and paste only the key itself. · 0 ms"));
 }
 
 TEST_F(CloudDocumentPlannerTest, TalksOnlyToHttpOriginsAndNeverLogsSecrets)

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QSslServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace qv::test {
 
@@ -83,6 +84,19 @@ void ScriptedHttpServer::accept(QTcpSocket* socket)
     readFrom(connection);
 }
 
+void ScriptedHttpServer::repeat(QTcpSocket* socket, const QByteArray& body, std::chrono::milliseconds interval)
+{
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [this, socket, body] {
+        // Only as fast as the client takes it, so that the server's own buffer stays small.
+        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024) {
+            socket->write(body);
+            m_repeatedBytes += body.size();
+        }
+    });
+    timer->start(interval);
+}
+
 void ScriptedHttpServer::readFrom(const std::shared_ptr<Connection>& connection)
 {
     QTcpSocket* socket = connection->socket;
@@ -120,11 +134,15 @@ void ScriptedHttpServer::readFrom(const std::shared_ptr<Connection>& connection)
         head += "Content-Type: application/json\r\n";
         for (const auto& [name, value] : answer.headers)
             head += name + ": " + value + "\r\n";
-        if (answer.withoutLength)
+        if (answer.withoutLength || answer.repeatEvery)
             head += "Connection: close\r\n";
         else
             head += "Content-Length: " + QByteArray::number(answer.declaredLength.value_or(answer.body.size())) + "\r\n";
         socket->write(head + "\r\n");
+        if (answer.repeatEvery) {
+            repeat(socket, answer.body, *answer.repeatEvery);
+            continue;
+        }
         socket->write(answer.body);
         if (answer.withoutLength)
             socket->disconnectFromHost();

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ public:
         bool silent = false;             // never answers: the client has to give up
         bool withoutLength = false;      // no Content-Length: the body ends when the connection closes
         std::optional<qint64> declaredLength{}; // a Content-Length other than the body's size
+        // Without Content-Length, the body is sent again and again at this interval until the
+        // client hangs up: an endless or a trickling answer.
+        std::optional<std::chrono::milliseconds> repeatEvery{};
     };
 
     explicit ScriptedHttpServer(std::optional<QSslConfiguration> tls = std::nullopt);
@@ -56,6 +60,8 @@ public:
     const std::vector<Request>& requests() const { return m_requests; }
     // Connections accepted, including those whose handshake failed.
     int connectionCount() const { return m_connections; }
+    // Bytes of repeated bodies handed to the network so far.
+    qint64 repeatedBytes() const { return m_repeatedBytes; }
 
 private:
     struct Connection {
@@ -65,12 +71,14 @@ private:
 
     void accept(QTcpSocket* socket);
     void readFrom(const std::shared_ptr<Connection>& connection);
+    void repeat(QTcpSocket* socket, const QByteArray& body, std::chrono::milliseconds interval);
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls;
     std::deque<Answer> m_answers;
     std::vector<Request> m_requests;
     int m_connections = 0;
+    qint64 m_repeatedBytes = 0;
 };
 
 } // namespace qv::test

@@ -362,6 +362,31 @@ TEST_F(AppSettingsTest, TheLanguageChoiceAlsoSetsThePreferredLanguages)
     EXPECT_EQ(qv::displayName(qv::ApplicationLanguage::system), "System Language");
 }
 
+TEST_F(AppSettingsTest, RefusesAnApiKeyThatWouldBreakTheRequestHeader)
+{
+    keyring->items["app.quillora.intelligence"] = "sk-stored";
+    relaunch();
+    keyring->calls.clear();
+    qv::test::EmissionCount key(settings.get(), &AppSettings::intelligenceAPIKeyChanged);
+    qv::test::EmissionCount state(settings.get(), &AppSettings::intelligenceCredentialStateChanged);
+    const QString refusals[] = {QStringLiteral("sk-abc\r\nX-Injected: yes"), QStringLiteral("sk-abc\nX-Injected: yes"),
+                                QStringLiteral("sk-abc\rX"), QString::fromUtf16(u"sk-abc\0def", 10),
+                                QStringLiteral("sk-\tabc"), QString::fromUtf16(u"sk-\u0085abc")};
+    for (const QString& refused : refusals) {
+        EXPECT_EQ(settings->setIntelligenceAPIKey(refused),
+                  QString::fromUtf8("The API key contains a line break or another control character. Copy the key "
+                                    "again and paste only the key itself."))
+            << refused.toStdString();
+    }
+    EXPECT_TRUE(keyring->calls.isEmpty());
+    EXPECT_EQ(key.count(), 0);
+    EXPECT_EQ(state.count(), 0);
+    EXPECT_EQ(settings->intelligenceAPIKey(), "sk-stored");
+
+    EXPECT_EQ(settings->setIntelligenceAPIKey("\r\n sk-pasted\r\n"), std::nullopt) << "only the ends are white space";
+    EXPECT_EQ(keyring->items["app.quillora.intelligence"], "sk-pasted");
+}
+
 TEST_F(AppSettingsTest, KeepsTheApiKeyInTheKeyringAndShowsItsState)
 {
     keyring->items["app.quillora.intelligence"] = "sk-stored";
