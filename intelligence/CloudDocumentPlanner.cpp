@@ -283,7 +283,8 @@ public:
     {
         begin(m_configuration.model + kSeparator + m_configuration.logLocation());
         const std::chrono::nanoseconds sent = options().clock();
-        send(ChatRequest::connectionTest(m_configuration.model), m_configuration, {options().connectionTimeout, options().connectionDeadline},
+        const ChatCompletionsExchange::Limits limits{options().connectionTimeout, options().connectionDeadline};
+        send(ChatRequest::connectionTest(m_configuration.model), m_configuration, limits,
              [this, sent](const QByteArray& body) {
                  const std::int64_t latency = wholeMilliseconds(options().clock() - sent);
                  const QString reply = UnicodeText::trimmed(ChatResponse::decode(body).firstContent().value_or(QString()));
