@@ -133,7 +133,8 @@ CaptureSession applying(const ModelOutput& output, const CaptureSession& session
 
     const QSet<QUuid> capturedStepIDs = capturedIDs(session.steps);
     for (CaptureStep& step : refined.steps) {
-        if (step.isAuthored())
+        // Notes and sections are never sent, so an entry that names one is not about it.
+        if (step.isAuthored() || !isCaptured(step.kind))
             continue;
         const auto entry = entries.constFind(step.id);
         if (entry == entries.constEnd())

@@ -147,6 +147,25 @@ TEST(ModelOutputMerge, AppliesWordingAndDecisionsWithinWhatTheEvidenceAllows)
     EXPECT_EQ(general.intelligence, noOp.intelligence);
 }
 
+TEST(ModelOutputMerge, NeverAppliesAnEntryToANoteOrSection)
+{
+    // Notes and sections are never sent; an entry naming one comes from a confused or hostile answer.
+    const CaptureStep first = captured("Save");
+    const CaptureStep notes[] = {note(), CaptureStep::textBlock(ActionKind::section, "Part two", "", QUuid::createUuid())};
+    for (const CaptureStep& authored : notes) {
+        const CaptureSession session = sessionOf({first, authored});
+        ModelOutput output;
+        output.steps = {entry(authored), entry(first)};
+        output.steps[0].title = "Rewritten";
+        output.steps[0].caption = "Hidden";
+        output.steps[0].keep = false;
+        output.steps[0].reason = "Not needed.";
+        const CaptureSession refined = ModelOutputMerge::applying(output, session, {});
+        ASSERT_EQ(refined.steps.size(), 2u);
+        EXPECT_EQ(refined.steps[1], authored) << toString(authored.kind).toStdString();
+    }
+}
+
 TEST(ModelOutputMerge, StatesResultsOnlyWithEvidenceAndCitesOnlyAllowedSources)
 {
     CaptureStep plain = captured("Save");
