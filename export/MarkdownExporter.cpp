@@ -39,18 +39,63 @@ private:
     bool m_created = false;
 };
 
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// A text that must stay on its Markdown line (a heading, a picture's text, a quoted line): a line
+// break there would end the line and spill the rest as loose markup, so each break, with the
+// spaces around it, becomes one space.
+QString oneLine(QStringView text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i])) {
+            folded += text[i];
+            continue;
+        }
+        while (!folded.isEmpty() && isSpaceOrTab(folded.back()))
+            folded.chop(1);
+        while (i + 1 < text.size() && (isLineBreak(text[i + 1]) || isSpaceOrTab(text[i + 1])))
+            ++i;
+        folded += u' ';
+    }
+    return MarkdownExporter::escape(folded);
+}
+
 void addBlock(QStringList& lines, const ExportPlan::NumberedBlock& block, const std::optional<QString>& picture)
 {
     const CaptureStep& step = block.step;
-    const QString title = MarkdownExporter::escape(step.title);
+    const QString title = oneLine(step.title);
     switch (step.kind) {
-    case ActionKind::note:
+    case ActionKind::note: {
         if (!step.title.isEmpty())
             lines << u"> **" + title + u"**";
-        for (const QString& captionLine : step.caption.split(u'\n'))
-            lines << u"> " + MarkdownExporter::escape(captionLine);
+        QString caption = step.caption;
+        caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        for (const QString& captionLine : caption.split(u'\n'))
+            lines << u"> " + oneLine(captionLine);
         lines << QString();
         return;
+    }
     case ActionKind::section:
         lines << u"## " + title << QString();
         if (!step.caption.isEmpty())
@@ -108,11 +153,11 @@ int MarkdownExporter::writeRendered(const QString& path, const ExportControl& co
 
     if (DocumentBranding::hasLogo(brand)) {
         const QString target = images.add(QStringLiteral("logo.png"), *brand.logoPNG);
-        const QString alt = brand.name.isEmpty() ? QStringLiteral("Logo") : escape(brand.name);
+        const QString alt = brand.name.isEmpty() ? QStringLiteral("Logo") : oneLine(brand.name);
         lines << u"![" + alt + u"](" + target + u")" << QString();
     }
-    lines << u"# " + escape(m_session.name) << QString();
-    lines << u"*" + plan.metaLine(escape(brand.name)) + u"*" << QString();
+    lines << u"# " + oneLine(m_session.name) << QString();
+    lines << u"*" + plan.metaLine(oneLine(brand.name)) + u"*" << QString();
 
     const std::vector<ExportPlan::NumberedBlock> blocks = plan.numberedBlocks();
     StepPictures pictures(plan, blocks, control);
@@ -127,7 +172,7 @@ int MarkdownExporter::writeRendered(const QString& path, const ExportControl& co
     }
 
     if (!brand.footerNote.isEmpty())
-        lines << QStringLiteral("---") << QString() << u"*" + escape(brand.footerNote) + u"*" << QString();
+        lines << QStringLiteral("---") << QString() << u"*" + oneLine(brand.footerNote) + u"*" << QString();
 
     const QByteArray document = lines.join(u'\n').toUtf8();
     control.throwIfCancelled();

@@ -79,6 +79,43 @@ TEST_F(MarkdownExporterTest, WritesTheDocumentAndItsPicturesFolder)
     EXPECT_EQ(MarkdownExporter(session, store, options).suggestedFileName(), u"Set up #1.md");
 }
 
+TEST_F(MarkdownExporterTest, KeepsEveryOneLineTextOnItsLine)
+{
+    // A blank line inside a heading or a picture's text would end it and lose the picture.
+    session.name = QStringLiteral("Guide\nv2");
+    session.steps = {
+        captured(1, "Open the menu\n\nthen choose Save", "First line\n\nSecond paragraph"),
+        textBlock(2, ActionKind::note, "Tip \r\n here", "a\r\nb\rc\u2028d"),
+        textBlock(3, ActionKind::section, "Part\r\ntwo"),
+    };
+    giveScreenshot(0, test::screenshot(64, 40), 1);
+    const ExportPlan::Options options{.brand = {.name = "Acme\nInc", .logoPNG = test::logoPNG(),
+                                                .footerNote = "Internal\n\nonly"}};
+    EXPECT_EQ(exportDocument("Guide.md", options),
+              u"![Acme Inc](Guide-images/logo.png)\n"
+              "\n"
+              "# Guide v2\n"
+              "\n"
+              "*Acme Inc · Steps: 1 · About 1 min · 2026-03-09*\n"
+              "\n"
+              "### 1. Open the menu then choose Save\n"
+              "\n"
+              "First line\n\nSecond paragraph\n"
+              "\n"
+              "![Open the menu then choose Save](Guide-images/step-01.png)\n"
+              "\n"
+              "> **Tip here**\n"
+              "> a\n"
+              "> b\n"
+              "> c d\n"
+              "\n"
+              "## Part two\n"
+              "\n"
+              "---\n"
+              "\n"
+              "*Internal only*\n"_qs);
+}
+
 TEST_F(MarkdownExporterTest, WritesNoFolderWithoutPicturesAndEndsWithTheLastBlock)
 {
     session.steps = {captured(1, "Save"), textBlock(2, ActionKind::note, "Only a title"),
