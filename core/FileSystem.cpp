@@ -195,12 +195,19 @@ namespace {
 
 QByteArray readDescriptor(const QString& path, int flags, qsizetype limit)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
+    // Without blocking, so that a pipe put in the file's place cannot hold the reader for ever.
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
     if (descriptor < 0)
         throw FileError(QStringLiteral("Reading file"), path, errno);
-    QByteArray bytes;
     struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && status.st_size > 0)
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = status.st_mode == 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        ::close(descriptor);
+        throw FileError(QStringLiteral("Reading file"), path, error);
+    }
+    QByteArray bytes;
+    if (status.st_size > 0)
         bytes.reserve(qsizetype(std::min<std::int64_t>(status.st_size, std::int64_t(limit) + 1)));
     char buffer[65536];
     while (bytes.size() <= limit) {
@@ -223,14 +230,17 @@ QByteArray readDescriptor(const QString& path, int flags, qsizetype limit)
 
 } // namespace
 
-QByteArray readFile(const QString& path)
+QByteArray readFile(const QString& path, qsizetype limit, FinalLink finalLink)
 {
-    return readDescriptor(path, 0, std::numeric_limits<qsizetype>::max() - 1);
+    QByteArray bytes = readDescriptor(path, finalLink == FinalLink::refuse ? O_NOFOLLOW : 0, limit);
+    if (bytes.size() > limit)
+        throw FileError(QStringLiteral("Reading file"), path, EFBIG);
+    return bytes;
 }
 
 QByteArray readFileUpTo(const QString& path, qsizetype limit)
 {
-    return readDescriptor(path, O_NOFOLLOW | O_NONBLOCK, limit);
+    return readDescriptor(path, O_NOFOLLOW, limit);
 }
 
 } // namespace qv::FileSystem

@@ -53,14 +53,20 @@ void copy(const QString& from, const QString& to);
 // with errno set on failure (EEXIST when the name is taken).
 bool renameNoReplace(const QString& from, const QString& to);
 
-QByteArray readFile(const QString& path);
+// How a read treats a symbolic link at the path itself.
+enum class FinalLink { follow, refuse };
+
+// Reads a whole regular file of at most `limit` bytes; a larger one fails with EFBIG, read no
+// further than the limit. Opening never waits and never takes a terminal: a pipe, socket or device
+// at the path fails with EINVAL, a folder with EISDIR, and a final link with ELOOP unless followed.
+QByteArray readFile(const QString& path, qsizetype limit, FinalLink finalLink = FinalLink::follow);
 
 // Writes every byte to the open descriptor, going on after interrupted and partial writes. Returns
 // 0, or the system's error number of the write that failed.
 int writeAll(int descriptor, const char* data, std::size_t size);
 
-// Reads at most `limit` + 1 bytes, so that a caller learns a file is larger than it accepts without
-// reading it whole. A final link is not followed (ELOOP), and opening a pipe does not wait.
+// As readFile(), with the final link refused, but a larger file gives its first `limit` + 1 bytes,
+// so that a caller learns the file is larger than it accepts without reading it whole.
 QByteArray readFileUpTo(const QString& path, qsizetype limit);
 
 } // namespace FileSystem

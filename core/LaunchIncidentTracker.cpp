@@ -15,6 +15,8 @@ namespace qv {
 namespace {
 
 const QString kMarkerName = QStringLiteral("active-launch.json");
+// Markers and reports take a few hundred bytes; a larger file is not one of them.
+constexpr qsizetype kMaximumFileBytes = 1024 * 1024;
 const QString kReportPrefix = QStringLiteral("unexpected-termination-");
 
 struct ReportFile {
@@ -70,7 +72,8 @@ std::optional<UnexpectedTerminationReport> LaunchIncidentTracker::beginLaunch(co
 
     std::optional<UnexpectedTerminationReport> report;
     try {
-        const LaunchMarker previous = LaunchMarker::fromJson(json::parse(FileSystem::readFile(markerPath())));
+        const LaunchMarker previous =
+            LaunchMarker::fromJson(json::parse(FileSystem::readFile(markerPath(), kMaximumFileBytes)));
         report = UnexpectedTerminationReport{.detectedAt = m_now(), .previousLaunch = previous};
     } catch (const std::exception&) {
         // No marker, or one nobody can read: nothing to report, and it is replaced below.
@@ -128,7 +131,8 @@ std::vector<UnexpectedTerminationReport> LaunchIncidentTracker::reports() const
     std::vector<UnexpectedTerminationReport> result;
     for (const ReportFile& file : reportFiles(m_root)) {
         try {
-            result.push_back(UnexpectedTerminationReport::fromJson(json::parse(FileSystem::readFile(file.path))));
+            result.push_back(
+                UnexpectedTerminationReport::fromJson(json::parse(FileSystem::readFile(file.path, kMaximumFileBytes))));
         } catch (const std::exception&) {
             // An unreadable report is left out.
         }

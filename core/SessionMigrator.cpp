@@ -39,7 +39,8 @@ std::optional<std::int64_t> parseVersion(QStringView text)
 // Reads the manifest back and checks that it is the upgraded manifest of this folder.
 void verifyManifest(const QString& path, const QUuid& sessionID)
 {
-    const CaptureSession written = SessionStore::decode(FileSystem::readFile(path));
+    const CaptureSession written =
+        SessionStore::decode(FileSystem::readFile(path, SessionStore::maximumManifestBytes));
     if (written.id != sessionID || written.schemaVersion != CaptureSession::currentSchemaVersion)
         throw corruptManifest(path);
 }
@@ -92,7 +93,7 @@ SessionMigrationOutcome SessionMigrator::migrate(const QUuid& sessionID) const
     QByteArray original;
     std::int64_t version = 0;
     try {
-        original = FileSystem::readFile(manifest);
+        original = FileSystem::readFile(manifest, SessionStore::maximumManifestBytes);
         version = schemaVersion(original);
     } catch (const std::exception& error) {
         return {.sessionID = sessionID, .sourceVersion = 0, .status = SessionMigrationStatus::failed,
@@ -152,7 +153,7 @@ std::vector<SessionMigrator::Backup> SessionMigrator::migrationBackups(const QUu
 std::int64_t SessionMigrator::rollbackToPreviousSchema(const QUuid& sessionID) const
 {
     const QString manifest = m_store.manifestURL(sessionID);
-    const QByteArray current = FileSystem::readFile(manifest);
+    const QByteArray current = FileSystem::readFile(manifest, SessionStore::maximumManifestBytes);
     const std::int64_t currentVersion = schemaVersion(current);
 
     std::vector<Backup> older = migrationBackups(sessionID);
@@ -166,7 +167,7 @@ std::int64_t SessionMigrator::rollbackToPreviousSchema(const QUuid& sessionID) c
                           + QStringLiteral("-before-rollback-") + uuidText(QUuid::createUuid())
                           + QStringLiteral(".json"),
                       current);
-    const QByteArray restored = FileSystem::readFile(chosen.path);
+    const QByteArray restored = FileSystem::readFile(chosen.path, SessionStore::maximumManifestBytes);
     try {
         AtomicFile::write(manifest, restored);
         SessionStore::decode(restored);

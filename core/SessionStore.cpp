@@ -7,6 +7,7 @@
 #include "UuidText.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,8 @@
 namespace qv {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStore, "quillora.core.store")
 
 const QString kManifestName = QStringLiteral("session.json");
 
@@ -173,7 +176,8 @@ std::vector<QUuid> SessionStore::sessionIDs() const
 
 CaptureSession SessionStore::loadFolder(const SessionFolder& folder) const
 {
-    CaptureSession session = decode(FileSystem::readFile(m_root + u'/' + folder.name + u'/' + kManifestName));
+    CaptureSession session =
+        decode(FileSystem::readFile(m_root + u'/' + folder.name + u'/' + kManifestName, maximumManifestBytes));
     session.id = folder.id;
     return session;
 }
@@ -184,8 +188,9 @@ std::vector<CaptureSession> SessionStore::loadAll() const
     for (const SessionFolder& folder : sessionFolders()) {
         try {
             sessions.push_back(loadFolder(folder));
-        } catch (const std::exception&) {
-            // An unreadable session is left out of the library.
+        } catch (const std::exception& error) {
+            // An unreadable session is left out of the library, and why is told once per listing.
+            qCWarning(lcStore).noquote() << "Leaving guide" << folder.name << "out of the library:" << error.what();
         }
     }
     std::stable_sort(sessions.begin(), sessions.end(),
@@ -195,7 +200,7 @@ std::vector<CaptureSession> SessionStore::loadAll() const
 
 CaptureSession SessionStore::load(const QUuid& sessionID) const
 {
-    CaptureSession session = decode(FileSystem::readFile(manifestURL(sessionID)));
+    CaptureSession session = decode(FileSystem::readFile(manifestURL(sessionID), maximumManifestBytes));
     session.id = sessionID;
     return session;
 }

@@ -77,6 +77,9 @@ public:
     static constexpr const char* projectPackageExtension = "quillora";
     static constexpr const char* legacyProjectPackageExtension = "vantrell"; // the former product's
 
+    // A manifest of thousands of steps stays far below this; a larger file is not read at all.
+    static constexpr qsizetype maximumManifestBytes = 64 * 1024 * 1024;
+
     // A store on `root`, or on defaultRoot() when none is given. Creates the root folder and its
     // parents; a failure is ignored (later operations then fail on their own).
     explicit SessionStore(const std::optional<QString>& root = std::nullopt);
@@ -123,7 +126,8 @@ public:
     // twins of one UUID in other letter cases give it once. Nothing when the root cannot be listed.
     std::vector<QUuid> sessionIDs() const;
     // Every session whose folder name is a UUID and whose manifest reads, newest createdAt first;
-    // equal dates keep the listing order. Everything else is left out silently.
+    // equal dates keep the listing order. A manifest that cannot be read (not a regular file, over
+    // maximumManifestBytes, not a manifest) leaves its session out, with the reason logged.
     std::vector<CaptureSession> loadAll() const;
     // Throws the read or decoding error.
     CaptureSession load(const QUuid& sessionID) const;

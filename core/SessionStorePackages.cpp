@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::uint64_t kMaximumEntries = 10'000;
 constexpr std::uint64_t kMaximumExpandedBytes = 4'294'967'296;
-// A manifest of thousands of steps stays far below this; it is read whole before parsing.
-constexpr qsizetype kMaximumManifestBytes = 64 * 1024 * 1024;
 
 const QString kManifestName = QStringLiteral("session.json");
 const QString kImages = QStringLiteral("images");
@@ -114,6 +112,23 @@ void validateArchiveEntry(const ZipReader::Entry& entry, QSet<QString>& seenPath
     seenPaths.insert(path);
     if (entry.isSymbolicLink)
         throw PackageError::symbolicLink(path);
+}
+
+// A file entry may not stand where another entry needs a folder ("extra", then "extra/child" or
+// "extra/"), in either order: extracting would fail halfway with a file-system error.
+void validateEntryTree(const std::vector<ZipReader::Entry>& entries)
+{
+    QSet<QString> files;
+    for (const ZipReader::Entry& entry : entries) {
+        if (!entry.path.endsWith(u'/'))
+            files.insert(entry.path);
+    }
+    for (const ZipReader::Entry& entry : entries) {
+        for (qsizetype slash = entry.path.indexOf(u'/'); slash > 0; slash = entry.path.indexOf(u'/', slash + 1)) {
+            if (files.contains(entry.path.left(slash)))
+                throw PackageError::invalidPackage();
+        }
+    }
 }
 
 // A file the package takes or gives: there, not a link, a regular file of at least one byte.
@@ -222,6 +237,7 @@ CaptureSession SessionStore::importProjectPackage(const QString& package) const
             throw PackageError::expandedSizeLimit();
         entries.push_back(std::move(entry));
     }
+    validateEntryTree(entries);
 
     const QString extracted = m_root + QStringLiteral("/.import-extracted-") + uuidText(QUuid::createUuid());
     const QString clean = m_root + QStringLiteral("/.import-clean-") + uuidText(QUuid::createUuid());
@@ -244,8 +260,8 @@ CaptureSession SessionStore::importProjectPackage(const QString& package) const
     const QString manifest = extracted + u'/' + kManifestName;
     if (FileSystem::entryType(manifest) != FileSystem::EntryType::regularFile)
         throw PackageError::invalidPackage();
-    const QByteArray manifestBytes = FileSystem::readFileUpTo(manifest, kMaximumManifestBytes);
-    if (manifestBytes.size() > kMaximumManifestBytes)
+    const QByteArray manifestBytes = FileSystem::readFileUpTo(manifest, maximumManifestBytes);
+    if (manifestBytes.size() > maximumManifestBytes)
         throw PackageError::expandedSizeLimit();
     CaptureSession session = decode(manifestBytes);
     validatePackageManifest(session);

@@ -20,6 +20,9 @@ namespace {
 
 using FileSystem::EntryType;
 
+// A document this program wrote is far smaller; a larger file is not read, and not one of ours.
+constexpr qsizetype maximumDocumentBytes = 64 * 1024 * 1024;
+
 // Keeps the temporary name (and the atomic writer's names made from it) within NAME_MAX.
 constexpr qsizetype maximumNameBytesInTemporary = 160;
 
@@ -100,7 +103,7 @@ bool documentLinksInto(const QString& document, const QString& folderName)
         return false;
     QByteArray bytes;
     try {
-        bytes = FileSystem::readFile(document);
+        bytes = FileSystem::readFile(document, maximumDocumentBytes);
     } catch (const FileError&) {
         return false;
     }

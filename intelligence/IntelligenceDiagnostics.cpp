@@ -16,6 +16,9 @@ namespace qv {
 
 namespace {
 
+// A hundred lines and the counters take a few kilobytes; a larger file is not the log.
+constexpr qsizetype kMaximumFileBytes = 4 * 1024 * 1024;
+
 struct PersistedState {
     std::vector<IntelligenceLogEntry> entries;
     IntelligenceUsageSummary usage;
@@ -27,7 +30,7 @@ PersistedState load(const QString& path)
 {
     QJsonValue document;
     try {
-        document = json::parse(FileSystem::readFile(path));
+        document = json::parse(FileSystem::readFile(path, kMaximumFileBytes));
     } catch (const Error&) {
         return {};
     }

@@ -16,6 +16,9 @@ namespace qv {
 
 namespace {
 
+// Far above any picture the decoder accepts; a larger file is not read.
+constexpr qsizetype kMaximumImageFileBytes = 512 * 1024 * 1024;
+
 // One background thread of low priority: recognition is heavy, and the engine reads one image at a
 // time anyway.
 struct RecognitionPool : QThreadPool {
@@ -119,7 +122,7 @@ QFuture<std::vector<QRectF>> SensitiveContentDetector::detectInFile(QString path
                                                                      std::vector<QRectF> secureRegions) const
 {
     return runInBackground([detector = *this, path = std::move(path), secureRegions = std::move(secureRegions)] {
-        return detector.detectSynchronously(FileSystem::readFile(path), secureRegions);
+        return detector.detectSynchronously(FileSystem::readFile(path, kMaximumImageFileBytes), secureRegions);
     });
 }
 

@@ -434,7 +434,8 @@ bool AppSettings::save()
     if (m_brandLogoStorageURL) {
         if (m_brandLogoPNG) {
             try {
-                logoOnDisk = FileSystem::readFile(*m_brandLogoStorageURL) == *m_brandLogoPNG;
+                // Read no further than the logo it should equal.
+                logoOnDisk = FileSystem::readFile(*m_brandLogoStorageURL, m_brandLogoPNG->size()) == *m_brandLogoPNG;
             } catch (const FileError&) {
                 logoOnDisk = false;
             }

@@ -89,6 +89,8 @@ public:
     static constexpr const char* legacyDomain = "com.vantrell.mac";
     static constexpr const char* defaultIntelligenceEndpoint = "https://api.openai.com/v1";
     static constexpr const char* defaultIntelligenceModel = "gpt-5-mini";
+    // A logo file larger than this is not read at start (the logo then counts as missing).
+    static constexpr qsizetype maximumLogoFileBytes = 64 * 1024 * 1024;
 
     // On the standard store: copies the former product's settings once, keeps the logo in
     // brandLogoURL() and the API key in the keyring. On any other store: no copy, the logo in

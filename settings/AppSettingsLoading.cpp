@@ -103,7 +103,7 @@ std::optional<QByteArray> readLogo(const std::optional<QString>& location)
     if (!location)
         return std::nullopt;
     try {
-        return FileSystem::readFile(*location);
+        return FileSystem::readFile(*location, AppSettings::maximumLogoFileBytes);
     } catch (const FileError&) {
         return std::nullopt;
     }

@@ -21,7 +21,7 @@ std::pair<PreferenceValue::Dictionary, bool> readDomainFile(const QString& path)
         return {{}, false};
     QByteArray bytes;
     try {
-        bytes = FileSystem::readFile(path);
+        bytes = FileSystem::readFile(path, PreferenceStore::maximumFileBytes);
     } catch (const FileError&) {
         return {{}, true};
     }

@@ -17,14 +17,16 @@ namespace qv {
 //
 // A failed write is never dropped silently: the change stays in memory, writeError() holds the
 // failure (writeErrorChanged() announces it), and the next change or synchronize() writes
-// everything again. A file that cannot be read or is not valid JSON is moved aside to "<domain>.json.unreadable"
-// (numbered "-2", "-3"... when that name is taken) before it is first replaced, so that nothing the
-// user had is lost.
+// everything again. A file that cannot be read (not a regular file, larger than maximumFileBytes)
+// or is not valid JSON is moved aside to "<domain>.json.unreadable" (numbered "-2", "-3"... when
+// that name is taken) before it is first replaced, so that nothing the user had is lost.
 class PreferenceStore : public QObject {
     Q_OBJECT
 
 public:
     static constexpr const char* applicationDomain = "app.quillora.mac";
+    // Preferences take a few kilobytes; a larger file is not read at all.
+    static constexpr qsizetype maximumFileBytes = 4 * 1024 * 1024;
 
     explicit PreferenceStore(QString domain, QString folder = defaultFolder(), QObject* parent = nullptr);
 

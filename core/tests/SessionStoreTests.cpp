@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -157,6 +160,31 @@ TEST_F(SessionStoreTest, ABadDateFailsTheManifestWithItsText)
     EXPECT_THROW(store.load(uuidNumber(2)), json::DecodingError);
     EXPECT_TRUE(store.loadAll().empty());
     EXPECT_THROW(store.load(uuidNumber(3)), FileError);
+}
+
+TEST_F(SessionStoreTest, APipeOrAHugeFileInPlaceOfAManifestIsLeftOutWithItsReason)
+{
+    putManifest(uuidText(uuidNumber(1)), librarySession(1, kMarch, kMarch));
+    QDir().mkpath(folderOf(uuidNumber(2)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store.manifestURL(uuidNumber(2))).constData(), 0600), 0);
+    put(uuidText(uuidNumber(3)) + QStringLiteral("/session.json"), "{}");
+    ASSERT_EQ(::truncate(QFile::encodeName(store.manifestURL(uuidNumber(3))).constData(), 100'000'000'000), 0);
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged.append(message); });
+    const std::vector<CaptureSession> listed = store.loadAll();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(idsOf(listed), std::vector{uuidNumber(1)});
+    ASSERT_EQ(logged.size(), 2);
+    for (const int number : {2, 3}) {
+        EXPECT_THROW(store.load(uuidNumber(number)), FileError);
+        EXPECT_TRUE(std::ranges::any_of(logged, [&](const QString& line) {
+            return line.startsWith(QStringLiteral("Leaving guide ") + uuidText(uuidNumber(number)));
+        })) << logged.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(SessionStoreTest, ManifestsRoundTripThroughTheSharedCoders)

@@ -1,5 +1,6 @@
 // The preference store: typed values survive the file, every change reaches the disk at once, and
 // a file that cannot be written or read loses nothing.
+#include "FileSystem.h"
 #include "Json.h"
 #include "PreferenceFile.h"
 #include "PreferencePrinters.h"
@@ -17,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +198,29 @@ TEST_F(PreferenceStoreTest, AnUnreadableFileIsMovedAsideBeforeItIsReplaced)
     EXPECT_EQ(readAll(path() + ".unreadable"), "{\"brandName\": \"Acme\", oops");
     EXPECT_EQ(readAll(path() + ".unreadable-2"), "{\"brandName\": \"Second\"");
     EXPECT_EQ(reopen().string("brandName"), "Third");
+}
+
+TEST_F(PreferenceStoreTest, APipeOrAHugeFileIsUnreadableAndMovedAside)
+{
+    // Either would stop every start of the program: waiting for a writer, or running out of memory.
+    const QByteArray name = QFile::encodeName(path());
+    const std::function<void()> makers[] = {
+        [&] { ASSERT_EQ(::mkfifo(name.constData(), 0600), 0); },
+        [&] {
+            writeAll(path(), "{}");
+            ASSERT_EQ(::truncate(name.constData(), 100'000'000'000), 0);
+        },
+    };
+    for (const auto& make : makers) {
+        QFile::remove(path());
+        QFile::remove(path() + ".unreadable");
+        make();
+        PreferenceStore store("test.domain", folder.path());
+        EXPECT_TRUE(store.persistentDomain("test.domain").isEmpty());
+        store.set("brandName", "Acme");
+        EXPECT_EQ(reopen().string("brandName"), "Acme");
+        EXPECT_NE(qv::FileSystem::entryType(path() + ".unreadable"), qv::FileSystem::EntryType::missing);
+    }
 }
 
 TEST_F(PreferenceStoreTest, ReadsOtherDomainsFromTheSameFolder)
