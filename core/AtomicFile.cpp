@@ -1,11 +1,14 @@
 #include "AtomicFile.h"
 
 #include "FileSystem.h"
+#include "UnicodeText.h"
+#include "WorkFileClaim.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,8 +32,22 @@ namespace AtomicFile {
 namespace {
 
 const QString kSuffix = QStringLiteral(".qvtmp");
+constexpr qsizetype kMaximumNameBytes = 200;
 
 } // namespace
+
+bool isTemporaryName(QStringView name)
+{
+    // "." + a name + "." + 32 hexadecimal digits + the suffix.
+    constexpr qsizetype randomLength = 32;
+    if (!name.startsWith(u'.') || !name.endsWith(kSuffix) || name.size() < 2 + randomLength + 1 + kSuffix.size())
+        return false;
+    const QStringView random = name.chopped(kSuffix.size()).last(randomLength);
+    const QChar dot = name[name.size() - kSuffix.size() - randomLength - 1];
+    return dot == u'.' && std::ranges::all_of(random, [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
 
 void syncFolder(const QString& folder)
 {
@@ -48,34 +65,32 @@ void write(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo destination(path);
     const QString folder = destination.absolutePath();
-    const QString temporary = folder + u"/." + destination.fileName() + u'.'
-        + QUuid::createUuid().toString(QUuid::Id128) + kSuffix;
+    // The name is cut (at a character boundary) so that the temporary's stays within NAME_MAX.
+    const QString temporary = folder + u"/." + UnicodeText::utf8Prefix(destination.fileName(), kMaximumNameBytes)
+        + u'.' + QUuid::createUuid().toString(QUuid::Id128) + kSuffix;
     const QByteArray temporaryName = QFile::encodeName(temporary);
 
     const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         throw FileError(QStringLiteral("Creating file"), temporary, errno);
 
-    auto fail = [&](const QString& operation, int error) {
+    auto fail = [&](const QString& operation, const QString& failedPath, int error) {
         ::close(fd);
         ::unlink(temporaryName.constData());
-        throw FileError(operation, temporary, error);
+        throw FileError(operation, failedPath, error);
     };
 
+    // Claimed until it has its name, so that a clean-up of what killed runs left never takes it.
+    if (const int error = WorkFileClaim::claimDescriptor(fd, temporary))
+        fail(QStringLiteral("Creating file"), temporary, error);
     if (const int error = FileSystem::writeAll(fd, bytes.constData(), std::size_t(bytes.size())))
-        fail(QStringLiteral("Writing file"), error);
+        fail(QStringLiteral("Writing file"), temporary, error);
     if (::fsync(fd) != 0)
-        fail(QStringLiteral("Syncing file"), errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporaryName.constData());
-        throw FileError(QStringLiteral("Closing file"), temporary, error);
-    }
-    if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporaryName.constData());
-        throw FileError(QStringLiteral("Replacing file"), path, error);
-    }
+        fail(QStringLiteral("Syncing file"), temporary, errno);
+    if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
+        fail(QStringLiteral("Replacing file"), path, errno);
+    // The data is synced: a failure to close cannot lose it any more.
+    ::close(fd);
     syncFolder(folder);
 }
 

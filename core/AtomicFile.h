@@ -28,8 +28,12 @@ private:
 // file or the new one, never a part; on failure the old file stays and the temporary is removed.
 namespace AtomicFile {
 
-// The temporary file is named ".<name>.<random>.qvtmp".
+// The temporary file is named ".<name>.<random>.qvtmp" (a long name cut short) and claimed
+// (WorkFileClaim) while it lives.
 void write(const QString& path, const QByteArray& bytes);
+
+// Whether the name is one write() gives its temporaries: what a killed write leaves behind.
+bool isTemporaryName(QStringView name);
 
 // Makes the folder's entries (names created, renamed or removed in it) durable.
 void syncFolder(const QString& folder);

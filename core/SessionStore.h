@@ -141,6 +141,13 @@ public:
     // Removes the session folder with everything in it; throws when there is none.
     void deleteSession(const QUuid& sessionID) const;
 
+    // Removes what killed runs left in the library, which would otherwise stay for ever: the work
+    // folders of package imports in the root (up to the size of a package each), the staged
+    // manifests of package exports in session folders, and the atomic writer's temporaries in the
+    // root, the session folders and the folders in them. Only those names, only when no running
+    // import, export or write claims them, and never through a link. For the start of the program.
+    void removeLeftovers() const;
+
     // Media. The writers need the target folder (else noSessionDirectory, nothing created), replace
     // a file of the same name atomically and return the name they wrote:
     // "step-0007.png" (at least four digits), "frame-<step id>-<new UUID>.png" and

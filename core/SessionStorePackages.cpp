@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "FileSystem.h"
 #include "UuidText.h"
+#include "WorkFileClaim.h"
 #include "ZipArchive.h"
 
 #include <QFile>
@@ -21,6 +22,12 @@ constexpr std::uint64_t kMaximumEntries = 10'000;
 constexpr std::uint64_t kMaximumExpandedBytes = 4'294'967'296;
 
 const QString kManifestName = QStringLiteral("session.json");
+// Work items of packages: in the library root while an import runs, in a session folder while it
+// is exported. Each is the prefix, a UUID and, for the manifest, the suffix.
+const QString kImportExtractedPrefix = QStringLiteral(".import-extracted-");
+const QString kImportCleanPrefix = QStringLiteral(".import-clean-");
+const QString kExportManifestPrefix = QStringLiteral(".package-session-");
+const QString kExportManifestSuffix = QStringLiteral(".json");
 const QString kImages = QStringLiteral("images");
 const QString kEvidence = QStringLiteral("evidence");
 
@@ -47,6 +54,20 @@ public:
 private:
     std::vector<QString> m_paths;
 };
+
+QString workName(const QString& prefix, const QString& suffix = {})
+{
+    return prefix + uuidText(QUuid::createUuid()) + suffix;
+}
+
+bool isWorkName(QStringView name, const QString& prefix, const QString& suffix = {})
+{
+    if (!name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    const QStringView uuid = name.sliced(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::optional<QUuid> parsed = parseUuid(uuid);
+    return parsed && uuid == uuidText(*parsed);
+}
 
 // Not empty, a single path component (no "/" anywhere), not "." or "..", no ":" and no "\". A NUL
 // is refused too: the system would end the path there, at a name no check has seen.
@@ -199,12 +220,12 @@ void SessionStore::exportProjectPackage(const CaptureSession& session, const QSt
 
     const QString temporary = folder + QStringLiteral("/.quillora-export-") + uuidText(QUuid::createUuid());
     // Named for this call, so that two exports of one session never share a staged manifest.
-    const QString staged = directory(session.id) + QStringLiteral("/.package-session-")
-        + uuidText(QUuid::createUuid()) + QStringLiteral(".json");
+    const QString staged = directory(session.id) + u'/' + workName(kExportManifestPrefix, kExportManifestSuffix);
     const WorkFiles workFiles{staged, temporary};
 
     ZipWriter archive(temporary);
     AtomicFile::write(staged, encode(session));
+    const WorkFileClaim stagedClaim(staged);
     archive.addFile(kManifestName, staged);
     addReferencedFiles(sorted(screenshotFileNames(session)), kImages, imagesDirectory(session.id), archive);
     addReferencedFiles(sorted(evidenceFileNames(session)), kEvidence, evidenceDirectory(session.id), archive);
@@ -239,11 +260,12 @@ CaptureSession SessionStore::importProjectPackage(const QString& package) const
     }
     validateEntryTree(entries);
 
-    const QString extracted = m_root + QStringLiteral("/.import-extracted-") + uuidText(QUuid::createUuid());
-    const QString clean = m_root + QStringLiteral("/.import-clean-") + uuidText(QUuid::createUuid());
+    const QString extracted = m_root + u'/' + workName(kImportExtractedPrefix);
+    const QString clean = m_root + u'/' + workName(kImportCleanPrefix);
     const WorkFiles workFiles{extracted, clean};
 
     FileSystem::createFolders(extracted);
+    const WorkFileClaim extractedClaim(extracted);
     for (std::uint64_t index = 0; index < count; ++index) {
         const QString target = extracted + u'/' + entries[index].path;
         if (entries[index].path.endsWith(u'/')) {
@@ -271,6 +293,7 @@ CaptureSession SessionStore::importProjectPackage(const QString& package) const
         session.id = QUuid::createUuid();
 
     FileSystem::createFolders(clean + u'/' + kImages);
+    const WorkFileClaim cleanClaim(clean);
     FileSystem::createFolders(clean + u'/' + kEvidence);
     AtomicFile::write(clean + u'/' + kManifestName, encode(session));
     moveRequiredFiles(sorted(screenshotFileNames(session)), extracted + u'/' + kImages, clean + u'/' + kImages);
@@ -286,6 +309,25 @@ CaptureSession SessionStore::importProjectPackage(const QString& package) const
         AtomicFile::write(clean + u'/' + kManifestName, encode(session));
     }
     return load(session.id);
+}
+
+void SessionStore::removeLeftovers() const
+{
+    WorkFileClaim::disposeOfAbandoned(m_root, [](QStringView name) {
+        return isWorkName(name, kImportExtractedPrefix) || isWorkName(name, kImportCleanPrefix)
+            || AtomicFile::isTemporaryName(name);
+    });
+    for (const SessionFolder& session : sessionFolders()) {
+        const QString folder = m_root + u'/' + session.name;
+        WorkFileClaim::disposeOfAbandoned(folder, [](QStringView name) {
+            return isWorkName(name, kExportManifestPrefix, kExportManifestSuffix) || AtomicFile::isTemporaryName(name);
+        });
+        // Its media and backup folders; a link among them is not entered.
+        for (const QString& name : FileSystem::entryNames(folder).value_or(QStringList())) {
+            if (FileSystem::entryType(folder + u'/' + name) == FileSystem::EntryType::directory)
+                WorkFileClaim::disposeOfAbandoned(folder + u'/' + name, &AtomicFile::isTemporaryName);
+        }
+    }
 }
 
 } // namespace qv

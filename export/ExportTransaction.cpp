@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "UnicodeText.h"
 #include "UuidText.h"
+#include "WorkFileClaim.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +24,17 @@ using FileSystem::EntryType;
 // A document this program wrote is far smaller; a larger file is not read, and not one of ours.
 constexpr qsizetype maximumDocumentBytes = 64 * 1024 * 1024;
 
-// Keeps the temporary name (and the atomic writer's names made from it) within NAME_MAX.
+// Keeps the staging folder's name (and the atomic writer's names made from it) within NAME_MAX.
 constexpr qsizetype maximumNameBytesInTemporary = 160;
+
+const QString kStagingSuffix = QStringLiteral(".exporting");
+
+// Inside a Markdown staging folder once the new pair is complete. Which of them are still there
+// tells how far its swap got; "new-images" is an empty folder when the export has no pictures.
+const QString kNewDocument = QStringLiteral("new-document");
+const QString kNewImages = QStringLiteral("new-images");
+const QString kPreviousImages = QStringLiteral("previous-images");
+const QString kDocumentName = QStringLiteral("document-name");
 
 QString absolute(const QString& path)
 {
@@ -41,35 +51,75 @@ QString fileNameOf(const QString& path)
     return QFileInfo(path).fileName();
 }
 
-// "." + the name (cut at a character boundary when long) + "." + a new UUID + ".exporting".
-QString temporaryName(const QString& name)
+bool present(const QString& path)
 {
-    return u'.' + UnicodeText::utf8Prefix(name, maximumNameBytesInTemporary) + u'.' + uuidText(QUuid::createUuid())
-           + u".exporting";
+    return FileSystem::entryType(path) != EntryType::missing;
 }
 
-// Removes the temporary item on every way out, a folder with its content, ignoring failure; a link
-// is removed, never followed.
-class TemporaryItem {
+// "." + the name (cut at a character boundary when long) + ".".
+QString stagingPrefix(const QString& name)
+{
+    return u'.' + UnicodeText::utf8Prefix(name, maximumNameBytesInTemporary) + u'.';
+}
+
+// The prefix, a new UUID and ".exporting".
+QString stagingName(const QString& name)
+{
+    return stagingPrefix(name) + uuidText(QUuid::createUuid()) + kStagingSuffix;
+}
+
+// Whether the name is one stagingName() makes: what a killed export leaves behind.
+bool isStagingName(QStringView name)
+{
+    constexpr qsizetype uuidLength = 36;
+    if (!name.startsWith(u'.') || !name.endsWith(kStagingSuffix) || name.size() < 2 + uuidLength + kStagingSuffix.size())
+        return false;
+    const QStringView withoutSuffix = name.chopped(kStagingSuffix.size());
+    const QStringView uuid = withoutSuffix.last(uuidLength);
+    return withoutSuffix[withoutSuffix.size() - uuidLength - 1] == u'.' && parseUuid(uuid)
+        && uuid == uuidText(*parseUuid(uuid));
+}
+
+// A fresh staging folder beside the destination, claimed while the export runs. Every way out
+// removes it with its content, ignoring failure, except while the previous pictures of a failed
+// swap wait in it.
+class StagingFolder {
 public:
-    explicit TemporaryItem(QString path) : m_path(std::move(path)) {}
-    ~TemporaryItem()
+    StagingFolder(const QString& folder, const QString& name) : m_path(folder + u'/' + stagingName(name))
     {
-        if (m_kept || FileSystem::entryType(m_path) == EntryType::missing)
-            return;
+        const QByteArray path = QFile::encodeName(m_path);
+        if (::mkdir(path.constData(), 0777) != 0)
+            throw FileError(QStringLiteral("Creating folder"), m_path, errno);
         try {
-            FileSystem::remove(m_path);
-        } catch (...) {
+            m_claim = WorkFileClaim(m_path);
+        } catch (const FileError&) {
+            ::rmdir(path.constData());
+            throw;
         }
     }
-    TemporaryItem(const TemporaryItem&) = delete;
-    TemporaryItem& operator=(const TemporaryItem&) = delete;
+    ~StagingFolder()
+    {
+        if (!present(m_path + u'/' + kPreviousImages))
+            discard();
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
 
-    void keep() { m_kept = true; }
+    const QString& path() const { return m_path; }
+
+    // Removes it now with everything in it (the previous pictures of a finished swap included).
+    void discard()
+    {
+        try {
+            if (present(m_path))
+                FileSystem::remove(m_path);
+        } catch (const FileError&) {
+        }
+    }
 
 private:
     QString m_path;
-    bool m_kept = false;
+    WorkFileClaim m_claim;
 };
 
 void validateFileDestination(const QString& path)
@@ -115,21 +165,27 @@ bool documentLinksInto(const QString& document, const QString& folderName)
     return text.contains(u'(' + folderName + u'/') || text.contains(u'(' + markdownLinkName(folderName) + u'/');
 }
 
-void validateMarkdownImageDestination(const QString& images, const QString& document)
+// A folder (not a link) holding nothing but regular files named "logo.png" or "step-<n>.png".
+bool holdsOnlyPictures(const QString& images)
 {
-    const EntryType type = FileSystem::entryType(images);
-    if (type == EntryType::missing)
-        return;
-    if (type != EntryType::directory || !documentLinksInto(document, fileNameOf(images)))
-        throw ExportError::unsafeDestination(images);
+    if (FileSystem::entryType(images) != EntryType::directory)
+        return false;
     int error = 0;
     const std::optional<QStringList> names = FileSystem::entryNames(images, &error);
     if (!names)
         throw FileError(QStringLiteral("Listing folder"), images, error);
-    for (const QString& name : *names) {
-        if (!isRegularFile(images + u'/' + name) || (name != u"logo.png" && !isStepPictureName(name)))
-            throw ExportError::unsafeDestination(images);
-    }
+    return std::all_of(names->begin(), names->end(), [&](const QString& name) {
+        return isRegularFile(images + u'/' + name) && (name == u"logo.png" || isStepPictureName(name));
+    });
+}
+
+void validateMarkdownImageDestination(const QString& images, const QString& document)
+{
+    if (!present(images))
+        return;
+    if (FileSystem::entryType(images) != EntryType::directory || !documentLinksInto(document, fileNameOf(images))
+        || !holdsOnlyPictures(images))
+        throw ExportError::unsafeDestination(images);
 }
 
 void syncFolderIgnoringFailure(const QString& folder)
@@ -139,6 +195,138 @@ void syncFolderIgnoringFailure(const QString& folder)
     } catch (const FileError&) {
         // The document is in place; a failed sync of its folder is not a failed export.
     }
+}
+
+void moveOrThrow(const detail::Mover& move, const QString& from, const QString& to, const QString& operation)
+{
+    if (!move(from, to, false))
+        throw FileError(operation, from, errno);
+}
+
+// The Markdown pair of one export, complete in its staging folder. The swap moves the previous
+// images aside, the new ones in and last the document over the previous one, so that a document is
+// in place at every moment; what is left in the staging folder tells how far it got, so that a
+// swap cut short by a crash is finished, or put back, at the next export into the folder.
+struct MarkdownSwap {
+    QString staging;
+    QString document;
+
+    QString images() const { return markdownImageDirectory(document); }
+    QString newDocument() const { return staging + u'/' + kNewDocument; }
+    QString newImages() const { return staging + u'/' + kNewImages; }
+    QString previousImages() const { return staging + u'/' + kPreviousImages; }
+    QString documentName() const { return staging + u'/' + kDocumentName; }
+};
+
+// Gives the staged pair its fixed names; the document goes last, and with it the swap is sealed.
+void seal(const MarkdownSwap& swap, const QString& stagedDocument, const detail::Mover& move)
+{
+    const QString stagedImages = markdownImageDirectory(stagedDocument);
+    if (present(stagedImages))
+        moveOrThrow(move, stagedImages, swap.newImages(), QStringLiteral("Moving"));
+    else if (::mkdir(QFile::encodeName(swap.newImages()).constData(), 0777) != 0)
+        throw FileError(QStringLiteral("Creating folder"), swap.newImages(), errno);
+    AtomicFile::write(swap.documentName(), fileNameOf(swap.document).toUtf8());
+    moveOrThrow(move, stagedDocument, swap.newDocument(), QStringLiteral("Moving"));
+}
+
+// Puts the previous images back, then throws `failure`. The seal goes first, so that a staging
+// folder left by a roll back that fails too is put back, never finished, at the next export; it then
+// keeps the previous images, and the error says where they are.
+[[noreturn]] void rollBackAndThrow(const MarkdownSwap& swap, const detail::Mover& move, const FileError& failure)
+{
+    const bool newImagesMovedIn = !present(swap.newImages());
+    ::unlink(QFile::encodeName(swap.newDocument()).constData());
+    const QString images = swap.images();
+    try {
+        if (newImagesMovedIn && holdsOnlyPictures(images))
+            FileSystem::remove(images);
+    } catch (const FileError&) {
+        // Putting the previous images back then fails and keeps them safe.
+    }
+    if (present(swap.previousImages()) && !move(swap.previousImages(), images, false))
+        throw FileError(QStringLiteral("Moving back"), swap.previousImages(), errno);
+    throw failure;
+}
+
+// Runs a sealed swap from wherever it stopped; on failure, rolls back and throws.
+void finishSwap(const MarkdownSwap& swap, const detail::Mover& move)
+{
+    const QString images = swap.images();
+    if (present(swap.newImages())) {
+        if (!present(swap.previousImages()) && present(images) && !move(images, swap.previousImages(), false))
+            rollBackAndThrow(swap, move, FileError(QStringLiteral("Moving aside"), images, errno));
+        const bool hasPictures = !FileSystem::entryNames(swap.newImages()).value_or(QStringList()).isEmpty();
+        if (hasPictures ? !move(swap.newImages(), images, false)
+                        : ::rmdir(QFile::encodeName(swap.newImages()).constData()) != 0)
+            rollBackAndThrow(swap, move, FileError(QStringLiteral("Moving into place"), images, errno));
+    }
+    // rename(2) replaces the previous document whole; a link there is replaced as a link.
+    if (!move(swap.newDocument(), swap.document, true))
+        rollBackAndThrow(swap, move, FileError(QStringLiteral("Moving into place"), swap.document, errno));
+}
+
+// The document's name recorded in a staging folder, when it is one this folder can hold.
+std::optional<QString> recordedDocumentName(const QString& staging)
+{
+    QString name;
+    try {
+        name = QString::fromUtf8(FileSystem::readFile(staging + u'/' + kDocumentName, 4096));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    const bool isOneName = !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/')
+        && !name.contains(QChar(0));
+    if (!isOneName || !fileNameOf(staging).startsWith(stagingPrefix(name)))
+        return std::nullopt;
+    return name;
+}
+
+// What a killed export left: a swap that was sealed is finished (or dropped, when the pair it was
+// to replace is no longer one it may replace); one cut short while rolling back gets its previous
+// images back; anything else is removed. A staging folder still holding previous images that
+// cannot go back is kept.
+void recover(const QString& staging, const detail::Mover& move)
+{
+    if (FileSystem::entryType(staging) == EntryType::directory) {
+        if (const std::optional<QString> name = recordedDocumentName(staging)) {
+            const MarkdownSwap swap{.staging = staging, .document = folderOf(staging) + u'/' + *name};
+            if (present(swap.newDocument())) {
+                if (present(swap.newImages()) && !present(swap.previousImages())) {
+                    try { // nothing has moved yet
+                        validateFileDestination(swap.document);
+                        validateMarkdownImageDestination(swap.images(), swap.document);
+                    } catch (const std::exception&) {
+                        FileSystem::remove(staging);
+                        return;
+                    }
+                }
+                try {
+                    finishSwap(swap, move);
+                } catch (const FileError&) {
+                    if (present(swap.previousImages()))
+                        return;
+                }
+            } else if (present(swap.previousImages()) && !move(swap.previousImages(), swap.images(), false)) {
+                return;
+            }
+        }
+    }
+    FileSystem::remove(staging);
+}
+
+// Work files that killed runs left in the folder: staging folders (and the temporary files of
+// earlier versions) and atomic writes' temporaries, each only when nobody is at work on it.
+void disposeOfLeftovers(const QString& folder, const detail::Mover& move)
+{
+    WorkFileClaim::disposeOfAbandoned(
+        folder, [](QStringView name) { return isStagingName(name) || AtomicFile::isTemporaryName(name); },
+        [&](const QString& path) {
+            if (isStagingName(fileNameOf(path)))
+                recover(path, move);
+            else
+                FileSystem::remove(path);
+        });
 }
 
 } // namespace
@@ -166,6 +354,13 @@ QString markdownLinkName(QStringView name)
 
 namespace detail {
 
+bool move(const QString& from, const QString& to, bool replacing)
+{
+    if (replacing)
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return FileSystem::renameNoReplace(from, to);
+}
+
 void writeFile(const QString& destination, const ExportControl& control,
                const std::function<void(const QString&)>& render)
 {
@@ -174,9 +369,10 @@ void writeFile(const QString& destination, const ExportControl& control,
     validateFileDestination(path);
     const QString folder = folderOf(path);
     FileSystem::createFolders(folder);
+    disposeOfLeftovers(folder, move);
 
-    const QString temporaryPath = folder + u'/' + temporaryName(fileNameOf(path));
-    TemporaryItem temporary(temporaryPath);
+    const StagingFolder staging(folder, fileNameOf(path));
+    const QString temporaryPath = staging.path() + u'/' + fileNameOf(path);
     render(temporaryPath);
     control.throwIfCancelled();
     if (!isRegularFile(temporaryPath))
@@ -185,7 +381,7 @@ void writeFile(const QString& destination, const ExportControl& control,
     validateFileDestination(path);
     // rename(2) replaces a regular file whole, and a link there (one that appeared since the
     // check) as a link, never its target.
-    if (::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0)
+    if (!move(temporaryPath, path, true))
         throw FileError(QStringLiteral("Replacing file"), path, errno);
     syncFolderIgnoringFailure(folder);
 }
@@ -196,17 +392,15 @@ void writeMarkdown(const QString& destination, const ExportControl& control,
     control.throwIfCancelled();
     const QString document = absolute(destination);
     const QString images = markdownImageDirectory(document);
+    const QString folder = folderOf(document);
+    if (FileSystem::entryType(folder) == EntryType::directory)
+        disposeOfLeftovers(folder, move);
     validateFileDestination(document);
     validateMarkdownImageDestination(images, document);
-    const QString folder = folderOf(document);
     FileSystem::createFolders(folder);
 
-    const QString staging = folder + u'/' + temporaryName(fileNameOf(document));
-    if (::mkdir(QFile::encodeName(staging).constData(), 0777) != 0)
-        throw FileError(QStringLiteral("Creating folder"), staging, errno);
-    TemporaryItem stagingFolder(staging);
-
-    const QString stagedDocument = staging + u'/' + fileNameOf(document);
+    StagingFolder staging(folder, fileNameOf(document));
+    const QString stagedDocument = staging.path() + u'/' + fileNameOf(document);
     render(stagedDocument);
     control.throwIfCancelled();
     if (!isRegularFile(stagedDocument))
@@ -214,53 +408,10 @@ void writeMarkdown(const QString& destination, const ExportControl& control,
     validateFileDestination(document);
     validateMarkdownImageDestination(images, document);
 
-    const QString stagedImages = markdownImageDirectory(stagedDocument);
-    const QString previousDocument = staging + u"/previous-document";
-    const QString previousImages = staging + u"/previous-images";
-    const bool documentExisted = FileSystem::entryType(document) != EntryType::missing;
-    const bool imagesExisted = FileSystem::entryType(images) != EntryType::missing;
-    const bool hasNewImages = FileSystem::entryType(stagedImages) != EntryType::missing;
-    bool documentMovedAside = false;
-    bool imagesMovedAside = false;
-
-    // Puts the previous pair back, then throws `failure`. When a backup cannot go back, the staging
-    // folder stays with it and the error says where it is.
-    auto rollBackAndThrow = [&](const FileError& failure) {
-        std::optional<FileError> stuck;
-        if (imagesMovedAside && !move(previousImages, images))
-            stuck.emplace(QStringLiteral("Moving back"), previousImages, errno);
-        if (documentMovedAside && !move(previousDocument, document))
-            stuck.emplace(QStringLiteral("Moving back"), previousDocument, errno);
-        if (stuck) {
-            stagingFolder.keep();
-            throw *stuck;
-        }
-        throw failure;
-    };
-
-    if (documentExisted) {
-        if (!move(document, previousDocument))
-            rollBackAndThrow(FileError(QStringLiteral("Moving aside"), document, errno));
-        documentMovedAside = true;
-    }
-    if (imagesExisted) {
-        if (!move(images, previousImages))
-            rollBackAndThrow(FileError(QStringLiteral("Moving aside"), images, errno));
-        imagesMovedAside = true;
-    }
-    if (hasNewImages && !move(stagedImages, images))
-        rollBackAndThrow(FileError(QStringLiteral("Moving into place"), images, errno));
-    if (!move(stagedDocument, document)) {
-        const FileError failure(QStringLiteral("Moving into place"), document, errno);
-        if (hasNewImages) {
-            try {
-                FileSystem::remove(images);
-            } catch (const FileError&) {
-                // Putting the previous images back then fails and keeps them safe.
-            }
-        }
-        rollBackAndThrow(failure);
-    }
+    const MarkdownSwap swap{.staging = staging.path(), .document = document};
+    seal(swap, stagedDocument, move);
+    finishSwap(swap, move);
+    staging.discard();
     syncFolderIgnoringFailure(folder);
 }
 

@@ -10,18 +10,22 @@
 #include <type_traits>
 #include <utility>
 
-// Puts exported documents in place atomically, so that a failed or cancelled export never leaves
-// half a document. A writer hands over the destination and a render step; the render step writes
-// into a hidden temporary place beside the destination, and only a complete result replaces what
-// was there. The destination must be a
-// regular file or absent: a folder or a link is refused before anything is written. Paths are
+// Puts exported documents in place atomically, so that a failed, cancelled or killed export never
+// leaves half a document. A writer hands over the destination and a render step; the render step
+// writes into a hidden staging folder beside the destination (".<name>.<UUID>.exporting", claimed
+// while the export runs), and only a complete result replaces what was there. The destination must
+// be a regular file or absent: a folder or a link is refused before anything is written. Paths are
 // absolute, or relative to the working folder.
+//
+// Every export first puts right what killed exports left in the destination's folder: staging
+// folders nobody claims (a Markdown swap that was under way is finished, or put back) and the
+// atomic writer's temporaries. Only those names are touched, and never through a link.
 //
 // Errors: ExportError::unsafeDestination for a refused destination or images folder,
 // ExportError::couldNotCreateContext when the render step left no regular file, ExportCancelled
 // when a stop was requested before starting or right after rendering, FileError for the file
 // system; the render step's own errors pass through. On every failure the destination is as it
-// was and the temporary place is gone.
+// was and the staging folder is gone.
 namespace qv::ExportTransaction {
 
 // The images folder of a Markdown document: its file name without the extension, then "-images",
@@ -34,18 +38,22 @@ QString markdownImageDirectory(const QString& document);
 QString markdownLinkName(QStringView name);
 
 namespace detail {
-// Renames without ever replacing what is at `to`; false with errno set on failure.
-using Mover = std::function<bool(const QString& from, const QString& to)>;
+// Renames `from` to `to`: replacing what is there (as rename(2) does) or never; false with errno set
+// on failure.
+using Mover = std::function<bool(const QString& from, const QString& to, bool replacing)>;
+bool move(const QString& from, const QString& to, bool replacing);
 
 void writeFile(const QString& destination, const ExportControl& control,
                const std::function<void(const QString&)>& render);
-// The moves of the swap go through `move`, so that tests can make one fail.
+// The moves of the swap, and of putting right what a killed export left, go through `move`, so that
+// tests can make one fail or stop there.
 void writeMarkdown(const QString& destination, const ExportControl& control,
-                   const std::function<void(const QString&)>& render, const Mover& move = FileSystem::renameNoReplace);
+                   const std::function<void(const QString&)>& render, const Mover& move = detail::move);
 } // namespace detail
 
-// One document file. The render step gets the temporary path and must create a regular file there;
-// the transaction syncs nothing for it, so it writes through AtomicFile.
+// One document file. The render step gets a path in the staging folder, carrying the destination's
+// file name, and must create a regular file there; the transaction syncs nothing for it, so it
+// writes through AtomicFile.
 template <class Render>
 auto writeFile(const QString& destination, const ExportControl& control, Render&& render)
 {
@@ -59,8 +67,9 @@ auto writeFile(const QString& destination, const ExportControl& control, Render&
 // there and its pictures into markdownImageDirectory() of that path. An existing images folder is
 // replaced only when it is evidently an earlier export of this document: its document links into
 // it, and it holds nothing but regular files named "logo.png" or "step-<digits>.png". The previous
-// pair waits in the staging folder until the new one is in place and is put back on failure; when
-// putting it back fails, the staging folder is kept and the error names where the backup is.
+// images wait in the staging folder until the new document has replaced the previous one in a
+// single rename, so that a document is in place at every moment; on failure they are put back, and
+// when that fails, the staging folder is kept and the error names where they are.
 template <class Render>
 auto writeMarkdown(const QString& destination, const ExportControl& control, Render&& render)
 {

@@ -2,6 +2,7 @@
 #include "AtomicFile.h"
 #include "FileSystem.h"
 #include "LibraryTestSupport.h"
+#include "WorkFileClaim.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -185,6 +186,52 @@ TEST_F(SessionStoreTest, APipeOrAHugeFileInPlaceOfAManifestIsLeftOutWithItsReaso
             return line.startsWith(QStringLiteral("Leaving guide ") + uuidText(uuidNumber(number)));
         })) << logged.join(u'\n').toStdString();
     }
+}
+
+TEST_F(SessionStoreTest, RemovesWhatKilledRunsLeftAndNothingElse)
+{
+    const QString session = uuidText(uuidNumber(1));
+    putManifest(session, librarySession(1, kMarch, kMarch));
+    const QString id = QStringLiteral("0F2E4C6A-1B3D-4E5F-8A9B-0C1D2E3F4A5B");
+    const QString hex = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QStringList leftovers{
+        ".import-extracted-" + id + "/images/shot.png",
+        ".import-clean-" + id + "/session.json",
+        "." + session + "." + hex + ".qvtmp",
+        session + "/.session.json." + hex + ".qvtmp",
+        session + "/.package-session-" + id + ".json",
+        session + "/images/.step-0001.png." + hex + ".qvtmp",
+        session + "/.migration-backups/.session-v1.json." + hex + ".qvtmp",
+    };
+    // Alike, but not the program's work files: they stay.
+    const QStringList kept{
+        ".import-extracted-not-a-uuid/x",
+        ".import-extracted-" + id.toLower() + "/x",
+        "notes.qvtmp",
+        session + "/images/step-0001.png",
+        session + "/.package-session-" + id + ".txt",
+    };
+    for (const QString& path : leftovers + kept)
+        put(path);
+    // A link of such a name leads out of the library: it is neither followed nor removed.
+    const QString outside = m_folder.path() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    put(QStringLiteral("../outside/keep.png"));
+    const QString link = ".import-extracted-" + uuidText(uuidNumber(8));
+    ASSERT_TRUE(QFile::link(outside, file(link)));
+    // An import that is still running.
+    const QString running = ".import-extracted-" + uuidText(uuidNumber(9));
+    put(running + "/session.json");
+    const WorkFileClaim claim(file(running));
+
+    store.removeLeftovers();
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(file(path))) << path.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file(".import-extracted-" + id)));
+    for (const QString& path : kept + QStringList{running + "/session.json", "../outside/keep.png"})
+        EXPECT_TRUE(QFileInfo::exists(file(path))) << path.toStdString();
+    EXPECT_EQ(FileSystem::entryType(file(link)), FileSystem::EntryType::symbolicLink);
+    EXPECT_EQ(idsOf(store.loadAll()), std::vector{uuidNumber(1)});
 }
 
 TEST_F(SessionStoreTest, ManifestsRoundTripThroughTheSharedCoders)

@@ -2,6 +2,7 @@
 #include "ExportError.h"
 #include "ExportTestSupport.h"
 #include "ExportTransaction.h"
+#include "WorkFileClaim.h"
 
 #include <QFile>
 
@@ -57,8 +58,10 @@ TEST_F(ExportTransactionTest, WritesANewFileWithItsFoldersAndReplacesAnExistingO
 {
     const QString nested = path("a/b/guide.html");
     EXPECT_EQ(ExportTransaction::writeFile(nested, {}, [](const QString& temporary) {
-                  EXPECT_TRUE(QFileInfo(temporary).fileName().startsWith(u".guide.html."));
-                  EXPECT_TRUE(temporary.endsWith(u".exporting"));
+                  EXPECT_EQ(QFileInfo(temporary).fileName(), u"guide.html");
+                  const QString staging = QFileInfo(QFileInfo(temporary).absolutePath()).fileName();
+                  EXPECT_TRUE(staging.startsWith(u".guide.html.")) << staging.toStdString();
+                  EXPECT_TRUE(staging.endsWith(u".exporting")) << staging.toStdString();
                   AtomicFile::write(temporary, "first");
                   return 3;
               }),
@@ -260,15 +263,15 @@ TEST_F(ExportTransactionTest, AFailedOrCancelledMarkdownExportLeavesThePairAsItW
     EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png");
 }
 
-// Moves through the real rename, except those from the paths given.
-ExportTransaction::detail::Mover failingMoves(std::function<bool(const QString& from)> fails)
+// Moves through the real rename, except those the test refuses.
+ExportTransaction::detail::Mover failingMoves(std::function<bool(const QString& from, const QString& to)> fails)
 {
-    return [fails](const QString& from, const QString& to) {
-        if (fails(from)) {
+    return [fails](const QString& from, const QString& to, bool replacing) {
+        if (fails(from, to)) {
             errno = EACCES;
             return false;
         }
-        return FileSystem::renameNoReplace(from, to);
+        return ExportTransaction::detail::move(from, to, replacing);
     };
 }
 
@@ -276,11 +279,9 @@ TEST_F(ExportTransactionTest, WhenTheDocumentCannotMoveInThePreviousPairComesBac
 {
     putEarlierMarkdown({"step-01.png"});
     try {
-        ExportTransaction::detail::writeMarkdown(path("guide.md"), {},
-                                                 markdownRender("new", {"step-01.png"}),
-                                                 failingMoves([this](const QString& from) {
-                                                     return from.endsWith(u"/guide.md") && from != path("guide.md");
-                                                 }));
+        ExportTransaction::detail::writeMarkdown(
+            path("guide.md"), {}, markdownRender("new", {"step-01.png"}),
+            failingMoves([this](const QString&, const QString& to) { return to == path("guide.md"); }));
         ADD_FAILURE() << "the swap should fail";
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), path("guide.md"));
@@ -288,28 +289,137 @@ TEST_F(ExportTransactionTest, WhenTheDocumentCannotMoveInThePreviousPairComesBac
     }
     EXPECT_EQ(exportEntries(), (QStringList{"guide-images", "guide.md"}));
     EXPECT_EQ(readAll(path("guide.md")), "![a](guide-images/step-01.png)\n");
+    EXPECT_EQ(exportEntries("guide-images"), QStringList{"step-01.png"});
     EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png");
 }
 
-TEST_F(ExportTransactionTest, AFailedRollBackKeepsTheBackupAndSaysWhereItIs)
+TEST_F(ExportTransactionTest, AFailedRollBackKeepsThePicturesWhereItSaysAndTheNextExportPutsThemBack)
 {
     putEarlierMarkdown({"step-01.png"});
     QString backup;
     try {
         ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender("new", {"step-01.png"}),
-                                                 failingMoves([this](const QString& from) {
-                                                     return (from.endsWith(u"/guide.md") && from != path("guide.md"))
-                                                         || from.endsWith(u"/previous-document");
+                                                 failingMoves([this](const QString& from, const QString& to) {
+                                                     return to == path("guide.md") || from.endsWith(u"/previous-images");
                                                  }));
         ADD_FAILURE() << "the swap should fail";
     } catch (const FileError& error) {
         backup = error.path();
     }
-    ASSERT_TRUE(backup.endsWith(u"/previous-document")) << backup.toStdString();
-    EXPECT_EQ(readAll(backup), "![a](guide-images/step-01.png)\n");
-    // The images could go back; the staging folder stays with the document's backup.
+    ASSERT_TRUE(backup.endsWith(u"/previous-images")) << backup.toStdString();
+    EXPECT_EQ(readAll(backup + "/step-01.png"), "old step-01.png");
+    EXPECT_EQ(readAll(path("guide.md")), "![a](guide-images/step-01.png)\n") << "the document never left";
+    EXPECT_FALSE(QFileInfo::exists(path("guide-images")));
+
+    ExportTransaction::writeFile(path("other.html"), {}, [](const QString& temporary) {
+        AtomicFile::write(temporary, "other");
+        return 0;
+    });
+    EXPECT_EQ(exportEntries(), (QStringList{"guide-images", "guide.md", "other.html"}));
     EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png");
-    EXPECT_TRUE(QFileInfo(QFileInfo(backup).absolutePath()).fileName().startsWith(u".guide.md."));
+}
+
+TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPutsAKilledSwapRight)
+{
+    const struct {
+        const char* what;
+        QStringList earlier; // none: no images folder
+        QStringList pictures;
+    } cases[] = {
+        {"pictures over pictures", {"step-01.png", "step-02.png"}, {"step-01.png"}},
+        {"no pictures over pictures", {"step-01.png"}, {}},
+        {"pictures where there were none", {}, {"step-01.png"}},
+    };
+    const QString snapshot = test::isolatedHome() + "/killed";
+    for (const auto& test : cases) {
+        // Every move of one export, each one a moment where the process may be killed.
+        int moves = 0;
+        const auto counting = [&](const QString& from, const QString& to, bool replacing) {
+            ++moves;
+            return ExportTransaction::detail::move(from, to, replacing);
+        };
+        const QByteArray earlierDocument = test.earlier.isEmpty() ? "old" : "![a](guide-images/step-01.png)\n";
+        putEarlierMarkdown(test.earlier, earlierDocument);
+        if (test.earlier.isEmpty())
+            QDir(path("guide-images")).removeRecursively();
+        ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender("new", test.pictures), counting);
+        ASSERT_GT(moves, 2) << test.what;
+
+        for (int killedAt = 0; killedAt < moves; ++killedAt) {
+            SCOPED_TRACE(std::string(test.what) + ", killed before move " + std::to_string(killedAt));
+            QDir(path("")).removeRecursively();
+            QDir().mkpath(path(""));
+            putEarlierMarkdown(test.earlier, earlierDocument);
+            if (test.earlier.isEmpty())
+                QDir(path("guide-images")).removeRecursively();
+            // What a kill leaves is the folder as it stands when the move would have begun.
+            QDir(snapshot).removeRecursively();
+            int move = 0;
+            ExportTransaction::detail::writeMarkdown(
+                path("guide.md"), {}, markdownRender("new", test.pictures),
+                [&](const QString& from, const QString& to, bool replacing) {
+                    if (move++ == killedAt)
+                        FileSystem::copy(path(""), snapshot);
+                    return ExportTransaction::detail::move(from, to, replacing);
+                });
+            QDir(path("")).removeRecursively();
+            FileSystem::copy(snapshot, path(""));
+            const QByteArray document = readAll(path("guide.md"));
+            EXPECT_TRUE(document == earlierDocument || document == "new") << "a document is always in place";
+
+            // The next export into the folder, of another document, finds the swap left behind.
+            ExportTransaction::writeMarkdown(path("other.md"), {}, markdownRender("other"));
+            // The first moves gather the new pair in the staging folder (its pictures, then its
+            // document); from then on the swap is under way, and the next export finishes it.
+            const bool finished = killedAt >= (test.pictures.isEmpty() ? 1 : 2);
+            const QStringList pictures = finished ? test.pictures : test.earlier;
+            QStringList expected{"guide.md", "other.md"};
+            if (!pictures.isEmpty())
+                expected.prepend("guide-images");
+            EXPECT_EQ(exportEntries(), expected);
+            if (!pictures.isEmpty()) {
+                EXPECT_EQ(exportEntries("guide-images"), pictures);
+                EXPECT_EQ(readAll(path("guide-images/step-01.png")), (finished ? "new " : "old ") + QByteArray("step-01.png"));
+            }
+            EXPECT_EQ(readAll(path("guide.md")), finished ? QByteArray("new") : earlierDocument);
+        }
+        QDir(path("")).removeRecursively();
+        QDir().mkpath(path(""));
+    }
+}
+
+TEST_F(ExportTransactionTest, TheNextExportRemovesOnlyWhatKilledExportsLeftAndNeverThroughALink)
+{
+    const QString uuid = "0F2E4C6A-1B3D-4E5F-8A9B-0C1D2E3F4A5B";
+    // Leftovers: a staging folder cut short while rendering, an older temporary file, a killed write.
+    QDir().mkpath(path(".guide.md." + uuid + ".exporting/guide-images"));
+    writeAll(path(".guide.md." + uuid + ".exporting/guide.md"), "half");
+    writeAll(path(".guide.html." + uuid + ".exporting"), "half");
+    writeAll(path(".notes.txt.0123456789abcdef0123456789abcdef.qvtmp"), "half");
+    // Alike, but not the program's: they stay.
+    const QStringList others{".guide.md.not-a-uuid.exporting", "guide.exporting", ".notes.qvtmp",
+                             ".guide.md." + uuid.toLower() + ".exporting", "notes.txt.0123456789abcdef0123456789abcdef.qvtmp"};
+    for (const QString& name : others)
+        writeAll(path(name), "mine");
+    // A link of such a name, to a folder of the user's: the link stays, and what it leads to.
+    const QString mine = test::isolatedHome() + "/mine";
+    QDir().mkpath(mine);
+    writeAll(mine + "/keep.txt", "mine");
+    ASSERT_TRUE(QFile::link(mine, path(".linked.md." + uuid + ".exporting")));
+    // A staging folder another export is working in.
+    const QString busy = ".busy.md.1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D.exporting";
+    QDir().mkpath(path(busy));
+    const WorkFileClaim claim(path(busy));
+
+    ExportTransaction::writeFile(path("guide.html"), {}, [](const QString& temporary) {
+        AtomicFile::write(temporary, "whole");
+        return 0;
+    });
+    QStringList expected = others;
+    expected << ".linked.md." + uuid + ".exporting" << busy << "guide.html";
+    expected.sort();
+    EXPECT_EQ(exportEntries(), expected);
+    EXPECT_EQ(readAll(mine + "/keep.txt"), "mine");
 }
 
 TEST(ExportTransactionNames, MarkdownLinkNamesEncodeWhatABareDestinationCannotHold)

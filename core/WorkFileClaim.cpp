@@ -1,0 +1,105 @@
+#include "WorkFileClaim.h"
+
+#include "AtomicFile.h"
+#include "FileSystem.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+// Opens the item itself, never through a link, without waiting on whatever it is.
+int openItem(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Whether the descriptor still stands for what the name names.
+bool namesDescriptor(int descriptor, const QString& path)
+{
+    struct stat held {}, named {};
+    return ::fstat(descriptor, &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+} // namespace
+
+WorkFileClaim::WorkFileClaim(const QString& path) : m_descriptor(openItem(path))
+{
+    if (m_descriptor < 0)
+        throw FileError(QStringLiteral("Claiming"), path, errno);
+    if (const int error = claimDescriptor(m_descriptor, path)) {
+        release();
+        throw FileError(QStringLiteral("Claiming"), path, error);
+    }
+}
+
+WorkFileClaim::~WorkFileClaim()
+{
+    release();
+}
+
+WorkFileClaim::WorkFileClaim(WorkFileClaim&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+
+WorkFileClaim& WorkFileClaim::operator=(WorkFileClaim&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+    }
+    return *this;
+}
+
+void WorkFileClaim::release()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor); // closing drops the lock
+    m_descriptor = -1;
+}
+
+int WorkFileClaim::claimDescriptor(int descriptor, const QString& path)
+{
+    // Another holder is disposing of it; any other failure means the file system keeps no locks.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return EWOULDBLOCK;
+    // It may have been disposed of between being made and being locked.
+    return namesDescriptor(descriptor, path) ? 0 : ENOENT;
+}
+
+void WorkFileClaim::disposeOfAbandoned(const QString& folder, const std::function<bool(QStringView)>& isOurs,
+                                       const std::function<void(const QString&)>& dispose)
+{
+    for (const QString& name : FileSystem::entryNames(folder).value_or(QStringList())) {
+        if (!isOurs(name))
+            continue;
+        const QString path = folder + u'/' + name;
+        const int descriptor = openItem(path);
+        if (descriptor < 0)
+            continue; // a link among them (ELOOP), or gone
+        struct stat status {};
+        const bool isFileOrFolder =
+            ::fstat(descriptor, &status) == 0 && (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
+        // Only a lock this call holds proves that no one is at work on the item.
+        if (isFileOrFolder && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && namesDescriptor(descriptor, path)) {
+            try {
+                if (dispose)
+                    dispose(path);
+                else
+                    FileSystem::remove(path);
+            } catch (const std::exception&) {
+                // Left for a later run.
+            }
+        }
+        ::close(descriptor);
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+namespace qv {
+
+// Marks a work file or folder of the program (a temporary, a staging or an extraction folder) as in
+// use for as long as the claim lives: an advisory lock on the item itself, which the system drops
+// when the process ends, however it ends. That is how disposeOfAbandoned() tells what a killed run
+// left behind from work still going on, in this process or another. Where the file system keeps no
+// such locks, a claim holds nothing and items there are never taken for abandoned.
+class WorkFileClaim {
+public:
+    WorkFileClaim() = default;
+    // Claims the item just made at `path`; a link there is never claimed. Throws FileError when the
+    // item has gone or is being disposed of (taken for a leftover in the moment between being made
+    // and being claimed).
+    explicit WorkFileClaim(const QString& path);
+    ~WorkFileClaim();
+    WorkFileClaim(WorkFileClaim&& other) noexcept;
+    WorkFileClaim& operator=(WorkFileClaim&& other) noexcept;
+    WorkFileClaim(const WorkFileClaim&) = delete;
+    WorkFileClaim& operator=(const WorkFileClaim&) = delete;
+
+    // Claims through a descriptor the caller opened on `path` and keeps open at least as long as
+    // the claim matters; 0, or the error number of a claim that failed as above.
+    static int claimDescriptor(int descriptor, const QString& path);
+
+    // For each entry directly in `folder` whose name `isOurs` accepts, that is a regular file or a
+    // folder and that nobody claims: claims it and hands its path to `dispose` (by default it is
+    // removed, a folder with its content). A link is never followed nor removed. Failures are
+    // ignored: what cannot be disposed of stays for a later run.
+    static void disposeOfAbandoned(const QString& folder, const std::function<bool(QStringView name)>& isOurs,
+                                   const std::function<void(const QString& path)>& dispose = {});
+
+private:
+    void release();
+
+    int m_descriptor = -1;
+};
+
+} // namespace qv
