@@ -72,7 +72,8 @@ QString stagingName(const QString& name)
 bool isStagingName(QStringView name)
 {
     constexpr qsizetype uuidLength = 36;
-    if (!name.startsWith(u'.') || !name.endsWith(kStagingSuffix) || name.size() < 2 + uuidLength + kStagingSuffix.size())
+    if (!name.startsWith(u'.') || !name.endsWith(kStagingSuffix)
+        || name.size() < 2 + uuidLength + kStagingSuffix.size())
         return false;
     const QStringView withoutSuffix = name.chopped(kStagingSuffix.size());
     const QStringView uuid = withoutSuffix.last(uuidLength);

@@ -300,7 +300,8 @@ TEST_F(ExportTransactionTest, AFailedRollBackKeepsThePicturesWhereItSaysAndTheNe
     try {
         ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender("new", {"step-01.png"}),
                                                  failingMoves([this](const QString& from, const QString& to) {
-                                                     return to == path("guide.md") || from.endsWith(u"/previous-images");
+                                                     return to == path("guide.md")
+                                                         || from.endsWith(u"/previous-images");
                                                  }));
         ADD_FAILURE() << "the swap should fail";
     } catch (const FileError& error) {
@@ -379,7 +380,8 @@ TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPut
             EXPECT_EQ(exportEntries(), expected);
             if (!pictures.isEmpty()) {
                 EXPECT_EQ(exportEntries("guide-images"), pictures);
-                EXPECT_EQ(readAll(path("guide-images/step-01.png")), (finished ? "new " : "old ") + QByteArray("step-01.png"));
+                EXPECT_EQ(readAll(path("guide-images/step-01.png")),
+                          (finished ? "new " : "old ") + QByteArray("step-01.png"));
             }
             EXPECT_EQ(readAll(path("guide.md")), finished ? QByteArray("new") : earlierDocument);
         }
@@ -398,7 +400,8 @@ TEST_F(ExportTransactionTest, TheNextExportRemovesOnlyWhatKilledExportsLeftAndNe
     writeAll(path(".notes.txt.0123456789abcdef0123456789abcdef.qvtmp"), "half");
     // Alike, but not the program's: they stay.
     const QStringList others{".guide.md.not-a-uuid.exporting", "guide.exporting", ".notes.qvtmp",
-                             ".guide.md." + uuid.toLower() + ".exporting", "notes.txt.0123456789abcdef0123456789abcdef.qvtmp"};
+                             ".guide.md." + uuid.toLower() + ".exporting",
+                             "notes.txt.0123456789abcdef0123456789abcdef.qvtmp"};
     for (const QString& name : others)
         writeAll(path(name), "mine");
     // A link of such a name, to a folder of the user's: the link stays, and what it leads to.
