@@ -39,9 +39,10 @@ struct CloudPlannerOptions {
 // application's main thread); their futures finish there. Every call writes a start line and a
 // result line in the shared activity log and moves its usage counters; failures reach the caller
 // unchanged as the future's exception (CloudPlannerError, CloudNetworkError, json::EncodingError or
-// json::DecodingError). Cancelling a future aborts its request; the call is then logged and counted
-// as failed with the cancellation as its error. A caller that wants a shorter time limit cancels
-// when it expires.
+// json::DecodingError). Every request ends by its overall deadline (Options), however slowly its
+// answer arrives. Cancelling a future aborts its request; the call is then logged and counted as
+// failed with the cancellation as its error. A caller that wants a shorter time limit cancels when
+// it expires.
 class CloudDocumentPlanner {
 public:
     using Options = CloudPlannerOptions;
