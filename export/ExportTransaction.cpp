@@ -289,29 +289,32 @@ std::optional<QString> recordedDocumentName(const QString& staging)
 // cannot go back is kept.
 void recover(const QString& staging, const detail::Mover& move)
 {
-    if (FileSystem::entryType(staging) == EntryType::directory) {
-        if (const std::optional<QString> name = recordedDocumentName(staging)) {
-            const MarkdownSwap swap{.staging = staging, .document = folderOf(staging) + u'/' + *name};
-            if (present(swap.newDocument())) {
-                if (present(swap.newImages()) && !present(swap.previousImages())) {
-                    try { // nothing has moved yet
-                        validateFileDestination(swap.document);
-                        validateMarkdownImageDestination(swap.images(), swap.document);
-                    } catch (const std::exception&) {
-                        FileSystem::remove(staging);
-                        return;
-                    }
-                }
-                try {
-                    finishSwap(swap, move);
-                } catch (const FileError&) {
-                    if (present(swap.previousImages()))
-                        return;
-                }
-            } else if (present(swap.previousImages()) && !move(swap.previousImages(), swap.images(), false)) {
+    const std::optional<QString> name = recordedDocumentName(staging);
+    if (!name) {
+        // Cut short before its swap began, or not one of today's: only previous images are kept.
+        if (!present(staging + u'/' + kPreviousImages))
+            FileSystem::remove(staging);
+        return;
+    }
+    const MarkdownSwap swap{.staging = staging, .document = folderOf(staging) + u'/' + *name};
+    if (present(swap.newDocument())) {
+        if (present(swap.newImages()) && !present(swap.previousImages())) {
+            try { // nothing has moved yet
+                validateFileDestination(swap.document);
+                validateMarkdownImageDestination(swap.images(), swap.document);
+            } catch (const std::exception&) {
+                FileSystem::remove(staging);
                 return;
             }
         }
+        try {
+            finishSwap(swap, move);
+        } catch (const FileError&) {
+            if (present(swap.previousImages()))
+                return;
+        }
+    } else if (present(swap.previousImages()) && !move(swap.previousImages(), swap.images(), false)) {
+        return;
     }
     FileSystem::remove(staging);
 }
