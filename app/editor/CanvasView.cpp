@@ -2,15 +2,18 @@
 
 #include "AnnotationGeometry.h"
 #include "AnnotationPreview.h"
-#include "CanvasPalette.h"
-#include "CanvasPlaceholder.h"
 #include "EditorModel.h"
+#include "QVColor.h"
+#include "QVEmptyState.h"
+#include "QVFont.h"
+#include "QVLabel.h"
 #include "QVLocalized.h"
 #include "RectMath.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -31,25 +34,6 @@ const QList<qreal> dashPattern{4 / strokeWidth, 3 / strokeWidth}; // 4 on, 3 off
 QRectF inner(const QRectF& rect, double width)
 {
     return rect.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-}
-
-QPen accentPen(bool dashed)
-{
-    QPen pen(CanvasPalette::accent(), strokeWidth);
-    if (dashed)
-        pen.setDashPattern(dashPattern);
-    return pen;
-}
-
-void paintHandle(QPainter& painter, QPointF center)
-{
-    const QRectF circle(center - QPointF(handleDiameter / 2, handleDiameter / 2), QSizeF(handleDiameter, handleDiameter));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(circle);
-    painter.setPen(accentPen(false));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(inner(circle, strokeWidth));
 }
 
 // Blurs the alpha of a picture with three passes of a box blur each way, close to a Gaussian.
@@ -87,10 +71,24 @@ CanvasView::CanvasView(EditorModel& model, QWidget* parent) : QWidget(parent), m
     setMouseTracking(false);
     setMinimumSize(200, 160);
 
-    m_placeholderView = new CanvasPlaceholder(this);
-    m_placeholderView->hide();
+    // The loading placeholder; the empty states are made as they are needed.
+    m_loading = new QWidget(this);
+    auto* spinner = new QProgressBar(m_loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(120);
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->setSpacing(12);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
+    loadingLayout->addWidget(new QVLabel(QVLocalized("canvas.loading.title"), QVFont::text(13, QFont::DemiBold),
+                                         QVColor::text, m_loading),
+                             0, Qt::AlignHCenter);
+    loadingLayout->addWidget(new QVLabel(QVLocalized("canvas.loading.message"), QVFont::meta(),
+                                         QVColor::textSecondary, m_loading),
+                             0, Qt::AlignHCenter);
+    m_loading->hide();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_placeholderView, 0, Qt::AlignCenter);
+    layout->addWidget(m_loading, 0, Qt::AlignCenter);
 
     const auto refresh = [this] {
         updatePlaceholder();
@@ -136,30 +134,35 @@ void CanvasView::updatePlaceholder()
         return;
     m_placeholder = shown;
 
+    delete m_emptyState;
+    m_emptyState = nullptr;
+    m_loading->setVisible(shown == Placeholder::loading);
+    QVEmptyStateContent content;
     switch (shown) {
+    case Placeholder::none:
+    case Placeholder::loading:
+        return;
     case Placeholder::noStep:
-        m_placeholderView->present(QStringLiteral("square.dashed"), QVLocalized("canvas.empty.title"),
-                              QVLocalized("canvas.empty.message"));
+        content = {.systemImage = QStringLiteral("square.dashed"), .title = QVLocalized("canvas.empty.title"),
+                   .message = QVLocalized("canvas.empty.message")};
         break;
     case Placeholder::note:
-        m_placeholderView->present(QStringLiteral("text.quote"), QVLocalized("canvas.note.title"),
-                              QVLocalized("canvas.textBlock.message"));
+        content = {.systemImage = QStringLiteral("text.quote"), .title = QVLocalized("canvas.note.title"),
+                   .message = QVLocalized("canvas.textBlock.message")};
         break;
     case Placeholder::section:
-        m_placeholderView->present(QStringLiteral("text.line.first.and.arrowtriangle.forward"),
-                              QVLocalized("canvas.section.title"), QVLocalized("canvas.textBlock.message"));
+        content = {.systemImage = QStringLiteral("text.line.first.and.arrowtriangle.forward"),
+                   .title = QVLocalized("canvas.section.title"), .message = QVLocalized("canvas.textBlock.message")};
         break;
     case Placeholder::missingPicture:
-        m_placeholderView->present(QStringLiteral("photo.badge.exclamationmark"), QVLocalized("canvas.missingImage.title"),
-                              QVLocalized("canvas.missingImage.message"));
-        break;
-    case Placeholder::loading:
-        m_placeholderView->presentLoading(QVLocalized("canvas.loading.title"), QVLocalized("canvas.loading.message"));
-        break;
-    case Placeholder::none:
-        m_placeholderView->hide();
+        content = {.systemImage = QStringLiteral("photo.badge.exclamationmark"),
+                   .title = QVLocalized("canvas.missingImage.title"),
+                   .message = QVLocalized("canvas.missingImage.message")};
         break;
     }
+    m_emptyState = new QVEmptyState(std::move(content), this);
+    m_emptyState->setGeometry(rect());
+    m_emptyState->show();
 }
 
 void CanvasView::paintShadow(QPainter& painter, const QRectF& imageRect)
@@ -181,10 +184,36 @@ void CanvasView::paintShadow(QPainter& painter, const QRectF& imageRect)
     painter.drawImage(origin, m_shadow);
 }
 
+QPen CanvasView::accentPen(bool dashed) const
+{
+    QPen pen(QVColor::accent.resolve(this), strokeWidth);
+    if (dashed)
+        pen.setDashPattern(dashPattern);
+    return pen;
+}
+
+void CanvasView::paintHandle(QPainter& painter, QPointF center) const
+{
+    const QRectF circle(center - QPointF(handleDiameter / 2, handleDiameter / 2), QSizeF(handleDiameter, handleDiameter));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(circle);
+    painter.setPen(accentPen(false));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(inner(circle, strokeWidth));
+}
+
+void CanvasView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_emptyState)
+        m_emptyState->setGeometry(rect());
+}
+
 void CanvasView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), CanvasPalette::canvas());
+    painter.fillRect(rect(), QVColor::canvas.resolve(this));
     const std::optional<CanvasGeometry> geometry = canvasGeometry();
     if (!geometry)
         return;
@@ -205,7 +234,7 @@ void CanvasView::paintOverlay(QPainter& painter, const CanvasGeometry& geometry)
     if (start && current) {
         if (m_model.tool() == EditorTool::crop) {
             const QRectF crop = geometry.viewRect(RectMath::spanned(*start, *current));
-            QColor fill = CanvasPalette::accent();
+            QColor fill = QVColor::accent.resolve(this);
             fill.setAlphaF(0.1f);
             painter.fillRect(crop, fill);
             painter.setPen(accentPen(false));
@@ -248,8 +277,7 @@ void CanvasView::paintOverlay(QPainter& painter, const CanvasGeometry& geometry)
 
     // The label that says a manual crop is in force.
     if (m_model.tool() == EditorTool::crop && !start && step && step->customCrop) {
-        QFont font = painter.font();
-        font.setPointSizeF(11);
+        const QFont font = QVFont::meta();
         painter.setFont(font);
         const QString text = QVLocalized("canvas.manualCrop");
         const QSizeF textSize = QFontMetricsF(font).size(Qt::TextSingleLine, text);
@@ -257,7 +285,7 @@ void CanvasView::paintOverlay(QPainter& painter, const CanvasGeometry& geometry)
         const QPointF center(geometry.imageRect().center().x(), geometry.imageRect().top() + 16);
         const QRectF box(center - QPointF(capsule.width() / 2, capsule.height() / 2), capsule);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(CanvasPalette::accent());
+        painter.setBrush(QVColor::accent.resolve(this));
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
         painter.setPen(Qt::white);
         painter.drawText(box, Qt::AlignCenter, text);

@@ -11,7 +11,7 @@
 namespace qv {
 
 class EditorModel;
-class CanvasPlaceholder;
+class QVEmptyState;
 
 // The centre of the editor window: the selected step's composed picture (marks, ring and framing
 // are part of it) and, over it, what exists only while editing: the mark or crop being dragged
@@ -34,6 +34,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -42,11 +43,14 @@ private:
     void updatePlaceholder();
     void paintShadow(QPainter& painter, const QRectF& imageRect);
     void paintOverlay(QPainter& painter, const CanvasGeometry& geometry) const;
+    void paintHandle(QPainter& painter, QPointF center) const;
+    QPen accentPen(bool dashed) const;
 
     EditorModel& m_model;
     CanvasGestures m_gestures;
     Placeholder m_placeholder = Placeholder::none;
-    CanvasPlaceholder* m_placeholderView = nullptr;
+    QVEmptyState* m_emptyState = nullptr; // made afresh for each placeholder
+    QWidget* m_loading = nullptr;
     QImage m_shadow; // for the picture's current size
     QSize m_shadowSize;
 };
