@@ -76,8 +76,9 @@ public:
         bool operator==(const StepDefaults&) const = default;
     };
 
-    // `ignoredBundleID` is the program's own application: what the user does in its windows makes
-    // no step. Opens nothing: no stream, listener or file.
+    // `ignoredBundleID` is the program's own application as the inspector names applications (on
+    // Linux its executable's file name): what the user does in its windows makes no step. Opens
+    // nothing: no stream, listener or file.
     CaptureCoordinator(SessionStore store, std::optional<QString> ignoredBundleID, CaptureDevices devices = {},
                        QObject* parent = nullptr);
     // Releases what it holds and does nothing else.

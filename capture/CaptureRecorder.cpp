@@ -2,7 +2,9 @@
 
 #include "ScreenVideoRecorder.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace qv {
 namespace {
@@ -18,7 +20,7 @@ public:
     {
         // The worker owns the recorder from here on, so the movie is closed even when nobody waits.
         std::shared_ptr<ScreenVideoRecorder> recorder = std::move(m_recorder);
-        QtConcurrent::run([recorder] {
+        QThreadPool::globalInstance()->start([recorder, guard = QPointer<QObject>(context), done = std::move(done)] {
             Outcome outcome;
             try {
                 outcome.duration = recorder->finish().duration;
@@ -27,8 +29,14 @@ public:
             } catch (const std::exception& error) {
                 outcome.errorDescription = QString::fromUtf8(error.what());
             }
-            return outcome;
-        }).then(context, [done = std::move(done)](const Outcome& outcome) { done(outcome); });
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, done, outcome] {
+                    if (guard)
+                        done(outcome);
+                },
+                Qt::QueuedConnection);
+        });
     }
 
 private:

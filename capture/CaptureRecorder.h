@@ -26,7 +26,8 @@ public:
 
     virtual void pause() = 0;
     virtual void resume() = 0;
-    // Closes the movie; `done` runs once, on the thread of `context`, unless the context is gone.
+    // Closes the movie; `done` runs once, on the main thread, unless `context` (an object of the main
+    // thread) is gone by then.
     virtual void finish(QObject* context, Finished done) = 0;
 
     // A screen recorder that records already. Closing a movie can take a moment, so it is done on a

@@ -2,8 +2,9 @@
 
 #include "ScreenCapturer.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace qv {
 namespace {
@@ -18,8 +19,18 @@ public:
 
     void write(Request request, QObject* context, Done done) override
     {
-        QtConcurrent::run(&m_pool, [store = m_store, request = std::move(request)] { return writeNow(store, request); })
-            .then(context, [done = std::move(done)](const Outcome& outcome) { done(outcome); });
+        m_pool.start([store = m_store, request = std::move(request), guard = QPointer<QObject>(context),
+                      done = std::move(done)] {
+            Outcome outcome = writeNow(store, request);
+            // Only the outcome crosses back; the asker may be gone by the time it arrives.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, done, outcome = std::move(outcome)] {
+                    if (guard)
+                        done(outcome);
+                },
+                Qt::QueuedConnection);
+        });
     }
 
 private:

@@ -15,7 +15,7 @@ namespace qv {
 
 // Writes the pictures of a capture's steps: PNG-encoded and stored through the session store, away
 // from the thread that asks, so that a slow disk never holds up the windows. The outcome comes back
-// on the thread of the context given.
+// on the application's main thread.
 class ScreenshotWriter {
 public:
     struct Request {
@@ -34,7 +34,8 @@ public:
 
     virtual ~ScreenshotWriter() = default;
 
-    // `done` runs once, on the thread of `context`, unless the context is gone by then.
+    // `done` runs once, on the main thread, unless `context` (an object of the main thread) is gone
+    // by then.
     virtual void write(Request request, QObject* context, Done done) = 0;
 
     // The work itself, on the calling thread.
