@@ -4,6 +4,7 @@
 #include "QVLengths.h"
 #include "QVMotion.h"
 #include "QVPainting.h"
+#include "QVPlainText.h"
 
 #include <QPainter>
 
@@ -13,11 +14,9 @@ namespace {
 constexpr double horizontalPadding = 14;
 constexpr double verticalPadding = 7;
 constexpr double cornerRadius = QVRadius::md;
-constexpr int hoverMilliseconds = 120;
-constexpr int pressMilliseconds = 80;
 
 // The looks of the three styles. Hover and press feedback show only while the button is enabled;
-// pressed wins over hovered.
+// pressed wins over hovered. Only the secondary style eases from one look to the next.
 struct ButtonLookRow {
     QVDynamicColor face;
     QVDynamicColor facePressed;
@@ -28,14 +27,15 @@ struct ButtonLookRow {
     QVDynamicColor labelDisabled;
     double disabledOpacity;
     double pressedScale;
+    bool animated;
 };
 
 constexpr ButtonLookRow primaryLook{QVColor::action, QVColor::actionPressed, QVColor::action, std::nullopt,
-                                    std::nullopt, QVColor::onAction, QVColor::onAction, 1, 1};
+                                    std::nullopt, QVColor::onAction, QVColor::onAction, 1, 1, false};
 constexpr ButtonLookRow accentLook{QVColor::accent, QVColor::accentPressed, QVColor::accent, std::nullopt,
-                                   std::nullopt, QVPainting::plainWhite, QVPainting::plainWhite, 1, 1};
+                                   std::nullopt, QVPainting::plainWhite, QVPainting::plainWhite, 1, 1, false};
 constexpr ButtonLookRow secondaryLook{QVColor::card, QVColor::hover, QVColor::well, QVColor::borderStrong,
-                                      QVColor::textSecondary, QVColor::text, QVColor::textMuted, 0.48, 0.98};
+                                      QVColor::textSecondary, QVColor::text, QVColor::textMuted, 0.48, 0.98, true};
 
 const ButtonLookRow& rowOf(const QVButtonStyle& style)
 {
@@ -77,9 +77,10 @@ QVButtonLook buttonLook(const QVButtonStyle& style, QVButtonState state)
 }
 
 QVButton::QVButton(const QString& text, QVButtonStyle style, QWidget* parent)
-    : QPushButton(text, parent)
+    : QPushButton(parent)
     , m_transition(new QVTransition(this))
 {
+    setText(text);
     setFont(QVFont::button());
     setButtonStyle(style);
     m_shownState = currentState();
@@ -87,6 +88,11 @@ QVButton::QVButton(const QString& text, QVButtonStyle style, QWidget* parent)
 }
 
 QVButton::~QVButton() = default;
+
+void QVButton::setText(const QString& text)
+{
+    QVPlainText::setButtonTitle(*this, text);
+}
 
 void QVButton::setButtonStyle(QVButtonStyle style)
 {
@@ -125,8 +131,10 @@ void QVButton::followState()
         return;
     // Where a change is under way, the new one starts from the look it was heading to.
     m_from = buttonLook(m_style, m_shownState);
-    const bool animated = now.enabled == m_shownState.enabled;
-    const int duration = !animated ? 0 : now.pressed != m_shownState.pressed ? pressMilliseconds : hoverMilliseconds;
+    const bool animated = rowOf(m_style).animated && now.enabled == m_shownState.enabled;
+    const int duration = !animated                              ? 0
+                         : now.pressed != m_shownState.pressed ? QVMotion::pressMilliseconds
+                                                               : QVMotion::hoverMilliseconds;
     m_shownState = now;
     m_transition->start(duration);
 }
@@ -136,14 +144,32 @@ void QVButton::paintEvent(QPaintEvent*)
     followState();
     const double t = m_transition->progress();
     const QVButtonLook to = buttonLook(m_style, m_shownState);
+    const double opacity = m_from.opacity + (to.opacity - m_from.opacity) * t;
+    QPainter screen(this);
+    if (opacity >= 1) {
+        paintButton(screen, to, t);
+        return;
+    }
+    // The dimmed look fades the button as one picture: the outline and the label must not let the
+    // face show through them.
+    const double ratio = devicePixelRatioF();
+    QImage layer(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter layerPainter(&layer);
+    paintButton(layerPainter, to, t);
+    layerPainter.end();
+    screen.setOpacity(opacity);
+    screen.drawImage(QPointF(0, 0), layer);
+}
+
+void QVButton::paintButton(QPainter& painter, const QVButtonLook& to, double t) const
+{
     const auto resolved = [this](const QVDynamicColor& color) { return color.resolve(this); };
     const QColor face = QVPainting::mix(resolved(m_from.face), resolved(to.face), t);
     const QColor label = QVPainting::mix(resolved(m_from.label), resolved(to.label), t);
-    const double opacity = m_from.opacity + (to.opacity - m_from.opacity) * t;
     const double scale = m_from.scale + (to.scale - m_from.scale) * t;
 
-    QPainter painter(this);
-    painter.setOpacity(opacity);
     const QRectF bounds(rect());
     painter.translate(bounds.center());
     painter.scale(scale, scale);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <variant>
 
+class QPainter;
+
 namespace qv {
 
 class QVTransition;
@@ -55,9 +57,10 @@ struct QVButtonLook {
 QVButtonLook buttonLook(const QVButtonStyle& style, QVButtonState state);
 
 // A text button drawn in one of the three styles: font QVFont::button, 14 points of padding left
-// and right, corner radius 7, the whole rectangle clickable. Hover changes animate over 0.12 s and
-// presses over 0.08 s (see QVMotion). The text is shown as plain text. It is a QPushButton, so in a
-// dialog setDefault(true) makes Return click it.
+// and right, corner radius 7, the whole rectangle clickable. The secondary style eases into hover
+// changes over 0.12 s and into presses over 0.08 s (see QVMotion); the others change at once. The
+// text is plain text (an ampersand is no mnemonic). It is a QPushButton, so in a dialog
+// setDefault(true) makes Return click it.
 //
 //     auto* save = new QVButton(saveTitle, QVPrimaryButtonStyle{.fillsWidth = true});
 //     connect(save, &QPushButton::clicked, this, &Sheet::save);
@@ -67,6 +70,9 @@ class QVButton : public QPushButton {
 public:
     explicit QVButton(const QString& text, QVButtonStyle style = QVSecondaryButtonStyle{}, QWidget* parent = nullptr);
     ~QVButton() override;
+
+    // Hides QAbstractButton::setText, which would read an ampersand as a mnemonic.
+    void setText(const QString& text);
 
     QVButtonStyle buttonStyle() const { return m_style; }
     void setButtonStyle(QVButtonStyle style);
@@ -81,6 +87,8 @@ protected:
 
 private:
     QVButtonState currentState() const;
+    // The button at full opacity, `t` of the way from the look it leaves to `to`.
+    void paintButton(QPainter& painter, const QVButtonLook& to, double t) const;
     void followState();
 
     QVButtonStyle m_style;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr double side = QVControlSize::iconButtonSide;
 constexpr double symbolSize = 15;
-constexpr int hoverMilliseconds = 120;
 
 } // namespace
 
@@ -69,7 +68,7 @@ void QVCloseButton::setHovering(bool hovering)
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;
-    m_transition->start(hoverMilliseconds);
+    m_transition->start(QVMotion::hoverMilliseconds);
     update();
 }
 

@@ -11,7 +11,8 @@
 // Components:  QVLabel, QVSymbolView, QVDialogTextField, QVMenuTriggerLabel, QVCloseButton,
 //              QVSidebarRow, QVSectionLabel, QVChip, QVDivider, QVCard, QVEmptyState, QVNotice.
 //
-// Every text a component shows is plain text given by the caller, already localised.
+// Every text a component shows is plain text given by the caller, already localised;
+// QVPlainText::setButtonTitle gives other Qt buttons a title the same way.
 
 #include "QVAppearance.h"
 #include "QVButton.h"
@@ -28,6 +29,7 @@
 #include "QVMenuTriggerLabel.h"
 #include "QVMotion.h"
 #include "QVNotice.h"
+#include "QVPlainText.h"
 #include "QVSectionLabel.h"
 #include "QVSidebarRow.h"
 #include "QVSymbol.h"

@@ -4,6 +4,7 @@
 #include "QVFont.h"
 #include "QVLengths.h"
 #include "QVPainting.h"
+#include "QVPlainText.h"
 #include "QVSymbol.h"
 
 #include <QPainter>
@@ -20,11 +21,17 @@ const QString chevronSymbol = QStringLiteral("chevron.up.chevron.down");
 } // namespace
 
 QVMenuTriggerLabel::QVMenuTriggerLabel(const QString& title, std::optional<QString> systemImage, QWidget* parent)
-    : QPushButton(title, parent)
+    : QPushButton(parent)
     , m_systemImage(std::move(systemImage))
 {
+    setText(title);
     setFont(QVFont::text(fontSize, QFont::Normal));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void QVMenuTriggerLabel::setText(const QString& title)
+{
+    QVPlainText::setButtonTitle(*this, title);
 }
 
 QSize QVMenuTriggerLabel::sizeHint() const

@@ -12,6 +12,11 @@ namespace qv {
 namespace QVMotion {
 void setEnabled(bool enabled);
 bool isEnabled();
+
+// How long the change to a new look takes: after the pointer enters or leaves, and after a press
+// or release.
+inline constexpr int hoverMilliseconds = 120;
+inline constexpr int pressMilliseconds = 80;
 } // namespace QVMotion
 
 // The progress (0 to 1, ease-out) of a widget's change from one look to the next; repaints the

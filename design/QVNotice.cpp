@@ -31,8 +31,9 @@ QVNotice::QVNotice(const QString& systemImage, const QString& title, const QStri
     texts->addWidget(messageLabel);
     row->addLayout(texts, 1);
 
-    // A flexible space of at least 12 points between the texts and the button, with the row's
-    // spacing on either side of it; the texts take whatever room is left.
+    // The texts take whatever room is left, keeping 36 points from the button: a flexible space of
+    // at least 12 with the row's spacing on either side. A spacer item gets no spacing of its own
+    // from the layout, so it stands for one of those sides as well.
     row->addSpacing(int(2 * QVSpace::s3));
     row->addWidget(m_button, 0, Qt::AlignVCenter);
     connect(m_button, &QAbstractButton::clicked, this, [action = std::move(action)] {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double horizontalPadding = 12;
 constexpr double cornerRadius = QVRadius::md;
-constexpr int hoverMilliseconds = 120;
 
 } // namespace
 
@@ -84,7 +83,7 @@ void QVSidebarRow::enterEvent(QEnterEvent* event)
 {
     QVSidebarRowState next = m_state;
     next.isHovering = true;
-    changeState(next, hoverMilliseconds);
+    changeState(next, QVMotion::hoverMilliseconds);
     QWidget::enterEvent(event);
 }
 
@@ -92,7 +91,7 @@ void QVSidebarRow::leaveEvent(QEvent* event)
 {
     QVSidebarRowState next = m_state;
     next.isHovering = false;
-    changeState(next, hoverMilliseconds);
+    changeState(next, QVMotion::hoverMilliseconds);
     QWidget::leaveEvent(event);
 }
 

@@ -3,8 +3,12 @@
 #include "QVFont.h"
 #include "QVLengths.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -88,12 +92,17 @@ TEST_F(ButtonTest, SecondaryFacesShowOnScreenInBothLooks)
         hover(*button, false);
         EXPECT_TRUE(sameColor(face(), QVColor::card.resolve(look)));
 
-        // Disabled: the card face at 0.48 opacity over the black background, even under the pointer.
+        // Disabled: the card face and the borderStrong outline at 0.48 opacity over the black
+        // background, even under the pointer and pressed (so not scaled either).
         button->setEnabled(false);
         hover(*button, true);
-        const QColor card = QVColor::card.resolve(look);
-        const QColor dimmed = QColor::fromRgbF(card.redF() * 0.48f, card.greenF() * 0.48f, card.blueF() * 0.48f);
-        EXPECT_TRUE(sameColor(pixelAt(host.grab(button->geometry()).toImage(), 6, 18), dimmed, 2));
+        button->setDown(true);
+        const auto dimmed = [](const QColor& color) {
+            return QColor::fromRgbF(color.redF() * 0.48f, color.greenF() * 0.48f, color.blueF() * 0.48f);
+        };
+        const QImage disabled = host.grab(button->geometry()).toImage();
+        EXPECT_TRUE(sameColor(pixelAt(disabled, 6, 18), dimmed(QVColor::card.resolve(look)), 2));
+        EXPECT_TRUE(sameColor(pixelAt(disabled, 0, 18), dimmed(QVColor::borderStrong.resolve(look)), 2));
     }
 }
 
@@ -139,6 +148,54 @@ TEST_F(ButtonTest, PrimaryAndAccentFacesAndPlainTextLabels)
     primary->setButtonStyle(QVAccentButtonStyle{.height = 36});
     primary->setDown(false);
     EXPECT_TRUE(sameColor(pixelAt(primary->grab().toImage(), 6, 18), QVColor::accent.resolve(QVAppearance::dark)));
+}
+
+TEST(ButtonMotion, OnlyTheSecondaryStyleEasesIntoHoverAndPress)
+{
+    ASSERT_TRUE(QVMotion::isEnabled());
+    auto* secondary = new QVButton(QStringLiteral("Go"), QVSecondaryButtonStyle{.height = 36});
+    auto* primary = new QVButton(QStringLiteral("Go"), QVPrimaryButtonStyle{.height = 36});
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(secondary);
+    layout->addWidget(primary);
+    QVTheme::setAppearance(&window, QVAppearance::light);
+    window.show();
+    const auto face = [](QVButton* button) { return pixelAt(button->grab().toImage(), 6, 18); };
+    const auto change = [](QVButton* button) { return button->findChild<QVariantAnimation*>(); };
+    ASSERT_TRUE(change(secondary) && change(primary));
+
+    // The change starts from the old look and takes 0.12 s after the pointer enters, 0.08 s after a press.
+    hover(*secondary, true);
+    EXPECT_TRUE(sameColor(face(secondary), QVColor::card.resolve(QVAppearance::light)));
+    EXPECT_EQ(change(secondary)->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(change(secondary)->duration(), 120);
+    secondary->setDown(true);
+    EXPECT_TRUE(sameColor(face(secondary), QVColor::well.resolve(QVAppearance::light)));
+    EXPECT_EQ(change(secondary)->duration(), 80);
+    EXPECT_EQ(change(secondary)->easingCurve().type(), QEasingCurve::OutQuad);
+
+    // The primary face changes at once.
+    primary->setDown(true);
+    EXPECT_TRUE(sameColor(face(primary), QVColor::actionPressed.resolve(QVAppearance::light)));
+    EXPECT_NE(change(primary)->state(), QAbstractAnimation::Running);
+}
+
+TEST_F(ButtonTest, AnAmpersandInATitleIsACharacterNotAShortcut)
+{
+    auto* button = new QVButton(QStringLiteral("R&D"), QVSecondaryButtonStyle{});
+    test::Host host(button);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QTest::keyClick(&host, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(button->text(), QStringLiteral("R&D"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QStringLiteral("R&D"));
+    button->setText(QStringLiteral("Q&A"));
+    EXPECT_TRUE(button->shortcut().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QStringLiteral("Q&A"));
 }
 
 } // namespace

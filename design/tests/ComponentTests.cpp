@@ -13,6 +13,7 @@
 #include "QVSidebarRow.h"
 #include "TestEnvironment.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -267,6 +268,9 @@ TEST_F(ComponentTest, ChipsCardsNoticesAndDividersWearTheirTokens)
     noticeHost.show();
     EXPECT_TRUE(sameColor(pixelAt(notice->grab().toImage(), 240, 2), QVColor::accentSoft.resolve(QVAppearance::dark)));
     EXPECT_EQ(notice->actionButton()->x() + notice->actionButton()->width(), 480 - 16);
+    // The texts end 36 points before the button: the row's spacing around a space of at least 12.
+    const QLabel* noticeTitle = notice->findChildren<QLabel*>().constFirst();
+    EXPECT_EQ(notice->actionButton()->x() - (noticeTitle->x() + noticeTitle->width()), 36);
 
     auto* divider = new QVDivider(QVColor::border);
     divider->setFixedWidth(100);
@@ -290,6 +294,13 @@ TEST_F(ComponentTest, TextsFromOutsideAreNeverReadAsMarkup)
     QVNotice notice(QStringLiteral("info.circle"), markup, markup, QStringLiteral("OK"), [] {});
     for (QLabel* label : notice.findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
+
+    // A window title such as "R&D" neither becomes Alt+D nor loses its ampersand for screen readers.
+    QVMenuTriggerLabel trigger(QStringLiteral("R&D"));
+    EXPECT_TRUE(trigger.shortcut().isEmpty());
+    trigger.setText(QStringLiteral("Q&A"));
+    EXPECT_TRUE(trigger.shortcut().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&trigger)->text(QAccessible::Name), QStringLiteral("Q&A"));
 }
 
 } // namespace

@@ -158,19 +158,20 @@ private:
     QVDynamicColor m_color;
 };
 
+const std::pair<const char*, QVDynamicColor> colourTokens[] = {
+    {"canvas", QVColor::canvas}, {"card", QVColor::card}, {"well", QVColor::well}, {"hover", QVColor::hover},
+    {"sidebarHover", QVColor::sidebarHover}, {"sidebarSelection", QVColor::sidebarSelection},
+    {"toolTip", QVColor::toolTip}, {"toolTipBorder", QVColor::toolTipBorder}, {"text", QVColor::text},
+    {"textSecondary", QVColor::textSecondary}, {"textMuted", QVColor::textMuted}, {"border", QVColor::border},
+    {"borderStrong", QVColor::borderStrong}, {"ink", QVColor::ink}, {"onInk", QVColor::onInk},
+    {"inkPressed", QVColor::inkPressed}, {"action", QVColor::action}, {"actionPressed", QVColor::actionPressed},
+    {"onAction", QVColor::onAction}, {"accent", QVColor::accent}, {"accentPressed", QVColor::accentPressed},
+    {"accentSoft", QVColor::accentSoft}, {"accentText", QVColor::accentText},
+};
+
 // Every colour token with its name.
 std::unique_ptr<QWidget> tokensPage()
 {
-    const std::pair<const char*, QVDynamicColor> tokens[] = {
-        {"canvas", QVColor::canvas}, {"card", QVColor::card}, {"well", QVColor::well}, {"hover", QVColor::hover},
-        {"sidebarHover", QVColor::sidebarHover}, {"sidebarSelection", QVColor::sidebarSelection},
-        {"toolTip", QVColor::toolTip}, {"toolTipBorder", QVColor::toolTipBorder}, {"text", QVColor::text},
-        {"textSecondary", QVColor::textSecondary}, {"textMuted", QVColor::textMuted}, {"border", QVColor::border},
-        {"borderStrong", QVColor::borderStrong}, {"ink", QVColor::ink}, {"onInk", QVColor::onInk},
-        {"inkPressed", QVColor::inkPressed}, {"action", QVColor::action}, {"actionPressed", QVColor::actionPressed},
-        {"onAction", QVColor::onAction}, {"accent", QVColor::accent}, {"accentPressed", QVColor::accentPressed},
-        {"accentSoft", QVColor::accentSoft}, {"accentText", QVColor::accentText},
-    };
     auto page = std::make_unique<QWidget>();
     page->setAutoFillBackground(true);
     auto* grid = new QGridLayout(page.get());
@@ -178,7 +179,7 @@ std::unique_ptr<QWidget> tokensPage()
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(8);
     int index = 0;
-    for (const auto& [name, token] : tokens) {
+    for (const auto& [name, token] : colourTokens) {
         grid->addWidget(new Swatch(token), index / 3, (index % 3) * 2);
         grid->addWidget(new QVLabel(QString::fromLatin1(name), QVFont::nav(), QVColor::text), index / 3, (index % 3) * 2 + 1);
         ++index;
@@ -224,7 +225,18 @@ TEST(Gallery, TokensAndSymbolsPagesInBothLooks)
 {
     std::unique_ptr<QWidget> tokens = tokensPage();
     const test::GalleryPictures swatches = test::renderToGallery(*tokens, QSize(720, 340), QStringLiteral("design-tokens"));
-    EXPECT_NE(swatches.light, swatches.dark);
+    // Each swatch shows its token's light value in the light picture and its dark value in the dark one.
+    QList<const Swatch*> shown;
+    for (const QWidget* child : tokens->findChildren<QWidget*>())
+        if (const auto* swatch = dynamic_cast<const Swatch*>(child))
+            shown.append(swatch);
+    ASSERT_EQ(shown.size(), qsizetype(std::size(colourTokens)));
+    for (qsizetype index = 0; index < shown.size(); ++index) {
+        const auto& [name, token] = colourTokens[index];
+        const QPoint middle = shown[index]->geometry().center();
+        EXPECT_TRUE(test::sameColor(swatches.light.pixelColor(middle), token.resolve(QVAppearance::light), 0)) << name;
+        EXPECT_TRUE(test::sameColor(swatches.dark.pixelColor(middle), token.resolve(QVAppearance::dark), 0)) << name;
+    }
     std::unique_ptr<QWidget> symbols = symbolsPage();
     test::renderToGallery(*symbols, QSize(1100, 760), QStringLiteral("design-symbols"));
 }
