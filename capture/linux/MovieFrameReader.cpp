@@ -35,6 +35,7 @@ struct MovieFrameReader::State {
     bool atEnd = false;
     bool decodingStarted = false;
     bool flushed = false; // the decoder was told the file ended
+    bool hasVideoTrack = false;
 
     ~State()
     {
@@ -140,6 +141,7 @@ MovieFrameReader::MovieFrameReader(const QString& path)
     const int index = av_find_best_stream(state.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return; // no picture: a movie that has a duration but gives no frame
+    state.hasVideoTrack = true;
     state.stream = state.format->streams[index];
     const AVCodec* decoder = avcodec_find_decoder(state.stream->codecpar->codec_id);
     state.codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
@@ -161,6 +163,11 @@ double MovieFrameReader::duration() const
     if (state.stream && state.stream->duration != AV_NOPTS_VALUE)
         return state.seconds(state.stream->duration);
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+bool MovieFrameReader::hasVideoTrack() const
+{
+    return m_state->hasVideoTrack;
 }
 
 void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize>& scaledTo,

@@ -38,6 +38,8 @@ public:
 
     // Seconds; NaN when the movie does not tell.
     double duration() const;
+    // Whether the movie has a video track, whether or not its pictures can be decoded.
+    bool hasVideoTrack() const;
 
     struct Frame {
         double requestedTime;

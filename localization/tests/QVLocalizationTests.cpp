@@ -42,11 +42,11 @@ TEST(QVLocalization, LooksUpTheLanguageInUse)
 {
     const auto english = L::table("en");
     ASSERT_TRUE(english.has_value());
-    EXPECT_EQ(QVLocalized("app.buildStatus"), english->value("app.buildStatus"));
+    EXPECT_EQ(QVLocalized("shell.buildStatus.title"), english->value("shell.buildStatus.title"));
     {
         LanguageChoice japanese(QStringLiteral("ja"));
         EXPECT_EQ(L::currentLanguage(), "ja");
-        EXPECT_EQ(QVLocalized("app.buildStatus"), L::table("ja")->value("app.buildStatus"));
+        EXPECT_EQ(QVLocalized("shell.buildStatus.title"), L::table("ja")->value("shell.buildStatus.title"));
     }
     EXPECT_EQ(L::currentLanguage(), "en");
 }

@@ -1,0 +1,257 @@
+#include "AppDelegate.h"
+
+#include "AppSettings.h"
+#include "IntelligenceDiagnostics.h"
+#include "PermissionsService.h"
+#include "SessionMigrator.h"
+#include "SessionStore.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QSysInfo>
+#include <QUrl>
+
+namespace qv {
+
+namespace {
+
+void logActivity(IntelligenceLogLevel level, const QString& operation, const QString& message)
+{
+    IntelligenceDiagnostics::shared().record(level, operation, message);
+}
+
+} // namespace
+
+AppSettings& AppDelegate::sharedSettings()
+{
+    return AppSettings::shared();
+}
+
+AppDelegate::AppDelegate(Parts parts, AppSettings& settings, QObject* parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+    , m_settings(settings)
+    , m_crashDiagnosticsCollector(m_parts.crashDiagnosticsCollector ? m_parts.crashDiagnosticsCollector() : nullptr)
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+SessionStore& AppDelegate::store()
+{
+    if (!m_store)
+        m_store = std::make_unique<SessionStore>(m_settings.effectiveStorageRoot());
+    return *m_store;
+}
+
+PermissionsService& AppDelegate::permissions()
+{
+    if (!m_permissions)
+        m_permissions = std::make_unique<PermissionsService>();
+    return *m_permissions;
+}
+
+LibraryWindow& AppDelegate::windowController()
+{
+    if (!m_windowController)
+        m_windowController = m_parts.libraryWindow(*this);
+    return *m_windowController;
+}
+
+OnboardingWindow& AppDelegate::onboarding()
+{
+    if (!m_onboarding)
+        m_onboarding = m_parts.onboarding(*this);
+    return *m_onboarding;
+}
+
+SettingsWindow* AppDelegate::settingsWindow()
+{
+    if (!m_settingsWindowBuilt && m_parts.settingsWindow)
+        m_settingsWindow = m_parts.settingsWindow(*this);
+    m_settingsWindowBuilt = true;
+    return m_settingsWindow.get();
+}
+
+CaptureControl* AppDelegate::capture()
+{
+    if (!m_captureBuilt && m_parts.capture)
+        m_capture = m_parts.capture(*this);
+    m_captureBuilt = true;
+    return m_capture.get();
+}
+
+QSet<QUuid> AppDelegate::busySessionIDs()
+{
+    QSet<QUuid> busy;
+    for (const auto& [sessionID, editor] : m_editors)
+        busy.insert(sessionID);
+    if (CaptureControl* running = capture()) {
+        if (const std::optional<QUuid> sessionID = running->sessionID())
+            busy.insert(*sessionID);
+    }
+    return busy;
+}
+
+std::optional<CloudIntelligenceConfiguration> AppDelegate::cloudIntelligenceConfiguration() const
+{
+    if (m_settings.intelligenceProvider() != IntelligenceProvider::openAICompatible)
+        return std::nullopt;
+    if (m_settings.intelligenceAPIKey().isEmpty()) // white space alone counts as a key
+        return std::nullopt;
+    if (m_settings.intelligenceModel().trimmed().isEmpty())
+        return std::nullopt;
+    const QString endpointText = m_settings.intelligenceEndpoint();
+    const QUrl endpoint(endpointText, QUrl::StrictMode);
+    if (endpointText.isEmpty() || !endpoint.isValid())
+        return std::nullopt;
+    return CloudIntelligenceConfiguration{.endpoint = endpoint,
+                                          .apiKey = m_settings.intelligenceAPIKey(),
+                                          .model = m_settings.intelligenceModel(),
+                                          .allowsVisualAnalysis = m_settings.allowsCloudVisualAnalysis()};
+}
+
+void AppDelegate::showSettings()
+{
+    if (SettingsWindow* window = settingsWindow())
+        window->show();
+}
+
+void AppDelegate::reopenWizard()
+{
+    onboarding().show(OnboardingPage::permissions);
+}
+
+void AppDelegate::onboardingFinished()
+{
+    windowController().show();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    beginLaunchDiagnostics();
+    migrateStoredProjects();
+    if (m_crashDiagnosticsCollector)
+        m_crashDiagnosticsCollector->start();
+    if (m_parts.setUpMainMenu)
+        m_parts.setUpMainMenu(*this);
+    setStatusItemVisible(m_settings.showsMenuBarItem());
+    if (m_settings.hasCompletedOnboarding())
+        windowController().show();
+    else
+        onboarding().show(OnboardingPage::welcome);
+    connect(&m_settings, &AppSettings::showsMenuBarItemChanged, this, &AppDelegate::setStatusItemVisible);
+}
+
+void AppDelegate::beginLaunchDiagnostics()
+{
+    const auto orUnknown = [](const QString& text) { return text.isEmpty() ? QStringLiteral("unknown") : text; };
+    const QString operatingSystem = QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType()
+        + u' ' + QSysInfo::kernelVersion() + u')';
+    try {
+        const std::optional<UnexpectedTerminationReport> previous = m_launchIncidentTracker.beginLaunch(
+            orUnknown(QCoreApplication::applicationVersion()), orUnknown(QStringLiteral(QV_BUILD_NUMBER)),
+            operatingSystem);
+        if (previous)
+            logActivity(IntelligenceLogLevel::warning, QStringLiteral("recovery"),
+                        QStringLiteral("Previous launch ended unexpectedly during ")
+                            + toString(previous->previousLaunch.phase));
+    } catch (const std::exception& error) {
+        logActivity(IntelligenceLogLevel::error, QStringLiteral("recovery"),
+                    QStringLiteral("Could not initialize launch diagnostics: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void AppDelegate::migrateStoredProjects()
+{
+    const SessionMigrationReport report = SessionMigrator(store()).migrateAll();
+    int changed = 0;
+    int future = 0;
+    int failed = 0;
+    bool troubled = false;
+    for (const SessionMigrationOutcome& outcome : report.outcomes) {
+        if (outcome.status == SessionMigrationStatus::unchanged)
+            continue;
+        ++changed;
+        future += outcome.status == SessionMigrationStatus::futureVersion;
+        failed += outcome.status == SessionMigrationStatus::failed;
+        troubled |= outcome.status == SessionMigrationStatus::rolledBack
+            || outcome.status == SessionMigrationStatus::failed;
+    }
+    if (changed == 0)
+        return;
+    logActivity(troubled ? IntelligenceLogLevel::warning : IntelligenceLogLevel::success, QStringLiteral("migration"),
+                QStringLiteral("Migrated %1, restored %2, future %3, failed %4")
+                    .arg(report.migratedCount())
+                    .arg(report.rollbackCount())
+                    .arg(future)
+                    .arg(failed));
+}
+
+void AppDelegate::setStatusItemVisible(bool visible)
+{
+    if (m_parts.setStatusItemVisible)
+        m_parts.setStatusItemVisible(*this, visible);
+}
+
+void AppDelegate::terminate()
+{
+    if (m_termination != Termination::none)
+        return;
+    switch (applicationShouldTerminate()) {
+    case TerminationReply::cancel:
+        return;
+    case TerminationReply::terminateNow:
+        completeTermination();
+        return;
+    case TerminationReply::terminateLater:
+        m_termination = Termination::pending;
+        return;
+    }
+}
+
+AppDelegate::TerminationReply AppDelegate::applicationShouldTerminate()
+{
+    for (auto& [sessionID, editor] : m_editors) {
+        if (!editor->prepareForApplicationTermination())
+            return TerminationReply::cancel; // later editors are not asked
+    }
+    if (m_finishCaptureTask) {
+        terminateOnceFinished(*m_finishCaptureTask);
+        return TerminationReply::terminateLater;
+    }
+    CaptureControl* running = capture();
+    if (!running || running->isIdle())
+        return TerminationReply::terminateNow;
+    // Not the user's finish: no editor opens and no background work starts for this capture.
+    terminateOnceFinished(running->finish());
+    return TerminationReply::terminateLater;
+}
+
+void AppDelegate::terminateOnceFinished(const QFuture<void>& work)
+{
+    auto* watcher = new QFutureWatcher<void>(this);
+    // The watcher reports the end of the work however it ended, cancelled included.
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        completeTermination();
+    });
+    watcher->setFuture(work);
+}
+
+void AppDelegate::completeTermination()
+{
+    m_termination = Termination::granted;
+    applicationWillTerminate();
+    Q_EMIT readyToQuit();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    m_launchIncidentTracker.update(LaunchPhase::terminating, std::nullopt);
+    m_launchIncidentTracker.finishLaunch();
+    if (m_crashDiagnosticsCollector)
+        m_crashDiagnosticsCollector->stop();
+}
+
+} // namespace qv

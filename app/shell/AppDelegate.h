@@ -1,0 +1,138 @@
+#pragma once
+
+#include "CaptureControl.h"
+#include "CloudIntelligenceConfiguration.h"
+#include "CrashDiagnosticsCollecting.h"
+#include "EditorWindow.h"
+#include "LaunchIncidentTracker.h"
+#include "LibraryWindow.h"
+#include "OnboardingWindow.h"
+#include "SettingsWindow.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+class AppSettings;
+class PermissionsService;
+class SessionStore;
+
+// The interactive application's owner of the long-lived services and windows: what it holds from
+// construction, what it builds on first use, the launch in its fixed order and the quit, which
+// saves the open editors and lets a running capture finish before the application ends.
+// Lives on the GUI thread for the whole run.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    // The pieces other parts of the program give the shell, each made when first needed. An empty
+    // factory is a piece this build does not have: the step that would use it is left out.
+    struct Parts {
+        std::function<std::unique_ptr<CrashDiagnosticsCollecting>()> crashDiagnosticsCollector;
+        std::function<void(AppDelegate&)> setUpMainMenu;
+        std::function<void(AppDelegate&, bool visible)> setStatusItemVisible;
+        std::function<std::unique_ptr<LibraryWindow>(AppDelegate&)> libraryWindow;
+        std::function<std::unique_ptr<OnboardingWindow>(AppDelegate&)> onboarding;
+        std::function<std::unique_ptr<SettingsWindow>(AppDelegate&)> settingsWindow;
+        std::function<std::unique_ptr<CaptureControl>(AppDelegate&)> capture;
+
+        // What this build has.
+        static Parts standard();
+    };
+
+    // The answers to a quit request.
+    enum class TerminationReply { cancel, terminateNow, terminateLater };
+
+    // The program's delegate holds the shared settings; tests give it settings of their own.
+    explicit AppDelegate(Parts parts = Parts::standard(), AppSettings& settings = sharedSettings(),
+                         QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Held from construction: the shared settings, the launch tracker at its default folder and
+    // the crash collector (not yet started).
+    AppSettings& settings() const { return m_settings; }
+    LaunchIncidentTracker& launchIncidentTracker() { return m_launchIncidentTracker; }
+
+    // Made on first use, once each, and kept for the rest of the run. The store keeps the library
+    // folder the settings name at that moment, even when the setting changes later.
+    SessionStore& store();
+    PermissionsService& permissions();
+    LibraryWindow& windowController();
+    OnboardingWindow& onboarding();
+    // None in a build without a settings window, or without a capture engine.
+    SettingsWindow* settingsWindow();
+    CaptureControl* capture();
+
+    // One entry per open editor; the editor's close removes its entry.
+    std::map<QUuid, std::unique_ptr<EditorWindow>>& editors() { return m_editors; }
+    // Set while a capture finished by the user is being finished; a quit waits for it.
+    std::optional<QFuture<void>>& finishCaptureTask() { return m_finishCaptureTask; }
+
+    // The sessions open in editors and the one under capture, which storage clean-up leaves alone.
+    QSet<QUuid> busySessionIDs();
+    // The cloud model the settings describe, or none for planning on the device only: the
+    // provider must be an OpenAI-compatible service, the key not empty, the model not blank and
+    // the endpoint a URL. Key and model go as stored, untrimmed.
+    std::optional<CloudIntelligenceConfiguration> cloudIntelligenceConfiguration() const;
+
+    // What the library window, the settings window and the wizard ask of the shell.
+    void showSettings();
+    void reopenWizard();       // the wizard at its permissions page
+    void onboardingFinished(); // the library window
+
+    // The launch, in this order: dark appearance, launch diagnostics, migration of stored
+    // sessions, crash collector, main menu, status item, the first window (the library, or the
+    // wizard until onboarding is complete), then the subscriptions to the settings.
+    void applicationDidFinishLaunching();
+
+    // The one way the application quits (menus, windows, the session's end signals): asks
+    // applicationShouldTerminate and, once granted, calls applicationWillTerminate and emits
+    // readyToQuit. A request made while an earlier one waits for a capture, or after the quit was
+    // granted, changes nothing.
+    void terminate();
+    // Editors first: at the first that cannot be left, cancel. Then, when a finish task runs or a
+    // capture is in progress, terminate later, once that is done; else terminate now.
+    TerminationReply applicationShouldTerminate();
+    // Marks the launch as ended in order (deleting its marker) and stops the crash collector.
+    void applicationWillTerminate();
+
+Q_SIGNALS:
+    // Everything is saved and the launch marker is gone: the event loop may end.
+    void readyToQuit();
+
+private:
+    static AppSettings& sharedSettings();
+    void beginLaunchDiagnostics();
+    void migrateStoredProjects();
+    void setStatusItemVisible(bool visible);
+    // A granted quit, now or once the work it waited for is done (a deferred quit is never refused).
+    void completeTermination();
+    void terminateOnceFinished(const QFuture<void>& work);
+
+    Parts m_parts;
+    AppSettings& m_settings;
+    LaunchIncidentTracker m_launchIncidentTracker;
+    std::unique_ptr<CrashDiagnosticsCollecting> m_crashDiagnosticsCollector;
+    std::unique_ptr<SessionStore> m_store;
+    std::unique_ptr<PermissionsService> m_permissions;
+    std::unique_ptr<LibraryWindow> m_windowController;
+    std::unique_ptr<OnboardingWindow> m_onboarding;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
+    std::unique_ptr<CaptureControl> m_capture;
+    bool m_captureBuilt = false;
+    bool m_settingsWindowBuilt = false;
+    std::optional<QFuture<void>> m_finishCaptureTask;
+    std::map<QUuid, std::unique_ptr<EditorWindow>> m_editors;
+    // Whether a quit waits for a capture, or was granted; either way a new request changes nothing.
+    enum class Termination { none, pending, granted } m_termination = Termination::none;
+};
+
+} // namespace qv

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace qv {
+
+// One open session's editor, as the shell asks it at quit; the editor window controller
+// implements it.
+class EditorWindow {
+public:
+    virtual ~EditorWindow() = default;
+    // Whether the application may quit over this editor: true when the author chose to discard its
+    // changes, when its session is saved, or when saving it now succeeds. When the save fails the
+    // editor comes forward with its save-failure alert and answers false; the alert's retry (after
+    // a save that works) and discard ask the application to quit again (AppDelegate::terminate).
+    virtual bool prepareForApplicationTermination() = 0;
+    // Brings the editor's window forward, building it when it has none.
+    virtual void show() = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace qv {
+
+// The pages of the first-run wizard, in their order.
+enum class OnboardingPage { welcome, capture, edit, permissions, captureMode };
+
+// The first-run wizard, as the shell opens it. The onboarding window controller implements it
+// (finishing or closing the wizard marks onboarding as complete and calls
+// AppDelegate::onboardingFinished); until it exists, the build-status notice stands in.
+class OnboardingWindow {
+public:
+    virtual ~OnboardingWindow() = default;
+    virtual void show(OnboardingPage startingAt) = 0;
+};
+
+} // namespace qv

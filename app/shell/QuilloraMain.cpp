@@ -1,0 +1,99 @@
+#include "QuilloraMain.h"
+
+#include "AppDelegate.h"
+#include "QVLocalized.h"
+#include "RecordingCommandLine.h"
+#include "RecordingSoakAppDelegate.h"
+#include "RecordingValidationAppDelegate.h"
+#include "RunMode.h"
+#include "SystemScheduler.h"
+#include "TerminationSignals.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
+
+#include <iostream>
+
+namespace qv {
+
+namespace {
+
+QStringList argumentList(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
+
+void describe(QCoreApplication& application)
+{
+    application.setApplicationName(QStringLiteral("Quillora"));
+    application.setApplicationVersion(QStringLiteral(QV_VERSION));
+}
+
+// The recording test modes: no window, no display needed but the recorder's own. The delegate
+// starts once the event loop runs and ends it when its report is out.
+template <class Delegate, class Arguments>
+int runRecordingMode(int argc, char** argv, const char* setupFailure, const auto& makeDelegate)
+{
+    QCoreApplication application(argc, argv);
+    describe(application);
+    Arguments arguments;
+    try {
+        arguments = Arguments::parse(argumentList(argc, argv));
+    } catch (const CommandLineError& error) {
+        std::cerr << setupFailure << error.errorDescription().toStdString() << '\n' << std::flush;
+        return 2;
+    }
+    std::unique_ptr<Delegate> delegate = makeDelegate(std::move(arguments));
+    QObject::connect(delegate.get(), &Delegate::finished, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(delegate.get(), &Delegate::applicationDidFinishLaunching, Qt::QueuedConnection);
+    return application.exec();
+}
+
+int runApplication(int argc, char** argv)
+{
+    // The capture needs X11; a session without a display gets a plain answer, not a hidden program.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::cerr << QVLocalized(QStringLiteral("shell.error.noDisplay")).toStdString() << '\n' << std::flush;
+        return 1;
+    }
+    QApplication application(argc, argv);
+    describe(application);
+    application.setDesktopFileName(QStringLiteral("app.quillora.Quillora"));
+    application.setWindowIcon(QIcon(QStringLiteral(":/shell/app.quillora.Quillora.svg")));
+    // Closing the last window leaves the program running; it ends through the delegate's quit.
+    application.setQuitOnLastWindowClosed(false);
+    AppDelegate delegate;
+    QObject::connect(&delegate, &AppDelegate::readyToQuit, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+    const TerminationSignals endSignals([&delegate] { delegate.terminate(); });
+    QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
+    return application.exec();
+}
+
+} // namespace
+
+int quilloraMain(int argc, char** argv)
+{
+    switch (runMode(argumentList(argc, argv))) {
+    case RunMode::recordingSoak:
+        return runRecordingMode<RecordingSoakAppDelegate, RecordingSoakArguments>(
+            argc, argv, "Recording soak setup failed: ", [](RecordingSoakArguments arguments) {
+                return std::make_unique<RecordingSoakAppDelegate>(std::move(arguments), SystemScheduler::shared());
+            });
+    case RunMode::recordingValidation:
+        return runRecordingMode<RecordingValidationAppDelegate, RecordingValidationArguments>(
+            argc, argv, "Recording validation setup failed: ", [](RecordingValidationArguments arguments) {
+                return std::make_unique<RecordingValidationAppDelegate>(std::move(arguments));
+            });
+    case RunMode::application:
+        break;
+    }
+    return runApplication(argc, argv);
+}
+
+} // namespace qv

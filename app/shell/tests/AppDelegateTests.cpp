@@ -1,0 +1,370 @@
+#include "shell/AppDelegate.h"
+#include "AppSettings.h"
+#include "PreferenceStore.h"
+#include "CaptureSession.h"
+#include "IntelligenceDiagnostics.h"
+#include "Json.h"
+#include "SessionMigrator.h"
+#include "TestEnvironment.h"
+#include "UuidText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPromise>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+using Events = std::vector<QString>;
+
+QString markerPath()
+{
+    return LaunchIncidentTracker::defaultRoot() + QStringLiteral("/active-launch.json");
+}
+
+struct FakeCollector final : CrashDiagnosticsCollecting {
+    explicit FakeCollector(Events& events, std::function<QString()> whatItSees)
+        : events(events), whatItSees(std::move(whatItSees)) {}
+    void start() override { events.push_back("collector started " + whatItSees()); }
+    void stop() override { events.push_back(QStringLiteral("collector stopped")); }
+    Events& events;
+    std::function<QString()> whatItSees;
+};
+
+struct FakeWindow final : LibraryWindow, OnboardingWindow, SettingsWindow {
+    FakeWindow(Events& events, QString name) : events(events), name(std::move(name)) {}
+    void show() override { events.push_back(name); }
+    void show(OnboardingPage page) override
+    {
+        events.push_back(name + (page == OnboardingPage::welcome ? " at welcome" : " at permissions"));
+    }
+    Events& events;
+    QString name;
+};
+
+// Saves when asked, unless told its saves fail; then it comes forward, as the real editor does
+// with its save-failure alert.
+struct FakeEditor final : EditorWindow {
+    bool prepareForApplicationTermination() override
+    {
+        ++asked;
+        if (discarded || saved)
+            return true;
+        if (saveWorks) {
+            saved = true;
+            markerWhenSaved = QFile::exists(markerPath());
+            return true;
+        }
+        show();
+        return false;
+    }
+    void show() override { ++shown; }
+
+    bool saved = false;
+    bool saveWorks = true;
+    bool discarded = false;
+    bool markerWhenSaved = false;
+    int asked = 0;
+    int shown = 0;
+};
+
+struct FakeCapture final : CaptureControl {
+    bool isIdle() const override { return idle; }
+    std::optional<QUuid> sessionID() const override { return session; }
+    QFuture<void> finish() override
+    {
+        ++finishCalls;
+        promise.start();
+        return promise.future();
+    }
+    bool idle = true;
+    std::optional<QUuid> session;
+    int finishCalls = 0;
+    QPromise<void> promise;
+};
+
+// How often the delegate said the event loop may end.
+class QuitCount {
+public:
+    explicit QuitCount(AppDelegate& delegate)
+    {
+        QObject::connect(&delegate, &AppDelegate::readyToQuit, [this] { ++m_count; });
+    }
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(markerPath());
+        settings.setStorageRoot(library.path());
+        settings.setHasCompletedOnboarding(true);
+        settings.setShowsMenuBarItem(true);
+        logBefore = IntelligenceDiagnostics::shared().entries().size();
+    }
+    void TearDown() override { QFile::remove(markerPath()); }
+
+    AppDelegate::Parts fakeParts()
+    {
+        AppDelegate::Parts parts;
+        parts.crashDiagnosticsCollector = [this] {
+            return std::make_unique<FakeCollector>(events, [this] {
+                const QString manifest = manifestPath(kOldSession);
+                return QStringLiteral("with marker %1, manifest v%2")
+                    .arg(QFile::exists(markerPath()))
+                    .arg(QFile::exists(manifest) ? SessionMigrator::schemaVersion(test::readAll(manifest)) : 0);
+            });
+        };
+        parts.setUpMainMenu = [this](AppDelegate&) { events.push_back(QStringLiteral("main menu")); };
+        parts.setStatusItemVisible = [this](AppDelegate&, bool visible) {
+            events.push_back(visible ? QStringLiteral("status item shown") : QStringLiteral("status item hidden"));
+        };
+        parts.libraryWindow = [this](AppDelegate&) { return std::make_unique<FakeWindow>(events, "library"); };
+        parts.onboarding = [this](AppDelegate&) { return std::make_unique<FakeWindow>(events, "wizard"); };
+        parts.settingsWindow = [this](AppDelegate&) { return std::make_unique<FakeWindow>(events, "settings"); };
+        parts.capture = [this](AppDelegate&) {
+            auto fake = std::make_unique<FakeCapture>();
+            capture = fake.get();
+            return fake;
+        };
+        return parts;
+    }
+
+    QString manifestPath(const QUuid& id) const { return library.filePath(uuidText(id) + "/session.json"); }
+
+    void writeManifest(const QUuid& id, const QByteArray& bytes) const
+    {
+        QDir().mkpath(library.filePath(uuidText(id)));
+        test::writeAll(manifestPath(id), bytes);
+    }
+
+    // A manifest of the first format, as an older version of the program left it.
+    void storeOldSession(const QUuid& id) const
+    {
+        CaptureSession session;
+        session.id = id;
+        session.createdAt = session.updatedAt = QDateTime(QDate(2025, 11, 3), QTime(9, 30), Qt::UTC);
+        QJsonObject manifest = session.toJson().toObject();
+        manifest.remove("schemaVersion");
+        writeManifest(id, json::toPrettyJson(manifest));
+    }
+
+    // Log lines written since the test began, as "level operation: message".
+    Events newLogLines() const
+    {
+        Events lines;
+        const auto& entries = IntelligenceDiagnostics::shared().entries();
+        for (auto entry = entries.begin() + qsizetype(logBefore); entry != entries.end(); ++entry)
+            lines.push_back(toString(entry->level) + u' ' + entry->operation + QStringLiteral(": ") + entry->message);
+        return lines;
+    }
+
+    FakeEditor& openEditor(AppDelegate& delegate, int number)
+    {
+        auto editor = std::make_unique<FakeEditor>();
+        FakeEditor& kept = *editor;
+        delegate.editors()[QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(number, 12, 10, QChar(u'0')))] =
+            std::move(editor);
+        return kept;
+    }
+
+    static inline const QUuid kOldSession{QStringLiteral("6A1C2E10-7B3D-4F5E-9A0B-1C2D3E4F5A6B")};
+    QTemporaryDir library{test::isolatedHome() + QStringLiteral("/library-XXXXXX")};
+    PreferenceStore preferences{QStringLiteral("app.quillora.mac"), library.filePath(QStringLiteral(".preferences"))};
+    AppSettings settings{preferences}; // the API key in memory, never in a keyring
+    std::size_t logBefore = 0;
+    Events events;
+    FakeCapture* capture = nullptr;
+};
+
+} // namespace
+
+TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndLogsTheLastCrashAndTheMigration)
+{
+    // The previous run died during a capture.
+    LaunchIncidentTracker previous;
+    previous.beginLaunch("0.0.9", "7", "test system");
+    previous.update(LaunchPhase::capturing, kOldSession);
+    storeOldSession(kOldSession);
+
+    AppDelegate delegate(fakeParts(), settings);
+    EXPECT_TRUE(events.empty()) << "construction only holds things";
+    delegate.applicationDidFinishLaunching();
+
+    EXPECT_EQ(events, (Events{"collector started with marker 1, manifest v2", "main menu", "status item shown", "library"}));
+    EXPECT_EQ(newLogLines(), (Events{"warning recovery: Previous launch ended unexpectedly during capturing",
+                                     "success migration: Migrated 1, restored 0, future 0, failed 0"}));
+    ASSERT_EQ(previous.reports().size(), 1u);
+
+    // Afterwards the status item follows the setting.
+    settings.setShowsMenuBarItem(false);
+    EXPECT_EQ(events.back(), "status item hidden");
+}
+
+TEST_F(AppDelegateTest, AFirstLaunchOpensTheWizardAndItsEndOpensTheLibrary)
+{
+    settings.setHasCompletedOnboarding(false);
+    settings.setShowsMenuBarItem(false);
+    AppDelegate delegate(fakeParts(), settings);
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(events, (Events{"collector started with marker 1, manifest v0", "main menu", "status item hidden",
+                              "wizard at welcome"}));
+    EXPECT_EQ(newLogLines(), Events{}) << "a clean previous end and nothing to migrate log nothing";
+
+    events.clear();
+    delegate.onboardingFinished();
+    delegate.reopenWizard();
+    delegate.showSettings();
+    EXPECT_EQ(events, (Events{"library", "wizard at permissions", "settings"}));
+}
+
+TEST_F(AppDelegateTest, AMigrationThatFailsIsLoggedAsAWarning)
+{
+    storeOldSession(kOldSession);
+    writeManifest(QUuid::createUuid(), "not a manifest");
+    AppDelegate delegate(fakeParts(), settings);
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(newLogLines(), Events{"warning migration: Migrated 1, restored 0, future 0, failed 1"});
+}
+
+TEST_F(AppDelegateTest, AQuitSavesTheOpenEditorsFirstThenEndsTheLaunchInOrder)
+{
+    AppDelegate delegate(fakeParts(), settings);
+    delegate.applicationDidFinishLaunching();
+    FakeEditor& first = openEditor(delegate, 1);
+    FakeEditor& second = openEditor(delegate, 2);
+    const QuitCount ready(delegate);
+    ASSERT_TRUE(QFile::exists(markerPath()));
+
+    delegate.terminate();
+    EXPECT_TRUE(first.saved && second.saved);
+    EXPECT_TRUE(first.markerWhenSaved && second.markerWhenSaved) << "saved before the launch was ended";
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_FALSE(QFile::exists(markerPath()));
+    EXPECT_EQ(events.back(), "collector stopped");
+    EXPECT_FALSE(LaunchIncidentTracker().beginLaunch("0.1.0", "1", "test")) << "the next launch finds no unexpected end";
+}
+
+TEST_F(AppDelegateTest, AnEditorThatCannotSaveCancelsTheQuitUntilItsAuthorDiscards)
+{
+    AppDelegate delegate(fakeParts(), settings);
+    delegate.applicationDidFinishLaunching();
+    FakeEditor& failing = openEditor(delegate, 1);
+    FakeEditor& later = openEditor(delegate, 2);
+    failing.saveWorks = false;
+    const QuitCount ready(delegate);
+
+    EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminationReply::cancel);
+    delegate.terminate();
+    EXPECT_EQ(failing.shown, 2);
+    EXPECT_EQ(later.asked, 0) << "editors after the first that cannot be left are not asked";
+    EXPECT_EQ(ready.count(), 0);
+    EXPECT_TRUE(QFile::exists(markerPath()));
+
+    failing.discarded = true; // the author's choice in the save-failure alert, which asks again
+    delegate.terminate();
+    EXPECT_FALSE(failing.saved);
+    EXPECT_TRUE(later.saved);
+    EXPECT_EQ(ready.count(), 1);
+}
+
+TEST_F(AppDelegateTest, AQuitDuringACaptureWaitsUntilTheCaptureIsFinished)
+{
+    AppDelegate delegate(fakeParts(), settings);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(delegate.capture(), nullptr);
+    capture->idle = false;
+    capture->session = kOldSession;
+    openEditor(delegate, 1);
+    EXPECT_EQ(delegate.busySessionIDs(), (QSet<QUuid>{kOldSession, QUuid(QStringLiteral("00000000-0000-0000-0000-000000000001"))}));
+    const QuitCount ready(delegate);
+
+    delegate.terminate();
+    delegate.terminate(); // a second request while the first waits changes nothing
+    EXPECT_EQ(capture->finishCalls, 1);
+    EXPECT_TRUE(QFile::exists(markerPath())) << "the session under capture is not saved yet";
+    capture->promise.finish();
+    EXPECT_TRUE(test::waitUntil([&] { return ready.count() == 1; }));
+    EXPECT_FALSE(QFile::exists(markerPath()));
+}
+
+TEST_F(AppDelegateTest, AQuitWhileTheUserFinishesACaptureWaitsForThatFinish)
+{
+    AppDelegate delegate(fakeParts(), settings);
+    delegate.applicationDidFinishLaunching();
+    delegate.capture()->isIdle(); // built, idle
+    capture->idle = false; // finishing
+    QPromise<void> finishing;
+    finishing.start();
+    delegate.finishCaptureTask() = finishing.future();
+    const QuitCount ready(delegate);
+
+    EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminationReply::terminateLater);
+    EXPECT_EQ(capture->finishCalls, 0) << "the finish already under way is not started again";
+    finishing.finish();
+    EXPECT_TRUE(test::waitUntil([&] { return ready.count() == 1; }));
+}
+
+TEST_F(AppDelegateTest, TheCloudModelIsUsedOnlyWhenItsSettingsAreComplete)
+{
+    AppDelegate delegate(fakeParts(), settings);
+    settings.setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+    settings.setIntelligenceEndpoint(QStringLiteral("https://models.example/v1"));
+    settings.setIntelligenceModel(QStringLiteral(" planner-7 "));
+    settings.setIntelligenceAPIKey(QStringLiteral("sk-test"));
+    settings.setAllowsCloudVisualAnalysis(true);
+    const std::optional<CloudIntelligenceConfiguration> complete = delegate.cloudIntelligenceConfiguration();
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(complete->endpoint, QUrl("https://models.example/v1"));
+    EXPECT_EQ(complete->model, " planner-7 ") << "kept as stored";
+    EXPECT_EQ(complete->apiKey, "sk-test");
+    EXPECT_TRUE(complete->allowsVisualAnalysis);
+
+    const std::vector<std::function<void()>> incomplete{
+        [&] { settings.setIntelligenceModel(QStringLiteral("  \n")); },
+        [&] { settings.setIntelligenceEndpoint(QStringLiteral("https://models example/v1")); },
+        [&] { settings.setIntelligenceEndpoint(QString()); },
+        [&] { settings.removeIntelligenceAPIKey(); },
+        [&] { settings.setIntelligenceProvider(IntelligenceProvider::local); },
+    };
+    for (std::size_t index = 0; index < incomplete.size(); ++index) {
+        settings.setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+        settings.setIntelligenceEndpoint(QStringLiteral("https://models.example/v1"));
+        settings.setIntelligenceModel(QStringLiteral("planner-7"));
+        settings.setIntelligenceAPIKey(QStringLiteral("sk-test"));
+        incomplete[index]();
+        EXPECT_FALSE(delegate.cloudIntelligenceConfiguration()) << index;
+    }
+    settings.setIntelligenceProvider(IntelligenceProvider::local);
+}
+
+TEST_F(AppDelegateTest, ThisBuildOpensANoticeThatSaysWhatItCanDoAndQuits)
+{
+    settings.setHasCompletedOnboarding(false);
+    AppDelegate delegate(AppDelegate::Parts::standard(), settings);
+    const QuitCount ready(delegate);
+    delegate.applicationDidFinishLaunching();
+    QWidget* notice = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "buildStatusWindow" && window->isVisible())
+            notice = window;
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->findChild<QLabel*>("buildStatusTitle")->text(), "Quillora is still being built");
+    EXPECT_TRUE(notice->findChild<QLabel*>("buildStatusMessage")->text().contains("--recording-soak"));
+
+    notice->findChild<QPushButton*>("quitButton")->click();
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_FALSE(QFile::exists(markerPath()));
+}
