@@ -141,6 +141,9 @@ void AppDelegate::applicationDidFinishLaunching()
     else
         onboarding().show(OnboardingPage::welcome);
     connect(&m_settings, &AppSettings::showsMenuBarItemChanged, this, &AppDelegate::setStatusItemVisible);
+    // The capture engine's first state ends the launching phase; without one the program is idle now.
+    if (!capture())
+        m_launchIncidentTracker.update(LaunchPhase::idle);
 }
 
 void AppDelegate::beginLaunchDiagnostics()

@@ -90,7 +90,8 @@ public:
 
     // The launch, in this order: dark appearance, launch diagnostics, migration of stored
     // sessions, crash collector, main menu, status item, the first window (the library, or the
-    // wizard until onboarding is complete), then the subscriptions to the settings.
+    // wizard until onboarding is complete), then the subscriptions to the settings. Without a
+    // capture engine the launch's phase becomes idle at the end.
     void applicationDidFinishLaunching();
 
     // The one way the application quits (menus, windows, the session's end signals): asks

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
@@ -361,6 +363,8 @@ TEST_F(AppDelegateTest, ThisBuildOpensANoticeThatSaysWhatItCanDoAndQuits)
             notice = window;
     }
     ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(QJsonDocument::fromJson(test::readAll(markerPath())).object().value("phase"), "idle")
+        << "no capture engine: launched and idle";
     EXPECT_EQ(notice->findChild<QLabel*>("buildStatusTitle")->text(), "Quillora is still being built");
     EXPECT_TRUE(notice->findChild<QLabel*>("buildStatusMessage")->text().contains("--recording-soak"));
 
