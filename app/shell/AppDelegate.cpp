@@ -7,6 +7,7 @@
 #include "SessionStore.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QSysInfo>
 #include <QUrl>
@@ -73,12 +74,15 @@ SettingsWindow* AppDelegate::settingsWindow()
     return m_settingsWindow.get();
 }
 
-CaptureControl* AppDelegate::capture()
+CaptureCoordinator& AppDelegate::coordinator()
 {
-    if (!m_captureBuilt && m_parts.capture)
-        m_capture = m_parts.capture(*this);
-    m_captureBuilt = true;
-    return m_capture.get();
+    if (!m_coordinator) {
+        // The accessibility bus names an application after its executable.
+        const QString ownApplication = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        m_coordinator = std::make_unique<CaptureCoordinator>(
+            store(), ownApplication.isEmpty() ? std::nullopt : std::optional<QString>(ownApplication));
+    }
+    return *m_coordinator;
 }
 
 QSet<QUuid> AppDelegate::busySessionIDs()
@@ -86,10 +90,8 @@ QSet<QUuid> AppDelegate::busySessionIDs()
     QSet<QUuid> busy;
     for (const auto& [sessionID, editor] : m_editors)
         busy.insert(sessionID);
-    if (CaptureControl* running = capture()) {
-        if (const std::optional<QUuid> sessionID = running->sessionID())
-            busy.insert(*sessionID);
-    }
+    if (const std::optional<CaptureSession>& session = coordinator().session())
+        busy.insert(session->id);
     return busy;
 }
 
@@ -140,10 +142,34 @@ void AppDelegate::applicationDidFinishLaunching()
         windowController().show();
     else
         onboarding().show(OnboardingPage::welcome);
+    // Its present state first: the engine is idle now, which ends the launching phase.
+    trackCaptureState(coordinator().state());
+    connect(&coordinator(), &CaptureCoordinator::stateChanged, this,
+            [this] { trackCaptureState(coordinator().state()); });
     connect(&m_settings, &AppSettings::showsMenuBarItemChanged, this, &AppDelegate::setStatusItemVisible);
-    // The capture engine's first state ends the launching phase; without one the program is idle now.
-    if (!capture())
-        m_launchIncidentTracker.update(LaunchPhase::idle);
+}
+
+void AppDelegate::trackCaptureState(CaptureCoordinator::State state)
+{
+    if (m_trackedState == state)
+        return; // the engine announces every assignment, also of the same state
+    m_trackedState = state;
+    const std::optional<CaptureSession>& session = coordinator().session();
+    const std::optional<QUuid> sessionID = session ? std::optional(session->id) : std::nullopt;
+    switch (state) {
+    case CaptureCoordinator::State::idle:
+        m_launchIncidentTracker.update(LaunchPhase::idle, std::nullopt);
+        break;
+    case CaptureCoordinator::State::capturing:
+        m_launchIncidentTracker.update(LaunchPhase::capturing, sessionID);
+        break;
+    case CaptureCoordinator::State::paused:
+        m_launchIncidentTracker.update(LaunchPhase::paused, sessionID);
+        break;
+    case CaptureCoordinator::State::finishing:
+        m_launchIncidentTracker.update(LaunchPhase::finalizing, sessionID);
+        break;
+    }
 }
 
 void AppDelegate::beginLaunchDiagnostics()
@@ -223,11 +249,10 @@ AppDelegate::TerminationReply AppDelegate::applicationShouldTerminate()
         terminateOnceFinished(*m_finishCaptureTask);
         return TerminationReply::terminateLater;
     }
-    CaptureControl* running = capture();
-    if (!running || running->isIdle())
+    if (coordinator().state() == CaptureCoordinator::State::idle)
         return TerminationReply::terminateNow;
     // Not the user's finish: no editor opens and no background work starts for this capture.
-    terminateOnceFinished(running->finish());
+    terminateOnceFinished(QFuture<void>(coordinator().finish()));
     return TerminationReply::terminateLater;
 }
 

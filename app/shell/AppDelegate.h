@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureControl.h"
+#include "CaptureCoordinator.h"
 #include "CloudIntelligenceConfiguration.h"
 #include "CrashDiagnosticsCollecting.h"
 #include "EditorWindow.h"
@@ -42,7 +42,6 @@ public:
         std::function<std::unique_ptr<LibraryWindow>(AppDelegate&)> libraryWindow;
         std::function<std::unique_ptr<OnboardingWindow>(AppDelegate&)> onboarding;
         std::function<std::unique_ptr<SettingsWindow>(AppDelegate&)> settingsWindow;
-        std::function<std::unique_ptr<CaptureControl>(AppDelegate&)> capture;
 
         // What this build has.
         static Parts standard();
@@ -67,9 +66,10 @@ public:
     PermissionsService& permissions();
     LibraryWindow& windowController();
     OnboardingWindow& onboarding();
-    // None in a build without a settings window, or without a capture engine.
+    // None in a build without a settings window.
     SettingsWindow* settingsWindow();
-    CaptureControl* capture();
+    // The one capture engine, which ignores what the user does in the program's own windows.
+    CaptureCoordinator& coordinator();
 
     // One entry per open editor; the editor's close removes its entry.
     std::map<QUuid, std::unique_ptr<EditorWindow>>& editors() { return m_editors; }
@@ -90,8 +90,8 @@ public:
 
     // The launch, in this order: dark appearance, launch diagnostics, migration of stored
     // sessions, crash collector, main menu, status item, the first window (the library, or the
-    // wizard until onboarding is complete), then the subscriptions to the settings. Without a
-    // capture engine the launch's phase becomes idle at the end.
+    // wizard until onboarding is complete), then the subscriptions: the capture state (the launch's
+    // recorded phase follows it, from its present state on) and the settings.
     void applicationDidFinishLaunching();
 
     // The one way the application quits (menus, windows, the session's end signals): asks
@@ -114,6 +114,8 @@ private:
     void beginLaunchDiagnostics();
     void migrateStoredProjects();
     void setStatusItemVisible(bool visible);
+    // Records the launch's phase and the session under capture for a state of the capture engine.
+    void trackCaptureState(CaptureCoordinator::State state);
     // A granted quit, now or once the work it waited for is done (a deferred quit is never refused).
     void completeTermination();
     void terminateOnceFinished(const QFuture<void>& work);
@@ -127,8 +129,8 @@ private:
     std::unique_ptr<LibraryWindow> m_windowController;
     std::unique_ptr<OnboardingWindow> m_onboarding;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
-    std::unique_ptr<CaptureControl> m_capture;
-    bool m_captureBuilt = false;
+    std::unique_ptr<CaptureCoordinator> m_coordinator;
+    std::optional<CaptureCoordinator::State> m_trackedState;
     bool m_settingsWindowBuilt = false;
     std::optional<QFuture<void>> m_finishCaptureTask;
     std::map<QUuid, std::unique_ptr<EditorWindow>> m_editors;

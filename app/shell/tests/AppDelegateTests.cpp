@@ -77,21 +77,6 @@ struct FakeEditor final : EditorWindow {
     int shown = 0;
 };
 
-struct FakeCapture final : CaptureControl {
-    bool isIdle() const override { return idle; }
-    std::optional<QUuid> sessionID() const override { return session; }
-    QFuture<void> finish() override
-    {
-        ++finishCalls;
-        promise.start();
-        return promise.future();
-    }
-    bool idle = true;
-    std::optional<QUuid> session;
-    int finishCalls = 0;
-    QPromise<void> promise;
-};
-
 // How often the delegate said the event loop may end.
 class QuitCount {
 public:
@@ -135,11 +120,6 @@ protected:
         parts.libraryWindow = [this](AppDelegate&) { return std::make_unique<FakeWindow>(events, "library"); };
         parts.onboarding = [this](AppDelegate&) { return std::make_unique<FakeWindow>(events, "wizard"); };
         parts.settingsWindow = [this](AppDelegate&) { return std::make_unique<FakeWindow>(events, "settings"); };
-        parts.capture = [this](AppDelegate&) {
-            auto fake = std::make_unique<FakeCapture>();
-            capture = fake.get();
-            return fake;
-        };
         return parts;
     }
 
@@ -160,6 +140,11 @@ protected:
         QJsonObject manifest = session.toJson().toObject();
         manifest.remove("schemaVersion");
         writeManifest(id, json::toPrettyJson(manifest));
+    }
+
+    static QString markerPhase()
+    {
+        return QJsonDocument::fromJson(test::readAll(markerPath())).object().value("phase").toString();
     }
 
     // Log lines written since the test began, as "level operation: message".
@@ -187,7 +172,6 @@ protected:
     AppSettings settings{preferences}; // the API key in memory, never in a keyring
     std::size_t logBefore = 0;
     Events events;
-    FakeCapture* capture = nullptr;
 };
 
 } // namespace
@@ -208,6 +192,7 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndLogsTheLastCrashAndTheMigrat
     EXPECT_EQ(newLogLines(), (Events{"warning recovery: Previous launch ended unexpectedly during capturing",
                                      "success migration: Migrated 1, restored 0, future 0, failed 0"}));
     ASSERT_EQ(previous.reports().size(), 1u);
+    EXPECT_EQ(markerPhase(), "idle") << "the idle capture engine ends the launching phase";
 
     // Afterwards the status item follows the setting.
     settings.setShowsMenuBarItem(false);
@@ -281,41 +266,25 @@ TEST_F(AppDelegateTest, AnEditorThatCannotSaveCancelsTheQuitUntilItsAuthorDiscar
     EXPECT_EQ(ready.count(), 1);
 }
 
-TEST_F(AppDelegateTest, AQuitDuringACaptureWaitsUntilTheCaptureIsFinished)
-{
-    AppDelegate delegate(fakeParts(), settings);
-    delegate.applicationDidFinishLaunching();
-    ASSERT_NE(delegate.capture(), nullptr);
-    capture->idle = false;
-    capture->session = kOldSession;
-    openEditor(delegate, 1);
-    EXPECT_EQ(delegate.busySessionIDs(), (QSet<QUuid>{kOldSession, QUuid(QStringLiteral("00000000-0000-0000-0000-000000000001"))}));
-    const QuitCount ready(delegate);
-
-    delegate.terminate();
-    delegate.terminate(); // a second request while the first waits changes nothing
-    EXPECT_EQ(capture->finishCalls, 1);
-    EXPECT_TRUE(QFile::exists(markerPath())) << "the session under capture is not saved yet";
-    capture->promise.finish();
-    EXPECT_TRUE(test::waitUntil([&] { return ready.count() == 1; }));
-    EXPECT_FALSE(QFile::exists(markerPath()));
-}
-
 TEST_F(AppDelegateTest, AQuitWhileTheUserFinishesACaptureWaitsForThatFinish)
 {
     AppDelegate delegate(fakeParts(), settings);
     delegate.applicationDidFinishLaunching();
-    delegate.capture()->isIdle(); // built, idle
-    capture->idle = false; // finishing
+    FakeEditor& editor = openEditor(delegate, 7);
     QPromise<void> finishing;
     finishing.start();
     delegate.finishCaptureTask() = finishing.future();
     const QuitCount ready(delegate);
 
-    EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminationReply::terminateLater);
-    EXPECT_EQ(capture->finishCalls, 0) << "the finish already under way is not started again";
+    delegate.terminate();
+    delegate.terminate(); // a second request while the first waits changes nothing
+    EXPECT_EQ(editor.asked, 1) << "editors are saved before the wait";
+    EXPECT_EQ(ready.count(), 0);
+    EXPECT_TRUE(QFile::exists(markerPath())) << "the finished session is not saved yet";
     finishing.finish();
     EXPECT_TRUE(test::waitUntil([&] { return ready.count() == 1; }));
+    EXPECT_FALSE(QFile::exists(markerPath()));
+    EXPECT_EQ(delegate.busySessionIDs(), QSet<QUuid>{QUuid(QStringLiteral("00000000-0000-0000-0000-000000000007"))});
 }
 
 TEST_F(AppDelegateTest, TheCloudModelIsUsedOnlyWhenItsSettingsAreComplete)
@@ -363,8 +332,6 @@ TEST_F(AppDelegateTest, ThisBuildOpensANoticeThatSaysWhatItCanDoAndQuits)
             notice = window;
     }
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(QJsonDocument::fromJson(test::readAll(markerPath())).object().value("phase"), "idle")
-        << "no capture engine: launched and idle";
     EXPECT_EQ(notice->findChild<QLabel*>("buildStatusTitle")->text(), "Quillora is still being built");
     EXPECT_TRUE(notice->findChild<QLabel*>("buildStatusMessage")->text().contains("--recording-soak"));
 
