@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "IntelligenceDiagnostics.h"
 #include "PermissionsService.h"
+#include "QVTheme.h"
 #include "SessionMigrator.h"
 #include "SessionStore.h"
 
@@ -131,6 +132,9 @@ void AppDelegate::onboardingFinished()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    // The windows are drawn for a dark look, whatever the desktop prefers.
+    QVTheme::shared().install();
+    QVTheme::shared().setForcedAppearance(QVAppearance::dark);
     beginLaunchDiagnostics();
     migrateStoredProjects();
     if (m_crashDiagnosticsCollector)

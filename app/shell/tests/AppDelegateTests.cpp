@@ -1,10 +1,12 @@
 #include "shell/AppDelegate.h"
 #include "AppSettings.h"
 #include "PreferenceStore.h"
+#include "QVTheme.h"
 #include "CaptureSession.h"
 #include "IntelligenceDiagnostics.h"
 #include "Json.h"
 #include "SessionMigrator.h"
+#include "Gallery.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
 
@@ -15,7 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPromise>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -108,7 +110,8 @@ protected:
         parts.crashDiagnosticsCollector = [this] {
             return std::make_unique<FakeCollector>(events, [this] {
                 const QString manifest = manifestPath(kOldSession);
-                return QStringLiteral("with marker %1, manifest v%2")
+                return QStringLiteral("%1, with marker %2, manifest v%3")
+                    .arg(QVTheme::shared().appearance() == QVAppearance::dark ? "dark" : "light")
                     .arg(QFile::exists(markerPath()))
                     .arg(QFile::exists(manifest) ? SessionMigrator::schemaVersion(test::readAll(manifest)) : 0);
             });
@@ -184,11 +187,12 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndLogsTheLastCrashAndTheMigrat
     previous.update(LaunchPhase::capturing, kOldSession);
     storeOldSession(kOldSession);
 
+    QVTheme::shared().setForcedAppearance(QVAppearance::light);
     AppDelegate delegate(fakeParts(), settings);
     EXPECT_TRUE(events.empty()) << "construction only holds things";
     delegate.applicationDidFinishLaunching();
 
-    EXPECT_EQ(events, (Events{"collector started with marker 1, manifest v2", "main menu", "status item shown", "library"}));
+    EXPECT_EQ(events, (Events{"collector started dark, with marker 1, manifest v2", "main menu", "status item shown", "library"}));
     EXPECT_EQ(newLogLines(), (Events{"warning recovery: Previous launch ended unexpectedly during capturing",
                                      "success migration: Migrated 1, restored 0, future 0, failed 0"}));
     ASSERT_EQ(previous.reports().size(), 1u);
@@ -205,7 +209,7 @@ TEST_F(AppDelegateTest, AFirstLaunchOpensTheWizardAndItsEndOpensTheLibrary)
     settings.setShowsMenuBarItem(false);
     AppDelegate delegate(fakeParts(), settings);
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(events, (Events{"collector started with marker 1, manifest v0", "main menu", "status item hidden",
+    EXPECT_EQ(events, (Events{"collector started dark, with marker 1, manifest v0", "main menu", "status item hidden",
                               "wizard at welcome"}));
     EXPECT_EQ(newLogLines(), Events{}) << "a clean previous end and nothing to migrate log nothing";
 
@@ -333,9 +337,10 @@ TEST_F(AppDelegateTest, ThisBuildOpensANoticeThatSaysWhatItCanDoAndQuits)
     }
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->findChild<QLabel*>("buildStatusTitle")->text(), "Quillora is still being built");
-    EXPECT_TRUE(notice->findChild<QLabel*>("buildStatusMessage")->text().contains("--recording-soak"));
+    EXPECT_TRUE(notice->findChild<QLabel*>("buildStatusCommands")->text().contains("quillora --recording-soak"));
+    test::renderToGallery(*notice, notice->size(), QStringLiteral("shell-build-status"));
 
-    notice->findChild<QPushButton*>("quitButton")->click();
+    notice->findChild<QAbstractButton*>("quitButton")->click();
     EXPECT_EQ(ready.count(), 1);
     EXPECT_FALSE(QFile::exists(markerPath()));
 }
