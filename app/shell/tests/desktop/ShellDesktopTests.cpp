@@ -146,9 +146,11 @@ TEST_F(ShellDesktopTest, TheApplicationOpensItsWindowAndEndsInOrderWhenTheSessio
         }
         return false;
     };
-    EXPECT_TRUE(test::waitUntil(windowShown, 60s)) << application.readAllStandardError().toStdString();
+    ASSERT_TRUE(test::waitUntil(windowShown, 60s)) << application.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(marker)) << "the running launch is recorded";
 
+    // Only while it runs: a process id of 0 would signal this whole process group.
+    ASSERT_EQ(application.state(), QProcess::Running) << application.readAllStandardError().toStdString();
     ::kill(pid_t(application.processId()), SIGTERM);
     ASSERT_TRUE(application.waitForFinished(60000));
     EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
