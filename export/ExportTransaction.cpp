@@ -31,9 +31,12 @@ const QString kStagingSuffix = QStringLiteral(".exporting");
 
 // Inside a Markdown staging folder once the new pair is complete. Which of them are still there
 // tells how far its swap got; "new-images" is an empty folder when the export has no pictures.
+// A roll back first renames the new document to "withdrawn-document", so that a swap being undone
+// is never taken for one whose document has moved in.
 const QString kNewDocument = QStringLiteral("new-document");
 const QString kNewImages = QStringLiteral("new-images");
 const QString kPreviousImages = QStringLiteral("previous-images");
+const QString kWithdrawnDocument = QStringLiteral("withdrawn-document");
 const QString kDocumentName = QStringLiteral("document-name");
 
 QString absolute(const QString& path)
@@ -216,6 +219,7 @@ struct MarkdownSwap {
     QString newDocument() const { return staging + u'/' + kNewDocument; }
     QString newImages() const { return staging + u'/' + kNewImages; }
     QString previousImages() const { return staging + u'/' + kPreviousImages; }
+    QString withdrawnDocument() const { return staging + u'/' + kWithdrawnDocument; }
     QString documentName() const { return staging + u'/' + kDocumentName; }
 };
 
@@ -231,13 +235,18 @@ void seal(const MarkdownSwap& swap, const QString& stagedDocument, const detail:
     moveOrThrow(move, stagedDocument, swap.newDocument(), QStringLiteral("Moving"));
 }
 
-// Puts the previous images back, then throws `failure`. The seal goes first, so that a staging
-// folder left by a roll back that fails too is put back, never finished, at the next export; it then
-// keeps the previous images, and the error says where they are.
+// Puts the previous images back, then throws `failure`. The new document is withdrawn first, so
+// that a staging folder left by a roll back that fails too, or is killed, is put back, never
+// finished, at the next export; it then keeps the previous images, and the error says where they
+// are.
 [[noreturn]] void rollBackAndThrow(const MarkdownSwap& swap, const detail::Mover& move, const FileError& failure)
 {
     const bool newImagesMovedIn = !present(swap.newImages());
-    ::unlink(QFile::encodeName(swap.newDocument()).constData());
+    if (!move(swap.newDocument(), swap.withdrawnDocument(), false)) {
+        // Unsealed instead: a roll back cut short then keeps the previous images where they wait.
+        ::unlink(QFile::encodeName(swap.documentName()).constData());
+        ::unlink(QFile::encodeName(swap.newDocument()).constData());
+    }
     const QString images = swap.images();
     try {
         if (newImagesMovedIn && holdsOnlyPictures(images))
@@ -284,9 +293,10 @@ std::optional<QString> recordedDocumentName(const QString& staging)
 }
 
 // What a killed export left: a swap that was sealed is finished (or dropped, when the pair it was
-// to replace is no longer one it may replace); one cut short while rolling back gets its previous
-// images back; anything else is removed. A staging folder still holding previous images that
-// cannot go back is kept.
+// to replace is no longer one it may replace); one cut short while rolling back is undone, its new
+// pictures removed and its previous images put back; one whose document had moved in, or that had
+// not yet begun, is removed. A staging folder still holding previous images that cannot go back is
+// kept.
 void recover(const QString& staging, const detail::Mover& move)
 {
     const std::optional<QString> name = recordedDocumentName(staging);
@@ -297,7 +307,15 @@ void recover(const QString& staging, const detail::Mover& move)
         return;
     }
     const MarkdownSwap swap{.staging = staging, .document = folderOf(staging) + u'/' + *name};
-    if (present(swap.newDocument())) {
+    if (present(swap.withdrawnDocument())) {
+        if (present(swap.previousImages())) {
+            // Until they are back, the images folder holds the new pictures, if any moved in.
+            if (!present(swap.newImages()) && holdsOnlyPictures(swap.images()))
+                FileSystem::remove(swap.images());
+            if (!move(swap.previousImages(), swap.images(), false))
+                return;
+        }
+    } else if (present(swap.newDocument())) {
         if (present(swap.newImages()) && !present(swap.previousImages())) {
             try { // nothing has moved yet
                 validateFileDestination(swap.document);
@@ -313,8 +331,6 @@ void recover(const QString& staging, const detail::Mover& move)
             if (present(swap.previousImages()))
                 return;
         }
-    } else if (present(swap.previousImages()) && !move(swap.previousImages(), swap.images(), false)) {
-        return;
     }
     FileSystem::remove(staging);
 }

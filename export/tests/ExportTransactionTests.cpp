@@ -320,6 +320,40 @@ TEST_F(ExportTransactionTest, AFailedRollBackKeepsThePicturesWhereItSaysAndTheNe
     EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png");
 }
 
+TEST_F(ExportTransactionTest, ARollBackCutShortByAKillIsFinishedByTheNextExport)
+{
+    putEarlierMarkdown({"step-01.png", "step-02.png"});
+    const QString snapshot = test::isolatedHome() + "/killed";
+    QDir(snapshot).removeRecursively();
+    // The document cannot move in; the process is killed as the roll back begins, while the new
+    // pictures stand in the images folder and the previous ones wait in the staging folder.
+    EXPECT_THROW(ExportTransaction::detail::writeMarkdown(
+                     path("guide.md"), {}, markdownRender("new", {"step-01.png"}),
+                     [&](const QString& from, const QString& to, bool replacing) {
+                         if (to == path("guide.md")) {
+                             errno = EACCES;
+                             return false;
+                         }
+                         const bool moved = ExportTransaction::detail::move(from, to, replacing);
+                         if (to.endsWith(u"/withdrawn-document"))
+                             FileSystem::copy(path(""), snapshot);
+                         return moved;
+                     }),
+                 FileError);
+    QDir(path("")).removeRecursively();
+    FileSystem::copy(snapshot, path(""));
+    ASSERT_EQ(readAll(path("guide-images/step-01.png")), "new step-01.png");
+
+    ExportTransaction::writeFile(path("other.html"), {}, [](const QString& temporary) {
+        AtomicFile::write(temporary, "other");
+        return 0;
+    });
+    EXPECT_EQ(exportEntries(), (QStringList{"guide-images", "guide.md", "other.html"}));
+    EXPECT_EQ(readAll(path("guide.md")), "![a](guide-images/step-01.png)\n");
+    EXPECT_EQ(exportEntries("guide-images"), (QStringList{"step-01.png", "step-02.png"}));
+    EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png");
+}
+
 TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPutsAKilledSwapRight)
 {
     const struct {
@@ -340,13 +374,15 @@ TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPut
             return ExportTransaction::detail::move(from, to, replacing);
         };
         const QByteArray earlierDocument = test.earlier.isEmpty() ? "old" : "![a](guide-images/step-01.png)\n";
+        const QByteArray newDocument = test.pictures.isEmpty() ? "new" : "![b](guide-images/step-01.png)\n";
         putEarlierMarkdown(test.earlier, earlierDocument);
         if (test.earlier.isEmpty())
             QDir(path("guide-images")).removeRecursively();
-        ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender("new", test.pictures), counting);
+        ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender(newDocument, test.pictures), counting);
         ASSERT_GT(moves, 2) << test.what;
 
-        for (int killedAt = 0; killedAt < moves; ++killedAt) {
+        // A kill before each move, and one after the last, while the staging folder is removed.
+        for (int killedAt = 0; killedAt <= moves; ++killedAt) {
             SCOPED_TRACE(std::string(test.what) + ", killed before move " + std::to_string(killedAt));
             QDir(path("")).removeRecursively();
             QDir().mkpath(path(""));
@@ -357,16 +393,19 @@ TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPut
             QDir(snapshot).removeRecursively();
             int move = 0;
             ExportTransaction::detail::writeMarkdown(
-                path("guide.md"), {}, markdownRender("new", test.pictures),
+                path("guide.md"), {}, markdownRender(newDocument, test.pictures),
                 [&](const QString& from, const QString& to, bool replacing) {
-                    if (move++ == killedAt)
+                    if (move == killedAt)
                         FileSystem::copy(path(""), snapshot);
-                    return ExportTransaction::detail::move(from, to, replacing);
+                    const bool moved = ExportTransaction::detail::move(from, to, replacing);
+                    if (++move == killedAt && killedAt == moves)
+                        FileSystem::copy(path(""), snapshot);
+                    return moved;
                 });
             QDir(path("")).removeRecursively();
             FileSystem::copy(snapshot, path(""));
             const QByteArray document = readAll(path("guide.md"));
-            EXPECT_TRUE(document == earlierDocument || document == "new") << "a document is always in place";
+            EXPECT_TRUE(document == earlierDocument || document == newDocument) << "a document is always in place";
 
             // The next export into the folder, of another document, finds the swap left behind.
             ExportTransaction::writeMarkdown(path("other.md"), {}, markdownRender("other"));
@@ -383,7 +422,9 @@ TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPut
                 EXPECT_EQ(readAll(path("guide-images/step-01.png")),
                           (finished ? "new " : "old ") + QByteArray("step-01.png"));
             }
-            EXPECT_EQ(readAll(path("guide.md")), finished ? QByteArray("new") : earlierDocument);
+            EXPECT_EQ(readAll(path("guide.md")), finished ? newDocument : earlierDocument);
+            // Nothing the kill left stands in the way of the document's next export.
+            EXPECT_NO_THROW(ExportTransaction::writeMarkdown(path("guide.md"), {}, markdownRender("again")));
         }
         QDir(path("")).removeRecursively();
         QDir().mkpath(path(""));
