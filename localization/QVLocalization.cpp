@@ -33,8 +33,9 @@ QString preferencesFile()
 
 QStringList storedLanguageChoice()
 {
+    // Only a regular file: opening a pipe put in its place would wait for a writer for ever.
     QFile file(preferencesFile());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return {};
     const QJsonValue stored = QJsonDocument::fromJson(file.read(1 << 20)).object().value("AppleLanguages");
     QStringList result;

@@ -3,9 +3,12 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLocale>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace L = qv::QVLocalization;
 using qv::QVLocalized;
@@ -103,6 +106,20 @@ TEST(QVLocalization, StoredChoiceComesBeforeTheLocale)
         LanguageChoice none(QString{});
         EXPECT_EQ(L::preferredLanguages(), QLocale::system().uiLanguages());
     }
+}
+
+TEST(QVLocalization, APipeInPlaceOfTheSettingsFileIsNoChoice)
+{
+    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Quillora/app.quillora.mac.json";
+    QDir().mkpath(QFileInfo(file).path());
+    QFile::remove(file);
+    // Opening it to read would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    L::reload();
+    EXPECT_EQ(L::preferredLanguages(), QLocale::system().uiLanguages());
+    QFile::remove(file);
+    qv::test::storeLanguageChoice(QStringLiteral("en"));
+    L::reload();
 }
 
 TEST(QVLocalization, FindsTheBundleInOrder)
