@@ -191,21 +191,30 @@ bool renameNoReplace(const QString& from, const QString& to)
     return ::rename(source.constData(), target.constData()) == 0;
 }
 
-namespace {
-
-QByteArray readDescriptor(const QString& path, int flags, qsizetype limit)
+int openRegularFile(const QString& path, FinalLink finalLink)
 {
     // Without blocking, so that a pipe put in the file's place cannot hold the reader for ever.
-    const int descriptor = ::open(QFile::encodeName(path).constData(),
-                                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(),
+               O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (finalLink == FinalLink::refuse ? O_NOFOLLOW : 0));
     if (descriptor < 0)
-        throw FileError(QStringLiteral("Reading file"), path, errno);
+        throw FileError(QStringLiteral("Opening file"), path, errno);
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         const int error = status.st_mode == 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         ::close(descriptor);
-        throw FileError(QStringLiteral("Reading file"), path, error);
+        throw FileError(QStringLiteral("Opening file"), path, error);
     }
+    return descriptor;
+}
+
+namespace {
+
+QByteArray readDescriptor(const QString& path, FinalLink finalLink, qsizetype limit)
+{
+    const int descriptor = openRegularFile(path, finalLink);
+    struct stat status {};
+    ::fstat(descriptor, &status);
     QByteArray bytes;
     if (status.st_size > 0)
         bytes.reserve(qsizetype(std::min<std::int64_t>(status.st_size, std::int64_t(limit) + 1)));
@@ -232,7 +241,7 @@ QByteArray readDescriptor(const QString& path, int flags, qsizetype limit)
 
 QByteArray readFile(const QString& path, qsizetype limit, FinalLink finalLink)
 {
-    QByteArray bytes = readDescriptor(path, finalLink == FinalLink::refuse ? O_NOFOLLOW : 0, limit);
+    QByteArray bytes = readDescriptor(path, finalLink, limit);
     if (bytes.size() > limit)
         throw FileError(QStringLiteral("Reading file"), path, EFBIG);
     return bytes;
@@ -240,7 +249,7 @@ QByteArray readFile(const QString& path, qsizetype limit, FinalLink finalLink)
 
 QByteArray readFileUpTo(const QString& path, qsizetype limit)
 {
-    return readDescriptor(path, O_NOFOLLOW, limit);
+    return readDescriptor(path, FinalLink::refuse, limit);
 }
 
 } // namespace qv::FileSystem

@@ -56,9 +56,13 @@ bool renameNoReplace(const QString& from, const QString& to);
 // How a read treats a symbolic link at the path itself.
 enum class FinalLink { follow, refuse };
 
+// A descriptor open for reading on the regular file at the path, for the caller to close. Opening
+// never waits and never takes a terminal: a pipe, socket or device at the path fails with EINVAL, a
+// folder with EISDIR, and a final link with ELOOP unless followed (FileError).
+int openRegularFile(const QString& path, FinalLink finalLink = FinalLink::follow);
+
 // Reads a whole regular file of at most `limit` bytes; a larger one fails with EFBIG, read no
-// further than the limit. Opening never waits and never takes a terminal: a pipe, socket or device
-// at the path fails with EINVAL, a folder with EISDIR, and a final link with ELOOP unless followed.
+// further than the limit. It is opened as openRegularFile() does.
 QByteArray readFile(const QString& path, qsizetype limit, FinalLink finalLink = FinalLink::follow);
 
 // Writes every byte to the open descriptor, going on after interrupted and partial writes. Returns

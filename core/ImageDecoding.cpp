@@ -1,11 +1,17 @@
 #include "ImageDecoding.h"
 
+#include "AtomicFile.h"
+#include "FileSystem.h"
+
 #include <QBuffer>
 #include <QColorSpace>
+#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unistd.h>
 
 namespace qv::ImageDecoding {
 
@@ -35,6 +41,23 @@ std::optional<QImage> decode(QImageReader& reader)
     return image;
 }
 
+// The file to read when it is a regular file; a pipe put in its place would hold the reader for ever.
+std::unique_ptr<QFile> openFile(const QString& path)
+{
+    int descriptor = -1;
+    try {
+        descriptor = FileSystem::openRegularFile(path);
+    } catch (const FileError&) {
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return file;
+}
+
 } // namespace
 
 std::optional<QImage> loadImage(const QString& path, double maxPixel)
@@ -57,7 +80,10 @@ std::optional<QImage> loadImage(const QString& path, double maxPixel)
 
 std::optional<QImage> loadImage(const QString& path)
 {
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = openFile(path);
+    if (!file)
+        return std::nullopt;
+    QImageReader reader(file.get());
     if (!openChecked(reader))
         return std::nullopt;
     return decode(reader);
@@ -77,7 +103,10 @@ std::optional<QImage> decodeImage(const QByteArray& bytes)
 
 std::optional<QSize> imagePixelSize(const QString& path)
 {
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = openFile(path);
+    if (!file)
+        return std::nullopt;
+    QImageReader reader(file.get());
     if (!openChecked(reader))
         return std::nullopt;
     const QSize stored = reader.size();

@@ -38,7 +38,7 @@ ZipError errorOf(zip_t* archive)
 // regular file, and holds one descriptor at a time however many entries the archive has.
 class FileSource {
 public:
-    explicit FileSource(const QString& path) : m_path(QFile::encodeName(path)) { zip_error_init(&m_error); }
+    explicit FileSource(const QString& path) : m_path(path) { zip_error_init(&m_error); }
     ~FileSource()
     {
         closeFile();
@@ -67,17 +67,13 @@ private:
     zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
     {
         switch (command) {
-        case ZIP_SOURCE_OPEN: {
-            m_descriptor = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (m_descriptor < 0)
-                return fail(ZIP_ER_OPEN, errno);
-            struct stat status {};
-            if (::fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-                closeFile();
-                return fail(ZIP_ER_OPEN, EINVAL);
+        case ZIP_SOURCE_OPEN:
+            try {
+                m_descriptor = FileSystem::openRegularFile(m_path, FileSystem::FinalLink::refuse);
+            } catch (const FileError& error) {
+                return fail(ZIP_ER_OPEN, error.errorNumber());
             }
             return 0;
-        }
         case ZIP_SOURCE_READ:
             for (;;) {
                 const ssize_t count = ::read(m_descriptor, data, std::min<zip_uint64_t>(length, kChunk));
@@ -91,7 +87,7 @@ private:
             return 0;
         case ZIP_SOURCE_STAT: {
             struct stat status {};
-            if (::lstat(m_path.constData(), &status) != 0)
+            if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0)
                 return fail(ZIP_ER_READ, errno);
             auto* result = static_cast<zip_stat_t*>(data);
             zip_stat_init(result);
@@ -113,7 +109,7 @@ private:
         }
     }
 
-    QByteArray m_path;
+    QString m_path;
     int m_descriptor = -1;
     zip_error_t m_error;
 };
@@ -168,9 +164,7 @@ void ZipWriter::close()
 
 ZipReader::ZipReader(const QString& path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        throw FileError(QStringLiteral("Opening file"), path, errno);
+    const int descriptor = FileSystem::openRegularFile(path, FileSystem::FinalLink::refuse);
     FILE* file = ::fdopen(descriptor, "rb");
     if (!file) {
         const int error = errno;

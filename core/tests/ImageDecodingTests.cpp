@@ -2,10 +2,13 @@
 #include "TestEnvironment.h"
 #include "TestImages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace qv {
 namespace {
@@ -51,7 +54,11 @@ TEST_F(ImageDecodingFiles, UnreadableOrOversizedFilesGiveNoPicture)
     huge += QByteArray(64, '\x7F');
     test::writeAll(path("huge.bmp"), huge);
 
-    for (const char* name : {"missing.png", "garbage.png", "huge.bmp"}) {
+    // A pipe would hold a reader that opened it for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(path("folder.png")));
+
+    for (const char* name : {"missing.png", "garbage.png", "huge.bmp", "pipe.png", "folder.png"}) {
         EXPECT_FALSE(ImageDecoding::imagePixelSize(path(name))) << name;
         EXPECT_FALSE(ImageDecoding::loadImage(path(name))) << name;
         EXPECT_FALSE(ImageDecoding::loadImage(path(name), 900)) << name;
