@@ -195,7 +195,8 @@ public:
     //
     // Writes the given session (not the stored manifest) with its referenced files to the
     // destination, replacing a regular file there but never a folder or a link. On failure the
-    // destination is as it was and no work file remains.
+    // destination is as it was and no work file remains. What killed exports left beside the
+    // destination (hidden work folders of the program's naming, unclaimed) is removed first.
     void exportProjectPackage(const CaptureSession& session, const QString& destination) const;
     // Adds the session of a package to the library and returns it as stored; it keeps its id
     // unless the library already has a folder of that id. A package is hostile input: every entry

@@ -22,12 +22,13 @@ constexpr std::uint64_t kMaximumEntries = 10'000;
 constexpr std::uint64_t kMaximumExpandedBytes = 4'294'967'296;
 
 const QString kManifestName = QStringLiteral("session.json");
-// Work items of packages: in the library root while an import runs, in a session folder while it
-// is exported. Each is the prefix, a UUID and, for the manifest, the suffix.
+// Work items of packages: in the library root while an import runs, in a session folder and beside
+// the package while it is exported. Each is the prefix, a UUID and, for the manifest, the suffix.
 const QString kImportExtractedPrefix = QStringLiteral(".import-extracted-");
 const QString kImportCleanPrefix = QStringLiteral(".import-clean-");
 const QString kExportManifestPrefix = QStringLiteral(".package-session-");
 const QString kExportManifestSuffix = QStringLiteral(".json");
+const QString kExportArchivePrefix = QStringLiteral(".quillora-export-");
 const QString kImages = QStringLiteral("images");
 const QString kEvidence = QStringLiteral("evidence");
 
@@ -218,10 +219,16 @@ void SessionStore::exportProjectPackage(const CaptureSession& session, const QSt
     if (existing != FileSystem::EntryType::missing && existing != FileSystem::EntryType::regularFile)
         throw PackageError::invalidDestination();
 
-    const QString temporary = folder + QStringLiteral("/.quillora-export-") + uuidText(QUuid::createUuid());
+    // What killed exports left beside their packages: work folders no running export claims.
+    WorkFileClaim::disposeOfAbandoned(folder, [](QStringView name) { return isWorkName(name, kExportArchivePrefix); });
+    // The archive is made in a work folder of its own, so that whatever a killed archive writer
+    // leaves goes with the folder.
+    const auto [work, workClaim] =
+        WorkFileClaim::makeFolder([&]() -> QString { return folder + u'/' + workName(kExportArchivePrefix); });
+    const QString temporary = work + QStringLiteral("/package");
     // Named for this call, so that two exports of one session never share a staged manifest.
     const QString staged = directory(session.id) + u'/' + workName(kExportManifestPrefix, kExportManifestSuffix);
-    const WorkFiles workFiles{staged, temporary};
+    const WorkFiles workFiles{staged, work};
 
     ZipWriter archive(temporary);
     AtomicFile::write(staged, encode(session));

@@ -65,6 +65,24 @@ void WorkFileClaim::release()
     m_descriptor = -1;
 }
 
+std::pair<QString, WorkFileClaim> WorkFileClaim::makeFolder(const std::function<QString()>& freshPath)
+{
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        const QString path = freshPath();
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), 0777) != 0)
+            throw FileError(QStringLiteral("Creating folder"), path, errno);
+        try {
+            return {path, WorkFileClaim(path)};
+        } catch (const FileError&) {
+            ::rmdir(name.constData()); // unless the clean-up has removed it already
+            if (attempt == attempts)
+                throw;
+        }
+    }
+}
+
 int WorkFileClaim::claimDescriptor(int descriptor, const QString& path)
 {
     // Another holder is disposing of it; any other failure means the file system keeps no locks.

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <utility>
 
 namespace qv {
 
@@ -24,6 +25,11 @@ public:
     WorkFileClaim& operator=(WorkFileClaim&& other) noexcept;
     WorkFileClaim(const WorkFileClaim&) = delete;
     WorkFileClaim& operator=(const WorkFileClaim&) = delete;
+
+    // Makes a folder at the path `freshPath` gives and claims it. A clean-up may take a folder just
+    // made for a leftover before it is claimed; another is then made, at the next path it gives.
+    // Throws FileError.
+    static std::pair<QString, WorkFileClaim> makeFolder(const std::function<QString()>& freshPath);
 
     // Claims through a descriptor the caller opened on `path` and keeps open at least as long as
     // the claim matters; 0, or the error number of a claim that failed as above.

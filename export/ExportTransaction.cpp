@@ -89,17 +89,11 @@ bool isStagingName(QStringView name)
 // swap wait in it.
 class StagingFolder {
 public:
-    StagingFolder(const QString& folder, const QString& name) : m_path(folder + u'/' + stagingName(name))
+    StagingFolder(const QString& folder, const QString& name)
     {
-        const QByteArray path = QFile::encodeName(m_path);
-        if (::mkdir(path.constData(), 0777) != 0)
-            throw FileError(QStringLiteral("Creating folder"), m_path, errno);
-        try {
-            m_claim = WorkFileClaim(m_path);
-        } catch (const FileError&) {
-            ::rmdir(path.constData());
-            throw;
-        }
+        auto made = WorkFileClaim::makeFolder([&]() -> QString { return folder + u'/' + stagingName(name); });
+        m_path = std::move(made.first);
+        m_claim = std::move(made.second);
     }
     ~StagingFolder()
     {

@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 #include "FileSystem.h"
 #include "LibraryTestSupport.h"
+#include "WorkFileClaim.h"
 #include "ZipArchive.h"
 #include "ZipFixture.h"
 
@@ -235,6 +236,40 @@ TEST_F(ProjectPackageTest, ExportRefusesBadDestinationsAndFilesAndLeavesNothingB
     CaptureSession homeless = librarySession(2, kMarch, kMarch);
     EXPECT_THROW(store.exportProjectPackage(homeless, fresh), FileError);
     EXPECT_FALSE(QFileInfo::exists(fresh));
+}
+
+TEST_F(ProjectPackageTest, AnExportRemovesWhatKilledExportsLeftBesideItsPackage)
+{
+    const CaptureSession session = storedSession();
+    const QString id = QStringLiteral("0F2E4C6A-1B3D-4E5F-8A9B-0C1D2E3F4A5B");
+    // A killed export's work folder with the archive writer's half file, and an archive of that name.
+    QDir().mkpath(outside(".quillora-export-" + id));
+    writeAll(outside(".quillora-export-" + id + "/package.Xa81Qz"), "half");
+    writeAll(outside(".quillora-export-" + uuidText(uuidNumber(7))), "half");
+    // Alike, but not the program's; a link of such a name; a running export's folder: they stay.
+    const QStringList kept{".quillora-export-not-a-uuid", ".quillora-export-" + id.toLower(), "quillora-export-" + id};
+    for (const QString& name : kept)
+        writeAll(outside(name), "mine");
+    QDir().mkpath(outside("mine"));
+    writeAll(outside("mine/keep.txt"), "mine");
+    const QString link = ".quillora-export-" + uuidText(uuidNumber(8));
+    ASSERT_TRUE(QFile::link(outside("mine"), outside(link)));
+    const QString running = ".quillora-export-" + uuidText(uuidNumber(9));
+    QDir().mkpath(outside(running));
+    const WorkFileClaim claim(outside(running));
+
+    const QStringList before = FileSystem::entryNames(m_folder.path()).value_or(QStringList());
+    store.exportProjectPackage(session, outside("guide.quillora"));
+    QStringList expected = before;
+    expected.removeAll(".quillora-export-" + id);
+    expected.removeAll(".quillora-export-" + uuidText(uuidNumber(7)));
+    expected << "guide.quillora";
+    expected.sort();
+    QStringList entries = FileSystem::entryNames(m_folder.path()).value_or(QStringList());
+    entries.sort();
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(readAll(outside("mine/keep.txt")), "mine");
+    EXPECT_EQ(entriesOf(outside("guide.quillora")).front().path, "session.json");
 }
 
 TEST_F(ProjectPackageTest, TwoExportsOfOneSessionAtOnceEachPackTheirOwnManifest)
