@@ -326,6 +326,8 @@ void SessionStore::removeLeftovers() const
     });
     for (const SessionFolder& session : sessionFolders()) {
         const QString folder = m_root + u'/' + session.name;
+        if (FileSystem::entryType(folder) != FileSystem::EntryType::directory)
+            continue; // a link to a guide kept elsewhere is not entered
         WorkFileClaim::disposeOfAbandoned(folder, [](QStringView name) {
             return isWorkName(name, kExportManifestPrefix, kExportManifestSuffix) || AtomicFile::isTemporaryName(name);
         });

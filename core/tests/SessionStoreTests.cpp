@@ -219,6 +219,9 @@ TEST_F(SessionStoreTest, RemovesWhatKilledRunsLeftAndNothingElse)
     put(QStringLiteral("../outside/keep.png"));
     const QString link = ".import-extracted-" + uuidText(uuidNumber(8));
     ASSERT_TRUE(QFile::link(outside, file(link)));
+    // Nor is a guide kept elsewhere behind a link entered.
+    put(QStringLiteral("../outside/.session.json.") + hex + ".qvtmp");
+    ASSERT_TRUE(QFile::link(outside, file(uuidText(uuidNumber(7)))));
     // An import that is still running.
     const QString running = ".import-extracted-" + uuidText(uuidNumber(9));
     put(running + "/session.json");
@@ -228,7 +231,8 @@ TEST_F(SessionStoreTest, RemovesWhatKilledRunsLeftAndNothingElse)
     for (const QString& path : leftovers)
         EXPECT_FALSE(QFileInfo::exists(file(path))) << path.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file(".import-extracted-" + id)));
-    for (const QString& path : kept + QStringList{running + "/session.json", "../outside/keep.png"})
+    for (const QString& path :
+         kept + QStringList{running + "/session.json", "../outside/keep.png", "../outside/.session.json." + hex + ".qvtmp"})
         EXPECT_TRUE(QFileInfo::exists(file(path))) << path.toStdString();
     EXPECT_EQ(FileSystem::entryType(file(link)), FileSystem::EntryType::symbolicLink);
     EXPECT_EQ(idsOf(store.loadAll()), std::vector{uuidNumber(1)});
