@@ -231,8 +231,8 @@ TEST_F(SessionStoreTest, RemovesWhatKilledRunsLeftAndNothingElse)
     for (const QString& path : leftovers)
         EXPECT_FALSE(QFileInfo::exists(file(path))) << path.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file(".import-extracted-" + id)));
-    for (const QString& path :
-         kept + QStringList{running + "/session.json", "../outside/keep.png", "../outside/.session.json." + hex + ".qvtmp"})
+    const QStringList outsideFiles{"../outside/keep.png", "../outside/.session.json." + hex + ".qvtmp"};
+    for (const QString& path : kept + outsideFiles + QStringList{running + "/session.json"})
         EXPECT_TRUE(QFileInfo::exists(file(path))) << path.toStdString();
     EXPECT_EQ(FileSystem::entryType(file(link)), FileSystem::EntryType::symbolicLink);
     EXPECT_EQ(idsOf(store.loadAll()), std::vector{uuidNumber(1)});

@@ -378,7 +378,8 @@ TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPut
         putEarlierMarkdown(test.earlier, earlierDocument);
         if (test.earlier.isEmpty())
             QDir(path("guide-images")).removeRecursively();
-        ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender(newDocument, test.pictures), counting);
+        ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender(newDocument, test.pictures),
+                                                 counting);
         ASSERT_GT(moves, 2) << test.what;
 
         // A kill before each move, and one after the last, while the staging folder is removed.
