@@ -1,11 +1,14 @@
-// Screen recording at 1920x1080 and 30 frames a second while the screen keeps changing: does the
-// recorder keep up in real time, how many cores does it use and does its memory stay flat?
-//   ScreenRecordingBenchmark [<seconds>]   (default 300; needs an X display, for example inside
-//                                            scripts/headless-desktop.sh)
-// Prints one line every 30 seconds (CPU share, resident memory, movie size) and a summary with the
-// frames written against the frames real time asks for.
+// Screen recording at 1920x1080 and 30 frames a second while the screen keeps changing, next to
+// ffmpeg's x11grab recording the same scene at the recorder's x264 settings (superfast, zerolatency,
+// High profile, no B-frames, the same bit rate), one after the other in the same run: CPU seconds per
+// second of movie, resident memory (steady and peak) and the frames written against the frames real
+// time asks for, and the recorder's ratios to ffmpeg.
+//   ScreenRecordingBenchmark [<seconds>] [--recorder-only]
+// Each recording lasts 60 s by default; --recorder-only leaves ffmpeg out (for long runs that watch
+// the memory stay flat). Needs an X display, for example inside scripts/headless-desktop.sh. The
+// scene is drawn by a child process, so that only the recorder's work counts as this process's CPU.
+#include "RecordingSource.h"
 #include "ScreenVideoRecorder.h"
-#include "linux/MovieFrameReader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -16,48 +19,64 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr QSize screenSize(1920, 1080);
 
-double cpuSeconds()
+double seconds(const timeval& time)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
 }
 
-double residentMegabytes()
+double cpuSeconds(int who)
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    rusage usage{};
+    getrusage(who, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A field of /proc/<pid>/status in megabytes ("VmRSS", "VmHWM"); 0 when the process is gone.
+double statusMegabytes(const std::string& pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+    }
+    return 0;
 }
 
 // Redraws a part of the screen 30 times a second: a moving band of rectangles, like scrolling text.
-void animate(const std::atomic<bool>& running)
+int animate()
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 1;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_gcontext_t gc = xcb_generate_id(connection);
     const uint32_t on = 1;
     xcb_create_gc(connection, gc, screen->root, XCB_GC_SUBWINDOW_MODE, &on);
     std::mt19937 random(11);
     auto next = Clock::now();
-    for (int frame = 0; running; ++frame) {
+    for (int frame = 0; !xcb_connection_has_error(connection); ++frame) {
         for (int i = 0; i < 300; ++i) {
             const uint32_t colour = random() & 0xFFFFFF;
             xcb_change_gc(connection, gc, XCB_GC_FOREGROUND, &colour);
-            const xcb_rectangle_t rect{int16_t(random() % 1920), int16_t((frame * 7 + random() % 400) % 1080),
+            const xcb_rectangle_t rect{int16_t(random() % screenSize.width()),
+                                       int16_t((frame * 7 + random() % 400) % screenSize.height()),
                                        uint16_t(8 + random() % 100), uint16_t(6 + random() % 20)};
             xcb_poly_fill_rectangle(connection, screen->root, gc, 1, &rect);
         }
@@ -65,64 +84,183 @@ void animate(const std::atomic<bool>& running)
         next += std::chrono::milliseconds(33);
         std::this_thread::sleep_until(next);
     }
-    xcb_disconnect(connection);
+    return 0;
+}
+
+// What one recording cost.
+struct Run {
+    double cpu = 0;          // CPU seconds
+    double movieSeconds = 0; // length of the movie
+    int frames = 0;          // frames in the movie
+    double steady = 0;       // mean resident megabytes from 10 s on
+    double firstSample = 0;  // resident megabytes after 10 s
+    double lastSample = 0;   // resident megabytes at the end
+    double peak = 0;         // highest resident megabytes
+    double load = 0;         // the machine's one-minute load average at the end
+
+    double cpuPerSecond() const { return movieSeconds > 0 ? cpu / movieSeconds : 0; }
+};
+
+double loadAverage()
+{
+    double load = 0;
+    getloadavg(&load, 1);
+    return load;
+}
+
+// Samples the resident memory of `pid` every second until `done` says so; prints a line a minute.
+void watchMemory(const std::string& pid, const std::function<bool()>& done, Run& run, const char* name)
+{
+    const auto started = Clock::now();
+    double sum = 0;
+    int samples = 0;
+    for (int second = 1; !done(); ++second) {
+        std::this_thread::sleep_until(started + std::chrono::seconds(second));
+        const double resident = statusMegabytes(pid, "VmRSS");
+        if (resident <= 0)
+            break;
+        run.peak = std::max(run.peak, statusMegabytes(pid, "VmHWM"));
+        if (second >= 10) {
+            if (samples == 0)
+                run.firstSample = resident;
+            run.lastSample = resident;
+            sum += resident;
+            ++samples;
+        }
+        if (second % 60 == 0) {
+            std::printf("  %-8s %5d s  resident %.0f MB\n", name, second, resident);
+            std::fflush(stdout);
+        }
+    }
+    run.steady = samples > 0 ? sum / samples : 0;
+}
+
+// The number of frames and the length of a movie, as ffprobe reads them.
+void probe(const QString& path, Run& run)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_packets", "-show_entries", "stream=nb_read_packets:format=duration",
+                            "-of", "default=nw=1:nk=1", path});
+    probe.waitForFinished(300000);
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    if (lines.size() >= 2) {
+        run.frames = lines[0].trimmed().toInt();
+        run.movieSeconds = lines[1].trimmed().toDouble();
+    }
+}
+
+std::optional<Run> recordWithFFmpeg(const QString& path, double duration, std::int64_t bitRate)
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    ffmpeg.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-f", "x11grab", "-framerate", "30", "-video_size",
+                            QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()), "-draw_mouse",
+                            "1", "-i", display + "+0,0", "-t", QString::number(duration), "-c:v", "libx264", "-preset",
+                            "superfast", "-tune", "zerolatency", "-profile:v", "high", "-bf", "0", "-g", "60", "-b:v",
+                            QString::number(bitRate), "-pix_fmt", "yuv420p", "-movflags",
+                            "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "500000",
+                            "-flush_packets", "1", path});
+    if (!ffmpeg.waitForStarted(10000))
+        return std::nullopt;
+    Run run;
+    watchMemory(std::to_string(ffmpeg.processId()), [&] { return ffmpeg.state() == QProcess::NotRunning; }, run,
+                "ffmpeg");
+    ffmpeg.waitForFinished(int(duration * 1000) + 60000);
+    run.cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    run.peak = std::max(run.peak, double(children.ru_maxrss) / 1024.0);
+    run.load = loadAverage();
+    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return std::nullopt;
+    probe(path, run);
+    return run;
+}
+
+std::optional<Run> recordWithRecorder(const QString& path, double duration)
+{
+    // The highest resident memory from here on.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    qv::ScreenVideoRecorder recorder(path);
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    try {
+        recorder.start(qv::CaptureTarget::fullScreen, std::nullopt, std::nullopt);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "recording could not start: %s\n", error.what());
+        return std::nullopt;
+    }
+    const auto started = Clock::now();
+    Run run;
+    watchMemory("self", [&] { return Clock::now() - started >= std::chrono::duration<double>(duration); }, run,
+                "recorder");
+    try {
+        recorder.finish();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "recording could not be finished: %s\n", error.what());
+        return std::nullopt;
+    }
+    run.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    run.peak = std::max(run.peak, statusMegabytes("self", "VmHWM"));
+    run.load = loadAverage();
+    probe(path, run);
+    return run;
+}
+
+void print(const char* name, const Run& run)
+{
+    std::printf("%-9s CPU %6.1f s for %5.1f s of movie = %.3f s a second; %d frames of %.0f (%.1f%%); resident "
+                "%.0f MB steady (%.0f after 10 s, %.0f at the end), %.0f MB peak; load %.1f\n",
+                name, run.cpu, run.movieSeconds, run.cpuPerSecond(), run.frames, run.movieSeconds * 30,
+                run.movieSeconds > 0 ? 100.0 * run.frames / (run.movieSeconds * 30) : 0.0, run.steady, run.firstSample,
+                run.lastSample, run.peak, run.load);
+    std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--animate")
+        return animate();
     QCoreApplication application(argc, argv);
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 300;
+    double duration = 60;
+    bool withFFmpeg = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--recorder-only")
+            withFFmpeg = false;
+        else
+            duration = std::atof(argv[i]);
+    }
     QTemporaryDir folder;
-    const QString path = folder.filePath("recording.mov");
-    std::atomic<bool> running = true;
-    std::thread animation(animate, std::cref(running));
-
-    qv::ScreenVideoRecorder recorder(path);
-    try {
-        recorder.start(qv::CaptureTarget::fullScreen, std::nullopt, std::nullopt);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "recording could not start: %s\n", error.what());
-        running = false;
-        animation.join();
+    QProcess scene;
+    scene.setProcessChannelMode(QProcess::ForwardedChannels);
+    scene.start(QCoreApplication::applicationFilePath(), {"--animate"});
+    if (!scene.waitForStarted(10000)) {
+        std::fprintf(stderr, "the scene could not be drawn\n");
         return 1;
     }
-    const auto started = Clock::now();
-    const double cpuAtStart = cpuSeconds();
-    double firstResident = 0;
-    double peakResident = 0;
-    for (int sample = 1;; ++sample) {
-        std::this_thread::sleep_until(started + std::chrono::seconds(10 * sample));
-        const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-        const double resident = residentMegabytes();
-        if (sample == 1)
-            firstResident = resident;
-        peakResident = std::max(peakResident, resident);
-        if (sample % 3 == 0 || elapsed >= seconds)
-            std::printf("%6.0f s  cores %.2f  resident %.0f MB  movie %.1f MB\n", elapsed,
-                        (cpuSeconds() - cpuAtStart) / elapsed, resident, QFileInfo(path).size() / 1048576.0);
-        std::fflush(stdout);
-        if (elapsed >= seconds)
-            break;
+    const std::int64_t bitRate = qv::RecordingSizing::bitRate(screenSize);
+    std::printf("%.0f s recordings of %dx%d at 30 frames a second, %lld bits a second; load %.1f at the start\n",
+                duration, screenSize.width(), screenSize.height(), static_cast<long long>(bitRate), loadAverage());
+    std::optional<Run> reference;
+    if (withFFmpeg) {
+        reference = recordWithFFmpeg(folder.filePath("ffmpeg.mov"), duration, bitRate);
+        if (!reference)
+            std::fprintf(stderr, "ffmpeg could not record the screen\n");
+        else
+            print("ffmpeg", *reference);
     }
-    const double cpu = cpuSeconds() - cpuAtStart;
-    const auto result = recorder.finish();
-    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
-    running = false;
-    animation.join();
-
-    // The frames in the movie against the frames real time asks for.
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-count_packets", "-show_entries", "stream=nb_read_packets", "-of",
-                            "default=nw=1:nk=1", path});
-    probe.waitForFinished(120000);
-    const int frames = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt();
-    const qv::MovieFrameReader reader(path);
-    std::printf("recorded %.1f s of %.1f s wall; movie %.1f s, %d frames of %.0f (%.1f%%), %.1f MB; CPU %.1f s = "
-                "%.2f cores; resident %.0f MB after 10 s, %.0f MB at most\n",
-                result.duration, wall, reader.duration(), frames, result.duration * 30,
-                100.0 * frames / (result.duration * 30), QFileInfo(path).size() / 1048576.0, cpu, cpu / wall,
-                firstResident, peakResident);
+    const std::optional<Run> recorded = recordWithRecorder(folder.filePath("recording.mov"), duration);
+    scene.kill();
+    scene.waitForFinished(10000);
+    if (!recorded)
+        return 1;
+    print("recorder", *recorded);
+    if (reference && reference->cpuPerSecond() > 0 && reference->steady > 0)
+        std::printf("recorder / ffmpeg: CPU a second of movie %.2fx; resident memory %.2fx steady, %.2fx peak\n",
+                    recorded->cpuPerSecond() / reference->cpuPerSecond(), recorded->steady / reference->steady,
+                    recorded->peak / reference->peak);
     return 0;
 }

@@ -4,7 +4,8 @@
 
 namespace qv {
 
-void OwnWindowMask::apply(QImage& picture, const QRect& area, const std::vector<QRect>& windows)
+void OwnWindowMask::apply(QImage& picture, const QRect& area, const std::vector<QRect>& windows,
+                          const std::optional<Overlay>& overlay)
 {
     bool painted = false;
     for (const QRect& window : windows) {
@@ -19,12 +20,30 @@ void OwnWindowMask::apply(QImage& picture, const QRect& area, const std::vector<
         const QRect target = covered.translated(-area.topLeft());
         painter.fillRect(target, QColor::fromRgb(unknownPixel));
         const QRect known = covered.intersected(m_cleanArea);
-        if (!known.isEmpty() && !m_clean.isNull())
-            painter.drawImage(known.topLeft() - area.topLeft(), m_clean, known.translated(-m_cleanArea.topLeft()));
+        if (known.isEmpty() || m_clean.isNull())
+            continue;
+        painter.drawImage(known.topLeft() - area.topLeft(), m_clean, known.translated(-m_cleanArea.topLeft()));
+        const QRect underOverlay =
+            QRect(m_underOverlayAt + m_cleanArea.topLeft(), m_underOverlay.size()).intersected(known);
+        if (!underOverlay.isEmpty())
+            painter.drawImage(underOverlay.topLeft() - area.topLeft(), m_underOverlay,
+                              underOverlay.translated(-m_cleanArea.topLeft() - m_underOverlayAt));
+    }
+    m_underOverlay = QImage();
+    m_cleanArea = area;
+    if (overlay) {
+        const QRect covered = QRect(overlay->position, overlay->image.size()).intersected(picture.rect());
+        if (!covered.isEmpty()) {
+            m_underOverlay = picture.copy(covered);
+            m_underOverlayAt = covered.topLeft();
+            if (picture.format() != QImage::Format_RGB32)
+                picture = picture.convertToFormat(QImage::Format_RGB32);
+            // Drawn before the clean picture shares the pixels, so nothing is copied.
+            QPainter(&picture).drawImage(overlay->position, overlay->image);
+        }
     }
     // Shared, not copied: the next picture only reads from it.
     m_clean = picture;
-    m_cleanArea = area;
 }
 
 } // namespace qv

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -15,13 +17,25 @@ class OwnWindowMask {
 public:
     static constexpr QRgb unknownPixel = 0xFF3C3C3C;
 
+    // A picture drawn over the screen (the pointer), at a place in the picture.
+    struct Overlay {
+        QImage image;
+        QPoint position;
+    };
+
     // `picture` shows the screen pixels `area`; `windows` are the own windows' screen rectangles.
-    // Paints over them and remembers the result as the clean picture of `area`.
-    void apply(QImage& picture, const QRect& area, const std::vector<QRect>& windows);
+    // Paints over them, remembers the result as the clean picture of `area` and then draws the
+    // overlay over the windows. The clean picture shares the pixels of `picture` rather than copy
+    // them: only the few the overlay covers are kept aside.
+    void apply(QImage& picture, const QRect& area, const std::vector<QRect>& windows,
+               const std::optional<Overlay>& overlay = std::nullopt);
 
 private:
     QImage m_clean;
     QRect m_cleanArea;
+    // The clean pixels under the overlay drawn into m_clean, and where they lie in it.
+    QImage m_underOverlay;
+    QPoint m_underOverlayAt;
 };
 
 } // namespace qv

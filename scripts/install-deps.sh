@@ -14,7 +14,7 @@ packages=(
   # Unicode, archives, images
   libicu-dev libzip-dev zlib1g-dev libpng-dev
   # screen recording and reading movies back
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libx264-dev ffmpeg
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libx264-dev libyuv-dev ffmpeg
   # text recognition
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-jpn
   # trusted certificate authorities for HTTPS to the cloud model (verification is never turned off)

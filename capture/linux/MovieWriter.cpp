@@ -8,8 +8,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
+
+#include <libyuv/convert.h>
+#include <libyuv/convert_from_argb.h>
+#include <libyuv/scale_argb.h>
+
+#include <QSysInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +26,7 @@ extern "C" {
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qv {
 
@@ -28,9 +34,21 @@ namespace {
 
 constexpr AVRational nanosecondBase{1, 1000000000};
 constexpr AVRational codecBase{1, 90000};
-// Pictures waiting for the encoder, as deep as a screen stream's own queue: enough to ride out a
-// few slow frames.
-constexpr std::size_t queueCapacity = 8;
+// YUV pictures between the callers and the encoder, the one being encoded included: enough to ride
+// out a slow frame or two (a keyframe, a busy moment), at three megabytes each for 1080p.
+constexpr std::size_t framePool = 3;
+// A fragment is closed once it holds this much movie, at the latest, and at each keyframe: a crash
+// loses the fragment being filled, and the encoder's moment of delay.
+constexpr const char* fragmentMicroseconds = "300000";
+
+// Qt's 32-bit pixel words (0xffRRGGBB) to the planes of the frame, converted in one pass.
+bool convertPixels(const QImage& pixels, AVFrame& frame)
+{
+    const auto convert = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? libyuv::ARGBToI420 : libyuv::BGRAToI420;
+    return convert(pixels.constBits(), int(pixels.bytesPerLine()), frame.data[0], frame.linesize[0], frame.data[1],
+                   frame.linesize[1], frame.data[2], frame.linesize[2], frame.width, frame.height)
+           == 0;
+}
 
 } // namespace
 
@@ -44,20 +62,17 @@ struct MovieWriter::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
+    std::vector<AVFrame*> frames; // every frame of the pool, whoever holds it
+    QImage scaled;                // a picture of another size, scaled to the movie's; the callers' own
     std::int64_t lastPts = AV_NOPTS_VALUE; // of the last picture queued
     std::int64_t lastKeyframePts = AV_NOPTS_VALUE;
 
-    // The queue between the callers and the encoder thread.
-    struct Pending {
-        QImage picture;
-        std::int64_t pts;
-    };
+    // The frames between the callers and the encoder thread.
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<Pending> queue;
+    std::vector<AVFrame*> idle;
+    std::deque<AVFrame*> queue;
     bool closing = false;
     QString failure; // the first error while writing; guarded by the lock while the encoder runs
     std::thread encoder;
@@ -68,22 +83,24 @@ struct MovieWriter::State {
     {
         encoder = std::thread([this] {
             for (;;) {
-                Pending next;
+                AVFrame* next = nullptr;
                 {
                     std::unique_lock guard(lock);
                     changed.wait(guard, [this] { return closing || !queue.empty(); });
                     if (queue.empty())
                         return;
-                    next = std::move(queue.front());
+                    next = queue.front();
                     queue.pop_front();
                 }
-                changed.notify_all();
                 QString error;
-                if (!encode(next.picture, next.pts, error)) {
+                const bool encoded = encode(next, error);
+                {
                     const std::lock_guard guard(lock);
-                    if (failure.isEmpty())
+                    idle.push_back(next);
+                    if (!encoded && failure.isEmpty())
                         failure = error;
                 }
+                changed.notify_all();
             }
         });
     }
@@ -94,8 +111,10 @@ struct MovieWriter::State {
         {
             const std::lock_guard guard(lock);
             closing = true;
-            if (dropQueued)
+            if (dropQueued) {
+                idle.insert(idle.end(), queue.begin(), queue.end());
                 queue.clear();
+            }
         }
         changed.notify_all();
         if (encoder.joinable())
@@ -105,10 +124,11 @@ struct MovieWriter::State {
     void release()
     {
         stopEncoder(true);
-        sws_freeContext(scaler);
-        scaler = nullptr;
+        for (AVFrame*& frame : frames)
+            av_frame_free(&frame);
+        frames.clear();
+        idle.clear();
         av_packet_free(&packet);
-        av_frame_free(&frame);
         avcodec_free_context(&codec);
         if (format) {
             avformat_free_context(format);
@@ -152,8 +172,7 @@ struct MovieWriter::State {
         return position < 0 ? AVERROR(errno) : int64_t(position);
     }
 
-    // Hands every finished packet to the muxer; pushes a fragment to the file as soon as the muxer
-    // has closed it (at each keyframe).
+    // Hands every finished packet to the muxer and pushes each fragment it closes to the file at once.
     bool drain(QString& error)
     {
         for (;;) {
@@ -164,9 +183,10 @@ struct MovieWriter::State {
                 error = ffmpegErrorText(received);
                 return false;
             }
-            const bool isKeyframe = packet->flags & AV_PKT_FLAG_KEY;
-            if (isKeyframe)
+            if (packet->flags & AV_PKT_FLAG_KEY)
                 lastKeyframePts = packet->pts;
+            // The muxer closes a fragment when the packet after it arrives, and stretches the last
+            // frame's duration to meet it; this one counts only for the movie's very last frame.
             packet->duration = av_rescale_q(1, AVRational{1, settings.framesPerSecond}, codecBase);
             av_packet_rescale_ts(packet, codecBase, stream->time_base);
             packet->stream_index = stream->index;
@@ -176,34 +196,42 @@ struct MovieWriter::State {
                 error = ffmpegErrorText(written);
                 return false;
             }
-            if (isKeyframe) {
-                avio_flush(format->pb);
-                if (format->pb->error < 0) {
-                    error = ffmpegErrorText(format->pb->error);
-                    return false;
-                }
+            // Nothing is buffered here but a fragment the muxer has just closed.
+            avio_flush(format->pb);
+            if (format->pb->error < 0) {
+                error = ffmpegErrorText(format->pb->error);
+                return false;
             }
         }
     }
 
-    // Scales and converts one picture and hands it to the encoder (on the encoder thread).
-    bool encode(const QImage& picture, std::int64_t pts, QString& error)
+    // Fills a frame of the pool with a picture; on the caller's thread.
+    bool convert(const QImage& picture, AVFrame& frame)
     {
-        const QImage pixels = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-                                  ? picture
-                                  : picture.convertToFormat(QImage::Format_RGB32);
-        scaler = sws_getCachedContext(scaler, pixels.width(), pixels.height(), AV_PIX_FMT_BGRA, frame->width,
-                                      frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler || av_frame_make_writable(frame) < 0) {
-            error = QStringLiteral("The picture could not be converted.");
+        if (av_frame_make_writable(&frame) < 0)
             return false;
+        QImage pixels = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_RGB32);
+        if (pixels.width() != frame.width || pixels.height() != frame.height) {
+            if (scaled.isNull())
+                scaled = QImage(frame.width, frame.height, QImage::Format_RGB32);
+            if (scaled.isNull()
+                || libyuv::ARGBScale(pixels.constBits(), int(pixels.bytesPerLine()), pixels.width(), pixels.height(),
+                                     scaled.bits(), int(scaled.bytesPerLine()), scaled.width(), scaled.height(),
+                                     libyuv::kFilterBilinear)
+                       != 0)
+                return false;
+            pixels = scaled;
         }
-        const uint8_t* source[] = {pixels.constBits()};
-        const int sourceStride[] = {int(pixels.bytesPerLine())};
-        sws_scale(scaler, source, sourceStride, 0, pixels.height(), frame->data, frame->linesize);
-        frame->pts = pts;
+        return convertPixels(pixels, frame);
+    }
+
+    // Hands one picture to the encoder (on the encoder thread).
+    bool encode(AVFrame* frame, QString& error)
+    {
         const std::int64_t keyframeSpacing = av_rescale_q(settings.keyframeInterval.count(), nanosecondBase, codecBase);
-        frame->pict_type = lastKeyframePts == AV_NOPTS_VALUE || pts - lastKeyframePts >= keyframeSpacing
+        frame->pict_type = lastKeyframePts == AV_NOPTS_VALUE || frame->pts - lastKeyframePts >= keyframeSpacing
                                ? AV_PICTURE_TYPE_I
                                : AV_PICTURE_TYPE_NONE;
         if (const int sent = avcodec_send_frame(codec, frame); sent < 0) {
@@ -295,6 +323,7 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
 
     AVDictionary* muxing = nullptr;
     av_dict_set(&muxing, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    av_dict_set(&muxing, "frag_duration", fragmentMicroseconds, 0);
     const int header = avformat_write_header(state.format, &muxing);
     av_dict_free(&muxing);
     if (header < 0)
@@ -303,17 +332,23 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
     if (state.format->pb->error < 0)
         failed(state.format->pb->error);
 
-    state.frame = av_frame_alloc();
     state.packet = av_packet_alloc();
-    if (!state.frame || !state.packet)
+    if (!state.packet)
         failed(AVERROR(ENOMEM));
-    state.frame->format = AV_PIX_FMT_YUV420P;
-    state.frame->width = codec.width;
-    state.frame->height = codec.height;
-    state.frame->colorspace = codec.colorspace;
-    state.frame->color_range = codec.color_range;
-    if (const int error = av_frame_get_buffer(state.frame, 0); error < 0)
-        failed(error);
+    for (std::size_t i = 0; i < framePool; ++i) {
+        AVFrame* frame = av_frame_alloc();
+        if (!frame)
+            failed(AVERROR(ENOMEM));
+        state.frames.push_back(frame);
+        state.idle.push_back(frame);
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = codec.width;
+        frame->height = codec.height;
+        frame->colorspace = codec.colorspace;
+        frame->color_range = codec.color_range;
+        if (const int error = av_frame_get_buffer(frame, 0); error < 0)
+            failed(error);
+    }
     state.startEncoder();
 }
 
@@ -330,18 +365,28 @@ bool MovieWriter::append(const QImage& picture, std::chrono::nanoseconds time)
     const std::int64_t pts = av_rescale_q(time.count(), nanosecondBase, codecBase);
     if (state.lastPts != AV_NOPTS_VALUE && pts <= state.lastPts)
         return false;
+    AVFrame* frame = nullptr;
     {
         std::unique_lock guard(state.lock);
-        if (!state.failure.isEmpty())
+        if (state.idle.empty() && !state.settings.realTime)
+            state.changed.wait(guard, [&] { return !state.idle.empty() || !state.failure.isEmpty(); });
+        if (!state.failure.isEmpty() || state.idle.empty())
             return false;
-        if (state.queue.size() >= queueCapacity) {
-            if (state.settings.realTime)
-                return false;
-            state.changed.wait(guard, [&] { return state.queue.size() < queueCapacity; });
-        }
-        state.queue.push_back({picture, pts});
+        frame = state.idle.back();
+        state.idle.pop_back();
+    }
+    const bool converted = state.convert(picture, *frame);
+    frame->pts = pts;
+    {
+        const std::lock_guard guard(state.lock);
+        if (converted)
+            state.queue.push_back(frame);
+        else
+            state.idle.push_back(frame);
     }
     state.changed.notify_all();
+    if (!converted)
+        return false;
     state.lastPts = pts;
     return true;
 }

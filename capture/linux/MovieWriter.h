@@ -12,9 +12,10 @@ namespace qv {
 
 // Writes a screen recording: one H.264 track (libx264, yuv420p, no B-frames, a keyframe at least
 // every 2 seconds) in a fragmented QuickTime movie whose header is written first and each fragment
-// pushed to the file as soon as it is complete, so that a recording cut short by a crash stays
-// readable up to its last fragment. Pictures are encoded on a thread of the writer's own, a few
-// queued at most.
+// (at most 0.3 s, also between keyframes) pushed to the file as soon as it is complete, so that a
+// recording cut short by a crash stays readable up to less than half a second before its end.
+// Pictures are converted to YUV on the caller's thread, straight from its pixels, and encoded on a
+// thread of the writer's own, a few queued at most.
 class MovieWriter {
 public:
     struct Settings {
@@ -35,9 +36,9 @@ public:
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
 
-    // Queues a picture (any size: it is scaled to the movie's) at its movie time; false when it is
-    // not taken (a time not after the last one, the file failed, or in real time a full queue), and
-    // the frame is dropped.
+    // Converts a picture (any size: it is scaled to the movie's) and queues it at its movie time; the
+    // picture is not kept. False when it is not taken (a time not after the last one, the file
+    // failed, or in real time a full queue), and the frame is dropped.
     bool append(const QImage& picture, std::chrono::nanoseconds time);
     // Encodes what is queued, writes the rest and closes the file. On failure (also one met while
     // encoding earlier pictures) deletes it and throws RecordingError::writerFailed.

@@ -1,6 +1,7 @@
 #include "X11Grabber.h"
 
 #include "OwnWindows.h"
+#include "ShmPicturePool.h"
 #include "Xcb.h"
 
 #include <xcb/randr.h>
@@ -9,9 +10,6 @@
 #include <xcb/xfixes.h>
 
 #include <QPainter>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -22,14 +20,6 @@ namespace qv {
 namespace {
 
 using xcb::reply;
-using xcb::ReplyPointer;
-
-bool succeeded(xcb_connection_t* connection, xcb_void_cookie_t cookie)
-{
-    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
-    std::free(error);
-    return error == nullptr;
-}
 
 // Whether the server's pixels of the root visual are 32-bit little-endian 0x00RRGGBB words.
 bool pixelsMatchQImage(const xcb_setup_t* setup, const xcb_screen_t* screen)
@@ -65,8 +55,8 @@ X11Grabber::X11Grabber(const QByteArray& displayName)
     m_rootBounds = QRect(0, 0, display.screen->width_in_pixels, display.screen->height_in_pixels);
     m_pixelsMatchQImage = pixelsMatchQImage(setup, display.screen);
 
-    const auto shm = reply(connection, xcb_shm_query_version(connection), xcb_shm_query_version_reply);
-    m_canShare = shm != nullptr;
+    if (reply(connection, xcb_shm_query_version(connection), xcb_shm_query_version_reply))
+        m_pictures = std::make_unique<ShmPicturePool>(connection, m_root);
     const auto fixes = reply(connection, xcb_xfixes_query_version(connection, 4, 0), xcb_xfixes_query_version_reply);
     m_hasCursorImages = fixes && fixes->major_version >= 1;
     const auto randr = reply(connection, xcb_randr_query_version(connection, 1, 5), xcb_randr_query_version_reply);
@@ -78,7 +68,7 @@ X11Grabber::X11Grabber(const QByteArray& displayName)
 
 X11Grabber::~X11Grabber()
 {
-    detachSharedMemory();
+    m_pictures.reset();
     if (m_connection)
         xcb_disconnect(m_connection);
 }
@@ -123,72 +113,23 @@ std::optional<QPointF> X11Grabber::pointer() const
     return QPointF(answer->root_x, answer->root_y);
 }
 
-bool X11Grabber::attachSharedMemory(std::size_t bytes)
-{
-    if (m_shmSegment && m_shmBytes >= bytes)
-        return true;
-    detachSharedMemory();
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return false;
-    void* address = shmat(id, nullptr, 0);
-    const quint32 segment = xcb_generate_id(m_connection);
-    const bool attached = address != reinterpret_cast<void*>(-1)
-                          && succeeded(m_connection, xcb_shm_attach_checked(m_connection, segment, quint32(id), 0));
-    // Marked for removal at once: the segment goes away with the last process that detaches it,
-    // however this one ends.
-    shmctl(id, IPC_RMID, nullptr);
-    if (!attached) {
-        if (address != reinterpret_cast<void*>(-1))
-            shmdt(address);
-        // A server that cannot reach this process's memory (remote display) never will.
-        m_canShare = false;
-        return false;
-    }
-    m_shmSegment = segment;
-    m_shmAddress = address;
-    m_shmBytes = bytes;
-    return true;
-}
-
-void X11Grabber::detachSharedMemory()
-{
-    if (!m_shmSegment)
-        return;
-    xcb_shm_detach(m_connection, m_shmSegment);
-    xcb_flush(m_connection);
-    shmdt(m_shmAddress);
-    m_shmSegment = 0;
-    m_shmAddress = nullptr;
-    m_shmBytes = 0;
-}
-
 QImage X11Grabber::grabOnRoot(const QRect& area)
 {
+    if (m_pictures && m_pictures->isUsable()) {
+        if (QImage picture = m_pictures->grab(area); !picture.isNull())
+            return picture;
+    }
     const std::size_t bytes = std::size_t(area.width()) * std::size_t(area.height()) * 4;
+    const auto answer = reply(m_connection,
+                              xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(area.x()),
+                                            int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                              xcb_get_image_reply);
+    if (!answer || std::size_t(xcb_get_image_data_length(answer.get())) < bytes)
+        return {};
     QImage picture(area.size(), QImage::Format_RGB32);
     if (picture.isNull())
         return {};
-    const uchar* source = nullptr;
-    ReplyPointer<xcb_get_image_reply_t> plain(nullptr, &std::free);
-    if (m_canShare && attachSharedMemory(bytes)) {
-        const auto answer = reply(m_connection,
-                                  xcb_shm_get_image(m_connection, m_root, int16_t(area.x()), int16_t(area.y()),
-                                                    uint16_t(area.width()), uint16_t(area.height()), ~0u,
-                                                    XCB_IMAGE_FORMAT_Z_PIXMAP, m_shmSegment, 0),
-                                  xcb_shm_get_image_reply);
-        if (answer)
-            source = static_cast<const uchar*>(m_shmAddress);
-    }
-    if (!source) {
-        plain = reply(m_connection,
-                      xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(area.x()), int16_t(area.y()),
-                                    uint16_t(area.width()), uint16_t(area.height()), ~0u),
-                      xcb_get_image_reply);
-        if (!plain || std::size_t(xcb_get_image_data_length(plain.get())) < bytes)
-            return {};
-        source = xcb_get_image_data(plain.get());
-    }
+    const uchar* source = xcb_get_image_data(answer.get());
     const qsizetype rowBytes = qsizetype(area.width()) * 4;
     for (int y = 0; y < area.height(); ++y)
         std::memcpy(picture.scanLine(y), source + y * rowBytes, std::size_t(rowBytes));
@@ -215,9 +156,7 @@ QImage X11Grabber::grab(const QRect& area, OwnWindowMask& mask, bool withPointer
     }
     if (picture.isNull())
         return {};
-    mask.apply(picture, area, ownWindowRects());
-    if (withPointer)
-        drawPointer(picture, area);
+    mask.apply(picture, area, ownWindowRects(), withPointer ? pointerOverlay(area) : std::nullopt);
     return picture;
 }
 
@@ -244,21 +183,20 @@ std::vector<QRect> X11Grabber::ownWindowRects() const
     return rects;
 }
 
-void X11Grabber::drawPointer(QImage& picture, const QRect& area) const
+std::optional<OwnWindowMask::Overlay> X11Grabber::pointerOverlay(const QRect& area) const
 {
     if (!m_hasCursorImages)
-        return;
+        return std::nullopt;
     const auto cursor = reply(m_connection, xcb_xfixes_get_cursor_image(m_connection), xcb_xfixes_get_cursor_image_reply);
     if (!cursor || cursor->width == 0 || cursor->height == 0)
-        return;
+        return std::nullopt;
     const QPoint topLeft(cursor->x - cursor->xhot, cursor->y - cursor->yhot);
-    const QRect bounds(topLeft, QSize(cursor->width, cursor->height));
-    if (!bounds.intersects(area))
-        return;
+    if (!QRect(topLeft, QSize(cursor->width, cursor->height)).intersects(area))
+        return std::nullopt;
     // XFixes hands out premultiplied ARGB words, QImage's own premultiplied layout.
     const QImage image(reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(cursor.get())),
                        cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied);
-    QPainter(&picture).drawImage(topLeft - area.topLeft(), image);
+    return OwnWindowMask::Overlay{image.copy(), topLeft - area.topLeft()};
 }
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,9 +15,11 @@ struct xcb_connection_t;
 
 namespace qv {
 
-// One connection to an X11 display that takes pictures of its root window. Pictures go through a
-// MIT-SHM segment of the connection's own when the server shares memory with this process, else
-// through GetImage. Use from one thread at a time.
+class ShmPicturePool;
+
+// One connection to an X11 display that takes pictures of its root window. Pictures lie in MIT-SHM
+// segments of the connection's own, not copied out of them, when the server shares memory with this
+// process, else they come through GetImage. Use from one thread at a time; the pictures go anywhere.
 class X11Grabber {
 public:
     explicit X11Grabber(const QByteArray& displayName);
@@ -43,23 +46,19 @@ public:
 
 private:
     QImage grabOnRoot(const QRect& area);
-    bool attachSharedMemory(std::size_t bytes);
-    void detachSharedMemory();
     std::vector<QRect> ownWindowRects() const;
-    void drawPointer(QImage& picture, const QRect& area) const;
+    // The pointer's picture where it lies in `area`, if it does.
+    std::optional<OwnWindowMask::Overlay> pointerOverlay(const QRect& area) const;
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;
     quint32 m_frameExtents = 0;
     QRect m_rootBounds;
-    bool m_canShare = false;
     bool m_hasCursorImages = false;
     bool m_hasMonitors = false;
     // Pixels come as 32-bit little-endian 0x00RRGGBB, which is QImage::Format_RGB32.
     bool m_pixelsMatchQImage = false;
-    quint32 m_shmSegment = 0;
-    void* m_shmAddress = nullptr;
-    std::size_t m_shmBytes = 0;
+    std::unique_ptr<ShmPicturePool> m_pictures; // while the server offers MIT-SHM
 };
 
 } // namespace qv

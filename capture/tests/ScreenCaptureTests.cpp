@@ -226,13 +226,16 @@ TEST_F(LiveFrameBufferTest, AFailedStartStopsTheStreamsItStarted)
     EXPECT_THROW(buffer.start(), ScreenSourceError);
 }
 
+QImage solidPicture(QRgb colour)
+{
+    QImage picture(100, 100, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
 TEST(OwnWindowMask, PaintsOwnWindowsOverWithTheLastPictureTakenWithoutThem)
 {
-    const auto solid = [](QRgb colour) {
-        QImage picture(100, 100, QImage::Format_RGB32);
-        picture.fill(colour);
-        return picture;
-    };
+    const auto solid = solidPicture;
     OwnWindowMask mask;
     const QRect area(50, 50, 100, 100);
     // Before any clean picture the covered part turns neutral grey.
@@ -247,6 +250,35 @@ TEST(OwnWindowMask, PaintsOwnWindowsOverWithTheLastPictureTakenWithoutThem)
     mask.apply(covered, area, {QRect(60, 60, 20, 20)});
     EXPECT_EQ(covered.pixel(15, 15), qRgb(0, 0, 255));
     EXPECT_EQ(covered.pixel(35, 35), qRgb(255, 0, 0));
+}
+
+TEST(OwnWindowMask, DrawsThePointerInPlaceAndNeverIntoThePixelsItPaintsOverWindows)
+{
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb black = qRgb(0, 0, 0);
+    QImage pointer(10, 10, QImage::Format_ARGB32_Premultiplied);
+    pointer.fill(black);
+    OwnWindowMask mask;
+    const QRect area(0, 0, 100, 100);
+    QImage first = solidPicture(blue);
+    const uchar* pixels = first.constBits();
+    mask.apply(first, area, {}, OwnWindowMask::Overlay{pointer, {20, 20}});
+    EXPECT_EQ(first.constBits(), pixels); // drawn into the picture, not into a copy of it
+    EXPECT_EQ(first.pixel(25, 25), black);
+    EXPECT_EQ(first.pixel(35, 35), blue);
+
+    // An own window now lies where the pointer was: it shows the screen beneath, without the pointer,
+    // and the pointer shows where it is now, over the window too.
+    QImage second = solidPicture(qRgb(255, 0, 0));
+    mask.apply(second, area, {QRect(15, 15, 40, 40)}, OwnWindowMask::Overlay{pointer, {50, 50}});
+    EXPECT_EQ(second.pixel(25, 25), blue);
+    EXPECT_EQ(second.pixel(16, 16), blue);
+    EXPECT_EQ(second.pixel(52, 52), black);
+    EXPECT_EQ(second.pixel(70, 70), qRgb(255, 0, 0));
+    QImage third = solidPicture(qRgb(255, 0, 0));
+    mask.apply(third, area, {QRect(15, 15, 40, 40)});
+    EXPECT_EQ(third.pixel(52, 52), blue);
+    EXPECT_EQ(third.pixel(25, 25), blue);
 }
 
 } // namespace

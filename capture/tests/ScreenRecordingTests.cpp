@@ -66,7 +66,7 @@ TEST(VideoTimeline, APauseBeforeTheFirstFrameWaitsForOneToMeasureFrom)
     EXPECT_EQ(timeline.admit(50s + frame), frame);
 }
 
-TEST(MovieWriter, WritesH264HighInFragmentsWithAKeyframeAtLeastEveryTwoSeconds)
+TEST(MovieWriter, WritesH264HighInShortFragmentsWithAKeyframeAtLeastEveryTwoSeconds)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("irregular.mov");
@@ -84,7 +84,8 @@ TEST(MovieWriter, WritesH264HighInFragmentsWithAKeyframeAtLeastEveryTwoSeconds)
     writer.finish();
     const QByteArrayList boxes = test::completeBoxes(path);
     EXPECT_EQ(boxes.mid(0, 2), (QByteArrayList{"ftyp", "moov"}));
-    EXPECT_GE(boxes.count("moof"), 3);
+    // A fragment is closed once it holds 0.3 s: here every third frame, between keyframes too.
+    EXPECT_GE(boxes.count("moof"), frames / 3);
 
     const auto close = [](AVFormatContext* format) { avformat_close_input(&format); };
     AVFormatContext* opened = nullptr;
@@ -103,6 +104,8 @@ TEST(MovieWriter, WritesH264HighInFragmentsWithAKeyframeAtLeastEveryTwoSeconds)
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(format.get(), packet) >= 0) {
         EXPECT_EQ(packet->dts, packet->pts); // decoded in the order shown
+        // Shown when it was appended, in every fragment: their ends do not shift the time line.
+        EXPECT_NEAR(double(packet->pts) * av_q2d(stream.time_base), packets / 7.0, 1e-4) << packets;
         if (packet->flags & AV_PKT_FLAG_KEY)
             keyframes.push_back(double(packet->pts) * av_q2d(stream.time_base));
         ++packets;

@@ -243,44 +243,52 @@ TEST_F(MediaDesktopTest, ATenSecondRecordingPlaysForTenSecondsAndGivesBackWhatWa
     }
 }
 
-TEST_F(MediaDesktopTest, ARecordingKilledHalfwayStaysReadableUpToItsLastFragment)
+TEST_F(MediaDesktopTest, ARecordingKilledAtAnyMomentStaysReadableAndLosesLessThanHalfASecond)
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("killed.mov");
-    QProcess recorder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // it never gets to exit
-    recorder.setProcessEnvironment(environment);
-    recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const auto launched = Clock::now();
-    recorder.start(QStringLiteral(QV_RECORDER_FIXTURE), {path});
-    ASSERT_TRUE(recorder.waitForStarted(10000));
-    ASSERT_TRUE(test::waitUntil([&] { return recorder.canReadLine() || recorder.waitForReadyRead(50); }, 20s));
-    ASSERT_EQ(recorder.readLine().trimmed(), "recording");
+    // Keyframes lie two seconds apart: the kills land at several moments between two of them.
+    for (const double moment : {2.3, 2.75, 3.2, 3.65}) {
+        SCOPED_TRACE(moment);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("killed.mov");
+        QProcess recorder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // it never gets to exit
+        recorder.setProcessEnvironment(environment);
+        recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        recorder.start(QStringLiteral(QV_RECORDER_FIXTURE), {path});
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+        ASSERT_TRUE(test::waitUntil([&] { return recorder.canReadLine() || recorder.waitForReadyRead(50); }, 20s));
+        ASSERT_EQ(recorder.readLine().trimmed(), "recording");
+        // The movie's time 0 is its first frame, taken before the recorder said it runs.
+        const auto started = Clock::now();
 
-    // Two whole fragments of two seconds each on disk (a fragment is written in many pieces, so
-    // the file's growth does not count them), then the process dies without warning.
-    ASSERT_TRUE(test::waitUntil([&] { return test::completeBoxes(path).count("mdat") >= 2; }, 60s));
-    ::kill(pid_t(recorder.processId()), SIGKILL);
-    recorder.waitForFinished(10000);
-    const double elapsed = seconds(Clock::now() - launched);
+        // Whole fragments on disk (a fragment is written in many pieces, so the file's growth does
+        // not count them), then the process dies without warning at its moment.
+        ASSERT_TRUE(test::waitUntil([&] { return test::completeBoxes(path).count("mdat") >= 2; }, 30s));
+        std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(moment)));
+        const double killedAt = seconds(Clock::now() - started);
+        ::kill(pid_t(recorder.processId()), SIGKILL);
+        recorder.waitForFinished(10000);
 
-    MovieFrameReader reader(path);
-    const double duration = reader.duration();
-    EXPECT_GE(duration, 3.5);
-    EXPECT_LE(duration, elapsed);
-    int frames = 0;
-    reader.read({0.5, duration - 0.1}, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
-        EXPECT_EQ(frame.image.size(), QSize(1920, 1080));
-        ++frames;
-    });
-    EXPECT_EQ(frames, 2);
-    if (test::hasProgram("ffprobe")) {
-        QProcess probe;
-        probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1", path});
-        ASSERT_TRUE(probe.waitForFinished(30000));
-        EXPECT_EQ(probe.exitCode(), 0);
-        EXPECT_NEAR(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(), duration, 0.1);
+        MovieFrameReader reader(path);
+        const double duration = reader.duration();
+        EXPECT_LE(duration, killedAt);
+        EXPECT_GE(duration, killedAt - 0.5);
+        // Every frame up to the end decodes, also after the last keyframe.
+        int frames = 0;
+        reader.read({0.5, duration - 0.02}, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
+            EXPECT_EQ(frame.image.size(), QSize(1920, 1080));
+            ++frames;
+        });
+        EXPECT_EQ(frames, 2);
+        if (test::hasProgram("ffprobe")) {
+            QProcess probe;
+            probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1", path});
+            ASSERT_TRUE(probe.waitForFinished(30000));
+            EXPECT_EQ(probe.exitCode(), 0);
+            EXPECT_NEAR(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(), duration, 0.1);
+        }
     }
 }
 
