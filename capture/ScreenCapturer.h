@@ -56,7 +56,7 @@ public:
     // keeps no picture of a covered window, so what lies on top of it shows too.
     std::optional<QImage> previewImage(quint32 windowID);
 
-    // PNG bytes of any image (zlib level 1, no row filters); throws CaptureError::encodingFailed.
+    // PNG bytes of any image, through the fast encoder (PNGEncoder); throws CaptureError::encodingFailed.
     static QByteArray pngData(const QImage& image);
 
 private:

@@ -19,9 +19,11 @@ struct Pixels {
     PixelLayout layout = PixelLayout::rgbx;
 };
 
-// PNG bytes of the pixels, made for speed: zlib level 1 and no row filters. On screen content this
-// is about three times as fast as the usual settings and the files are barely larger. None for an
-// empty or inconsistent buffer, or when libpng fails. Safe to call from several threads at once.
+// PNG bytes of the pixels, made for speed: each row filtered "up" or not at all, whichever promises
+// less, compressed by zlib's second-fastest level, a large picture in up to four stripes side by
+// side. On screen content this is several times as fast as the usual settings, and the files are
+// smaller than zlib's fastest level without filters. None for an empty or inconsistent buffer, or
+// when memory runs out. Safe to call from several threads at once.
 std::optional<QByteArray> encode(const Pixels& pixels);
 
 } // namespace qv::PNGEncoder

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace qv {
@@ -55,6 +56,27 @@ TEST(PNGEncoder, ReadsEveryLayoutInItsOwnByteOrder)
             EXPECT_EQ(qBlue(pixel), 30) << int(sample.layout);
             EXPECT_EQ(qAlpha(pixel), sample.keepsAlpha ? 128 : 255) << int(sample.layout);
         }
+    }
+}
+
+TEST(PNGEncoder, GivesBackEveryPixelOfABusyPicture)
+{
+    // Rows differ from the rows above them, and the rows are padded: the filter must take each byte
+    // from the right row and channel. Tall enough to be compressed in stripes side by side.
+    QImage picture(37, 300, QImage::Format_ARGB32);
+    std::mt19937 random(3);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(int(random() % 256), y * 11 % 256, x * 7, int(random() % 256)));
+    }
+    for (const PixelLayout layout : {PixelLayout::bgra, PixelLayout::bgrx}) {
+        const std::optional<QByteArray> png =
+            PNGEncoder::encode({.data = picture.constBits(), .width = picture.width(), .height = picture.height(),
+                                .bytesPerLine = picture.bytesPerLine(), .layout = layout});
+        ASSERT_TRUE(png);
+        const QImage decoded = QImage::fromData(*png, "png").convertToFormat(QImage::Format_ARGB32);
+        const QImage expected = layout == PixelLayout::bgra ? picture : picture.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(decoded, expected.convertToFormat(QImage::Format_ARGB32)) << int(layout);
     }
 }
 
