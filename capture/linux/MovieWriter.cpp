@@ -20,6 +20,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -34,9 +35,12 @@ namespace {
 
 constexpr AVRational nanosecondBase{1, 1000000000};
 constexpr AVRational codecBase{1, 90000};
-// YUV pictures between the callers and the encoder, the one being encoded included: enough to ride
-// out a slow frame or two (a keyframe, a busy moment), at three megabytes each for 1080p.
-constexpr std::size_t framePool = 3;
+// YUV pictures between the callers and the encoder, the one being encoded included: as many as fit
+// in 12 MB, three to eight; at 1080p three (9 MB). Enough to ride out a slow frame or two (a
+// keyframe, a busy moment) without holding a second's worth of pictures.
+constexpr std::size_t poolBytes = std::size_t(12) << 20;
+constexpr std::size_t minPoolFrames = 3;
+constexpr std::size_t maxPoolFrames = 8;
 // A fragment is closed once it holds this much movie, at the latest, and at each keyframe: a crash
 // loses the fragment being filled, and the encoder's moment of delay.
 constexpr const char* fragmentMicroseconds = "300000";
@@ -335,7 +339,10 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
     state.packet = av_packet_alloc();
     if (!state.packet)
         failed(AVERROR(ENOMEM));
-    for (std::size_t i = 0; i < framePool; ++i) {
+    const std::size_t frameBytes = std::size_t(codec.width) * std::size_t(codec.height) * 3 / 2;
+    const std::size_t poolFrames =
+        std::clamp(poolBytes / std::max<std::size_t>(1, frameBytes), minPoolFrames, maxPoolFrames);
+    for (std::size_t i = 0; i < poolFrames; ++i) {
         AVFrame* frame = av_frame_alloc();
         if (!frame)
             failed(AVERROR(ENOMEM));

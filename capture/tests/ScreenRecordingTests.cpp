@@ -155,7 +155,8 @@ TEST_F(ScreenVideoRecorderTest, RecordsAPlayableMovieThatLeavesPausesOut)
     EXPECT_TRUE(request.showsPointer);
     EXPECT_EQ(request.workerName, "app.quillora.video");
 
-    // Fewer frames at a time than the writer queues, so that none is dropped however slow it is.
+    // No more frames at a time than the writer holds at this size (eight), so that none is dropped
+    // however slow it is.
     deliverFrames(100s, 5, qRgb(220, 30, 30));
     recorder.pause();
     deliverFrames(101s, 10, qRgb(255, 255, 255)); // ten seconds later, not in the movie
