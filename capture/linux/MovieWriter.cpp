@@ -36,9 +36,9 @@ namespace {
 constexpr AVRational nanosecondBase{1, 1000000000};
 constexpr AVRational codecBase{1, 90000};
 // YUV pictures between the callers and the encoder, the one being encoded included: as many as fit
-// in 12 MB, three to eight; at 1080p three (9 MB). Enough to ride out a slow frame or two (a
+// in 10 MB, three to eight; at 1080p three (9 MB). Enough to ride out a slow frame or two (a
 // keyframe, a busy moment) without holding a second's worth of pictures.
-constexpr std::size_t poolBytes = std::size_t(12) << 20;
+constexpr std::size_t poolBytes = std::size_t(10) << 20;
 constexpr std::size_t minPoolFrames = 3;
 constexpr std::size_t maxPoolFrames = 8;
 // A fragment is closed once it holds this much movie, at the latest, and at each keyframe: a crash
