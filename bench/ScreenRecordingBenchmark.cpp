@@ -1,6 +1,6 @@
 // Screen recording at 1920x1080 and 30 frames a second while the screen keeps changing, next to
 // ffmpeg's x11grab recording the same scene at the recorder's x264 settings (superfast, zerolatency,
-// High profile, no B-frames, the same bit rate), one after the other in the same run: CPU seconds per
+// High profile, no B-frames, four threads, the same bit rate), one after the other in the same run: CPU seconds per
 // second of movie, resident memory (steady and peak) and the frames written against the frames real
 // time asks for, and the recorder's ratios to ffmpeg.
 //   ScreenRecordingBenchmark [<seconds>] [--recorder-only]
@@ -155,13 +155,19 @@ std::optional<Run> recordWithFFmpeg(const QString& path, double duration, std::i
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    ffmpeg.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-f", "x11grab", "-framerate", "30", "-video_size",
-                            QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()), "-draw_mouse",
-                            "1", "-i", display + "+0,0", "-t", QString::number(duration), "-c:v", "libx264", "-preset",
-                            "superfast", "-tune", "zerolatency", "-profile:v", "high", "-bf", "0", "-g", "60", "-b:v",
-                            QString::number(bitRate), "-pix_fmt", "yuv420p", "-movflags",
-                            "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "500000",
-                            "-flush_packets", "1", path});
+    const QStringList arguments = {
+        "-nostdin", "-loglevel", "error",
+        // The screen, as the recorder grabs it.
+        "-f", "x11grab", "-framerate", "30", "-video_size",
+        QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()), "-draw_mouse", "1", "-i",
+        display + "+0,0", "-t", QString::number(duration),
+        // The recorder's encoder settings.
+        "-c:v", "libx264", "-preset", "superfast", "-tune", "zerolatency", "-profile:v", "high", "-bf", "0", "-g",
+        "60", "-threads", "4", "-b:v", QString::number(bitRate), "-pix_fmt", "yuv420p",
+        // Half-second fragments pushed to the file at once.
+        "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "500000", "-flush_packets", "1",
+        path};
+    ffmpeg.start("ffmpeg", arguments);
     if (!ffmpeg.waitForStarted(10000))
         return std::nullopt;
     Run run;

@@ -24,10 +24,11 @@ QImage applicationScreen(QSize size)
 {
     QImage screen(size, QImage::Format_RGB32);
     std::mt19937 random(7);
-    const QStringList words = QStringLiteral("the of a to in settings open file edit view window help save export guide "
-                                             "step click select choose button menu toolbar document page layout image "
-                                             "picture text format style colour brand name caption title account profile")
-                                  .split(' ');
+    const QStringList words =
+        QStringLiteral("the of a to in settings open file edit view window help save export guide step click select "
+                       "choose button menu toolbar document page layout image picture text format style colour brand "
+                       "name caption title account profile")
+            .split(' ');
     const auto sentence = [&](int count) {
         QStringList picked;
         for (int i = 0; i < count; ++i)
@@ -116,7 +117,8 @@ void paintScreen(xcb_connection_t* connection)
     const xcb_gcontext_t gc = xcb_generate_id(connection);
     xcb_create_gc(connection, gc, screen->root, 0, nullptr);
     // In bands that fit one request.
-    const int bandRows = std::max<int>(1, int(xcb_get_maximum_request_length(connection) * 4 / 2 / picture.bytesPerLine()));
+    const int bandRows =
+        std::max<int>(1, int(xcb_get_maximum_request_length(connection) * 4 / 2 / picture.bytesPerLine()));
     for (int top = 0; top < picture.height(); top += bandRows) {
         const int rows = std::min(bandRows, picture.height() - top);
         xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, gc, uint16_t(picture.width()),

@@ -299,6 +299,9 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
     codec.bit_rate = settings.bitRate;
     codec.gop_size = int(settings.framesPerSecond * settings.keyframeInterval.count() / 1000000000);
     codec.max_b_frames = 0;
+    // Each frame in four slices encoded side by side: at 1080p a frame takes a few milliseconds, and
+    // the encoder keeps a fraction of the memory and overhead of one thread for every core.
+    codec.thread_count = 4;
     codec.colorspace = AVCOL_SPC_SMPTE170M;
     codec.color_range = AVCOL_RANGE_MPEG;
     if (state.format->oformat->flags & AVFMT_GLOBALHEADER)

@@ -125,7 +125,8 @@ ShmPicturePool::Segment* ShmPicturePool::acquire(std::size_t bytes)
     if (!best) {
         if (segments.size() >= maxSegments) {
             // Room for a bigger one where a free one is too small.
-            const auto free = std::find_if(segments.begin(), segments.end(), [](const auto& each) { return !each->lent; });
+            const auto free =
+                std::find_if(segments.begin(), segments.end(), [](const auto& each) { return !each->lent; });
             if (free == segments.end())
                 return nullptr;
             xcb_shm_detach(m_connection, (*free)->id);
