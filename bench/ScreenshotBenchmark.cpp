@@ -156,7 +156,8 @@ void BM_ScreenshotGrabEncodeWrite(benchmark::State& state)
     }
     state.counters["png_bytes"] = double(bytes);
 }
-BENCHMARK(BM_ScreenshotGrabEncodeWrite)->Unit(benchmark::kMillisecond)->MinTime(3);
+// CPU time counts the encoder's stripes on other threads too.
+BENCHMARK(BM_ScreenshotGrabEncodeWrite)->Unit(benchmark::kMillisecond)->MinTime(3)->MeasureProcessCPUTime();
 
 // The three parts on their own.
 void BM_ScreenshotParts(benchmark::State& state)
@@ -181,7 +182,13 @@ void BM_ScreenshotParts(benchmark::State& state)
     }
     state.SetLabel(state.range(0) == 0 ? "grab" : state.range(0) == 1 ? "encode" : "atomic write");
 }
-BENCHMARK(BM_ScreenshotParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ScreenshotParts)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 
