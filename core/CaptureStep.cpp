@@ -100,6 +100,13 @@ bool CaptureStep::isAuthored() const
     return intelligence && intelligence->source == IntelligenceSource::author;
 }
 
+StepIntelligence CaptureStep::attributedToAuthor(const QString& reason) const
+{
+    return intelligence
+        .value_or(StepIntelligence(IntelligenceSource::author, 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}))
+        .attributedToAuthor(reason);
+}
+
 bool CaptureStep::clickHighlightContains(QPointF point, double tolerance) const
 {
     if (!hasVisibleClickHighlight())

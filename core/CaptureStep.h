@@ -92,6 +92,8 @@ struct CaptureStep {
 
     // The author has edited the step's texts or decision: planners leave it as it is.
     bool isAuthored() const;
+    // The step's intelligence, or a bare one when it has none, marked as the author's with `reason`.
+    StepIntelligence attributedToAuthor(const QString& reason) const;
 
     // Redactions proposed automatically that the author has not confirmed yet.
     std::vector<Annotation> pendingPrivacyRedactions() const;

@@ -32,10 +32,18 @@ double CanvasGestures::tolerance(const CanvasGeometry& geometry)
     return hitTolerance * geometry.pixelsPerPoint();
 }
 
+// A press always begins afresh: a drag whose release never arrived grabs nothing any more.
 void CanvasGestures::press(QPointF viewPoint)
 {
+    cancel();
     m_pressPoint = viewPoint;
+}
+
+void CanvasGestures::cancel()
+{
+    m_pressPoint.reset();
     m_isDragging = false;
+    resetDrag();
 }
 
 void CanvasGestures::move(QPointF viewPoint, const CanvasGeometry& geometry)

@@ -41,8 +41,11 @@ public:
     void tap(QPointF viewPoint, const CanvasGeometry& geometry);
     void dragChanged(QPointF startViewPoint, QPointF currentViewPoint, const CanvasGeometry& geometry);
     void dragEnded(QPointF endViewPoint, const CanvasGeometry& geometry);
-    // Forgets the running drag; done whenever the tool or the first selected step changes.
+    // Forgets the running drag; done whenever the tool or the first selected step changes. The
+    // press goes on, so the drag's next move starts it again from where it began.
     void resetDrag();
+    // Ends the press and its drag without any edit, as when the picture under them goes away.
+    void cancel();
 
     // The running drag, in screenshot pixels, for the drawing.
     std::optional<QPointF> dragStart() const { return m_dragStart; }

@@ -261,9 +261,8 @@ void CanvasView::paintOverlay(QPainter& painter, const CanvasGeometry& geometry)
     // The selected click ring, 4 points outside the ring itself, and its four handles.
     if (m_model.isClickHighlightSelected() && step && step->hasVisibleClickHighlight()) {
         if (const std::optional<QPointF> center = step->clickHighlightCenterInImage()) {
-            const double k = geometry.imageRect().width() > 0 ? geometry.pixelsPerPoint() : 1;
             const double r = step->clickHighlightRadius;
-            const double diameter = 2 * (r / k) + 8;
+            const double diameter = 2 * (r / geometry.pixelsPerPoint()) + 8;
             const QPointF middle = geometry.viewPoint(*center);
             painter.setPen(accentPen(true));
             painter.setBrush(Qt::NoBrush);
@@ -309,10 +308,12 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event)
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const std::optional<CanvasGeometry> geometry = canvasGeometry();
-    if (event->button() != Qt::LeftButton || !geometry)
+    if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
-    m_gestures.release(event->position(), *geometry);
+    if (const std::optional<CanvasGeometry> geometry = canvasGeometry())
+        m_gestures.release(event->position(), *geometry);
+    else
+        m_gestures.cancel();
 }
 
 } // namespace qv

@@ -38,8 +38,6 @@ void EditorModel::publishSession()
     Q_EMIT sessionChanged();
 }
 
-
-
 void EditorModel::setSelectedStepIDs(const QSet<QUuid>& ids)
 {
     if (ids == m_selectedStepIDs)
@@ -80,6 +78,16 @@ void EditorModel::setClickHighlightSelected(bool selected)
     }
     if (selected)
         setSelectedAnnotationID(std::nullopt);
+}
+
+// A new order can make another selected step the earliest without changing the selection; the
+// mark or click ring selected on the step shown before is not on this one.
+void EditorModel::deselectCanvasObjectUnlessOn(const std::optional<QUuid>& shownStepID)
+{
+    if (selectedStepID() == shownStepID)
+        return;
+    setSelectedAnnotationID(std::nullopt);
+    setClickHighlightSelected(false);
 }
 
 std::vector<QUuid> EditorModel::orderedSelection() const

@@ -260,8 +260,8 @@ private:
     void restore(std::vector<UndoSnapshot>& from, std::vector<UndoSnapshot>& to);
     void setSaved(bool saved);
     void publishSession();
+    void deselectCanvasObjectUnlessOn(const std::optional<QUuid>& shownStepID);
 
-    CaptureStep* mutableStep(std::size_t index) { return &m_session.steps[index]; }
     std::optional<std::size_t> indexOfStep(const QUuid& id) const;
     void refreshThumbnail(const CaptureStep& step);
     void refreshVisibleThumbnails();

@@ -95,6 +95,7 @@ void EditorModel::restore(std::vector<UndoSnapshot>& from, std::vector<UndoSnaps
 
 void EditorModel::apply(const UndoSnapshot& snapshot)
 {
+    const std::optional<QUuid> shown = selectedStepID();
     m_session.name = snapshot.name;
     m_session.nameIntelligenceSource = snapshot.nameIntelligenceSource;
     m_session.steps = snapshot.steps;
@@ -111,6 +112,7 @@ void EditorModel::apply(const UndoSnapshot& snapshot)
         setSelectedStepID(m_session.steps.front().id);
     if (m_selectedAnnotationID && !selectedAnnotation())
         setSelectedAnnotationID(std::nullopt);
+    deselectCanvasObjectUnlessOn(shown);
 
     touch();
     refreshCanvas();

@@ -12,11 +12,6 @@ namespace qv {
 
 namespace {
 
-bool isAuthorIntelligence(const CaptureStep& step)
-{
-    return step.intelligence && step.intelligence->source == IntelligenceSource::author;
-}
-
 QHash<QUuid, const CaptureStep*> stepsByID(const std::vector<CaptureStep>& steps)
 {
     QHash<QUuid, const CaptureStep*> index;
@@ -65,7 +60,7 @@ void EditorModel::applyIntelligence(const CaptureSession& planned, bool preservi
 
     const auto plannedSteps = stepsByID(planned.steps);
     for (CaptureStep& step : m_session.steps) {
-        if (preservingAuthorEdits && isAuthorIntelligence(step))
+        if (preservingAuthorEdits && step.isAuthored())
             continue;
         if (const CaptureStep* plan = plannedSteps.value(step.id)) {
             step.title = plan->title;
@@ -78,6 +73,7 @@ void EditorModel::applyIntelligence(const CaptureSession& planned, bool preservi
         m_session.name = planned.name;
         m_session.nameIntelligenceSource = planned.nameIntelligenceSource;
     }
+    const std::optional<QUuid> shown = selectedStepID();
     if (!preservingAuthorEdits) {
         QHash<QUuid, std::size_t> position;
         for (std::size_t i = 0; i < planned.steps.size(); ++i) {
@@ -91,6 +87,7 @@ void EditorModel::applyIntelligence(const CaptureSession& planned, bool preservi
                          [&](const CaptureStep& a, const CaptureStep& b) { return key(a) < key(b); });
     }
     publishSession();
+    deselectCanvasObjectUnlessOn(shown);
     touch();
     refreshCanvas();
     refreshVisibleThumbnails();

@@ -96,10 +96,7 @@ void EditorModel::replaceSelectedScreenshot(const ExtractedRecordingFrame& frame
     step.annotations.clear();
     step.isFramed = false;
     step.showsClickHighlight = false;
-    step.intelligence = step.intelligence
-                            .value_or(StepIntelligence(IntelligenceSource::author, 1, std::nullopt, std::nullopt,
-                                                       std::nullopt, std::nullopt, {}))
-                            .attributedToAuthor(QVLocalized("recording.edit.replaceReason"));
+    step.intelligence = step.attributedToAuthor(QVLocalized("recording.edit.replaceReason"));
     publishSession();
     // The signatures name the file only; a picture written anew must be composed anew.
     m_thumbnailSignatures.remove(stepID);

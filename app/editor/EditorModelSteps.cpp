@@ -12,18 +12,6 @@
 
 namespace qv {
 
-namespace {
-
-// The author's word on a step: kept when a later plan or enrichment is merged in.
-StepIntelligence authorIntelligence(const CaptureStep& step)
-{
-    const StepIntelligence base = step.intelligence.value_or(
-        StepIntelligence(IntelligenceSource::author, 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}));
-    return base.attributedToAuthor(QVLocalized("intelligence.reason.authorEdited"));
-}
-
-} // namespace
-
 void EditorModel::removeThumbnail(const QUuid& stepID)
 {
     m_thumbnailSignatures.remove(stepID);
@@ -36,7 +24,6 @@ void EditorModel::removeThumbnail(const QUuid& stepID)
 // After a step list change the earliest selected step may be another one: the canvas follows it.
 void EditorModel::finishListEdit()
 {
-    publishSession();
     touch();
     refreshCanvas();
 }
@@ -96,8 +83,11 @@ void EditorModel::moveVisible(const std::vector<std::size_t>& fromPositions, std
     }
     if (next != reordered.size())
         return;
+    const std::optional<QUuid> shown = selectedStepID();
     recordUndo(std::nullopt);
     m_session.steps = std::move(steps);
+    publishSession();
+    deselectCanvasObjectUnlessOn(shown);
     finishListEdit();
 }
 
@@ -233,7 +223,8 @@ void EditorModel::toggleSkip(const QUuid& stepID)
     recordUndo(std::nullopt);
     CaptureStep& step = m_session.steps[*position];
     step.isSkipped = !step.isSkipped;
-    step.intelligence = authorIntelligence(step);
+    step.intelligence = step.attributedToAuthor(QVLocalized("intelligence.reason.authorEdited"));
+    publishSession();
     finishListEdit();
 }
 
@@ -245,8 +236,9 @@ void EditorModel::toggleSkipSelection()
     m_session.steps = settingSkipped(m_session.steps, m_selectedStepIDs);
     for (CaptureStep& step : m_session.steps) {
         if (m_selectedStepIDs.contains(step.id))
-            step.intelligence = authorIntelligence(step);
+            step.intelligence = step.attributedToAuthor(QVLocalized("intelligence.reason.authorEdited"));
     }
+    publishSession();
     finishListEdit();
 }
 

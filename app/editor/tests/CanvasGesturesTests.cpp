@@ -62,6 +62,47 @@ TEST_F(CanvasGesturesTest, AHandleOfTheSelectedMarkWinsOverTheMarkOnTopOfIt)
     EXPECT_EQ(marks()[1].start, cover.start);       // the cover did not move
 }
 
+TEST_F(CanvasGesturesTest, ASelectedRingsHandleWinsOverAMarkOnIt)
+{
+    const Annotation cover = mark(AnnotationKind::rectangle, {380, 260}, {420, 290}); // over the top handle
+    model->addAnnotation(cover);
+    model->setClickHighlightSelected(true);
+    drag({400, 276}, {400, 250});
+    EXPECT_EQ(step(0).clickHighlightRadius, 50);
+    EXPECT_EQ(marks().back(), cover);
+    EXPECT_TRUE(model->isClickHighlightSelected());
+}
+
+TEST_F(CanvasGesturesTest, APressBecomesADragOnlyTwoPointsAway)
+{
+    model->setTool(EditorTool::badge);
+    gestures->press(view({100, 100}));
+    gestures->move(view({100, 100}) + QPointF(1.9, 0), geometry);
+    gestures->release(view({100, 100}) + QPointF(1.9, 0), geometry);
+    ASSERT_EQ(marks().size(), 2u);
+    EXPECT_EQ(marks().back().start, QPointF(100, 100)); // a tap places the badge where it was pressed
+    EXPECT_EQ(marks().back().end, QPointF(100, 100));
+
+    model->setTool(EditorTool::badge);
+    gestures->press(view({100, 100}));
+    gestures->move(view({100, 100}) + QPointF(2, 0), geometry);
+    gestures->release(view({100, 100}) + QPointF(2, 0), geometry);
+    ASSERT_EQ(marks().size(), 3u);
+    EXPECT_EQ(marks().back().end, QPointF(104, 100)); // a drag ends where it was released
+}
+
+TEST_F(CanvasGesturesTest, ANewPressForgetsADragWhoseReleaseNeverCame)
+{
+    gestures->press(view({700, 650}));
+    gestures->move(view({720, 650}), geometry); // moves the box; the release is lost
+    ASSERT_TRUE(gestures->movingMark());
+    const Annotation moved = marks()[0];
+
+    drag({100, 900}, {300, 1000}); // empty picture area: nothing to grab
+    EXPECT_EQ(marks()[0], moved);
+    EXPECT_FALSE(gestures->dragStart());
+}
+
 TEST_F(CanvasGesturesTest, DraggingAMarkSelectsAndMovesItWhole)
 {
     drag({700, 650}, {760, 610});

@@ -102,17 +102,27 @@ TEST_F(EditorStepsTest, AMoveThatChangesNothingRecordsNothingAndSkippedStepsStay
     EXPECT_EQ(titles(), "4 2 1 3");
 }
 
-TEST_F(EditorStepsTest, TheCanvasFollowsTheEarliestSelectedStepAfterAMove)
+TEST_F(EditorStepsTest, AMoveKeepsTheSelectionAndTheCanvasFollowsTheEarliestSelectedStep)
 {
     std::vector<CaptureStep> steps{clickStep("1", QStringLiteral("one.png")), clickStep("2", QStringLiteral("two.png"))};
     for (CaptureStep& step : steps)
         step.isFramed = false;
     EditorModel& editor = open(sessionWith(steps), {{"one.png", {400, 300}}, {"two.png", {200, 100}}});
     editor.setSelectedStepIDs({steps[0].id, steps[1].id});
+    editor.setClickHighlightSelected(true);
     ASSERT_TRUE(waitFor([&] { return editor.canvasImage().size() == QSize(400, 300); }));
     editor.moveVisible({1}, 0, visibleIDs());
+    EXPECT_EQ(editor.selectedStepIDs(), (QSet<QUuid>{steps[0].id, steps[1].id}));
     EXPECT_EQ(editor.selectedStepID(), steps[1].id);
+    EXPECT_FALSE(editor.hasSelectedCanvasObject()); // the ring selected was the other step's
     EXPECT_TRUE(waitFor([&] { return editor.canvasImage().size() == QSize(200, 100); }));
+
+    // While the earliest selected step stays, so does the selected canvas object.
+    editor.setSelectedStepID(steps[1].id);
+    editor.setClickHighlightSelected(true);
+    editor.moveVisible({0}, 2, visibleIDs());
+    EXPECT_EQ(titles(), "1 2");
+    EXPECT_TRUE(editor.isClickHighlightSelected());
 }
 
 TEST_F(EditorStepsTest, DeletingSelectsTheStepThatTookItsPlace)
@@ -177,7 +187,9 @@ TEST_F(EditorStepsTest, MergesNeighboursIntoTheEarliestAndRefusesAnythingElse)
     std::vector<CaptureStep> steps{clickStep("P"), clickStep("Q"), clickStep("R"), clickStep("S"),
                                    CaptureStep::textBlock(ActionKind::note, "N", "", QUuid::createUuid())};
     steps[0].caption = "cP";
-    steps[1].annotations = {mark(AnnotationKind::arrow, {1, 1}, {5, 5})};
+    steps[0].annotations = {mark(AnnotationKind::rectangle, {1, 1}, {5, 5})};
+    steps[1].annotations = {mark(AnnotationKind::arrow, {1, 1}, {5, 5}), mark(AnnotationKind::badge, {2, 2}, {2, 2})};
+    steps[2].annotations = {mark(AnnotationKind::ellipse, {1, 1}, {5, 5})};
     EditorModel& editor = open(sessionWith(steps));
     for (const std::vector<QUuid>& refused : std::vector<std::vector<QUuid>>{
              {steps[0].id, steps[2].id}, {steps[0].id}, {steps[3].id, steps[4].id}, {steps[0].id, QUuid::createUuid()}})
@@ -187,7 +199,9 @@ TEST_F(EditorStepsTest, MergesNeighboursIntoTheEarliestAndRefusesAnythingElse)
     editor.merge({steps[2].id, steps[0].id, steps[1].id});
     EXPECT_EQ(titles(), "P S N");
     EXPECT_EQ(step(0).caption, "cP\nQ\nR");
-    EXPECT_EQ(step(0).annotations, steps[1].annotations);
+    // The survivor's marks, then the others' in guide order, each keeping its id.
+    EXPECT_EQ(step(0).annotations, (std::vector<Annotation>{steps[0].annotations[0], steps[1].annotations[0],
+                                                            steps[1].annotations[1], steps[2].annotations[0]}));
     EXPECT_EQ(editor.selectedStepID(), steps[0].id);
 }
 
