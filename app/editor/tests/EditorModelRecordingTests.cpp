@@ -35,7 +35,8 @@ protected:
         try {
             model->addStepFromRecordingFrame(recordingFrame(time), true);
         } catch (const EditorModel::RecordingEditError& error) {
-            return error.kind() == EditorModel::RecordingEditError::Kind::cannotSplitAtTime;
+            return error.kind() == EditorModel::RecordingEditError::Kind::cannotSplitAtTime
+                && error.errorDescription() == QVLocalized("recording.edit.error.splitTime");
         }
         return false;
     }
@@ -143,7 +144,13 @@ TEST_F(RecordingEditTest, RefusesWithoutAPictureStepAndChangesNothingWhenTheWrit
 {
     EditorModel& editor = open(sessionWith(steps));
     editor.setSelectedStepID(steps[1].id);
-    EXPECT_THROW(editor.replaceSelectedScreenshot(recordingFrame(1)), EditorModel::RecordingEditError);
+    try {
+        editor.replaceSelectedScreenshot(recordingFrame(1));
+        ADD_FAILURE() << "a note's picture was replaced";
+    } catch (const EditorModel::RecordingEditError& error) {
+        EXPECT_EQ(error.kind(), EditorModel::RecordingEditError::Kind::noSelectedStep);
+        EXPECT_EQ(error.errorDescription(), QVLocalized("recording.edit.error.noStep"));
+    }
     EXPECT_EQ(imageCount(), 0);
 
     editor.setSelectedStepID(steps[0].id);
