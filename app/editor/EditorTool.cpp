@@ -29,6 +29,43 @@ QString helpDescription(EditorTool tool)
     return localizedName(keys, tool);
 }
 
+namespace {
+
+struct ToolKey {
+    EditorTool tool;
+    const char* symbol;
+    char letter;
+};
+
+constexpr std::array toolKeys{
+    ToolKey{EditorTool::select, "cursorarrow", 'V'},  ToolKey{EditorTool::arrow, "arrow.up.right", 'A'},
+    ToolKey{EditorTool::text, "textformat", 'T'},     ToolKey{EditorTool::rectangle, "rectangle", 'R'},
+    ToolKey{EditorTool::ellipse, "circle", 'O'},      ToolKey{EditorTool::redaction, "eye.slash", 'B'},
+    ToolKey{EditorTool::highlight, "highlighter", 'H'}, ToolKey{EditorTool::badge, "1.circle", 'N'},
+    ToolKey{EditorTool::crop, "crop", 'C'},
+};
+
+const ToolKey& toolKey(EditorTool tool)
+{
+    for (const ToolKey& key : toolKeys) {
+        if (key.tool == tool)
+            return key;
+    }
+    return toolKeys.front();
+}
+
+} // namespace
+
+QString symbolName(EditorTool tool)
+{
+    return QString::fromLatin1(toolKey(tool).symbol);
+}
+
+QChar shortcutLetter(EditorTool tool)
+{
+    return QChar::fromLatin1(toolKey(tool).letter);
+}
+
 std::optional<AnnotationKind> annotationKind(EditorTool tool)
 {
     switch (tool) {

@@ -28,6 +28,10 @@ struct EnumText<EditorTool> {
 // A mark tool has the name of the marks it draws, so a mark is called the same everywhere.
 QString title(EditorTool tool);
 QString helpDescription(EditorTool tool);
+// The symbol name of the tool, shown in the palette and the Tools menu.
+QString symbolName(EditorTool tool);
+// The tool's key, a capital letter; the Tools menu takes it without modifiers.
+QChar shortcutLetter(EditorTool tool);
 // The kind a drag with the tool creates; none for select and crop.
 std::optional<AnnotationKind> annotationKind(EditorTool tool);
 

@@ -1,5 +1,8 @@
 #include "editor/EditorTool.h"
 #include "QVLocalized.h"
+#include "QVSymbol.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,19 @@ TEST(EditorTool, MarkToolsDrawAndAreNamedAfterTheirKind)
         }
     }
     EXPECT_EQ(title(EditorTool::crop), QVLocalized("tool.crop"));
+}
+
+TEST(EditorTool, EachToolHasAKnownSymbolAndAKeyOfItsOwn)
+{
+    QSet<QChar> letters;
+    for (EditorTool tool : allCases<EditorTool>()) {
+        EXPECT_FALSE(QVSymbol::iconName(symbolName(tool)).isEmpty()) << symbolName(tool).toStdString();
+        EXPECT_TRUE(shortcutLetter(tool).isUpper());
+        letters.insert(shortcutLetter(tool));
+    }
+    EXPECT_EQ(letters.size(), qsizetype(allCases<EditorTool>().size()));
+    EXPECT_EQ(shortcutLetter(EditorTool::redaction), QChar('B'));
+    EXPECT_EQ(symbolName(EditorTool::badge), "1.circle");
 }
 
 } // namespace

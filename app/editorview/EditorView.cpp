@@ -1,0 +1,262 @@
+#include "EditorView.h"
+
+#include "QVButton.h"
+#include "QVColor.h"
+#include "QVDivider.h"
+#include "QVLocalized.h"
+#include "RecordingHeaderButton.h"
+#include "RecordingTimelineView.h"
+#include "SegmentedControl.h"
+#include "StepListPanel.h"
+#include "ToolPalette.h"
+#include "editor/CanvasView.h"
+#include "editor/EditorModel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+// A column or strip filled with one colour token.
+class Filled final : public QWidget {
+public:
+    Filled(QVDynamicColor color, QWidget* parent = nullptr) : QWidget(parent), m_color(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_color.resolve(this));
+    }
+
+private:
+    QVDynamicColor m_color;
+};
+
+void applyWidths(QWidget* column, EditorView::ColumnWidths widths)
+{
+    column->setMinimumWidth(widths.minimum);
+    column->setMaximumWidth(widths.maximum);
+}
+
+std::optional<QUuid> firstSelected(const EditorModel& model)
+{
+    const std::vector<QUuid> selection = model.orderedSelection();
+    return selection.empty() ? std::nullopt : std::optional<QUuid>(selection.front());
+}
+
+} // namespace
+
+EditorView::EditorView(EditorModel& model, std::function<void(std::optional<double>)> onPlayRecording,
+                       std::function<void()> onExport, InspectorTab inspectorTab, bool showsSkippedSteps,
+                       QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_onPlayRecording(std::move(onPlayRecording))
+    , m_onExport(std::move(onExport))
+    , m_inspectorTab(inspectorTab)
+    , m_tabRule(std::make_unique<InspectorTabRule>(model.hasSelectedCanvasObject()))
+    , m_initialShowsSkippedSteps(showsSkippedSteps)
+{
+    setObjectName(QStringLiteral("editor.view"));
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("editor.columns"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    m_splitter->addWidget(buildStepColumn());
+    m_splitter->addWidget(buildCanvasColumn());
+    m_splitter->addWidget(buildInspectorColumn());
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    m_splitter->setSizes({stepListWidths.ideal, canvasWidths.ideal, inspectorWidths.ideal});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+
+    connect(&m_model, &EditorModel::selectedAnnotationIDChanged, this, &EditorView::canvasSelectionMayHaveChanged);
+    connect(&m_model, &EditorModel::clickHighlightSelectedChanged, this, &EditorView::canvasSelectionMayHaveChanged);
+    connect(&m_model, &EditorModel::selectedStepIDsChanged, this, &EditorView::canvasSelectionMayHaveChanged);
+    connect(&m_model, &EditorModel::sessionChanged, this, &EditorView::followSession);
+    connect(&m_model, &EditorModel::selectedStepIDsChanged, this, &EditorView::followSelection);
+    followSession();
+}
+
+EditorView::~EditorView() = default;
+
+bool EditorView::showsSkippedSteps() const
+{
+    return m_stepList->showsSkippedSteps();
+}
+
+QWidget* EditorView::buildStepColumn()
+{
+    auto* column = new Filled(QVColor::card);
+    column->setObjectName(QStringLiteral("editor.stepColumn"));
+    applyWidths(column, stepListWidths);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_recordingHeader = new RecordingHeaderButton(column);
+    connect(m_recordingHeader, &QAbstractButton::clicked, this, [this] {
+        if (m_onPlayRecording)
+            m_onPlayRecording(std::nullopt); // the whole recording, wherever the player stands
+    });
+    m_recordingHeaderDivider = new QVDivider(QVColor::border, column);
+    m_stepList = new StepListPanel(m_model, m_onPlayRecording, m_initialShowsSkippedSteps, column);
+    layout->addWidget(m_recordingHeader);
+    layout->addWidget(m_recordingHeaderDivider);
+    layout->addWidget(m_stepList, 1);
+    return column;
+}
+
+QWidget* EditorView::buildCanvasColumn()
+{
+    m_canvasColumn = new QWidget;
+    m_canvasColumn->setObjectName(QStringLiteral("editor.canvasColumn"));
+    applyWidths(m_canvasColumn, canvasWidths);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_palette = new ToolPalette(m_model, m_canvasColumn);
+    auto* line = new Filled(QVColor::border, m_canvasColumn);
+    line->setFixedWidth(1); // a hairline, as thin as the display draws
+    m_canvas = new CanvasView(m_model, m_canvasColumn);
+    m_canvas->setObjectName(QStringLiteral("editor.canvas"));
+    row->addWidget(m_palette);
+    row->addWidget(line);
+    row->addWidget(m_canvas, 1);
+    auto* layout = new QVBoxLayout(m_canvasColumn);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(row, 1);
+    m_timelineDivider = new QVDivider(QVColor::border, m_canvasColumn);
+    layout->addWidget(m_timelineDivider);
+    // The palette's bubbles stand out over the canvas.
+    m_palette->raise();
+    return m_canvasColumn;
+}
+
+QWidget* EditorView::buildInspectorColumn()
+{
+    auto* column = new Filled(QVColor::card);
+    column->setObjectName(QStringLiteral("editor.inspectorColumn"));
+    applyWidths(column, inspectorWidths);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_tabPicker = new SegmentedControl({QVLocalized("inspector.tab.page"), QVLocalized("inspector.tab.object")}, column);
+    m_tabPicker->setObjectName(QStringLiteral("editor.inspectorTab"));
+    m_tabPicker->segment(0)->setObjectName(QStringLiteral("editor.inspectorTab.page"));
+    m_tabPicker->segment(1)->setObjectName(QStringLiteral("editor.inspectorTab.object"));
+    connect(m_tabPicker, &SegmentedControl::activated, this,
+            [this](int index) { setInspectorTab(index == 0 ? InspectorTab::page : InspectorTab::object); });
+    auto* pickerBox = new QVBoxLayout;
+    pickerBox->setContentsMargins(12, 12, 12, 12);
+    pickerBox->addWidget(m_tabPicker);
+    layout->addLayout(pickerBox);
+    layout->addWidget(new QVDivider(QVColor::border, column));
+
+    auto* scroll = new QScrollArea(column);
+    scroll->setObjectName(QStringLiteral("editor.inspector"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_inspectorPages = new QStackedWidget;
+    m_inspectorPages->setObjectName(QStringLiteral("editor.inspectorPages"));
+    // The page inspector and the object inspector are laid into these.
+    m_pageHost = new Filled(QVColor::card);
+    m_pageHost->setObjectName(QStringLiteral("editor.pageInspector"));
+    m_objectHost = new Filled(QVColor::card);
+    m_objectHost->setObjectName(QStringLiteral("editor.objectInspector"));
+    m_inspectorPages->addWidget(m_pageHost);
+    m_inspectorPages->addWidget(m_objectHost);
+    scroll->setWidget(m_inspectorPages);
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(new QVDivider(QVColor::border, column));
+
+    m_export = new QVButton(QVLocalized("editor.export"), QVSecondaryButtonStyle{.height = 40}, column);
+    m_export->setObjectName(QStringLiteral("editor.export"));
+    m_export->setToolTip(QVLocalized("editor.export.help"));
+    m_export->setAccessibleName(QVLocalized("editor.export"));
+    m_export->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_export, &QAbstractButton::clicked, this, [this] {
+        if (m_onExport)
+            m_onExport(); // whether an export may start is the owner's decision
+    });
+    auto* exportBox = new QVBoxLayout;
+    exportBox->setContentsMargins(12, 12, 12, 12);
+    exportBox->addWidget(m_export);
+    layout->addLayout(exportBox);
+
+    setInspectorTab(m_inspectorTab);
+    return column;
+}
+
+void EditorView::setInspectorTab(InspectorTab tab)
+{
+    m_inspectorTab = tab;
+    const int index = tab == InspectorTab::page ? 0 : 1;
+    m_tabPicker->setCurrentIndex(index);
+    m_inspectorPages->setCurrentIndex(index);
+}
+
+void EditorView::canvasSelectionMayHaveChanged()
+{
+    if (const auto tab = m_tabRule->update(m_model.hasSelectedCanvasObject()))
+        setInspectorTab(*tab);
+}
+
+void EditorView::followSession()
+{
+    const CaptureSession& session = m_model.session();
+    const bool hasRecording = session.recordingFile.has_value();
+    m_recordingHeader->setVisible(hasRecording);
+    m_recordingHeaderDivider->setVisible(hasRecording);
+    m_recordingHeader->setDuration(session.recordingDuration);
+
+    std::optional<RecordingTimeline> timeline = m_model.recordingTimeline();
+    m_timelineDivider->setVisible(timeline.has_value());
+    if (!timeline) {
+        delete m_timeline;
+        m_timeline = nullptr;
+        return;
+    }
+    if (m_timeline) {
+        m_timeline->setContent(std::move(*timeline), firstSelected(m_model));
+        return;
+    }
+    m_timeline = new RecordingTimelineView(
+        std::move(*timeline), firstSelected(m_model),
+        [this](const QUuid& stepID) { m_model.setSelectedStepID(stepID); },
+        [this](double time) {
+            if (m_onPlayRecording)
+                m_onPlayRecording(time);
+        },
+        m_canvasColumn);
+    m_canvasColumn->layout()->addWidget(m_timeline);
+}
+
+void EditorView::followSelection()
+{
+    if (m_timeline)
+        m_timeline->setContent(m_timeline->timeline(), firstSelected(m_model));
+}
+
+void EditorView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QVColor::canvas.resolve(this));
+}
+
+} // namespace qv

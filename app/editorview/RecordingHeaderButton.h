@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <optional>
+
+namespace qv {
+
+// The button at the top of the step list of a session with a screen recording: a play symbol,
+// "Full recording" with the recording's length below it when known, and a chevron. The whole
+// 52-point row takes clicks.
+class RecordingHeaderButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit RecordingHeaderButton(QWidget* parent = nullptr);
+
+    void setDuration(std::optional<double> seconds);
+    // The length as shown, empty when the session gives none.
+    QString durationText() const { return m_durationText; }
+
+    QSize sizeHint() const override { return {208, height}; }
+    static constexpr int height = 52;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_durationText;
+};
+
+} // namespace qv

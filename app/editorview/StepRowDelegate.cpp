@@ -1,0 +1,221 @@
+#include "StepRowDelegate.h"
+
+#include "CaptureStep.h"
+#include "QVColor.h"
+#include "QVFont.h"
+#include "QVPainting.h"
+#include "QVLengths.h"
+#include "QVSymbol.h"
+#include "StepListModel.h"
+#include "StepRowContent.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+// The row's content sits inside its selection, which is inset from the list's edges.
+constexpr int selectionInset = 6;
+constexpr int contentInset = 6;
+
+QFont titleFont(bool bold, bool struckThrough)
+{
+    QFont font = QVFont::text(11.5, bold ? QFont::DemiBold : QFont::Normal);
+    font.setStrikeOut(struckThrough);
+    return font;
+}
+
+QFont detailFont()
+{
+    return QVFont::text(9, QFont::Normal);
+}
+
+QFont numberFont()
+{
+    return QVFont::text(10, QFont::Medium);
+}
+
+// The lines of `text` in `width`, at most two, the second elided when the text goes on.
+QStringList twoLines(const QString& text, const QFont& font, double width)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    for (int count = 0; count < 2; ++count) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const QString part = text.mid(line.textStart(), line.textLength());
+        if (count == 1 && line.textStart() + line.textLength() < text.size()) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
+        } else {
+            lines.append(part.trimmed());
+        }
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines.append(QString());
+    return lines;
+}
+
+double lineHeight(const QFont& font)
+{
+    return QFontMetricsF(font).height();
+}
+
+QRect contentRect(const QRect& rowRect)
+{
+    return rowRect.adjusted(selectionInset + contentInset, StepRowDelegate::verticalPadding,
+                            -(selectionInset + contentInset), -StepRowDelegate::verticalPadding);
+}
+
+double textWidth(const StepRowContent& content, const QRect& rowRect)
+{
+    double used = StepRowDelegate::numberWidth + StepRowDelegate::spacing;
+    if (content.form == StepRowContent::Form::capturedStep)
+        used += StepRowDelegate::thumbnailSize.width() + StepRowDelegate::spacing;
+    return std::max(20.0, contentRect(rowRect).width() - used);
+}
+
+double textColumnHeight(const StepRowContent& content, const QStringList& lines)
+{
+    double height = lines.size() * lineHeight(titleFont(content.isBold, content.isStruckThrough));
+    if (!content.detail.isEmpty())
+        height += 1 + lineHeight(detailFont());
+    return height;
+}
+
+} // namespace
+
+StepRowDelegate::StepRowDelegate(const StepListModel& rows, QObject* parent) : QStyledItemDelegate(parent), m_rows(rows) {}
+
+QSize StepRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int width = option.rect.width() > 0 ? option.rect.width() : 208;
+    if (m_rows.rowKind(index.row()) == StepListModel::RowKind::skippedGroup)
+        return QSize(width, groupRowHeight);
+    const CaptureStep* step = m_rows.step(index.row());
+    if (!step)
+        return QSize(width, groupRowHeight);
+    const StepRowContent content = StepRowContent::of(m_rows.ordinal(index.row()), *step);
+    const QFont font = titleFont(content.isBold, content.isStruckThrough);
+    const QStringList lines = twoLines(content.text, font, textWidth(content, QRect(0, 0, width, 1)));
+    double height = textColumnHeight(content, lines);
+    if (content.form == StepRowContent::Form::capturedStep)
+        height = std::max<double>(height, thumbnailSize.height());
+    return QSize(width, int(std::ceil(height)) + 2 * verticalPadding);
+}
+
+void StepRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QWidget* widget = option.widget;
+    const QRectF selection = QRectF(option.rect).adjusted(selectionInset, 1, -selectionInset, -1);
+    if (option.state & QStyle::State_Selected)
+        QVPainting::fillRoundedRect(*painter, selection, QVRadius::sm, QVColor::sidebarSelection.resolve(widget));
+    else if (option.state & QStyle::State_MouseOver)
+        QVPainting::fillRoundedRect(*painter, selection, QVRadius::sm, QVColor::sidebarHover.resolve(widget));
+
+    if (m_rows.rowKind(index.row()) == StepListModel::RowKind::skippedGroup) {
+        paintGroup(*painter, option, index);
+        painter->restore();
+        return;
+    }
+    const CaptureStep* step = m_rows.step(index.row());
+    if (!step) {
+        painter->restore();
+        return;
+    }
+    const StepRowContent content = StepRowContent::of(m_rows.ordinal(index.row()), *step);
+    const QRect area = contentRect(option.rect);
+    const QFont font = titleFont(content.isBold, content.isStruckThrough);
+    const QStringList lines = twoLines(content.text, font, textWidth(content, option.rect));
+    const double columnHeight = textColumnHeight(content, lines);
+
+    // The number, or a text block's symbol, in a box aligned to its trailing edge.
+    const QRectF numberBox(area.left(), area.top(), numberWidth, area.height());
+    double x = numberBox.right() + spacing;
+    if (content.form == StepRowContent::Form::capturedStep) {
+        if (!content.number.isEmpty()) {
+            QFont number = numberFont();
+            // Long numbers shrink to fit, down to 80 % of the size.
+            const double natural = QFontMetricsF(number).horizontalAdvance(content.number);
+            if (natural > numberWidth)
+                number.setPointSizeF(number.pointSizeF() * std::max(0.8, numberWidth / natural));
+            painter->setFont(number);
+            painter->setPen(QVColor::textMuted.resolve(widget));
+            painter->drawText(numberBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, content.number);
+        }
+        const QRectF thumb(x, area.top() + (area.height() - thumbnailSize.height()) / 2.0, thumbnailSize.width(),
+                           thumbnailSize.height());
+        QPainterPath clip;
+        clip.addRoundedRect(thumb, 4, 4);
+        const QImage picture = m_rows.thumbnail(index.row());
+        painter->save();
+        painter->setClipPath(clip);
+        if (picture.isNull()) {
+            painter->fillRect(thumb, QVColor::well.resolve(widget));
+        } else {
+            // Fills the box with the proportions kept; what overflows is cut off.
+            const QSizeF scaled = QSizeF(picture.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target(thumb.center().x() - scaled.width() / 2, thumb.center().y() - scaled.height() / 2,
+                                scaled.width(), scaled.height());
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawImage(target, picture);
+        }
+        painter->restore();
+        QVPainting::strokeRoundedRectInside(*painter, thumb, 4, 0.5, QVColor::border.resolve(widget));
+        x = thumb.right() + spacing;
+    } else {
+        QVSymbol::paint(*painter, numberBox.adjusted(numberWidth - QVSymbol::boxSide(10), 0, 0, 0), content.symbol, 10,
+                        QVColor::textMuted.resolve(widget));
+    }
+
+    const double width = std::max(0.0, area.right() + 1 - x);
+    double y = area.top() + (area.height() - columnHeight) / 2.0;
+    painter->setFont(font);
+    painter->setPen(content.textColor.resolve(widget));
+    const double titleLine = lineHeight(font);
+    for (const QString& line : lines) {
+        painter->drawText(QRectF(x, y, width, titleLine), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += titleLine;
+    }
+    if (!content.detail.isEmpty()) {
+        y += 1;
+        painter->setFont(detailFont());
+        painter->setPen(QVColor::textMuted.resolve(widget));
+        const QString detail = QFontMetricsF(detailFont()).elidedText(content.detail, Qt::ElideRight, width);
+        painter->drawText(QRectF(x, y, width, lineHeight(detailFont())), Qt::AlignLeft | Qt::AlignVCenter, detail);
+    }
+    painter->restore();
+}
+
+void StepRowDelegate::paintGroup(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QWidget* widget = option.widget;
+    const QRect area = contentRect(option.rect);
+    const QColor colour = QVColor::textSecondary.resolve(widget);
+    const double side = QVSymbol::boxSide(10);
+    const QRectF chevron(area.left(), area.center().y() - side / 2, side, side);
+    QVSymbol::paint(painter, chevron, m_rows.showsSkippedSteps() ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                    10, QVColor::textMuted.resolve(widget));
+    const double eyeSide = QVSymbol::boxSide(11);
+    const QRectF eye(chevron.right() + 6, area.center().y() - eyeSide / 2, eyeSide, eyeSide);
+    QVSymbol::paint(painter, eye, QStringLiteral("eye.slash"), 11, colour);
+    painter.setFont(QVFont::meta());
+    painter.setPen(colour);
+    const QRectF label(eye.right() + 4, area.top(), std::max(0.0, area.right() - eye.right() - 4), area.height());
+    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetricsF(QVFont::meta()).elidedText(index.data().toString(), Qt::ElideRight, label.width()));
+}
+
+} // namespace qv

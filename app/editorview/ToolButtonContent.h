@@ -1,0 +1,34 @@
+#pragma once
+
+#include "editor/EditorTool.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+// What the hover bubble of a palette button says: a title, a sentence and, for a tool, its key.
+struct ToolTipDescriptor {
+    QString title{};
+    QString description{};
+    std::optional<QString> shortcut{}; // one capital letter
+
+    bool operator==(const ToolTipDescriptor&) const = default;
+};
+
+// The texts and symbol of a palette button: a tool's own unless given. Undo and redo have no tool
+// and give their own symbol and texts.
+struct ToolButtonContent {
+    std::optional<EditorTool> tool{};
+    std::optional<QString> systemImage{};
+    std::optional<QString> title{};
+    std::optional<QString> description{};
+
+    QString symbol() const;
+    ToolTipDescriptor toolTipDescriptor() const;
+    // The button's tool tip: the given title; else the tool's name, a space and its letter.
+    QString helpText() const;
+};
+
+} // namespace qv

@@ -1,0 +1,321 @@
+#include "EditorWindowController.h"
+
+#include "EditorMainWindow.h"
+#include "EditorToolbarItems.h"
+#include "EditorWindowPlacement.h"
+#include "QVColor.h"
+#include "QVFont.h"
+#include "QVLabel.h"
+#include "QVSymbol.h"
+#include "RecordingPlayer.h"
+#include "StepList.h"
+#include "SystemScheduler.h"
+#include "editor/EditorModel.h"
+#include "editorview/EditorView.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace qv {
+
+EditorWindowController::EditorWindowController(const CaptureSession& session, const SessionStore& store,
+                                               std::function<void(const QUuid&)> onClose, Flows flows,
+                                               QObject* parent)
+    : EditorWindowController(session, store, std::move(onClose), std::move(flows), SystemScheduler::shared(), parent)
+{
+}
+
+EditorWindowController::EditorWindowController(const CaptureSession& session, const SessionStore& store,
+                                               std::function<void(const QUuid&)> onClose, Flows flows,
+                                               Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_sessionID(session.id)
+    , m_store(store)
+    , m_onClose(std::move(onClose))
+    , m_flows(std::move(flows))
+    , m_model(std::make_unique<EditorModel>(session, store, scheduler))
+{
+}
+
+EditorWindowController::~EditorWindowController()
+{
+    if (m_window)
+        m_window->setCloseHandlers({}, {});
+}
+
+void EditorWindowController::show()
+{
+    if (m_window) {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+        return;
+    }
+    buildWindow();
+    place();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    // Editor windows open zoomed to the screen's visible area; the placed frame is the one they
+    // return to when the author un-zooms them.
+    QTimer::singleShot(0, m_window.get(), [window = QPointer<EditorMainWindow>(m_window.get())] {
+        if (window && !window->isMaximized())
+            window->showMaximized();
+    });
+
+    updateSavedState(m_model->isSaved());
+    connect(m_model.get(), &EditorModel::savedChanged, this, [this] { updateSavedState(m_model->isSaved()); });
+    connect(m_model.get(), &EditorModel::selectedStepIDsChanged, this, &EditorWindowController::editorSelectionDidChange);
+}
+
+void EditorWindowController::buildWindow()
+{
+    const QPointer<EditorWindowController> self(this);
+    m_window = std::make_unique<EditorMainWindow>();
+    m_window->setObjectName(windowIdentifier);
+    m_window->setWindowTitle(m_model->session().name);
+    m_window->setAccessibleName(m_model->session().name);
+    // The title follows the guide's name, also when an undo or a plan renames it.
+    connect(m_model.get(), &EditorModel::sessionChanged, m_window.get(), [this] {
+        if (m_window->windowTitle() != m_model->session().name) {
+            m_window->setWindowTitle(m_model->session().name);
+            m_window->setAccessibleName(m_model->session().name);
+        }
+    });
+    m_view = new EditorView(
+        *m_model,
+        [self](std::optional<double> time) {
+            if (self)
+                self->showRecording(time);
+        },
+        [self] {
+            if (self)
+                self->exportDocument();
+        });
+    m_window->setCentralWidget(m_view);
+    m_window->resize(contentSize);
+    m_window->setMinimumSize(minimumSize);
+    m_window->setContextMenuPolicy(Qt::PreventContextMenu); // the toolbar is not customised
+    m_window->setCloseHandlers([self] { return !self || self->windowShouldClose(); },
+                               [self] {
+                                   if (self)
+                                       self->windowWillClose();
+                               });
+    buildToolbar();
+}
+
+void EditorWindowController::buildToolbar()
+{
+    namespace Items = EditorToolbarItems;
+    const QPointer<EditorWindowController> self(this);
+    m_toolbar = new QToolBar(m_window.get());
+    m_toolbar->setObjectName(Items::toolbarID);
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    const auto addButton = [&](const QString& identifier, const Items::ButtonItem& item,
+                               const std::function<void(EditorWindowController&)>& action, bool available) {
+        auto* button = new QToolButton(m_toolbar);
+        button->setObjectName(identifier);
+        button->setText(item.title());
+        button->setIcon(QVSymbol::icon(item.symbol));
+        button->setToolTip(item.toolTip);
+        button->setAccessibleName(item.label);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        // A flow this build does not have leaves its item visible but unavailable.
+        button->setEnabled(available);
+        connect(button, &QToolButton::clicked, this, [self, action] {
+            if (self && action)
+                action(*self);
+        });
+        m_toolbar->addWidget(button);
+    };
+
+    const bool usesCloud = m_flows.usesConfiguredCloudIntelligence && m_flows.usesConfiguredCloudIntelligence();
+    // The list is decided now, from the session as it is when the toolbar is made.
+    for (const QString& identifier : Items::identifiers(m_model->session().recordingFile.has_value())) {
+        if (identifier == Items::flexibleSpaceID) {
+            auto* space = new QWidget(m_toolbar);
+            space->setObjectName(Items::flexibleSpaceID);
+            space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            m_toolbar->addWidget(space);
+        } else if (identifier == Items::savedItemID) {
+            m_savedStateField = new QVLabel(Items::savedStateText(true), QVFont::text(11, QFont::Normal),
+                                            QVColor::textSecondary, m_toolbar);
+            m_savedStateField->setObjectName(Items::savedItemID);
+            m_savedStateField->setContentsMargins(8, 0, 8, 0);
+            m_toolbar->addWidget(m_savedStateField);
+        } else if (identifier == Items::recordingItemID) {
+            addButton(identifier, Items::recording(),
+                      [](EditorWindowController& controller) { controller.showRecording(std::nullopt); },
+                      bool(m_flows.showRecording));
+        } else if (identifier == Items::regenerateItemID) {
+            addButton(identifier, Items::regenerate(usesCloud),
+                      [](EditorWindowController& controller) { controller.regenerate(); }, bool(m_flows.regenerate));
+        } else if (identifier == Items::previewItemID) {
+            addButton(identifier, Items::preview(), [](EditorWindowController& controller) { controller.preview(); },
+                      bool(m_flows.preview));
+        }
+    }
+}
+
+QToolButton* EditorWindowController::itemButton(const QString& identifier) const
+{
+    return m_toolbar ? m_toolbar->findChild<QToolButton*>(identifier) : nullptr;
+}
+
+QToolButton* EditorWindowController::regenerateButton() const
+{
+    return itemButton(EditorToolbarItems::regenerateItemID);
+}
+
+void EditorWindowController::place()
+{
+    namespace Placement = EditorWindowPlacement;
+    EditorMainWindow* window = m_window.get();
+    const EditorMainWindow* reference = nullptr;
+    for (EditorMainWindow* other : EditorMainWindow::frontToBack()) {
+        if (other != window && other->isVisible() && !other->isMinimized() && other->objectName() == windowIdentifier) {
+            reference = other;
+            break;
+        }
+    }
+    if (!reference) {
+        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            window->move(Placement::centred(window->frameGeometry().size(), screen->availableGeometry()));
+        return;
+    }
+    window->move(Placement::cascaded(reference->frameGeometry()));
+    QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().topLeft());
+    if (!screen)
+        screen = reference->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QPoint inside = Placement::keptInside(window->frameGeometry(), screen->availableGeometry());
+    if (inside != window->frameGeometry().topLeft())
+        window->move(inside);
+}
+
+void EditorWindowController::updateSavedState(bool isSaved)
+{
+    if (!m_savedStateField)
+        return;
+    m_savedStateField->setText(EditorToolbarItems::savedStateText(isSaved));
+    m_savedStateField->setColor(isSaved ? QVColor::textSecondary : QVColor::textMuted);
+}
+
+void EditorWindowController::editorSelectionDidChange()
+{
+    if (!m_player)
+        return;
+    m_player->refreshEditingAvailability();
+    if (isSelectingFromPlayback)
+        return;
+    const CaptureStep* step = m_model->selectedStep();
+    if (step && step->recordingTime)
+        m_player->seek(*step->recordingTime, false);
+}
+
+void EditorWindowController::undo()
+{
+    m_model->undo();
+}
+
+void EditorWindowController::redo()
+{
+    m_model->redo();
+}
+
+void EditorWindowController::duplicateSelectedStep()
+{
+    const std::vector<QUuid> selection = m_model->orderedSelection();
+    if (!selection.empty())
+        m_model->duplicate(selection.front());
+}
+
+void EditorWindowController::mergeSteps()
+{
+    const std::vector<QUuid> selection = m_model->orderedSelection();
+    if (canMergeSteps(m_model->session().steps, selection))
+        m_model->merge(selection);
+    else
+        m_model->mergeWithNext();
+}
+
+void EditorWindowController::insertNote()
+{
+    const std::vector<QUuid> selection = m_model->orderedSelection();
+    m_model->insertTextBlock(ActionKind::note, selection.empty() ? std::nullopt : std::optional<QUuid>(selection.front()));
+}
+
+void EditorWindowController::insertSection()
+{
+    const std::vector<QUuid> selection = m_model->orderedSelection();
+    m_model->insertTextBlock(ActionKind::section,
+                             selection.empty() ? std::nullopt : std::optional<QUuid>(selection.front()));
+}
+
+void EditorWindowController::regenerate()
+{
+    if (m_flows.regenerate)
+        m_flows.regenerate(*this);
+}
+
+void EditorWindowController::preview()
+{
+    if (m_flows.preview)
+        m_flows.preview(*this);
+}
+
+void EditorWindowController::exportDocument()
+{
+    if (m_flows.exportDocument)
+        m_flows.exportDocument(*this);
+}
+
+void EditorWindowController::showRecording(std::optional<double> time)
+{
+    if (m_flows.showRecording)
+        m_flows.showRecording(*this, time);
+}
+
+bool EditorWindowController::prepareForApplicationTermination()
+{
+    if (allowsCloseWithoutSaving || m_model->isSaved() || m_model->saveNow())
+        return true;
+    show();
+    return false;
+}
+
+bool EditorWindowController::windowShouldClose()
+{
+    // Unsaved work that cannot be written keeps the window open: nothing is lost by a close.
+    return allowsCloseWithoutSaving || m_model->isSaved() || m_model->saveNow();
+}
+
+void EditorWindowController::windowWillClose()
+{
+    if (!allowsCloseWithoutSaving)
+        m_model->saveNow();
+    // The owner may drop this controller: told once the window's own close has run its course.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_onClose)
+                m_onClose(m_sessionID);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace qv

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "SessionStore.h"
+
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+namespace qv {
+
+class EditorMainWindow;
+class EditorModel;
+class EditorView;
+class QVLabel;
+class RecordingPlayer;
+class Scheduler;
+
+// The owner of one open session's editing: its EditorModel, its window (made by show(), with the
+// EditorView as content and the toolbar of saved state, recording, regenerate and preview), the
+// placement of new windows in a cascade, the saved-state label, the recording player following
+// the step selection, and the step commands of the application's menus. One exists per open
+// session; the application keeps it while its window is open and drops it when `onClose` runs.
+//
+// The flows started from the window (regenerating, previewing, exporting, playing the recording)
+// are handed in as Flows and called with the controller; an item whose flow is not given is shown
+// disabled. GUI thread only.
+class EditorWindowController final : public QObject {
+    Q_OBJECT
+public:
+    struct Flows {
+        std::function<void(EditorWindowController&)> regenerate;
+        std::function<void(EditorWindowController&)> preview;
+        std::function<void(EditorWindowController&)> exportDocument;
+        // With a time in seconds: from that moment of the recording; without: wherever the player decides.
+        std::function<void(EditorWindowController&, std::optional<double>)> showRecording;
+        // Whether regenerating refines the guide with the configured cloud model (the item's text).
+        std::function<bool()> usesConfiguredCloudIntelligence;
+    };
+
+    static inline const QString windowIdentifier = QStringLiteral("app.quillora.editor");
+    static constexpr QSize contentSize{1280, 800};
+    static constexpr QSize minimumSize{900, 560};
+
+    // Edits a copy of `session`; makes no window yet. `onClose` is called once, on the turn after
+    // the window closed, with the session's id.
+    EditorWindowController(const CaptureSession& session, const SessionStore& store,
+                           std::function<void(const QUuid&)> onClose, Flows flows = {}, QObject* parent = nullptr);
+    EditorWindowController(const CaptureSession& session, const SessionStore& store,
+                           std::function<void(const QUuid&)> onClose, Flows flows, Scheduler& scheduler,
+                           QObject* parent = nullptr);
+    ~EditorWindowController() override;
+
+    const QUuid& sessionID() const { return m_sessionID; }
+    EditorModel& model() const { return *m_model; }
+    const SessionStore& store() const { return m_store; }
+    // None until show() made it; kept after it closes.
+    EditorMainWindow* window() const { return m_window.get(); }
+    EditorView* view() const { return m_view; }
+
+    // Makes and shows the window the first time; afterwards brings it forward.
+    void show();
+
+    // The step commands of the menus, for the editor whose window is active.
+    void undo();
+    void redo();
+    void duplicateSelectedStep();
+    void mergeSteps();
+    void insertNote();
+    void insertSection();
+
+    // The flows, as the toolbar, the view and the menus start them.
+    void regenerate();
+    void preview();
+    void exportDocument();
+    void showRecording(std::optional<double> time);
+
+    // The toolbar's items, once the window has made them.
+    QToolBar* toolbar() const { return m_toolbar; }
+    QVLabel* savedStateField() const { return m_savedStateField; }
+    QToolButton* itemButton(const QString& identifier) const;
+    // The regeneration flow changes this button's title and enabled state.
+    QToolButton* regenerateButton() const;
+
+    // The open recording playback window, which follows the selection; none while it is closed.
+    void setRecordingPlayer(RecordingPlayer* player) { m_player = player; }
+    RecordingPlayer* recordingPlayer() const { return m_player; }
+    // Set by the playback window while it changes the selection itself, so that it is not sought.
+    bool isSelectingFromPlayback = false;
+
+    // Set when the author chose to discard unsaved changes: the window then closes without saving.
+    bool allowsCloseWithoutSaving = false;
+    // The quit check: true when the editor may be left (discarded, saved, or saved now).
+    bool prepareForApplicationTermination();
+
+private:
+    void buildWindow();
+    void buildToolbar();
+    void place();
+    void updateSavedState(bool isSaved);
+    void editorSelectionDidChange();
+    bool windowShouldClose();
+    void windowWillClose();
+
+    QUuid m_sessionID;
+    SessionStore m_store;
+    std::function<void(const QUuid&)> m_onClose;
+    Flows m_flows;
+    std::unique_ptr<EditorModel> m_model;
+    std::unique_ptr<EditorMainWindow> m_window; // after the model: closed and gone first
+    EditorView* m_view = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QVLabel* m_savedStateField = nullptr;
+    RecordingPlayer* m_player = nullptr;
+};
+
+} // namespace qv

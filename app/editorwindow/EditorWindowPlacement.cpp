@@ -1,0 +1,26 @@
+#include "EditorWindowPlacement.h"
+
+#include <algorithm>
+
+namespace qv::EditorWindowPlacement {
+
+QPoint centred(QSize size, const QRect& visibleArea)
+{
+    return QPoint(visibleArea.left() + (visibleArea.width() - size.width()) / 2,
+                  visibleArea.top() + (visibleArea.height() - size.height()) / 2);
+}
+
+QPoint cascaded(const QRect& referenceFrame)
+{
+    return referenceFrame.topLeft() + QPoint(cascadeOffset, cascadeOffset);
+}
+
+QPoint keptInside(const QRect& frame, const QRect& visibleArea)
+{
+    // Past the right or bottom edge first, then not before the left or top edge, which wins.
+    const int x = std::max(visibleArea.left(), std::min(frame.left(), visibleArea.left() + visibleArea.width() - frame.width()));
+    const int y = std::max(visibleArea.top(), std::min(frame.top(), visibleArea.top() + visibleArea.height() - frame.height()));
+    return QPoint(x, y);
+}
+
+} // namespace qv::EditorWindowPlacement
