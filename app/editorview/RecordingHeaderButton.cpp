@@ -29,7 +29,7 @@ RecordingHeaderButton::RecordingHeaderButton(QWidget* parent) : QAbstractButton(
     setText(QVLocalized("recording.full"));
     setAccessibleName(QVLocalized("recording.full"));
     setToolTip(QVLocalized("recording.toolbar.help"));
-    setFixedHeight(height);
+    setFixedHeight(rowHeight);
     setMinimumWidth(120);
     setFocusPolicy(Qt::TabFocus);
 }

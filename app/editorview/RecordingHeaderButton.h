@@ -18,8 +18,8 @@ public:
     // The length as shown, empty when the session gives none.
     QString durationText() const { return m_durationText; }
 
-    QSize sizeHint() const override { return {208, height}; }
-    static constexpr int height = 52;
+    QSize sizeHint() const override { return {208, rowHeight}; }
+    static constexpr int rowHeight = 52;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

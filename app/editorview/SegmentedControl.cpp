@@ -25,13 +25,13 @@ public:
         setAutoExclusive(true);
         setFocusPolicy(Qt::TabFocus);
         setFont(QVFont::text(12, QFont::Medium));
-        setMinimumHeight(SegmentedControl::height);
+        setMinimumHeight(SegmentedControl::controlHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
     QSize sizeHint() const override
     {
-        return QSize(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 20, SegmentedControl::height);
+        return QSize(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 20, SegmentedControl::controlHeight);
     }
 
 protected:
@@ -69,7 +69,7 @@ SegmentedControl::SegmentedControl(const QStringList& titles, QWidget* parent) :
         layout->addWidget(segment);
         m_segments.push_back(segment);
     }
-    setFixedHeight(height);
+    setFixedHeight(controlHeight);
     setCurrentIndex(0);
 }
 

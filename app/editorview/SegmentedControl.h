@@ -21,7 +21,7 @@ public:
     void setCurrentIndex(int index);
     QAbstractButton* segment(int index) const { return m_segments.at(std::size_t(index)); }
 
-    static constexpr int height = 24;
+    static constexpr int controlHeight = 24;
 
 Q_SIGNALS:
     // The author chose a segment.

@@ -31,7 +31,7 @@ protected:
 ToolPalette::ToolPalette(EditorModel& model, QWidget* parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("editor.toolPalette"));
-    setFixedWidth(width);
+    setFixedWidth(columnWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 12, 8, 12);
     layout->setSpacing(4);

@@ -24,7 +24,7 @@ public:
     ToolButton* undoButton() const { return m_undo; }
     ToolButton* redoButton() const { return m_redo; }
 
-    static constexpr int width = 44;
+    static constexpr int columnWidth = 44;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -43,7 +43,7 @@ QColor white(double opacity)
 
 double innerWidth()
 {
-    return ToolTipBubble::width - 2 * horizontalPadding;
+    return ToolTipBubble::bubbleWidth - 2 * horizontalPadding;
 }
 
 QRectF wrappedRect(const QString& text)
@@ -82,7 +82,7 @@ QSize ToolTipBubble::sizeHint() const
     double height = 2 * verticalPadding + std::max(QFontMetricsF(titleFont()).height(), m_descriptor.shortcut ? capsuleHeight : 0.0);
     if (!m_descriptor.description.isEmpty())
         height += rowSpacing + wrappedRect(m_descriptor.description).height();
-    return QSize(width, int(std::ceil(height)));
+    return QSize(bubbleWidth, int(std::ceil(height)));
 }
 
 void ToolTipBubble::place(QPoint position)

@@ -23,7 +23,7 @@ public:
     void setPresented(bool presented);
     bool isPresented() const { return m_presented; }
 
-    static constexpr int width = 190;
+    static constexpr int bubbleWidth = 190;
     QSize sizeHint() const override;
 
 protected:

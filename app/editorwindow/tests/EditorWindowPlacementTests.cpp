@@ -1,0 +1,36 @@
+#include "editorwindow/EditorWindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+namespace Placement = EditorWindowPlacement;
+
+TEST(EditorWindowPlacement, TheFirstIsCentredAndEachNextCascadesFromTheFrontmost)
+{
+    EXPECT_EQ(Placement::centred(QSize(1280, 800), QRect(0, 27, 1920, 1053)), QPoint(320, 153));
+    EXPECT_EQ(Placement::cascaded(QRect(320, 153, 1280, 800)), QPoint(348, 181));
+}
+
+TEST(EditorWindowPlacement, AWindowIsMovedBackInsideTheVisibleArea)
+{
+    const QRect visible(0, 27, 1920, 1053); // below a top panel
+    struct Case {
+        QRect frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {{348, 181, 1280, 800}, {348, 181}},     // fits: stays
+        {{700, 181, 1280, 800}, {640, 181}},     // past the right edge
+        {{348, 400, 1280, 800}, {348, 280}},     // past the bottom edge
+        {{-50, 0, 1280, 800}, {0, 27}},          // before the left and top edges
+        {{348, 181, 2400, 1200}, {0, 27}},       // larger than the area: its left and top edges
+        {{1900, 1070, 900, 560}, {1020, 520}},   // a small window in the far corner
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Placement::keptInside(c.frame, visible), c.expected) << c.frame.x() << "," << c.frame.y();
+}
+
+} // namespace
+} // namespace qv
