@@ -216,8 +216,6 @@ RecordingTimelineView::RecordingTimelineView(RecordingTimeline timeline, std::op
 
 void RecordingTimelineView::setContent(RecordingTimeline timeline, std::optional<QUuid> selectedStepID)
 {
-    if (timeline == m_timeline && selectedStepID == m_selectedStepID)
-        return;
     m_timeline = std::move(timeline);
     m_selectedStepID = selectedStepID;
     refresh();
@@ -317,24 +315,29 @@ void TimelineMarkerStrip::paintEvent(QPaintEvent*)
     painter.setBrush(QVColor::borderStrong.resolve(this));
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
 
-    const QColor skipped = QVColor::textMuted.resolve(this);
+    // Plain bars: a long recording has hundreds of markers, repainted at every edit.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QColor skipped = QVColor::textMuted.resolve(this);
+    skipped.setAlphaF(0.45f);
     const QColor included = QVColor::textSecondary.resolve(this);
-    const QColor accent = QVColor::accent.resolve(this);
     const auto& markers = timeline().markers;
+    std::optional<QPointF> selectedCentre;
     for (std::size_t i = 0; i < markers.size(); ++i) {
         const RecordingTimelineMarker& marker = markers[i];
         const bool selected = isSelected(i);
         const QPointF centre(Layout::markerCentre(width(), marker.position), Layout::stripHeight / 2);
         const QSizeF bar = selected ? QSizeF(3, 28) : QSizeF(2, 20);
-        painter.setOpacity(marker.isSkipped ? 0.45 : 1);
-        painter.setBrush(marker.isSkipped ? skipped : included);
-        painter.drawRoundedRect(QRectF(centre.x() - bar.width() / 2, centre.y() - bar.height() / 2, bar.width(),
-                                       bar.height()),
-                                bar.width() / 2, bar.width() / 2);
-        if (selected) {
-            painter.setBrush(accent);
-            painter.drawEllipse(QPointF(centre.x(), centre.y() - 13), 4.5, 4.5);
-        }
+        painter.fillRect(QRectF(centre.x() - bar.width() / 2, centre.y() - bar.height() / 2, bar.width(), bar.height()),
+                         marker.isSkipped ? skipped : included);
+        if (selected && !selectedCentre)
+            selectedCentre = centre;
+    }
+    if (selectedCentre) {
+        // The dot of the selected step, 13 points above its marker's centre.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QVColor::accent.resolve(this));
+        painter.setOpacity(markers[*m_owner.selectedMarker()].isSkipped ? 0.45 : 1);
+        painter.drawEllipse(QPointF(selectedCentre->x(), selectedCentre->y() - 13), 4.5, 4.5);
     }
 }
 

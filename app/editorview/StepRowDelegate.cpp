@@ -106,12 +106,20 @@ QSize StepRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     if (!step)
         return QSize(width, groupRowHeight);
     const StepRowContent content = StepRowContent::of(m_rows.ordinal(index.row()), *step);
+    const bool isCapturedStep = content.form == StepRowContent::Form::capturedStep;
+    HeightKey key{content.text, !content.detail.isEmpty(), content.isBold, isCapturedStep, width};
+    const auto known = m_heights.constFind(step->id);
+    if (known != m_heights.constEnd() && known->key == key)
+        return QSize(width, known->height);
+
     const QFont font = titleFont(content.isBold, content.isStruckThrough);
     const QStringList lines = twoLines(content.text, font, textWidth(content, QRect(0, 0, width, 1)));
     double height = textColumnHeight(content, lines);
-    if (content.form == StepRowContent::Form::capturedStep)
+    if (isCapturedStep)
         height = std::max<double>(height, thumbnailSize.height());
-    return QSize(width, int(std::ceil(height)) + 2 * verticalPadding);
+    const int rowHeight = int(std::ceil(height)) + 2 * verticalPadding;
+    m_heights.insert(step->id, KnownHeight{std::move(key), rowHeight});
+    return QSize(width, rowHeight);
 }
 
 void StepRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
+#include <QUuid>
 
 namespace qv {
 
@@ -25,8 +27,23 @@ public:
     static constexpr int groupRowHeight = 30;
 
 private:
+    // What a row's height depends on; the list lays out every row after each edit, and most keep theirs.
+    struct HeightKey {
+        QString text;
+        bool hasDetail;
+        bool isBold;
+        bool isCapturedStep;
+        int width;
+        bool operator==(const HeightKey&) const = default;
+    };
+    struct KnownHeight {
+        HeightKey key;
+        int height;
+    };
+
     void paintGroup(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     const StepListModel& m_rows;
+    mutable QHash<QUuid, KnownHeight> m_heights;
 };
 
 } // namespace qv
