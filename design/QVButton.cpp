@@ -5,6 +5,7 @@
 #include "QVMotion.h"
 #include "QVPainting.h"
 #include "QVPlainText.h"
+#include "QVSymbol.h"
 
 #include <QPainter>
 
@@ -12,6 +13,9 @@ namespace qv {
 namespace {
 
 constexpr double horizontalPadding = 14;
+// A symbol before the text: as large as the button font (QVFont::button), and the space after it.
+constexpr double symbolSize = 12.5;
+constexpr double symbolSpacing = 6;
 constexpr double verticalPadding = 7;
 constexpr double cornerRadius = QVRadius::md;
 
@@ -103,10 +107,19 @@ void QVButton::setButtonStyle(QVButtonStyle style)
     update();
 }
 
+void QVButton::setSymbol(const QString& symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 QSize QVButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const double width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding;
+    double width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding;
+    if (!m_symbol.isEmpty())
+        width += QVSymbol::boxSide(symbolSize) + symbolSpacing;
     const double height = heightOf(m_style).value_or(metrics.height() + 2 * verticalPadding);
     return QSize(qCeil(width), qCeil(height));
 }
@@ -182,10 +195,20 @@ void QVButton::paintButton(QPainter& painter, const QVButtonLook& to, double t) 
         QVPainting::strokeRoundedRectInside(painter, bounds, cornerRadius, QVBorder::regular,
                                             QVPainting::mix(fromOutline, toOutline, t));
     }
-    const QRectF textBox = bounds.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
+    QRectF textBox = bounds.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
+    const QFontMetricsF metrics(font());
+    if (!m_symbol.isEmpty()) {
+        // The symbol and the text centred together.
+        const double side = QVSymbol::boxSide(symbolSize);
+        const double textWidth = std::min(metrics.horizontalAdvance(text()), textBox.width() - side - symbolSpacing);
+        const double left = bounds.center().x() - (side + symbolSpacing + std::max(0.0, textWidth)) / 2;
+        QVSymbol::paint(painter, QRectF(left, bounds.center().y() - side / 2, side, side), m_symbol, symbolSize,
+                        label);
+        textBox = QRectF(left + side + symbolSpacing, bounds.top(), std::max(0.0, textWidth) + 0.5, bounds.height());
+    }
     painter.setPen(label);
     painter.setFont(font());
-    const QString shown = QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, textBox.width() + 0.5);
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, textBox.width() + 0.5);
     painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
     QVPainting::drawFocusRing(painter, *this, bounds, cornerRadius, label);
 }

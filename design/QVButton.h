@@ -74,6 +74,10 @@ public:
     // Hides QAbstractButton::setText, which would read an ampersand as a mnemonic.
     void setText(const QString& text);
 
+    // A symbol (QVSymbol) before the text, in the label's colour; empty for none.
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString& symbol);
+
     QVButtonStyle buttonStyle() const { return m_style; }
     void setButtonStyle(QVButtonStyle style);
 
@@ -92,6 +96,7 @@ private:
     void followState();
 
     QVButtonStyle m_style;
+    QString m_symbol;
     bool m_hovered = false;
     QVButtonState m_shownState;
     QVButtonLook m_from;

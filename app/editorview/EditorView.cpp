@@ -109,6 +109,7 @@ QWidget* EditorView::buildStepColumn()
         if (m_onPlayRecording)
             m_onPlayRecording(std::nullopt); // the whole recording, wherever the player stands
     });
+    m_recordingHeader->setEnabled(bool(m_onPlayRecording));
     m_recordingHeaderDivider = new QVDivider(QVColor::border, column);
     m_stepList = new StepListPanel(m_model, m_onPlayRecording, m_initialShowsSkippedSteps, column);
     layout->addWidget(m_recordingHeader);
@@ -187,12 +188,15 @@ QWidget* EditorView::buildInspectorColumn()
 
     m_export = new QVButton(QVLocalized("editor.export"), QVSecondaryButtonStyle{.height = 40}, column);
     m_export->setObjectName(QStringLiteral("editor.export"));
+    m_export->setSymbol(QStringLiteral("square.and.arrow.up"));
     m_export->setToolTip(QVLocalized("editor.export.help"));
     m_export->setAccessibleName(QVLocalized("editor.export"));
     m_export->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Whether an export may start is the owner's decision; an owner that cannot export offers none.
+    m_export->setEnabled(bool(m_onExport));
     connect(m_export, &QAbstractButton::clicked, this, [this] {
         if (m_onExport)
-            m_onExport(); // whether an export may start is the owner's decision
+            m_onExport();
     });
     auto* exportBox = new QVBoxLayout;
     exportBox->setContentsMargins(12, 12, 12, 12);
@@ -239,10 +243,7 @@ void EditorView::followSession()
     m_timeline = new RecordingTimelineView(
         std::move(*timeline), firstSelected(m_model),
         [this](const QUuid& stepID) { m_model.setSelectedStepID(stepID); },
-        [this](double time) {
-            if (m_onPlayRecording)
-                m_onPlayRecording(time);
-        },
+        m_onPlayRecording ? std::function<void(double)>([this](double time) { m_onPlayRecording(time); }) : nullptr,
         m_canvasColumn);
     m_canvasColumn->layout()->addWidget(m_timeline);
 }

@@ -28,7 +28,8 @@ class ToolPalette;
 // beside the canvas (with the recording timeline below when there is one), and the inspector with
 // its page and object tabs and the Export button. Everything follows the model at once; the view
 // changes the session only through the model. What it cannot do itself it asks of its owner:
-// playing the recording (from a time, or where the player decides) and exporting.
+// playing the recording (from a time, or where the player decides) and exporting; without the
+// owner's function for one, the controls that would ask for it are not offered.
 class EditorView final : public QWidget {
     Q_OBJECT
 public:

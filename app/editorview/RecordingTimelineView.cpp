@@ -185,6 +185,7 @@ RecordingTimelineView::RecordingTimelineView(RecordingTimeline timeline, std::op
     m_play = new PlainSymbolButton(QStringLiteral("play.fill"), 11, QVColor::text, QSize(24, 24),
                                    QVLocalized("recording.playFromStep"), this);
     m_play->setObjectName(QStringLiteral("editor.recordingTimeline.play"));
+    m_play->setEnabled(bool(m_onPlay));
     connect(m_play, &QAbstractButton::clicked, this, [this] {
         if (const auto index = selectedMarker(); index && m_onPlay)
             m_onPlay(m_timeline.markers[*index].recordingTime);

@@ -264,7 +264,7 @@ void StepListView::showMenu(const QPoint& position)
         return;
     const CaptureStep shown = *step; // the menu acts on the step as it was when opened
     QMenu* menu = StepMenu::build(
-        StepMenu::forStep(m_model, shown),
+        StepMenu::forStep(m_model, shown, bool(m_onPlayRecording)),
         [this, shown](StepMenuItem::Command command) { StepMenu::perform(command, m_model, shown, m_onPlayRecording); },
         this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

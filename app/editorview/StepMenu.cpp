@@ -35,17 +35,17 @@ std::vector<StepMenuItem> selectionMenu(const EditorModel& model)
 
 } // namespace
 
-std::vector<StepMenuItem> forStep(const EditorModel& model, const CaptureStep& step)
+std::vector<StepMenuItem> forStep(const EditorModel& model, const CaptureStep& step, bool canPlayRecording)
 {
     if (model.selectedStepIDs().size() >= 2 && model.selectedStepIDs().contains(step.id))
         return selectionMenu(model);
-    return singleStep(model, step);
+    return singleStep(model, step, canPlayRecording);
 }
 
-std::vector<StepMenuItem> singleStep(const EditorModel& model, const CaptureStep& step)
+std::vector<StepMenuItem> singleStep(const EditorModel& model, const CaptureStep& step, bool canPlayRecording)
 {
     std::vector<StepMenuItem> items;
-    if (model.session().recordingFile && step.recordingTime) {
+    if (canPlayRecording && model.session().recordingFile && step.recordingTime) {
         items.push_back({Command::playFromStep, QVLocalized("recording.playFromStep")});
         items.push_back(separator());
     }

@@ -44,9 +44,9 @@ struct StepMenuItem {
 namespace StepMenu {
 
 // Acts on the whole selection when the row is one of two or more selected rows, else on the row's
-// step alone (singleStep).
-std::vector<StepMenuItem> forStep(const EditorModel& model, const CaptureStep& step);
-std::vector<StepMenuItem> singleStep(const EditorModel& model, const CaptureStep& step);
+// step alone (singleStep). Playing the recording is offered only where the window can play it.
+std::vector<StepMenuItem> forStep(const EditorModel& model, const CaptureStep& step, bool canPlayRecording = true);
+std::vector<StepMenuItem> singleStep(const EditorModel& model, const CaptureStep& step, bool canPlayRecording = true);
 
 // Carries out a chosen item for the step the menu was opened on. Playing asks the owner through
 // `playRecording` with the step's recording time.

@@ -86,16 +86,21 @@ void EditorWindowController::buildWindow()
             m_window->setAccessibleName(m_model->session().name);
         }
     });
-    m_view = new EditorView(
-        *m_model,
-        [self](std::optional<double> time) {
+    std::function<void(std::optional<double>)> playRecording;
+    if (m_flows.showRecording) {
+        playRecording = [self](std::optional<double> time) {
             if (self)
                 self->showRecording(time);
-        },
-        [self] {
+        };
+    }
+    std::function<void()> exportGuide;
+    if (m_flows.exportDocument) {
+        exportGuide = [self] {
             if (self)
                 self->exportDocument();
-        });
+        };
+    }
+    m_view = new EditorView(*m_model, std::move(playRecording), std::move(exportGuide));
     m_window->setCentralWidget(m_view);
     m_window->resize(contentSize);
     m_window->setMinimumSize(minimumSize);

@@ -2,6 +2,7 @@
 
 #include "CaptureSession.h"
 #include "SessionStore.h"
+#include "shell/EditorWindow.h"
 
 #include <QObject>
 #include <QUuid>
@@ -27,12 +28,13 @@ class Scheduler;
 // EditorView as content and the toolbar of saved state, recording, regenerate and preview), the
 // placement of new windows in a cascade, the saved-state label, the recording player following
 // the step selection, and the step commands of the application's menus. One exists per open
-// session; the application keeps it while its window is open and drops it when `onClose` runs.
+// session; the application keeps it while its window is open (AppDelegate::openEditor) and drops
+// it when `onClose` runs.
 //
 // The flows started from the window (regenerating, previewing, exporting, playing the recording)
 // are handed in as Flows and called with the controller; an item whose flow is not given is shown
 // disabled. GUI thread only.
-class EditorWindowController final : public QObject {
+class EditorWindowController final : public QObject, public EditorWindow {
     Q_OBJECT
 public:
     struct Flows {
@@ -66,7 +68,7 @@ public:
     EditorView* view() const { return m_view; }
 
     // Makes and shows the window the first time; afterwards brings it forward.
-    void show();
+    void show() override;
 
     // The step commands of the menus, for the editor whose window is active.
     void undo();
@@ -98,7 +100,7 @@ public:
     // Set when the author chose to discard unsaved changes: the window then closes without saving.
     bool allowsCloseWithoutSaving = false;
     // The quit check: true when the editor may be left (discarded, saved, or saved now).
-    bool prepareForApplicationTermination();
+    bool prepareForApplicationTermination() override;
 
 private:
     void buildWindow();

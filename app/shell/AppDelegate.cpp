@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -84,6 +85,24 @@ CaptureCoordinator& AppDelegate::coordinator()
             store(), ownApplication.isEmpty() ? std::nullopt : std::optional<QString>(ownApplication));
     }
     return *m_coordinator;
+}
+
+void AppDelegate::openEditor(const CaptureSession& session)
+{
+    if (const auto open = m_editors.find(session.id); open != m_editors.end()) {
+        open->second->show();
+        return;
+    }
+    if (!m_parts.editorWindow)
+        return;
+    const QPointer<AppDelegate> self(this);
+    std::unique_ptr<EditorWindow> editor = m_parts.editorWindow(*this, session, [self](const QUuid& sessionID) {
+        if (self)
+            self->m_editors.erase(sessionID);
+    });
+    EditorWindow& shown = *editor;
+    m_editors[session.id] = std::move(editor);
+    shown.show();
 }
 
 QSet<QUuid> AppDelegate::busySessionIDs()

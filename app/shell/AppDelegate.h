@@ -42,6 +42,10 @@ public:
         std::function<std::unique_ptr<LibraryWindow>(AppDelegate&)> libraryWindow;
         std::function<std::unique_ptr<OnboardingWindow>(AppDelegate&)> onboarding;
         std::function<std::unique_ptr<SettingsWindow>(AppDelegate&)> settingsWindow;
+        // The editor of a session, not yet shown; `onClose` is to be called once its window has closed.
+        std::function<std::unique_ptr<EditorWindow>(AppDelegate&, const CaptureSession&,
+                                                     std::function<void(const QUuid&)> onClose)>
+            editorWindow;
 
         // What this build has.
         static Parts standard();
@@ -71,6 +75,9 @@ public:
     // The one capture engine, which ignores what the user does in the program's own windows.
     CaptureCoordinator& coordinator();
 
+    // Shows the session's editor, making it first when the session has none open; its close
+    // removes it again.
+    void openEditor(const CaptureSession& session);
     // One entry per open editor; the editor's close removes its entry.
     std::map<QUuid, std::unique_ptr<EditorWindow>>& editors() { return m_editors; }
     // Set while a capture finished by the user is being finished; a quit waits for it.

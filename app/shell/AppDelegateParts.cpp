@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "BuildStatusWindow.h"
+#include "editorwindow/EditorWindowController.h"
 
 namespace qv {
 
@@ -14,6 +15,14 @@ AppDelegate::Parts AppDelegate::Parts::standard()
     };
     parts.libraryWindow = notice;
     parts.onboarding = notice;
+    parts.editorWindow = [](AppDelegate& delegate, const CaptureSession& session,
+                            std::function<void(const QUuid&)> onClose) -> std::unique_ptr<EditorWindow> {
+        EditorWindowController::Flows flows;
+        flows.usesConfiguredCloudIntelligence = [&delegate] {
+            return delegate.cloudIntelligenceConfiguration().has_value();
+        };
+        return std::make_unique<EditorWindowController>(session, delegate.store(), std::move(onClose), std::move(flows));
+    };
     return parts;
 }
 

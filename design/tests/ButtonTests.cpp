@@ -118,6 +118,25 @@ TEST_F(ButtonTest, HeightsComeFromTheStyleOrTheLabel)
     EXPECT_EQ(natural.sizeHint().width(), qCeil(QFontMetricsF(QVFont::button()).horizontalAdvance(QStringLiteral("Save")) + 28));
 }
 
+TEST_F(ButtonTest, ASymbolStandsBeforeTheLabelInItsColour)
+{
+    QVButton plain(QStringLiteral("Export"), QVSecondaryButtonStyle{.height = 40});
+    QVButton withSymbol(QStringLiteral("Export"), QVSecondaryButtonStyle{.height = 40});
+    withSymbol.setSymbol(QStringLiteral("square.and.arrow.up"));
+    EXPECT_GT(withSymbol.sizeHint().width(), plain.sizeHint().width() + 12);
+    // Both as wide as the symbol one: the label moves right and something is drawn left of it.
+    for (QVButton* button : {&plain, &withSymbol})
+        button->resize(withSymbol.sizeHint());
+    const QImage without = plain.grab().toImage();
+    const QImage with = withSymbol.grab().toImage();
+    int differing = 0;
+    for (int x = 14; x < 30; ++x) {
+        for (int y = 12; y < 28; ++y)
+            differing += without.pixel(x, y) != with.pixel(x, y);
+    }
+    EXPECT_GT(differing, 10);
+}
+
 TEST_F(ButtonTest, FillingPrimaryTakesTheOfferedWidthOthersKeepTheirOwn)
 {
     QWidget row;

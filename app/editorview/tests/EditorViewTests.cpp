@@ -89,6 +89,16 @@ TEST_F(EditorViewTest, TheRecordingIsAskedForWithoutATimeFromTheHeaderAndAtTheMa
     EXPECT_EQ(timeline->selectedStepID(), step(0).id);
 }
 
+TEST_F(EditorViewTest, WhatTheOwnerCannotDoIsNotOffered)
+{
+    open(recorded(90, {10.0}));
+    EditorView bare(*model, nullptr, nullptr);
+    EXPECT_FALSE(bare.exportButton()->isEnabled());
+    EXPECT_FALSE(bare.recordingHeader()->isEnabled());
+    ASSERT_TRUE(bare.recordingTimeline());
+    EXPECT_FALSE(bare.recordingTimeline()->playButton()->isEnabled());
+}
+
 TEST_F(EditorViewTest, TheInspectorTurnsToTheObjectTabWhileSomethingIsSelectedOnTheCanvas)
 {
     CaptureSession session = test::sessionWith({clickStep("A"), clickStep("B")});

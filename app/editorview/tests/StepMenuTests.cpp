@@ -60,8 +60,9 @@ TEST_F(StepMenuTest, OneStepsMenuOffersWhatAppliesToIt)
     EXPECT_EQ(StepMenu::forStep(*model, at(3)).front(), (StepMenuItem{Command::toggleSkip, QVLocalized("editor.include")}));
 }
 
-TEST_F(StepMenuTest, WithoutARecordingNoStepOffersToPlayIt)
+TEST_F(StepMenuTest, WithoutARecordingOrAPlayerNoStepOffersToPlayIt)
 {
+    EXPECT_EQ(StepMenu::forStep(*model, at(0), false).front().command, Command::toggleSkip);
     CaptureSession session = model->session();
     session.recordingFile.reset();
     open(std::move(session));

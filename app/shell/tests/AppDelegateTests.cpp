@@ -270,6 +270,32 @@ TEST_F(AppDelegateTest, AnEditorThatCannotSaveCancelsTheQuitUntilItsAuthorDiscar
     EXPECT_EQ(ready.count(), 1);
 }
 
+TEST_F(AppDelegateTest, AnOpenedSessionGetsOneEditorUntilItsWindowCloses)
+{
+    AppDelegate::Parts parts = fakeParts();
+    std::vector<std::function<void(const QUuid&)>> closeActions;
+    parts.editorWindow = [&](AppDelegate&, const CaptureSession& session, std::function<void(const QUuid&)> onClose) {
+        events.push_back("editor of " + session.name);
+        closeActions.push_back(std::move(onClose));
+        return std::make_unique<FakeEditor>();
+    };
+    AppDelegate delegate(parts, settings);
+    CaptureSession session;
+    session.id = QUuid::createUuid();
+    session.name = QStringLiteral("Publish a note");
+    delegate.openEditor(session);
+    delegate.openEditor(session); // brought forward, not made again
+    ASSERT_EQ(delegate.editors().size(), 1u);
+    EXPECT_EQ(events, (Events{"editor of Publish a note"}));
+    EXPECT_EQ(static_cast<FakeEditor&>(*delegate.editors().at(session.id)).shown, 2);
+    EXPECT_TRUE(delegate.busySessionIDs().contains(session.id));
+
+    closeActions.front()(session.id);
+    EXPECT_TRUE(delegate.editors().empty());
+    delegate.openEditor(session);
+    EXPECT_EQ(events.size(), 2u);
+}
+
 TEST_F(AppDelegateTest, AQuitWhileTheUserFinishesACaptureWaitsForThatFinish)
 {
     AppDelegate delegate(fakeParts(), settings);
