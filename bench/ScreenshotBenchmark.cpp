@@ -11,8 +11,11 @@
 #include <QTemporaryDir>
 #include <xcb/xcb.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -128,6 +131,25 @@ void paintScreen(xcb_connection_t* connection)
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// The size of a picture as PNG written the plain fast way, for comparison: zlib's fastest level,
+// no row filters, three bytes a pixel, plus the signature and chunks around the data.
+double plainFastPNGBytes(const QImage& picture)
+{
+    std::vector<Bytef> rows;
+    rows.reserve(std::size_t(picture.height()) * std::size_t(1 + picture.width() * 3));
+    for (int y = 0; y < picture.height(); ++y) {
+        rows.push_back(0);
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            rows.insert(rows.end(), {Bytef(qRed(line[x])), Bytef(qGreen(line[x])), Bytef(qBlue(line[x]))});
+    }
+    std::vector<Bytef> deflated(compressBound(uLong(rows.size())));
+    uLongf size = uLongf(deflated.size());
+    compress2(deflated.data(), &size, rows.data(), uLong(rows.size()), 1);
+    constexpr double framing = 8 + 25 + 12 + 12; // signature, IHDR, IDAT's frame, IEND
+    return double(size) + framing;
+}
+
 // Paints the screen; false (and the benchmark skipped) without a display.
 bool busyScreen(benchmark::State& state)
 {
@@ -155,6 +177,7 @@ void BM_ScreenshotGrabEncodeWrite(benchmark::State& state)
         bytes = std::size_t(png.size());
     }
     state.counters["png_bytes"] = double(bytes);
+    state.counters["plain_fast_png_bytes"] = plainFastPNGBytes(capturer.capture({960, 540}, std::nullopt).image);
 }
 // CPU time counts the encoder's stripes on other threads too.
 BENCHMARK(BM_ScreenshotGrabEncodeWrite)->Unit(benchmark::kMillisecond)->MinTime(3)->MeasureProcessCPUTime();

@@ -62,21 +62,28 @@ TEST(PNGEncoder, ReadsEveryLayoutInItsOwnByteOrder)
 TEST(PNGEncoder, GivesBackEveryPixelOfABusyPicture)
 {
     // Rows differ from the rows above them, and the rows are padded: the filter must take each byte
-    // from the right row and channel. Tall enough to be compressed in stripes side by side.
-    QImage picture(37, 300, QImage::Format_ARGB32);
+    // from the right row and channel. From a single pixel to pictures tall enough to be compressed
+    // in two, three and four stripes side by side, of uneven heights.
+    const QSize sizes[] = {{1, 1}, {3, 2}, {37, 300}, {2, 257}, {7, 383}, {9, 1023}};
     std::mt19937 random(3);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgba(int(random() % 256), y * 11 % 256, x * 7, int(random() % 256)));
-    }
-    for (const PixelLayout layout : {PixelLayout::bgra, PixelLayout::bgrx}) {
-        const std::optional<QByteArray> png =
-            PNGEncoder::encode({.data = picture.constBits(), .width = picture.width(), .height = picture.height(),
-                                .bytesPerLine = picture.bytesPerLine(), .layout = layout});
-        ASSERT_TRUE(png);
-        const QImage decoded = QImage::fromData(*png, "png").convertToFormat(QImage::Format_ARGB32);
-        const QImage expected = layout == PixelLayout::bgra ? picture : picture.convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(decoded, expected.convertToFormat(QImage::Format_ARGB32)) << int(layout);
+    for (const QSize size : sizes) {
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(int(random() % 256), y * 11 % 256, x * 7, int(random() % 256)));
+        }
+        for (const PixelLayout layout : {PixelLayout::bgra, PixelLayout::bgrx}) {
+            const std::optional<QByteArray> png =
+                PNGEncoder::encode({.data = picture.constBits(), .width = picture.width(), .height = picture.height(),
+                                    .bytesPerLine = picture.bytesPerLine(), .layout = layout});
+            ASSERT_TRUE(png);
+            // Qt's reader checks the zlib stream's Adler-32 sum, which the stripes' pieces share.
+            const QImage decoded = QImage::fromData(*png, "png").convertToFormat(QImage::Format_ARGB32);
+            const QImage expected =
+                layout == PixelLayout::bgra ? picture : picture.convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(decoded, expected.convertToFormat(QImage::Format_ARGB32))
+                << size.width() << "x" << size.height() << " " << int(layout);
+        }
     }
 }
 

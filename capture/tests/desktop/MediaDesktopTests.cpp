@@ -142,6 +142,29 @@ TEST_F(MediaDesktopTest, AScreenshotOfAWindowHasItsPixelsAndNoneOfTheProgramsOwn
     EXPECT_EQ(seen.image.pixel(own.center() - bounds->toAlignedRect().topLeft()), red);
 }
 
+TEST_F(MediaDesktopTest, PicturesKeptWhileMoreAreTakenKeepTheirPixels)
+{
+    // Pictures lie in the server's shared memory: one still held is never grabbed into again, more
+    // held than there is shared memory for come as copies, and each outlives the source it came from.
+    const QRgb colours[] = {qRgb(0xC0, 0x30, 0x30), qRgb(0x30, 0xC0, 0x30), qRgb(0x30, 0x30, 0xC0),
+                            qRgb(0xC0, 0xC0, 0x30), qRgb(0x30, 0xC0, 0xC0), qRgb(0xC0, 0x30, 0xC0)};
+    ColourWindow window({300, 200, 200, 150}, colours[0]);
+    const auto bounds = shown(window, colours[0]);
+    ASSERT_TRUE(bounds);
+    const QRect area = bounds->toAlignedRect();
+    std::vector<QImage> kept;
+    {
+        X11ScreenSource source;
+        for (const QRgb colour : colours) {
+            window.setColour(colour);
+            ASSERT_TRUE(shown(window, colour));
+            kept.push_back(source.grab(area));
+        }
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].pixel(area.center() - area.topLeft()), colours[i]) << i;
+}
+
 TEST_F(MediaDesktopTest, ATenSecondRecordingPlaysForTenSecondsAndGivesBackWhatWasDrawn)
 {
     // One colour a second, changed on the second.
