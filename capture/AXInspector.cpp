@@ -52,18 +52,8 @@ QString AXInspector::condense(const QString& text, qsizetype limit)
     return UnicodeText::trimmed(UnicodeText::graphemePrefix(joined, limit)) + QChar(0x2026);
 }
 
-std::optional<QString> AXInspector::bestLabel(AXElement& element) const
+std::optional<QString> AXInspector::titleElementLabel(AXElement& element) const
 {
-    const auto role = element.string(AXAttribute::role);
-    const auto subrole = element.string(AXAttribute::subrole);
-    std::vector<AXAttribute> attributes{AXAttribute::title, AXAttribute::description};
-    if (mayReadValue(role, subrole))
-        attributes.push_back(AXAttribute::value);
-    for (const AXAttribute attribute : attributes) {
-        const auto text = element.string(attribute);
-        if (isNonEmpty(text))
-            return condense(*text, labelLimit);
-    }
     const AXElementRef titleElement = element.element(AXAttribute::titleUIElement);
     if (!titleElement)
         return std::nullopt;
@@ -76,6 +66,26 @@ std::optional<QString> AXInspector::bestLabel(AXElement& element) const
     if (!isNonEmpty(text))
         return std::nullopt;
     return condense(*text, labelLimit);
+}
+
+std::optional<QString> AXInspector::bestLabel(AXElement& element) const
+{
+    const auto role = element.string(AXAttribute::role);
+    const auto subrole = element.string(AXAttribute::subrole);
+    std::vector<AXAttribute> attributes{AXAttribute::title, AXAttribute::description};
+    if (mayReadValue(role, subrole))
+        attributes.push_back(AXAttribute::value);
+    for (const AXAttribute attribute : attributes) {
+        const auto text = element.string(attribute);
+        if (isNonEmpty(text))
+            return condense(*text, labelLimit);
+    }
+    if (auto label = titleElementLabel(element))
+        return label;
+    // An empty field that says what it wants ("Email address") is named by that.
+    if (const auto placeholder = element.string(AXAttribute::placeholderValue); isNonEmpty(placeholder))
+        return condense(*placeholder, labelLimit);
+    return std::nullopt;
 }
 
 AXInspector::Interactive AXInspector::bestInteractiveElement(const AXElementRef& hit) const
@@ -217,12 +227,16 @@ ActionTarget AXInspector::focusedTarget() const
     if (!focused)
         return base;
     ActionTarget target = describe(*focused, std::nullopt, base);
-    // A focused text control is named by its title, placeholder or description, never its value.
-    target.label = focused->string(AXAttribute::title);
-    if (!target.label)
-        target.label = focused->string(AXAttribute::placeholderValue);
-    if (!target.label)
-        target.label = focused->string(AXAttribute::description);
+    // A focused text control is named by its title, placeholder, description or label, never by
+    // its value; an empty text names nothing.
+    target.label.reset();
+    for (const AXAttribute attribute : {AXAttribute::title, AXAttribute::placeholderValue, AXAttribute::description}) {
+        if (const auto text = focused->string(attribute); isNonEmpty(text)) {
+            target.label = condense(*text, labelLimit);
+            return target;
+        }
+    }
+    target.label = titleElementLabel(*focused);
     return target;
 }
 

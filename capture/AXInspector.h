@@ -45,6 +45,8 @@ private:
 
     ActionTarget baseTarget() const;
     std::optional<QString> bestLabel(AXElement& element) const;
+    // The text of the label that names the element (a "labelled by" relation, a label beside it).
+    std::optional<QString> titleElementLabel(AXElement& element) const;
     Interactive bestInteractiveElement(const AXElementRef& hit) const;
     QStringList ancestryLabels(AXElement& element) const;
     std::optional<QRectF> frame(AXElement& element) const;

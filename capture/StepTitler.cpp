@@ -21,10 +21,13 @@ QString verb(const ActionTarget& target)
         {"AXMenuItem", QVKey("title.verb.choose")},     {"AXMenuButton", QVKey("title.verb.choose")},
         {"AXMenuBarItem", QVKey("title.verb.choose")},  {"AXCell", QVKey("title.verb.choose")},
         {"AXRow", QVKey("title.verb.choose")},          {"AXOutlineRow", QVKey("title.verb.choose")},
-        {"AXRadioButton", QVKey("title.verb.open")},    {"AXTabGroup", QVKey("title.verb.open")},
+        {"AXRadioButton", QVKey("title.verb.choose")},  {"AXTabGroup", QVKey("title.verb.open")},
         {"AXCheckBox", QVKey("title.verb.tick")},       {"AXPopUpButton", QVKey("title.verb.expand")},
         {"AXComboBox", QVKey("title.verb.expand")},     {"AXLink", QVKey("title.verb.openLink")},
     };
+    // A tab shares the radio buttons' role (one of a group is chosen), but a tab is opened.
+    if (target.subrole == QStringLiteral("AXTabButton"))
+        return QVLocalized("title.verb.open");
     const char* key = target.role ? verbs.value(*target.role, nullptr) : nullptr;
     return QVLocalized(QString::fromLatin1(key ? key : QVKey("title.verb.click")));
 }

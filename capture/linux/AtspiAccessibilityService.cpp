@@ -118,27 +118,89 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiAccessibilityService::showingWin
     return windows;
 }
 
-AXElementRef AtspiAccessibilityService::descend(std::shared_ptr<AtspiElement> from, QPointF point)
+std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& element, QPointF point)
 {
-    std::shared_ptr<AtspiElement> current = std::move(from);
-    for (int step = 0; step < descentLimit; ++step) {
-        AtspiComponent* component = atspi_accessible_get_component_iface(current->accessible());
-        if (!component)
-            break;
+    // A window's popovers are drawn over its content but are children of the window like the
+    // content: the last shown child at the point lies on top.
+    if (element.atspiRole() != ATSPI_ROLE_APPLICATION && element.isTopLevel()) {
+        std::shared_ptr<AtspiElement> top;
+        for (auto& child : element.showingChildren()) {
+            if (const auto rect = child->extents(); rect && rect->contains(point))
+                top = std::move(child);
+        }
+        if (top)
+            return top;
+    }
+    if (AtspiComponent* component = atspi_accessible_get_component_iface(element.accessible())) {
         GError* error = nullptr;
         AtspiAccessible* child = atspi_component_get_accessible_at_point(
             component, qRound(point.x()), qRound(point.y()), ATSPI_COORD_TYPE_SCREEN, &error);
         g_clear_error(&error);
         g_object_unref(component);
+        if (child && child != element.accessible())
+            return wrap(child);
+        if (child)
+            g_object_unref(child);
+    }
+    // The toolkit found no child there, yet one may lie outside its parent's bounds (a notebook
+    // page is the child of its tab, which covers only the tab's label): the smallest shown element
+    // at the point among the children and grandchildren.
+    std::shared_ptr<AtspiElement> best;
+    double bestArea = std::numeric_limits<double>::infinity();
+    for (auto& child : element.showingChildren()) {
+        auto grandchildren = child->showingChildren();
+        grandchildren.push_back(std::move(child));
+        for (auto& candidate : grandchildren) {
+            const auto rect = candidate->extents();
+            if (rect && rect->contains(point) && rect->width() * rect->height() < bestArea) {
+                bestArea = rect->width() * rect->height();
+                best = std::move(candidate);
+            }
+        }
+    }
+    return best;
+}
+
+AXElementRef AtspiAccessibilityService::descend(std::shared_ptr<AtspiElement> from, QPointF point)
+{
+    std::shared_ptr<AtspiElement> current = std::move(from);
+    for (int step = 0; step < descentLimit; ++step) {
+        auto child = childAt(*current, point);
         if (!child)
             break;
-        if (child == current->accessible()) {
-            g_object_unref(child);
-            break;
+        current = std::move(child);
+    }
+    // A drop-down list opens on the press with its current entry lying over the control: a press
+    // there opens the list, whatever the list already shows.
+    if (current->atspiRole() == ATSPI_ROLE_MENU_ITEM && current->hasState(ATSPI_STATE_SELECTED)) {
+        auto list = std::static_pointer_cast<AtspiElement>(current->element(AXAttribute::parent));
+        auto control = list ? std::static_pointer_cast<AtspiElement>(list->element(AXAttribute::parent)) : nullptr;
+        if (control && control->atspiRole() == ATSPI_ROLE_COMBO_BOX) {
+            if (const auto rect = control->extents(); rect && rect->contains(point))
+                return control;
         }
-        current = wrap(child);
     }
     return current;
+}
+
+std::optional<QString> AtspiAccessibilityService::windowManagerTitle(AtspiElement& window)
+{
+    const auto processID = window.processID();
+    const auto bounds = window.extents();
+    if (!processID || !bounds)
+        return std::nullopt;
+    std::optional<QString> title;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const WindowInfo& info : m_windows.windows()) {
+        if (info.processID != *processID || !info.isOnScreen || info.title.isEmpty())
+            continue;
+        const double offset = distance(info.frame, *bounds);
+        if (offset < bestDistance) {
+            bestDistance = offset;
+            title = info.title;
+        }
+    }
+    return title;
 }
 
 std::shared_ptr<AtspiElement>

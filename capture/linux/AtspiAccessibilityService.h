@@ -33,6 +33,10 @@ public:
 
     std::shared_ptr<AtspiElement> wrap(AtspiAccessible* accessible);
 
+    // The title the window manager shows for an application's window, found by its process and
+    // bounds.
+    std::optional<QString> windowManagerTitle(AtspiElement& window);
+
     // Connects to the accessibility bus once, with the program's time-outs; false without a bus.
     static bool connectBus();
 
@@ -40,6 +44,7 @@ private:
     std::shared_ptr<AtspiElement> application(qint64 processID);
     std::vector<std::shared_ptr<AtspiElement>> showingWindows(AtspiElement& application);
     AXElementRef descend(std::shared_ptr<AtspiElement> from, QPointF point);
+    std::shared_ptr<AtspiElement> childAt(AtspiElement& element, QPointF point);
     std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
 
     const X11WindowSystem& m_windows;

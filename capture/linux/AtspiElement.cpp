@@ -19,8 +19,9 @@ constexpr int windowClimbLimit = 32;
 std::optional<QString> takeText(gchar* text, GError* error)
 {
     std::optional<QString> result;
+    // Browsers stand U+FFFC in for embedded objects (blank areas, child elements); it is never text.
     if (!error && text)
-        result = QString::fromUtf8(text);
+        result = QString::fromUtf8(text).remove(QChar(0xFFFC));
     g_clear_error(&error);
     g_free(text);
     return result;
@@ -29,6 +30,13 @@ std::optional<QString> takeText(gchar* text, GError* error)
 std::optional<QString> nonEmpty(std::optional<QString> text)
 {
     return text && !text->isEmpty() ? text : std::nullopt;
+}
+
+// Controls that a label beside them names when they have no name of their own.
+bool isField(int role)
+{
+    return role == ATSPI_ROLE_ENTRY || role == ATSPI_ROLE_TEXT || role == ATSPI_ROLE_PASSWORD_TEXT
+           || role == ATSPI_ROLE_COMBO_BOX || role == ATSPI_ROLE_SPIN_BUTTON || role == ATSPI_ROLE_SLIDER;
 }
 
 bool isCheckable(int role)
@@ -113,8 +121,8 @@ std::optional<QString> AtspiElement::value()
     // Typed text and passwords never leave the element.
     if (hasState(ATSPI_STATE_EDITABLE) || role == ATSPI_ROLE_PASSWORD_TEXT)
         return std::nullopt;
-    // A drop-down list names itself after its current choice.
-    if (role == ATSPI_ROLE_COMBO_BOX)
+    // A drop-down list without a label names itself after its current choice.
+    if (namesItsValue())
         return name();
     AtspiText* text = atspi_accessible_get_text_iface(m_accessible);
     if (!text)
@@ -137,6 +145,7 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
         context.isTopLevel = role != ATSPI_ROLE_APPLICATION && isTopLevel();
         context.isEditable = hasState(ATSPI_STATE_EDITABLE);
         context.isMultiLine = hasState(ATSPI_STATE_MULTI_LINE);
+        context.isMenuButton = role == ATSPI_ROLE_TOGGLE_BUTTON && isMenuButton();
         if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_MENU_ITEM) {
             AtspiAccessible* parent = atspi_accessible_get_parent(m_accessible, nullptr);
             context.isInMenuBar = parent && atspi_accessible_get_role(parent, nullptr) == ATSPI_ROLE_MENU_BAR;
@@ -155,11 +164,19 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
         gchar* text = atspi_accessible_get_accessible_id(m_accessible, &error);
         return nonEmpty(takeText(text, error));
     }
-    case AXAttribute::title:
-        // A drop-down list's name is its value, not its title.
-        if (atspiRole() == ATSPI_ROLE_COMBO_BOX)
+    case AXAttribute::title: {
+        // A drop-down list without a label is named after its value, which is no title.
+        if (namesItsValue())
             return std::nullopt;
-        return name();
+        auto title = name();
+        // Windows with a header bar often leave their accessible name empty; the window manager
+        // still knows their title.
+        if ((!title || title->isEmpty()) && atspiRole() != ATSPI_ROLE_APPLICATION && isTopLevel()) {
+            if (auto managed = m_service.windowManagerTitle(*this))
+                title = std::move(managed);
+        }
+        return title;
+    }
     case AXAttribute::description: {
         gchar* text = atspi_accessible_get_description(m_accessible, &error);
         return takeText(text, error);
@@ -250,8 +267,118 @@ AXElementRef AtspiElement::enclosingWindow()
     return nullptr;
 }
 
+bool AtspiElement::namesItsValue()
+{
+    // An editable drop-down holds typed text; a labelled one (web pages) is named by its label.
+    return atspiRole() == ATSPI_ROLE_COMBO_BOX && !hasState(ATSPI_STATE_EDITABLE) && !labelledBy();
+}
+
+bool AtspiElement::isMenuButton()
+{
+    if (hasState(ATSPI_STATE_HAS_POPUP))
+        return true;
+    // A menu button shows its menu as a child, or a popover of its window says whom it pops up for.
+    for (const auto& child : showingChildren(/*includeHidden=*/true)) {
+        if (child->atspiRole() == ATSPI_ROLE_MENU)
+            return true;
+    }
+    const auto window = std::static_pointer_cast<AtspiElement>(enclosingWindow());
+    if (!window)
+        return false;
+    for (const auto& popover : window->showingChildren(/*includeHidden=*/true)) {
+        GError* error = nullptr;
+        GArray* relations = atspi_accessible_get_relation_set(popover->accessible(), &error);
+        g_clear_error(&error);
+        if (!relations)
+            continue;
+        bool popsUpForThis = false;
+        for (guint i = 0; i < relations->len; ++i) {
+            AtspiRelation* relation = g_array_index(relations, AtspiRelation*, i);
+            if (atspi_relation_get_relation_type(relation) == ATSPI_RELATION_POPUP_FOR) {
+                for (gint t = 0; t < atspi_relation_get_n_targets(relation); ++t) {
+                    AtspiAccessible* target = atspi_relation_get_target(relation, t);
+                    popsUpForThis = popsUpForThis || target == m_accessible;
+                    g_object_unref(target);
+                }
+            }
+            g_object_unref(relation);
+        }
+        g_array_free(relations, TRUE);
+        if (popsUpForThis)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::shared_ptr<AtspiElement>> AtspiElement::showingChildren(bool includeHidden)
+{
+    std::vector<std::shared_ptr<AtspiElement>> result;
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(m_accessible, &error);
+    g_clear_error(&error);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(m_accessible, i, &error);
+        g_clear_error(&error);
+        if (!child)
+            continue;
+        auto element = m_service.wrap(child);
+        if (includeHidden || element->hasState(ATSPI_STATE_SHOWING))
+            result.push_back(std::move(element));
+    }
+    return result;
+}
+
 AXElementRef AtspiElement::labelElement()
 {
+    if (auto label = labelledBy())
+        return label;
+    return isField(atspiRole()) ? labelBeside() : nullptr;
+}
+
+AXElementRef AtspiElement::labelBeside()
+{
+    // Forms that set no relation still place one label before each field in the same container:
+    // on the same row before it, else right above it.
+    const auto own = extents();
+    const auto parent = std::static_pointer_cast<AtspiElement>(parentElement());
+    if (!own || !parent)
+        return nullptr;
+    std::shared_ptr<AtspiElement> onRow;
+    int onRowCount = 0;
+    std::shared_ptr<AtspiElement> previous;
+    std::shared_ptr<AtspiElement> above;
+    for (auto& sibling : parent->showingChildren()) {
+        if (sibling->accessible() == m_accessible) {
+            above = previous;
+            continue;
+        }
+        previous = sibling->atspiRole() == ATSPI_ROLE_LABEL ? sibling : nullptr;
+        if (!previous)
+            continue;
+        const auto rect = sibling->extents();
+        if (!rect)
+            continue;
+        const double middle = rect->center().y();
+        if (rect->right() <= own->left() + 2 && middle >= own->top() && middle <= own->bottom()) {
+            onRow = sibling;
+            ++onRowCount;
+        }
+    }
+    if (onRowCount == 1)
+        return onRow;
+    if (onRowCount == 0 && above) {
+        const auto rect = above->extents();
+        if (rect && rect->bottom() <= own->top() + 2 && rect->right() > own->left() && rect->left() < own->right())
+            return above;
+    }
+    return nullptr;
+}
+
+AXElementRef AtspiElement::labelledBy()
+{
+    if (m_labelledBy)
+        return *m_labelledBy;
+    m_labelledBy.emplace();
     GError* error = nullptr;
     GArray* relations = atspi_accessible_get_relation_set(m_accessible, &error);
     g_clear_error(&error);
@@ -266,7 +393,9 @@ AXElementRef AtspiElement::labelElement()
         g_object_unref(relation);
     }
     g_array_free(relations, TRUE);
-    return label ? m_service.wrap(label) : nullptr;
+    if (label)
+        *m_labelledBy = m_service.wrap(label);
+    return *m_labelledBy;
 }
 
 AXElementRef AtspiElement::applicationWindow(int requiredState)

@@ -4,7 +4,9 @@
 
 #include <QRectF>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 typedef struct _AtspiAccessible AtspiAccessible;
 typedef struct _AtspiStateSet AtspiStateSet;
@@ -39,14 +41,21 @@ public:
     bool isTopLevel();
     // Screen extents, when the element has a component.
     std::optional<QRectF> extents();
+    // The children that are shown (or all of them), each with its own reference.
+    std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false);
+    // The element a LABELLED_BY relation names, else the one label placed before this field.
+    AXElementRef labelElement();
 
 private:
     std::optional<QString> name();
     std::optional<QString> value();
     AXElementRef parentElement();
     AXElementRef enclosingWindow();
-    AXElementRef labelElement();
+    AXElementRef labelledBy();
+    AXElementRef labelBeside();
     AXElementRef applicationWindow(int requiredState);
+    bool isMenuButton();
+    bool namesItsValue();
 
     AtspiAccessible* m_accessible;
     AtspiAccessibilityService& m_service;
@@ -54,6 +63,7 @@ private:
     AtspiStateSet* m_states = nullptr;
     std::optional<bool> m_isTopLevel;
     std::optional<std::optional<QRectF>> m_extents;
+    std::optional<AXElementRef> m_labelledBy;
 };
 
 } // namespace qv

@@ -120,6 +120,10 @@ QString axRole(int atspiRole, const Context& context)
         if (context.isEditable)
             return QStringLiteral("AXComboBox");
         break;
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+        if (context.isMenuButton)
+            return QStringLiteral("AXMenuButton");
+        break;
     case ATSPI_ROLE_TEXT:
         if (context.isMultiLine)
             return QStringLiteral("AXTextArea");
@@ -141,7 +145,14 @@ QString axRole(int atspiRole, const Context& context)
 
 QString axSubrole(int atspiRole)
 {
-    return atspiRole == ATSPI_ROLE_PASSWORD_TEXT ? QStringLiteral("AXSecureTextField") : QString();
+    switch (atspiRole) {
+    case ATSPI_ROLE_PASSWORD_TEXT:
+        return QStringLiteral("AXSecureTextField");
+    case ATSPI_ROLE_PAGE_TAB:
+        return QStringLiteral("AXTabButton");
+    default:
+        return QString();
+    }
 }
 
 } // namespace qv::AtspiRoleTable

@@ -11,13 +11,16 @@ struct Context {
     bool isEditable = false;
     bool isMultiLine = false;
     bool isInMenuBar = false;
+    // A toggle button that opens a menu or popover.
+    bool isMenuButton = false;
 };
 
 // The role name in the program's role vocabulary ("AXButton", "AXWindow", ...) of an AT-SPI role
 // (an AtspiRole value); "AXUnknown" for roles without a counterpart.
 QString axRole(int atspiRole, const Context& context);
 
-// The subrole: "AXSecureTextField" for password fields, else empty.
+// The subrole: "AXSecureTextField" for password fields, "AXTabButton" for the tabs of a tab list
+// (which share the radio buttons' role: one of a group is chosen), else empty.
 QString axSubrole(int atspiRole);
 
 } // namespace qv::AtspiRoleTable

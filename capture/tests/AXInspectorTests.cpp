@@ -171,27 +171,59 @@ TEST_F(AXInspectorTest, FramesNeedAPositiveSizeAndUnknownProcessesFallBackToTheF
     EXPECT_EQ(target.appName, "Editor");
 }
 
-TEST_F(AXInspectorTest, FocusedTargetNamesTheFieldByTitlePlaceholderOrDescription)
+TEST_F(AXInspectorTest, FocusedFieldIsNamedByTheFirstNonEmptyNameNeverByItsValue)
 {
     auto app = makeElement("AXApplication");
     service->applications[7] = app;
-    auto field = makeElement("AXTextField", "", window);
-    field->strings[AXAttribute::placeholderValue] = "Your name";
-    field->strings[AXAttribute::value] = "typed text";
-    field->pid = 7;
-    app->elements[AXAttribute::focusedUIElement] = field;
+    auto label = makeElement("AXStaticText", "Team name");
+    struct Case {
+        const char* name;
+        std::map<AXAttribute, QString> strings;
+        bool labelledBy;
+        std::optional<QString> label;
+    };
+    const Case cases[] = {
+        {"title", {{AXAttribute::title, "Name"}, {AXAttribute::placeholderValue, "Your name"}}, true, "Name"},
+        {"empty title, placeholder", {{AXAttribute::title, ""}, {AXAttribute::placeholderValue, "Your name"}}, true,
+         "Your name"},
+        {"description", {{AXAttribute::title, ""}, {AXAttribute::description, "Where we write"}}, false,
+         "Where we write"},
+        {"labelled by", {{AXAttribute::title, ""}, {AXAttribute::placeholderValue, ""}}, true, "Team name"},
+        {"nothing", {{AXAttribute::title, ""}}, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = makeElement("AXTextField", {}, window);
+        field->strings.insert(c.strings.begin(), c.strings.end());
+        field->strings[AXAttribute::value] = "typed text";
+        if (c.labelledBy)
+            field->elements[AXAttribute::titleUIElement] = label;
+        field->pid = 7;
+        app->elements[AXAttribute::focusedUIElement] = field;
+        const ActionTarget target = inspector.focusedTarget();
+        EXPECT_EQ(target.label, c.label);
+        EXPECT_EQ(target.windowTitle, "Preferences");
+        EXPECT_EQ(field->valueReads, 0);
+    }
 
-    EXPECT_EQ(inspector.focusedTarget().label, ""); // an empty title still wins over the placeholder
-    field->strings.erase(AXAttribute::title);
-    EXPECT_EQ(inspector.focusedTarget().label, "Your name");
-    field->strings.erase(AXAttribute::placeholderValue);
-    EXPECT_FALSE(inspector.focusedTarget().label);
-    EXPECT_EQ(field->valueReads, 0);
-    EXPECT_EQ(inspector.focusedTarget().windowTitle, "Preferences");
-
+    auto password = makeElement("AXTextField", "Password", window);
+    password->pid = 7;
+    app->elements[AXAttribute::focusedUIElement] = password;
     EXPECT_FALSE(inspector.isFocusedFieldSecure());
-    field->strings[AXAttribute::subrole] = "AXSecureTextField";
+    password->strings[AXAttribute::subrole] = "AXSecureTextField";
     EXPECT_TRUE(inspector.isFocusedFieldSecure());
+}
+
+TEST_F(AXInspectorTest, AClickedFieldWithoutAnyOtherNameIsNamedByItsPlaceholder)
+{
+    auto field = makeElement("AXTextField", "", window);
+    field->strings[AXAttribute::placeholderValue] = "Email address";
+    field->strings[AXAttribute::value] = "typed text";
+    service->hit = field;
+    EXPECT_EQ(inspector.target({}).label, "Email address");
+    field->elements[AXAttribute::titleUIElement] = makeElement("AXStaticText", "Email");
+    EXPECT_EQ(inspector.target({}).label, "Email");
+    EXPECT_EQ(field->valueReads, 0);
 }
 
 TEST_F(AXInspectorTest, FrontmostWindowFrameIsTheFocusedElseTheMainWindow)

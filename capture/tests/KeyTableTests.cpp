@@ -92,6 +92,9 @@ TEST(AtspiRoleTable, MapsRolesIntoTheStoredVocabulary)
     const Case cases[] = {
         {ATSPI_ROLE_PUSH_BUTTON, {}, "AXButton"},
         {ATSPI_ROLE_CHECK_BOX, {}, "AXCheckBox"},
+        {ATSPI_ROLE_TOGGLE_BUTTON, {}, "AXCheckBox"},
+        {ATSPI_ROLE_TOGGLE_BUTTON, {.isMenuButton = true}, "AXMenuButton"},
+        {ATSPI_ROLE_RADIO_BUTTON, {}, "AXRadioButton"},
         {ATSPI_ROLE_PAGE_TAB, {}, "AXRadioButton"},
         {ATSPI_ROLE_PAGE_TAB_LIST, {}, "AXTabGroup"},
         {ATSPI_ROLE_COMBO_BOX, {}, "AXPopUpButton"},
@@ -111,6 +114,8 @@ TEST(AtspiRoleTable, MapsRolesIntoTheStoredVocabulary)
     for (const Case& test : cases)
         EXPECT_EQ(AtspiRoleTable::axRole(test.role, test.context), test.axRole) << test.axRole.toStdString();
     EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_PASSWORD_TEXT), "AXSecureTextField");
+    EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_PAGE_TAB), "AXTabButton");
+    EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_RADIO_BUTTON), "");
     EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_TEXT), "");
 }
 

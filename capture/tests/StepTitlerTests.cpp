@@ -32,6 +32,13 @@ ActionTarget target(std::optional<QString> role, std::optional<QString> label = 
     return result;
 }
 
+ActionTarget tab(const QString& label)
+{
+    ActionTarget result = target("AXRadioButton", label);
+    result.subrole = QStringLiteral("AXTabButton");
+    return result;
+}
+
 TEST(StepTitler, ClickTitlesPickVerbAndDescription)
 {
     struct Case {
@@ -51,7 +58,9 @@ TEST(StepTitler, ClickTitlesPickVerbAndDescription)
         {ActionKind::click, target({}, {}, "button"), "Click on the page"},
         {ActionKind::click, target("AXButton", " "), "Click “ ”"},
         {ActionKind::click, target("AXCheckBox", "Remember me"), "Check “Remember me”"},
-        {ActionKind::click, target("AXRadioButton", "Large"), "Open “Large”"},
+        {ActionKind::click, target("AXRadioButton", "Large"), "Choose “Large”"},
+        {ActionKind::click, tab("Page 2"), "Open “Page 2”"},
+        {ActionKind::click, target("AXMenuButton", "Menu"), "Choose “Menu”"},
         {ActionKind::click, target("AXPopUpButton", "Size"), "Expand “Size”"},
         {ActionKind::click, target("AXComboBox", "City"), "Expand “City”"},
         {ActionKind::click, target("AXLink", "Docs"), "Open the link “Docs”"},
