@@ -21,6 +21,8 @@ namespace {
 constexpr int searchLimit = 3000;
 // Elements descended through from a window to the element at a point.
 constexpr int descentLimit = 64;
+// Elements looked at when a child lies outside its parent's bounds.
+constexpr int outsideSearchLimit = 64;
 
 // The children of an accessible, each with its own reference.
 std::vector<AtspiAccessible*> children(AtspiAccessible* accessible)
@@ -144,13 +146,21 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     }
     // The toolkit found no child there, yet one may lie outside its parent's bounds (a notebook
     // page is the child of its tab, which covers only the tab's label): the smallest shown element
-    // at the point among the children and grandchildren.
+    // at the point among a few children and grandchildren. Tables and lists that manage their
+    // descendants answer hit tests themselves and may hold thousands of rows.
+    if (element.hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
+        return nullptr;
     std::shared_ptr<AtspiElement> best;
     double bestArea = std::numeric_limits<double>::infinity();
+    int visited = 0;
     for (auto& child : element.showingChildren()) {
-        auto grandchildren = child->showingChildren();
-        grandchildren.push_back(std::move(child));
-        for (auto& candidate : grandchildren) {
+        std::vector<std::shared_ptr<AtspiElement>> candidates;
+        if (!child->hasState(ATSPI_STATE_MANAGES_DESCENDANTS) && visited < outsideSearchLimit)
+            candidates = child->showingChildren();
+        candidates.push_back(std::move(child));
+        for (auto& candidate : candidates) {
+            if (++visited > outsideSearchLimit)
+                return best;
             const auto rect = candidate->extents();
             if (rect && rect->contains(point) && rect->width() * rect->height() < bestArea) {
                 bestArea = rect->width() * rect->height();
@@ -170,14 +180,23 @@ AXElementRef AtspiAccessibilityService::descend(std::shared_ptr<AtspiElement> fr
             break;
         current = std::move(child);
     }
-    // A drop-down list opens on the press with its current entry lying over the control: a press
-    // there opens the list, whatever the list already shows.
-    if (current->atspiRole() == ATSPI_ROLE_MENU_ITEM && current->hasState(ATSPI_STATE_SELECTED)) {
-        auto list = std::static_pointer_cast<AtspiElement>(current->element(AXAttribute::parent));
-        auto control = list ? std::static_pointer_cast<AtspiElement>(list->element(AXAttribute::parent)) : nullptr;
-        if (control && control->atspiRole() == ATSPI_ROLE_COMBO_BOX) {
-            if (const auto rect = control->extents(); rect && rect->contains(point))
-                return control;
+    // A drop-down list's own list may lie over the control: hidden but shown to the bus (web
+    // pages), or opened by the press with the current entry over the control. A press there is on
+    // the control, unless the list was open and an entry other than the current one lies there.
+    const int role = current->atspiRole();
+    if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_MENU_ITEM || role == ATSPI_ROLE_LIST_ITEM
+        || role == ATSPI_ROLE_LIST || role == ATSPI_ROLE_LIST_BOX) {
+        auto ancestor = std::static_pointer_cast<AtspiElement>(current->element(AXAttribute::parent));
+        for (int level = 0; ancestor && level < 2; ++level) {
+            if (ancestor->atspiRole() == ATSPI_ROLE_COMBO_BOX) {
+                const auto rect = ancestor->extents();
+                const bool isCurrentEntry = current->hasState(ATSPI_STATE_SELECTED)
+                                            || (role != ATSPI_ROLE_MENU_ITEM && role != ATSPI_ROLE_LIST_ITEM);
+                if (rect && rect->contains(point) && (isCurrentEntry || !ancestor->hasState(ATSPI_STATE_EXPANDED)))
+                    return ancestor;
+                break;
+            }
+            ancestor = std::static_pointer_cast<AtspiElement>(ancestor->element(AXAttribute::parent));
         }
     }
     return current;
