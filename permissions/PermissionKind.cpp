@@ -46,4 +46,11 @@ QString whenDenied(PermissionKind kind)
     return QVLocalized(QString::fromLatin1(keys(kind).denied));
 }
 
+QString whenDenied(PermissionKind kind, bool isWaylandSession)
+{
+    if (isWaylandSession && kind != PermissionKind::accessibility)
+        return QVLocalized("permission.waylandSession.denied");
+    return whenDenied(kind);
+}
+
 } // namespace qv

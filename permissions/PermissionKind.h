@@ -23,6 +23,9 @@ struct EnumText<PermissionKind> {
 QString displayName(PermissionKind kind);
 QString purpose(PermissionKind kind);
 QString whenDenied(PermissionKind kind);
+// The same, said for the kind of session the program runs in: on a Wayland session, screen
+// recording and input monitoring are refused because the session is not an X11 session.
+QString whenDenied(PermissionKind kind, bool isWaylandSession);
 
 // Only screen recording is needed to capture; the other two are optional.
 constexpr bool isRequired(PermissionKind kind)

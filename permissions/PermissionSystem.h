@@ -25,6 +25,8 @@ public:
     virtual bool canOpenSettings(PermissionKind kind) = 0;
     // Opens those settings, if there are any; nothing is reported.
     virtual void openSettings(PermissionKind kind) = 0;
+    // A Wayland session, where the X11 server some offer beside it sees no other program.
+    virtual bool isWaylandSession() const { return false; }
 };
 
 } // namespace qv

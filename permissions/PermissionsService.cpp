@@ -63,6 +63,11 @@ bool PermissionsService::canOpenSettings(PermissionKind kind) const
     return m_system->canOpenSettings(kind);
 }
 
+QString PermissionsService::whenDenied(PermissionKind kind) const
+{
+    return qv::whenDenied(kind, m_system->isWaylandSession());
+}
+
 void PermissionsService::openSettings(PermissionKind kind)
 {
     m_system->openSettings(kind);

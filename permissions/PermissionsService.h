@@ -41,6 +41,8 @@ public:
     void request(PermissionKind kind);
     // Whether the desktop has settings for the permission; where it has none, show whenDenied().
     bool canOpenSettings(PermissionKind kind) const;
+    // What to tell the user when the permission is refused, for this desktop session.
+    QString whenDenied(PermissionKind kind) const;
     void openSettings(PermissionKind kind);
 
 Q_SIGNALS:

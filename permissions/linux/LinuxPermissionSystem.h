@@ -20,6 +20,7 @@ public:
     PermissionStatuses statuses() override;
     bool request(PermissionKind kind) override;
     bool canOpenSettings(PermissionKind kind) override;
+    bool isWaylandSession() const override { return m_session.isWayland; }
     void openSettings(PermissionKind kind) override;
 
 private:

@@ -2,6 +2,7 @@
 // accessibility launcher it needs and stops them again, so tests never share a display or bus.
 #include "HeadlessServices.h"
 #include "PermissionsService.h"
+#include "QVLocalized.h"
 #include "linux/LinuxPermissionSystem.h"
 
 #include <QTemporaryDir>
@@ -108,6 +109,12 @@ TEST_F(DesktopSessionTest, AnX11DisplayGrantsScreenRecordingAndInputMonitoring)
     const PermissionsService inWayland(systemOf(wayland));
     EXPECT_EQ(readable(inWayland.statuses()), expected(denied, denied, denied));
     EXPECT_FALSE(inWayland.canCapture());
+    // It says so, rather than that no display is reachable.
+    for (const PermissionKind kind : {PermissionKind::screenRecording, PermissionKind::inputMonitoring}) {
+        EXPECT_EQ(inWayland.whenDenied(kind), qv::QVLocalized("permission.waylandSession.denied"));
+        EXPECT_EQ(service.whenDenied(kind), qv::whenDenied(kind));
+    }
+    EXPECT_EQ(inWayland.whenDenied(PermissionKind::accessibility), qv::whenDenied(PermissionKind::accessibility));
 }
 
 TEST_F(DesktopSessionTest, ADisplayWithoutRecordDeniesInputMonitoring)
