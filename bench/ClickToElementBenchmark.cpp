@@ -1,9 +1,13 @@
-// From a click to the described element: a real press on a button of the fixture application (XTEST)
-// until the listener has delivered it and the inspector has described the button, and the
-// inspection alone. Needs a desktop with the accessibility bus; run it inside one:
+// From a click to the described element: a real press (XTEST) on a control of a Qt application (the
+// fixture) and of a GTK 3 application (gtk3-widget-factory, when installed) until the listener has
+// delivered it and the control is described (read at the press, or taken from the reading of the
+// resting pointer), and the inspection alone. Needs a
+// desktop with the accessibility bus; run it inside one:
 //   scripts/headless-desktop.sh build/release/bin/ClickToElementBenchmark
 #include "AXInspector.h"
+#include "ClickTargetReader.h"
 #include "EventTapMonitor.h"
+#include "SystemScheduler.h"
 #include "linux/AtspiAccessibilityService.h"
 #include "linux/X11WindowSystem.h"
 
@@ -12,8 +16,11 @@
 #include <QProcess>
 #include <QThread>
 
+#include <QStandardPaths>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <atspi/atspi.h>
 
 #include <benchmark/benchmark.h>
 
@@ -39,14 +46,24 @@ bool spinUntil(Condition condition, int milliseconds = 10000)
     return true;
 }
 
-struct Fixture {
+// An application under test and the control that is pressed.
+struct Target {
     QProcess process;
-    QPointF button;
+    QPointF point;
+    QString label;
+
+    ~Target()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
 };
 
-std::unique_ptr<Fixture> startFixture()
+std::unique_ptr<Target> startFixture()
 {
-    auto fixture = std::make_unique<Fixture>();
+    auto fixture = std::make_unique<Target>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -78,39 +95,109 @@ std::unique_ptr<Fixture> startFixture()
     if (!rect)
         return nullptr;
     const QList<QByteArray> fields = rect->split(' ');
-    fixture->button = QPointF(fields[2].toInt() + fields[4].toInt() / 2, fields[3].toInt() + fields[5].toInt() / 2);
+    fixture->point = QPointF(fields[2].toInt() + fields[4].toInt() / 2, fields[3].toInt() + fields[5].toInt() / 2);
+    fixture->label = QStringLiteral("Save Report");
     return fixture;
 }
 
-Fixture* fixture = nullptr;
+// The centre of the first shown check box of that name in the application, from its accessibility tree.
+std::optional<QPointF> checkBoxCentre(qint64 pid, const QByteArray& name)
+{
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    std::vector<AtspiAccessible*> pending;
+    for (gint i = 0, count = atspi_accessible_get_child_count(desktop, nullptr); i < count; ++i) {
+        AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (application && qint64(atspi_accessible_get_process_id(application, nullptr)) == pid)
+            pending.push_back(application);
+        else if (application)
+            g_object_unref(application);
+    }
+    g_object_unref(desktop);
+    std::optional<QPointF> found;
+    for (std::size_t next = 0; next < pending.size() && next < 5000; ++next) {
+        AtspiAccessible* current = pending[next];
+        gchar* own = atspi_accessible_get_name(current, nullptr);
+        if (!found && atspi_accessible_get_role(current, nullptr) == ATSPI_ROLE_CHECK_BOX && name == own) {
+            if (AtspiComponent* component = atspi_accessible_get_component_iface(current)) {
+                AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+                if (rect && rect->width > 0 && rect->x >= 0)
+                    found = QPointF(rect->x + rect->width / 2, rect->y + rect->height / 2);
+                g_free(rect);
+                g_object_unref(component);
+            }
+        }
+        g_free(own);
+        for (gint i = 0, count = atspi_accessible_get_child_count(current, nullptr); i < count && !found; ++i) {
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(current, i, nullptr))
+                pending.push_back(child);
+        }
+    }
+    for (AtspiAccessible* accessible : pending)
+        g_object_unref(accessible);
+    return found;
+}
 
-void clickToDescribedElement(benchmark::State& state)
+std::unique_ptr<Target> startGtkApplication()
+{
+    if (QStandardPaths::findExecutable("gtk3-widget-factory").isEmpty())
+        return nullptr;
+    auto target = std::make_unique<Target>();
+    target->process.start("gtk3-widget-factory", {});
+    if (!target->process.waitForStarted())
+        return nullptr;
+    const qint64 pid = target->process.processId();
+    const qv::AXInspector inspector;
+    std::optional<QPointF> point;
+    if (!spinUntil([&] {
+            point = checkBoxCentre(pid, "checkbutton");
+            return point && inspector.target(*point).label == QStringLiteral("checkbutton");
+        }, 30000))
+        return nullptr;
+    target->point = *point;
+    target->label = QStringLiteral("checkbutton");
+    return target;
+}
+
+// A press read at once (the pointer just arrived), or taken from the reading of the resting
+// pointer, as the capture does when the pointer rested on the control before the press.
+void clickToDescribedElement(benchmark::State& state, const Target* target, bool resting)
 {
     Display* display = XOpenDisplay(nullptr);
+    const qv::AXInspector inspector;
+    qv::ClickTargetReader reader([&](QPointF point) { return inspector.target(point); },
+                                 qv::SystemScheduler::shared());
     std::optional<qv::InputEvent::MouseDown> pressed;
-    qv::EventTapMonitor monitor(false, [&](const qv::InputEvent& event) {
+    qv::EventTapMonitor monitor(resting, [&](const qv::InputEvent& event) {
         if (const auto* down = event.as<qv::InputEvent::MouseDown>())
             pressed = *down;
+        else if (const auto* moved = event.as<qv::InputEvent::MouseMoved>())
+            reader.pointerMoved(moved->point);
     });
     if (!monitor.start()) {
         state.SkipWithError("the input listener could not start");
         return;
     }
-    const qv::AXInspector inspector;
-    XTestFakeMotionEvent(display, -1, int(fixture->button.x()), int(fixture->button.y()), CurrentTime);
+    XTestFakeMotionEvent(display, -1, int(target->point.x()) + 20, int(target->point.y()), CurrentTime);
+    XTestFakeMotionEvent(display, -1, int(target->point.x()), int(target->point.y()), CurrentTime);
     XFlush(display);
     for (auto _ : state) {
+        if (resting && !spinUntil([&] { return reader.restingTarget(target->point).has_value(); })) {
+            state.SkipWithError("the resting pointer was never read");
+            break;
+        }
         pressed.reset();
         const auto start = Clock::now();
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XFlush(display);
         const bool arrived = spinUntil([&] { return pressed.has_value(); });
-        const qv::ActionTarget target = arrived ? inspector.target(pressed->point) : qv::ActionTarget{};
+        qv::ActionTarget described;
+        if (arrived)
+            described = resting ? reader.targetAtPress(pressed->point, pressed->time) : inspector.target(pressed->point);
         const auto end = Clock::now();
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XFlush(display);
-        if (!arrived || target.label != QStringLiteral("Save Report")) {
-            state.SkipWithError(arrived ? "the button was not described" : "the press never arrived");
+        if (!arrived || described.label != target->label) {
+            state.SkipWithError(arrived ? "the control was not described" : "the press never arrived");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -120,21 +207,31 @@ void clickToDescribedElement(benchmark::State& state)
     XCloseDisplay(display);
 }
 
-void inspectionAlone(benchmark::State& state)
+void inspectionAlone(benchmark::State& state, const Target* target)
 {
     const qv::AXInspector inspector;
     for (auto _ : state)
-        benchmark::DoNotOptimize(inspector.target(fixture->button));
+        benchmark::DoNotOptimize(inspector.target(target->point));
 }
 
-// One press per repetition, so that the aggregates include the median.
-BENCHMARK(clickToDescribedElement)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(60)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(inspectionAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(5)->ReportAggregatesOnly(true);
+void registerBenchmarks(const char* toolkit, const Target* target)
+{
+    // One press per repetition, so that the aggregates include the median.
+    for (const bool resting : {false, true}) {
+        const std::string name = std::string(resting ? "restingPointerToDescribedElement/" : "clickToDescribedElement/") + toolkit;
+        benchmark::RegisterBenchmark(name.c_str(), clickToDescribedElement, target, resting)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(60)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark((std::string("inspectionAlone/") + toolkit).c_str(), inspectionAlone, target)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
 
 } // namespace
 
@@ -146,15 +243,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "needs an X display with the accessibility bus: run it inside scripts/headless-desktop.sh\n");
         return 2;
     }
-    const auto started = startFixture();
-    if (!started) {
+    const auto qt = startFixture();
+    if (!qt) {
         std::fprintf(stderr, "the fixture application did not start\n");
         return 2;
     }
-    fixture = started.get();
+    registerBenchmarks("Qt", qt.get());
+    const auto gtk = startGtkApplication();
+    if (gtk)
+        registerBenchmarks("GTK3", gtk.get());
+    else
+        std::fprintf(stderr, "gtk3-widget-factory did not start (scripts/install-deps.sh installs it): GTK 3 skipped\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    started->process.terminate();
-    started->process.waitForFinished();
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "AtspiAccessibilityService.h"
 
+#include "AXRoles.h"
 #include "AtspiElement.h"
 #include "AtspiFocusTracker.h"
+#include "AtspiRoleTable.h"
 #include "X11WindowSystem.h"
 
 #include <QFile>
@@ -122,16 +124,16 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiAccessibilityService::showingWin
 
 std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& element, QPointF point)
 {
-    // A window's popovers are drawn over its content but are children of the window like the
-    // content: the last shown child at the point lies on top.
-    if (element.atspiRole() != ATSPI_ROLE_APPLICATION && element.isTopLevel()) {
-        std::shared_ptr<AtspiElement> top;
-        for (auto& child : element.showingChildren()) {
-            if (const auto rect = child->extents(); rect && rect->contains(point))
-                top = std::move(child);
+    // GTK draws a window's popovers inside the window, as children of the window like its content:
+    // the last shown child at the point lies on top.
+    if (element.atspiRole() != ATSPI_ROLE_APPLICATION && element.isTopLevel() && element.isFromToolkit("GTK")) {
+        auto children = element.showingChildren(/*includeHidden=*/true);
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (!(*child)->hasState(ATSPI_STATE_SHOWING))
+                continue;
+            if (const auto rect = (*child)->extents(); rect && rect->contains(point))
+                return std::move(*child);
         }
-        if (top)
-            return top;
     }
     if (AtspiComponent* component = atspi_accessible_get_component_iface(element.accessible())) {
         GError* error = nullptr;
@@ -148,7 +150,11 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     // page is the child of its tab, which covers only the tab's label): the smallest shown element
     // at the point among a few children and grandchildren. Tables and lists that manage their
     // descendants answer hit tests themselves and may hold thousands of rows.
-    if (element.hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
+    // Controls hold nothing else to find, so only tabs and containers are searched.
+    const int role = element.atspiRole();
+    if (element.hasState(ATSPI_STATE_MANAGES_DESCENDANTS)
+        || (role != ATSPI_ROLE_PAGE_TAB_LIST && role != ATSPI_ROLE_PAGE_TAB
+            && !AXRoles::opaque().contains(AtspiRoleTable::axRole(role, {}))))
         return nullptr;
     std::shared_ptr<AtspiElement> best;
     double bestArea = std::numeric_limits<double>::infinity();
@@ -208,6 +214,10 @@ std::optional<QString> AtspiAccessibilityService::windowManagerTitle(AtspiElemen
     const auto bounds = window.extents();
     if (!processID || !bounds)
         return std::nullopt;
+    // Usually the window shown at its own centre; else the nearest window of its program.
+    if (const auto hit = m_windows.windowAt(bounds->center()); hit && hit->window.processID == *processID
+        && !hit->window.title.isEmpty())
+        return hit->window.title;
     std::optional<QString> title;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (const WindowInfo& info : m_windows.windows()) {

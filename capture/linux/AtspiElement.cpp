@@ -39,6 +39,13 @@ bool isField(int role)
            || role == ATSPI_ROLE_COMBO_BOX || role == ATSPI_ROLE_SPIN_BUTTON || role == ATSPI_ROLE_SLIDER;
 }
 
+// Roles a window of an application has (others are looked at as windows only when they are one).
+bool isWindowRole(int role)
+{
+    return role == ATSPI_ROLE_FRAME || role == ATSPI_ROLE_WINDOW || role == ATSPI_ROLE_DIALOG
+           || role == ATSPI_ROLE_ALERT || role == ATSPI_ROLE_FILE_CHOOSER;
+}
+
 bool isCheckable(int role)
 {
     return role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_TOGGLE_BUTTON || role == ATSPI_ROLE_RADIO_BUTTON
@@ -89,6 +96,17 @@ bool AtspiElement::isTopLevel()
             g_object_unref(parent);
     }
     return *m_isTopLevel;
+}
+
+bool AtspiElement::isFromToolkit(const char* name)
+{
+    // The application's toolkit is asked once and kept by the accessibility library.
+    GError* error = nullptr;
+    gchar* toolkit = atspi_accessible_get_toolkit_name(m_accessible, &error);
+    const bool matches = !error && toolkit && g_ascii_strcasecmp(toolkit, name) == 0;
+    g_clear_error(&error);
+    g_free(toolkit);
+    return matches;
 }
 
 std::optional<QRectF> AtspiElement::extents()
@@ -171,7 +189,7 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
         auto title = name();
         // Windows with a header bar often leave their accessible name empty; the window manager
         // still knows their title.
-        if ((!title || title->isEmpty()) && atspiRole() != ATSPI_ROLE_APPLICATION && isTopLevel()) {
+        if ((!title || title->isEmpty()) && isWindowRole(atspiRole()) && isTopLevel()) {
             if (auto managed = m_service.windowManagerTitle(*this))
                 title = std::move(managed);
         }
@@ -184,6 +202,9 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
     case AXAttribute::value:
         return value();
     case AXAttribute::placeholderValue: {
+        // Only fields have one; asking every container would cost a message each.
+        if (!isField(atspiRole()))
+            return std::nullopt;
         GHashTable* attributes = atspi_accessible_get_attributes(m_accessible, &error);
         std::optional<QString> placeholder;
         if (!error && attributes) {

@@ -39,6 +39,8 @@ public:
     bool hasState(int state);
     // Whether the element is a window of its application.
     bool isTopLevel();
+    // Whether its application's toolkit has this name (case aside).
+    bool isFromToolkit(const char* name);
     // Screen extents, when the element has a component.
     std::optional<QRectF> extents();
     // The children that are shown (or all of them), each with its own reference.

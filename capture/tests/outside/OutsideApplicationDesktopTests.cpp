@@ -372,15 +372,14 @@ protected:
             << wanted.name.toStdString() << " never answered on the accessibility bus";
     }
 
+    // The web form in a browser, then a click on the browser's address bar (and Escape to leave it).
+    void runWebForm(const QString& program, const QStringList& arguments, const QString& application,
+                    const QString& window, const Action& addressBar);
+
     StepMaker maker;
     test::SyntheticInput input;
     std::vector<Outcome> outcomes;
 };
-
-QStringList webFormArguments()
-{
-    return {QStringLiteral("file://") + QStringLiteral(QV_WEB_FORM)};
-}
 
 std::vector<Action> webFormActions(const QString& application, const QString& window)
 {
@@ -400,6 +399,18 @@ std::vector<Action> webFormActions(const QString& application, const QString& wi
         click(page(ATSPI_ROLE_LINK, "Read the terms"), "AXLink", "Read the terms", window,
               "Open the link “Read the terms”"),
     };
+}
+
+void OutsideApplicationDesktopTest::runWebForm(const QString& program, const QStringList& arguments,
+                                               const QString& application, const QString& window,
+                                               const Action& addressBar)
+{
+    OutsideApplication app(program, arguments + QStringList{QStringLiteral("file://") + QStringLiteral(QV_WEB_FORM)});
+    waitUntilDescribed({application, ATSPI_ROLE_PUSH_BUTTON, "Sign in"}, "Sign in");
+    auto actions = webFormActions(application, window);
+    actions.push_back(addressBar);
+    actions.push_back(key(XK_Escape));
+    run(program, actions);
 }
 
 TEST_F(OutsideApplicationDesktopTest, StepsOnGtkProgramsAndWebPagesAreNamedAsAUserWould)
@@ -488,34 +499,26 @@ TEST_F(OutsideApplicationDesktopTest, StepsOnGtkProgramsAndWebPagesAreNamedAsAUs
                     "user_pref(\"extensions.update.enabled\", false);\n"
                     "user_pref(\"browser.tabs.warnOnClose\", false);\n");
         prefs.close();
-        OutsideApplication app("firefox-esr", QStringList{"--no-remote", "--new-instance", "--profile", profile.path(),
-                                                          "-width", "1000", "-height", "800"}
-                                                  + webFormArguments());
         const QString window = QStringLiteral("Team sign-up — Mozilla Firefox");
-        waitUntilDescribed({"firefox", ATSPI_ROLE_PUSH_BUTTON, "Sign in"}, "Sign in");
-        auto actions = webFormActions("firefox", window);
-        actions.push_back(click({"firefox", ATSPI_ROLE_COMBO_BOX, "Search or enter address"}, "AXComboBox",
-                                "Search or enter address", window, "Expand “Search or enter address”"));
-        actions.push_back(key(XK_Escape));
-        run("firefox-esr", actions);
+        runWebForm("firefox-esr",
+                   {"--no-remote", "--new-instance", "--profile", profile.path(), "-width", "1000", "-height", "800"},
+                   "firefox", window,
+                   click({"firefox", ATSPI_ROLE_COMBO_BOX, "Search or enter address"}, "AXComboBox",
+                         "Search or enter address", window, "Expand “Search or enter address”"));
     }
     {
         QTemporaryDir profile;
         ASSERT_TRUE(profile.isValid());
-        OutsideApplication app("chromium", QStringList{"--no-sandbox", "--disable-gpu", "--no-first-run",
-                                                       "--no-default-browser-check", "--disable-background-networking",
-                                                       "--password-store=basic",
-                                                       "--disable-component-update", "--disable-sync",
-                                                       "--force-renderer-accessibility", "--window-size=1000,800",
-                                                       "--user-data-dir=" + profile.path()}
-                                               + webFormArguments());
         const QString window = QStringLiteral("Team sign-up - Chromium");
-        waitUntilDescribed({"chromium", ATSPI_ROLE_PUSH_BUTTON, "Sign in"}, "Sign in");
-        auto actions = webFormActions("chromium", window);
-        actions.push_back(click({"chromium", ATSPI_ROLE_ENTRY, "Address and search bar"}, "AXTextField",
-                                "Address and search bar", window, "Click “Address and search bar”"));
-        actions.push_back(key(XK_Escape));
-        run("chromium", actions);
+        // Its own password store, so that it asks no keyring for one.
+        runWebForm("chromium",
+                   {"--no-sandbox", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
+                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                    "--password-store=basic", "--force-renderer-accessibility", "--window-size=1000,800",
+                    "--user-data-dir=" + profile.path()},
+                   "chromium", window,
+                   click({"chromium", ATSPI_ROLE_ENTRY, "Address and search bar"}, "AXTextField",
+                         "Address and search bar", window, "Click “Address and search bar”"));
     }
 
     int right = 0;
