@@ -175,7 +175,9 @@ std::optional<QRectF> locate(const Wanted& wanted)
 
 // One action and what its step must say.
 struct Action {
-    enum class Kind { click, quickClick, type, key };
+    // click: rest, then a press held like a person's; quickClick: rest, then press and release at
+    // once; clickOnArrival: press as soon as the pointer arrives, so the control is read at the press.
+    enum class Kind { click, quickClick, clickOnArrival, type, key };
     Kind kind;
     Wanted target;
     QString role;
@@ -196,6 +198,13 @@ Action quickClick(Wanted target, QString role, QString label, QString window, QS
 {
     Action action = click(std::move(target), std::move(role), std::move(label), std::move(window), std::move(title));
     action.kind = Action::Kind::quickClick;
+    return action;
+}
+
+Action clickOnArrival(Wanted target, QString role, QString label, QString window, QString title)
+{
+    Action action = click(std::move(target), std::move(role), std::move(label), std::move(window), std::move(title));
+    action.kind = Action::Kind::clickOnArrival;
     return action;
 }
 
@@ -339,10 +348,12 @@ protected:
             input.moveTo(point + QPointF(12, 9));
             test::pause(20ms);
             input.moveTo(point);
-            const bool rested = test::waitUntil([&] { return maker.reader().restingTarget(point).has_value(); }, findTimeout);
+            const bool rested = action.kind == Action::Kind::clickOnArrival
+                                || test::waitUntil([&] { return maker.reader().restingTarget(point).has_value(); },
+                                                   findTimeout);
             const int presses = maker.presses();
             input.press(1);
-            if (action.kind == Action::Kind::click)
+            if (action.kind != Action::Kind::quickClick)
                 test::pause(120ms);
             input.release(1);
             if (!test::waitUntil([&] { return maker.presses() > presses; }, findTimeout))
@@ -384,6 +395,10 @@ protected:
 std::vector<Action> webFormActions(const QString& application, const QString& window)
 {
     const auto page = [&](AtspiRole role, const QString& name) { return Wanted{application, role, name}; };
+    // Blank page beside the link: no step, and the character browsers give for embedded objects
+    // (U+FFFC) never becomes a label.
+    Action blank = click(page(ATSPI_ROLE_LINK, "Read the terms"), "AXGroup", "", window, "");
+    blank.at = {4, 0.5};
     return {
         click(page(ATSPI_ROLE_ENTRY, "Full name"), "AXTextField", "Full name", window, "Click “Full name”"),
         typing("AXTextField", "Full name", window),
@@ -398,6 +413,7 @@ std::vector<Action> webFormActions(const QString& application, const QString& wi
         click(page(ATSPI_ROLE_PUSH_BUTTON, "Sign in"), "AXButton", "Sign in", window, "Click “Sign in”"),
         click(page(ATSPI_ROLE_LINK, "Read the terms"), "AXLink", "Read the terms", window,
               "Open the link “Read the terms”"),
+        blank,
     };
 }
 
@@ -432,6 +448,10 @@ TEST_F(OutsideApplicationDesktopTest, StepsOnGtkProgramsAndWebPagesAreNamedAsAUs
                   "Check “togglebutton”"),
             click(widget(ATSPI_ROLE_COMBO_BOX, "Left"), "AXPopUpButton", "Left", factory, "Expand “Left”"),
             click(widget(ATSPI_ROLE_MENU_ITEM, "Right"), "AXMenuItem", "Right", factory, "Choose “Right”"),
+            // Read after the list opened over the control.
+            clickOnArrival(widget(ATSPI_ROLE_COMBO_BOX, "Middle"), "AXPopUpButton", "Middle", factory,
+                           "Expand “Middle”"),
+            key(XK_Escape), // the list stays open or not, as the release fell
             click(widget(ATSPI_ROLE_PAGE_TAB, "page 2"), "AXRadioButton", "page 2", factory, "Open “page 2”"),
             click(widget(ATSPI_ROLE_TABLE_CELL, "Andrea"), "AXCell", "Andrea", factory, "Choose “Andrea”"),
             click(widget(ATSPI_ROLE_TOGGLE_BUTTON, "Menu"), "AXMenuButton", "Menu", factory, "Choose “Menu”"),
