@@ -1,0 +1,361 @@
+#include "LibraryModel.h"
+
+#include "ExampleProjectArtwork.h"
+#include "ExampleProjectCatalog.h"
+#include "ImageDecoding.h"
+#include "QVLocalized.h"
+#include "UnicodeText.h"
+
+#include <QLocale>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <unicode/ucol.h>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+// Enough for the cards of a large window at any scale; older pictures are dropped first and simply
+// made again when their cards come back into view.
+constexpr qsizetype thumbnailCacheKilobytes = 160 * 1024;
+
+const CaptureStep* firstStepWithScreenshot(const CaptureSession& session)
+{
+    const auto step = std::find_if(session.steps.begin(), session.steps.end(),
+                                   [](const CaptureStep& candidate) { return candidate.screenshotFile.has_value(); });
+    return step == session.steps.end() ? nullptr : &*step;
+}
+
+double largestDevicePixelRatio()
+{
+    double ratio = 1;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (const QScreen* screen : QGuiApplication::screens())
+            ratio = std::max(ratio, screen->devicePixelRatio());
+    }
+    return ratio;
+}
+
+// The picture scaled so that it covers `box` (pixels), never enlarged and never longer than the
+// card picture's limit on its longer side.
+std::optional<QImage> decodeThumbnail(const QString& path, QSizeF box)
+{
+    const std::optional<QSize> size = ImageDecoding::imagePixelSize(path);
+    if (!size || size->isEmpty())
+        return std::nullopt;
+    const double cover = std::max(box.width() / size->width(), box.height() / size->height());
+    const double longer = std::max(size->width(), size->height());
+    const double maxPixel = std::min({longer, std::ceil(longer * cover), double(LibraryModel::maximumThumbnailPixel)});
+    std::optional<QImage> image = ImageDecoding::loadImage(path, maxPixel);
+    if (!image || image->isNull())
+        return std::nullopt;
+    return image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Names compared as file managers sort them: by the user's locale, letter case and accents
+// secondary, runs of digits by their value ("tag2" before "tag10").
+class FileNameCollator {
+public:
+    FileNameCollator()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open(QLocale::system().name().toLatin1().constData(), &status);
+        if (U_FAILURE(status)) {
+            m_collator = nullptr;
+            return;
+        }
+        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    }
+    ~FileNameCollator()
+    {
+        if (m_collator)
+            ucol_close(m_collator);
+    }
+    FileNameCollator(const FileNameCollator&) = delete;
+    FileNameCollator& operator=(const FileNameCollator&) = delete;
+
+    bool less(const QString& a, const QString& b) const
+    {
+        if (!m_collator)
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        return ucol_strcoll(m_collator, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                            reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()))
+            == UCOL_LESS;
+    }
+
+private:
+    UCollator* m_collator = nullptr;
+};
+
+} // namespace
+
+LibraryModel::LibraryModel(SessionStore store, FileRevealer reveal, QObject* parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_reveal(std::move(reveal))
+    , m_thumbnails(thumbnailCacheKilobytes)
+{
+    reload();
+}
+
+LibraryModel::~LibraryModel() = default;
+
+const CaptureSession* LibraryModel::session(const QUuid& id) const
+{
+    const auto found =
+        std::find_if(m_sessions.begin(), m_sessions.end(), [&](const CaptureSession& each) { return each.id == id; });
+    return found == m_sessions.end() ? nullptr : &*found;
+}
+
+void LibraryModel::reload()
+{
+    m_sessions = m_store.loadAll();
+    QSet<QUuid> listed;
+    listed.reserve(qsizetype(m_sessions.size()));
+    for (const CaptureSession& session : m_sessions)
+        listed.insert(session.id);
+    const QList<QUuid> cached = m_thumbnails.keys();
+    for (const QUuid& id : cached) {
+        if (!listed.contains(id))
+            m_thumbnails.remove(id);
+    }
+    m_thumbnailFailures.removeIf([&](const auto& entry) { return !listed.contains(entry.key()); });
+    // A decoding still under way for a session that left is dropped when it arrives.
+    m_thumbnailsInProgress.removeIf([&](const auto& entry) { return !listed.contains(entry.key()); });
+    Q_EMIT sessionsChanged();
+}
+
+std::vector<std::pair<QString, int>> LibraryModel::tagCounts() const
+{
+    // One entry per folded tag: the first written form met (the newest session's) and how many
+    // sessions carry it. Folding is the same as CaptureSession::hasTag's, so a row of the sidebar
+    // counts exactly the sessions its scope lists.
+    QHash<QString, qsizetype> positions;
+    std::vector<std::pair<QString, int>> counts;
+    QSet<QString> seenInSession;
+    for (const CaptureSession& session : m_sessions) {
+        seenInSession.clear();
+        for (const QString& tag : session.tags) {
+            if (tag.isEmpty())
+                continue;
+            const QString key = UnicodeText::caseFolded(tag);
+            if (seenInSession.contains(key))
+                continue;
+            seenInSession.insert(key);
+            const auto known = positions.constFind(key);
+            if (known == positions.constEnd()) {
+                positions.insert(key, qsizetype(counts.size()));
+                counts.emplace_back(tag, 1);
+            } else {
+                ++counts[std::size_t(*known)].second;
+            }
+        }
+    }
+    const FileNameCollator collator;
+    std::stable_sort(counts.begin(), counts.end(),
+                     [&](const auto& a, const auto& b) { return collator.less(a.first, b.first); });
+    return counts;
+}
+
+QStringList LibraryModel::allTags() const
+{
+    QStringList tags;
+    for (const auto& [tag, count] : tagCounts())
+        tags.append(tag);
+    return tags;
+}
+
+int LibraryModel::sessionCount(const QString& tag) const
+{
+    return int(std::count_if(m_sessions.begin(), m_sessions.end(),
+                             [&](const CaptureSession& session) { return session.hasTag(tag); }));
+}
+
+void LibraryModel::edit(const QUuid& sessionID, const std::function<bool(CaptureSession&)>& change)
+{
+    const auto found = std::find_if(m_sessions.begin(), m_sessions.end(),
+                                    [&](const CaptureSession& session) { return session.id == sessionID; });
+    if (found == m_sessions.end())
+        return;
+    CaptureSession changed = *found;
+    if (!change(changed))
+        return;
+    try {
+        m_store.save(changed);
+    } catch (const std::exception&) {
+        // Nothing is reported, but the list keeps showing what is stored rather than an edit that
+        // was never written.
+        return;
+    }
+    *found = std::move(changed);
+    Q_EMIT sessionsChanged();
+}
+
+void LibraryModel::addTag(const QString& tag, const QUuid& sessionID)
+{
+    edit(sessionID, [&](CaptureSession& session) {
+        session.addTag(tag);
+        return true;
+    });
+}
+
+void LibraryModel::removeTag(const QString& tag, const QUuid& sessionID)
+{
+    edit(sessionID, [&](CaptureSession& session) {
+        session.removeTag(tag);
+        return true;
+    });
+}
+
+void LibraryModel::removeTagEverywhere(const QString& tag)
+{
+    std::vector<QUuid> carrying;
+    for (const CaptureSession& session : m_sessions) {
+        if (session.hasTag(tag))
+            carrying.push_back(session.id);
+    }
+    for (const QUuid& id : carrying)
+        removeTag(tag, id);
+}
+
+void LibraryModel::rename(const QUuid& sessionID, const QString& name)
+{
+    const QString trimmed = UnicodeText::trimmed(name);
+    if (trimmed.isEmpty())
+        return;
+    edit(sessionID, [&](CaptureSession& session) {
+        session.name = trimmed;
+        session.nameIntelligenceSource = IntelligenceSource::author;
+        return true;
+    });
+}
+
+void LibraryModel::keepDraft(const QUuid& sessionID)
+{
+    edit(sessionID, [](CaptureSession& session) {
+        session.isFinished = true;
+        return true;
+    });
+}
+
+void LibraryModel::togglePinned(const QUuid& sessionID)
+{
+    edit(sessionID, [](CaptureSession& session) {
+        session.isPinned = !session.isPinned;
+        return true;
+    });
+}
+
+void LibraryModel::duplicate(const CaptureSession& source)
+{
+    CaptureSession copy = source;
+    copy.id = QUuid::createUuid();
+    copy.name = QVLocalized(QStringLiteral("library.duplicateName"), source.name);
+    copy.nameIntelligenceSource = IntelligenceSource::author;
+    copy.createdAt = QDateTime::currentDateTimeUtc();
+    copy.isPinned = false;
+    copy.isFinished = true;
+    try {
+        m_store.create(copy);
+        m_store.copyScreenshots(source.id, copy.id);
+        m_store.copyEvidence(source.id, copy.id);
+        if (source.recordingFile)
+            m_store.copyRecording(*source.recordingFile, source.id, copy.id);
+        m_store.save(copy);
+    } catch (const std::exception&) {
+        try {
+            m_store.deleteSession(copy.id);
+        } catch (const std::exception&) {
+            // Nothing more can be done about a copy that cannot be removed.
+        }
+    }
+    reload();
+}
+
+std::vector<CaptureSession> LibraryModel::interruptedDrafts() const
+{
+    std::vector<CaptureSession> drafts;
+    std::copy_if(m_sessions.begin(), m_sessions.end(), std::back_inserter(drafts),
+                 [](const CaptureSession& session) { return !session.isFinished; });
+    return drafts;
+}
+
+std::optional<QImage> LibraryModel::thumbnail(const CaptureSession& session)
+{
+    const CaptureStep* step = firstStepWithScreenshot(session);
+    const QString sourceFile = step ? *step->screenshotFile : QString();
+    if (const Thumbnail* cached = m_thumbnails.object(session.id)) {
+        if (cached->sourceFile == sourceFile)
+            return cached->image;
+        m_thumbnails.remove(session.id);
+    }
+    if (const auto failed = m_thumbnailFailures.constFind(session.id); failed != m_thumbnailFailures.constEnd()) {
+        if (*failed == sourceFile)
+            return std::nullopt;
+        m_thumbnailFailures.erase(failed);
+    }
+    if (const auto pending = m_thumbnailsInProgress.constFind(session.id);
+        pending != m_thumbnailsInProgress.constEnd() && *pending == sourceFile)
+        return std::nullopt;
+
+    const std::optional<QString> path = step ? m_store.screenshotURL(session.id, *step) : std::nullopt;
+    if (!path) {
+        m_thumbnailFailures.insert(session.id, sourceFile);
+        return std::nullopt;
+    }
+    m_thumbnailsInProgress.insert(session.id, sourceFile);
+    const QSizeF box = thumbnailBox * largestDevicePixelRatio();
+    QThreadPool::globalInstance()->start([guard = QPointer<LibraryModel>(this), id = session.id, sourceFile,
+                                          path = *path, box] {
+        std::optional<QImage> image = decodeThumbnail(path, box);
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [guard, id, sourceFile, image = std::move(image)] {
+                if (guard)
+                    guard->thumbnailDecoded(id, sourceFile, image);
+            },
+            Qt::QueuedConnection);
+    });
+    return std::nullopt;
+}
+
+void LibraryModel::thumbnailDecoded(const QUuid& sessionID, const QString& sourceFile,
+                                    const std::optional<QImage>& image)
+{
+    const auto pending = m_thumbnailsInProgress.constFind(sessionID);
+    if (pending == m_thumbnailsInProgress.constEnd() || *pending != sourceFile)
+        return; // the session left the library, or its picture changed meanwhile
+    m_thumbnailsInProgress.erase(pending);
+    if (image) {
+        const qsizetype kilobytes = std::max<qsizetype>(1, image->sizeInBytes() / 1024);
+        m_thumbnails.insert(sessionID, new Thumbnail{sourceFile, *image}, kilobytes);
+    } else {
+        m_thumbnailFailures.insert(sessionID, sourceFile);
+    }
+    Q_EMIT thumbnailReady(sessionID);
+}
+
+void LibraryModel::revealInFinder(const CaptureSession& session)
+{
+    m_reveal(m_store.manifestURL(session.id));
+}
+
+CaptureSession LibraryModel::installExampleProject()
+{
+    CaptureSession example = ExampleProjectCatalog::installIfMissing(m_store, &ExampleProjectArtwork::png);
+    reload();
+    return example;
+}
+
+} // namespace qv

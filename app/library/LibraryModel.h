@@ -1,0 +1,120 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "FileViewer.h"
+#include "SessionStore.h"
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+// The library as the windows see it: the stored sessions, newest first, the tag questions of the
+// sidebar, the edits the library offers on one session at a time (tags, name, pin, keeping an
+// interrupted draft, duplication with every file), the pictures of the session cards, revealing a
+// session in the file manager and installing the example guide.
+//
+// One instance lives for the whole run; the shell reloads it after a capture, an import, a deletion
+// from the settings and an editor's close, the library window whenever it comes forward. Only
+// reload() replaces the whole list; an edit replaces one element in place. Each change of the list
+// is announced with sessionsChanged().
+//
+// Card pictures are decoded on the thread pool, at the size the cards show them, so that a library
+// of any size scrolls without waiting on the disk: thumbnail() answers from the cache at once and,
+// the first time, starts the decoding and announces the picture with thumbnailReady().
+//
+// GUI thread only.
+class LibraryModel : public QObject {
+    Q_OBJECT
+
+public:
+    // The longest side of a card picture, in pixels.
+    static constexpr int maximumThumbnailPixel = 600;
+    // The largest area a card picture fills, in points: the widest card's picture well, as wide as
+    // the card and high enough for a 16:10 screenshot.
+    static constexpr QSizeF thumbnailBox{300, 188};
+
+    // Reloads at once. `reveal` shows a path in the file manager.
+    explicit LibraryModel(SessionStore store, FileRevealer reveal = FileViewer::reveal, QObject* parent = nullptr);
+    ~LibraryModel() override;
+
+    const std::vector<CaptureSession>& sessions() const { return m_sessions; }
+    const SessionStore& store() const { return m_store; }
+    // The first session of the list with the id, or none.
+    const CaptureSession* session(const QUuid& id) const;
+
+    // Reads the library again; pictures and failures of sessions no longer listed are forgotten.
+    void reload();
+
+    // Every tag of the library once, whatever its letter case (the written form of the newest
+    // session wins), empty texts left out, sorted as file managers sort names.
+    QStringList allTags() const;
+    // The number of sessions that carry the tag, letter case ignored.
+    int sessionCount(const QString& tag) const;
+    // Every tag of allTags() with its session count, in one pass over the library.
+    std::vector<std::pair<QString, int>> tagCounts() const;
+
+    // Edits of one session, saved through the store. An id that is not listed does nothing; a save
+    // that fails leaves the listed session as it is stored.
+    void addTag(const QString& tag, const QUuid& sessionID);
+    void removeTag(const QString& tag, const QUuid& sessionID);
+    void removeTagEverywhere(const QString& tag);
+    // A name that is blank after trimming changes nothing; any other marks the name as the author's.
+    void rename(const QUuid& sessionID, const QString& name);
+    void keepDraft(const QUuid& sessionID);
+    void togglePinned(const QUuid& sessionID);
+
+    // Stores a finished, unpinned copy of the session named after it, with every screenshot,
+    // evidence frame and the recording, under a new id, then reloads. When any step fails, the copy
+    // is removed again and the library reloaded; nothing is reported.
+    void duplicate(const CaptureSession& source);
+
+    // The sessions not marked finished, in list order.
+    std::vector<CaptureSession> interruptedDrafts() const;
+
+    // The card picture of the session when it is ready; none while it is being decoded or when it
+    // cannot be made (no screenshot, a name that is not a plain file name, a file that does not
+    // decode). A failure is not tried again while the session's first screenshot stays the same.
+    std::optional<QImage> thumbnail(const CaptureSession& session);
+
+    // Shows the session's manifest in the file manager.
+    void revealInFinder(const CaptureSession& session);
+
+    // Installs the example guide unless the library has it, reloads and returns the example as
+    // stored. Throws what the installation throws, without a reload.
+    CaptureSession installExampleProject();
+
+Q_SIGNALS:
+    void sessionsChanged();
+    // The card picture of the session is ready (or could not be made).
+    void thumbnailReady(const QUuid& sessionID);
+
+private:
+    struct Thumbnail {
+        QString sourceFile;
+        QImage image;
+    };
+
+    void edit(const QUuid& sessionID, const std::function<bool(CaptureSession&)>& change);
+    void thumbnailDecoded(const QUuid& sessionID, const QString& sourceFile, const std::optional<QImage>& image);
+
+    const SessionStore m_store;
+    const FileRevealer m_reveal;
+    std::vector<CaptureSession> m_sessions;
+    // Pictures and failures remember the screenshot they were made from: when a session's first
+    // screenshot changes (a draft's first step arrives, an editor replaces the picture), its picture
+    // is made again.
+    QCache<QUuid, Thumbnail> m_thumbnails;
+    QHash<QUuid, QString> m_thumbnailFailures;
+    QHash<QUuid, QString> m_thumbnailsInProgress;
+};
+
+} // namespace qv

@@ -1,0 +1,418 @@
+#include "LibraryPresenter.h"
+
+#include "ErrorText.h"
+#include "LibraryFilter.h"
+#include "LibraryModel.h"
+#include "LibraryUIState.h"
+#include "PermissionsService.h"
+#include "QVLocalized.h"
+#include "UnicodeText.h"
+
+#include <QCoreApplication>
+
+namespace qv {
+
+namespace {
+
+struct PermissionNoticeKeys {
+    PermissionKind kind;
+    const char* title;
+    const char* message;
+};
+
+constexpr std::array permissionNoticeKeys{
+    PermissionNoticeKeys{PermissionKind::screenRecording, "permission.notice.screenRecording.title",
+                         "permission.notice.screenRecording.message"},
+    PermissionNoticeKeys{PermissionKind::accessibility, "permission.notice.accessibility.title",
+                         "permission.notice.accessibility.message"},
+    PermissionNoticeKeys{PermissionKind::inputMonitoring, "permission.notice.inputMonitoring.title",
+                         "permission.notice.inputMonitoring.message"},
+};
+
+
+} // namespace
+
+LibraryCaptureStatus LibraryCaptureStatus::of(const CaptureCoordinator& coordinator)
+{
+    LibraryCaptureStatus status{.state = coordinator.state(), .stepCount = coordinator.stepCount()};
+    if (coordinator.session())
+        status.sessionID = coordinator.session()->id;
+    return status;
+}
+
+LibraryPresenter::LibraryPresenter(LibraryModel& library, LibraryUIState& state, PermissionsService& permissions,
+                                   LibraryActions actions, QObject* parent)
+    : QObject(parent)
+    , m_library(library)
+    , m_state(state)
+    , m_permissions(permissions)
+    , m_actions(std::move(actions))
+{
+    auto everything = [this] {
+        Q_EMIT sidebarChanged();
+        Q_EMIT detailChanged();
+    };
+    connect(&m_library, &LibraryModel::sessionsChanged, this, everything);
+    connect(&m_state, &LibraryUIState::selectionChanged, this, everything);
+    connect(&m_state, &LibraryUIState::searchTextChanged, this, &LibraryPresenter::detailChanged);
+    connect(&m_state, &LibraryUIState::viewModeChanged, this, &LibraryPresenter::detailChanged);
+    connect(&m_permissions, &PermissionsService::statusesChanged, this, &LibraryPresenter::detailChanged);
+}
+
+void LibraryPresenter::call(const std::function<void()>& action)
+{
+    if (action)
+        action();
+}
+
+void LibraryPresenter::setCaptureStatus(const LibraryCaptureStatus& status)
+{
+    if (status == m_captureStatus)
+        return;
+    const std::optional<QUuid> activeBefore = activeSessionID();
+    m_captureStatus = status;
+    Q_EMIT captureStatusChanged();
+    if (activeSessionID() != activeBefore)
+        Q_EMIT detailChanged();
+}
+
+void LibraryPresenter::follow(const CaptureCoordinator& coordinator)
+{
+    auto update = [this, &coordinator] { setCaptureStatus(LibraryCaptureStatus::of(coordinator)); };
+    connect(&coordinator, &CaptureCoordinator::stateChanged, this, update);
+    connect(&coordinator, &CaptureCoordinator::stepCountChanged, this, update);
+    connect(&coordinator, &CaptureCoordinator::sessionChanged, this, update);
+    update();
+}
+
+// Sidebar.
+
+std::vector<SidebarSection> LibraryPresenter::sidebarSections() const
+{
+    const SidebarItem& selected = m_state.selection();
+    auto row = [&](const SidebarItem& item, std::optional<int> count) {
+        return SidebarRow{item, title(item), count, item == selected};
+    };
+    std::vector<SidebarSection> sections;
+    sections.push_back({sectionTitle(SidebarItem::actionDriven()),
+                        {row(SidebarItem::actionDriven(), sessionCount(SidebarItem::actionDriven())),
+                         row(SidebarItem::screenRecording(), sessionCount(SidebarItem::screenRecording()))}});
+    sections.push_back({sectionTitle(SidebarItem::allProjects()),
+                        {row(SidebarItem::allProjects(), std::nullopt), row(SidebarItem::history(), std::nullopt)}});
+    const auto tags = m_library.tagCounts();
+    if (!tags.empty()) {
+        SidebarSection tagSection{sectionTitle(SidebarItem::tag({})), {}};
+        for (const auto& [tag, count] : tags)
+            tagSection.rows.push_back(row(SidebarItem::tag(tag), count));
+        sections.push_back(std::move(tagSection));
+    }
+    return sections;
+}
+
+int LibraryPresenter::sessionCount(const SidebarItem& item) const
+{
+    return int(LibraryFilter::scopedSessions(m_library.sessions(), item).size());
+}
+
+void LibraryPresenter::select(const SidebarItem& item)
+{
+    m_state.setSelection(item);
+}
+
+void LibraryPresenter::deleteTag(const QString& tag)
+{
+    m_library.removeTagEverywhere(tag);
+    leaveDeletedTagSelectionIfNeeded(tag);
+}
+
+void LibraryPresenter::leaveDeletedTagSelectionIfNeeded(const QString& tag)
+{
+    const SidebarItem& selected = m_state.selection();
+    if (!selected.isTag() || !UnicodeText::equalIgnoringCase(selected.tagText, tag))
+        return;
+    const QStringList remaining = m_library.allTags();
+    const bool stillThere = std::any_of(remaining.begin(), remaining.end(), [&](const QString& each) {
+        return UnicodeText::equalIgnoringCase(each, selected.tagText);
+    });
+    if (!stillThere)
+        m_state.setSelection(SidebarItem::allProjects());
+}
+
+// Detail.
+
+QString LibraryPresenter::headerTitle() const
+{
+    return title(m_state.selection());
+}
+
+QString LibraryPresenter::subtitle() const
+{
+    const auto scoped = scopedSessions();
+    if (m_state.searchText().isEmpty())
+        return QVLocalized(QStringLiteral("library.count"), int(scoped.size()));
+    const auto filtered = LibraryFilter::filteredSessions(scoped, m_state.searchText());
+    return QVLocalized(QStringLiteral("library.countFiltered"), int(filtered.size()), int(scoped.size()));
+}
+
+std::vector<const CaptureSession*> LibraryPresenter::scopedSessions() const
+{
+    return LibraryFilter::scopedSessions(m_library.sessions(), m_state.selection());
+}
+
+std::vector<const CaptureSession*> LibraryPresenter::filteredSessions() const
+{
+    return LibraryFilter::filteredSessions(scopedSessions(), m_state.searchText());
+}
+
+std::optional<LibraryNotice> LibraryPresenter::permissionNotice() const
+{
+    const PermissionStatuses& statuses = m_permissions.statuses();
+    for (const PermissionNoticeKeys& keys : permissionNoticeKeys) {
+        const auto status = statuses.find(keys.kind);
+        if (status != statuses.end() && status->second == PermissionStatus::granted)
+            continue;
+        return LibraryNotice{.kind = LibraryNotice::Kind::permission,
+                             .systemImage = QStringLiteral("exclamationmark.triangle"),
+                             .title = QVLocalized(QString::fromLatin1(keys.title)),
+                             .message = QVLocalized(QString::fromLatin1(keys.message)),
+                             .actionTitle = QVLocalized(QStringLiteral("permission.notice.grant")),
+                             .permission = keys.kind};
+    }
+    return std::nullopt;
+}
+
+std::vector<CaptureSession> LibraryPresenter::drafts() const
+{
+    std::vector<CaptureSession> drafts = m_library.interruptedDrafts();
+    std::erase_if(drafts, [this](const CaptureSession& session) { return !isInterrupted(session); });
+    return drafts;
+}
+
+std::optional<LibraryNotice> LibraryPresenter::draftNotice() const
+{
+    const std::vector<CaptureSession> found = drafts();
+    if (found.empty())
+        return std::nullopt;
+    const QString message = found.size() == 1
+        ? QVLocalized(QStringLiteral("library.draft.one"), found.front().name, found.front().captureCount())
+        : QVLocalized(QStringLiteral("library.draft.many"), int(found.size()));
+    return LibraryNotice{.kind = LibraryNotice::Kind::drafts,
+                         .systemImage = QStringLiteral("exclamationmark.arrow.circlepath"),
+                         .title = QVLocalized(QStringLiteral("library.draft.title")),
+                         .message = message,
+                         .actionTitle = QVLocalized(QStringLiteral("library.draft.open"))};
+}
+
+LibraryContent LibraryPresenter::content() const
+{
+    if (m_library.sessions().empty())
+        return LibraryContent::firstUse;
+    const auto scoped = scopedSessions();
+    if (!scoped.empty() || !m_state.searchText().isEmpty())
+        return LibraryFilter::filteredSessions(scoped, m_state.searchText()).empty() ? LibraryContent::noMatch
+                                                                                      : LibraryContent::sessions;
+    return LibraryContent::scopeEmpty;
+}
+
+LibraryEmptyState LibraryPresenter::emptyState(LibraryContent content) const
+{
+    switch (content) {
+    case LibraryContent::firstUse:
+        return {.systemImage = QStringLiteral("cursorarrow.click.badge.clock"),
+                .title = QVLocalized(QStringLiteral("library.empty.title")),
+                .message = QVLocalized(QStringLiteral("library.empty.message")),
+                .offersCapture = m_permissions.canCapture(),
+                .offersExample = true,
+                .minimumHeight = 280};
+    case LibraryContent::noMatch:
+        return {.systemImage = QStringLiteral("magnifyingglass"),
+                .title = QVLocalized(QStringLiteral("library.noMatch.title")),
+                .message = QVLocalized(QStringLiteral("library.noMatch.message"))};
+    case LibraryContent::scopeEmpty:
+    case LibraryContent::sessions:
+        break;
+    }
+    const SidebarItem& selected = m_state.selection();
+    const bool isCaptureMode =
+        selected.kind == SidebarItem::Kind::actionDriven || selected.kind == SidebarItem::Kind::screenRecording;
+    return {.systemImage = symbol(selected),
+            .title = QVLocalized(QStringLiteral("library.scopeEmpty.title")),
+            .message = QVLocalized(QStringLiteral("library.scopeEmpty.message")),
+            .offersCapture = isCaptureMode && m_permissions.canCapture()};
+}
+
+void LibraryPresenter::performNoticeAction(const LibraryNotice& notice)
+{
+    if (notice.kind == LibraryNotice::Kind::permission) {
+        if (notice.permission)
+            m_permissions.request(*notice.permission);
+        return;
+    }
+    const std::vector<CaptureSession> found = drafts();
+    if (!found.empty())
+        openSession(found.front());
+}
+
+void LibraryPresenter::newCapture()
+{
+    call(m_actions.newCapture);
+}
+
+void LibraryPresenter::openExampleProject()
+{
+    try {
+        const CaptureSession example = m_library.installExampleProject();
+        openSession(example);
+    } catch (const std::exception& error) {
+        m_exampleInstallError = errorText(error);
+        Q_EMIT exampleInstallErrorChanged();
+    }
+}
+
+void LibraryPresenter::clearExampleInstallError()
+{
+    if (!m_exampleInstallError)
+        return;
+    m_exampleInstallError.reset();
+    Q_EMIT exampleInstallErrorChanged();
+}
+
+// Cards and rows.
+
+std::optional<QUuid> LibraryPresenter::activeSessionID() const
+{
+    if (m_captureStatus.state == CaptureCoordinator::State::idle)
+        return std::nullopt;
+    return m_captureStatus.sessionID;
+}
+
+bool LibraryPresenter::isInterrupted(const CaptureSession& session) const
+{
+    return !session.isFinished && session.id != activeSessionID();
+}
+
+bool LibraryPresenter::isNewest(const CaptureSession& session) const
+{
+    const auto& sessions = m_library.sessions();
+    return !sessions.empty() && sessions.front().id == session.id;
+}
+
+bool LibraryPresenter::canDelete(const CaptureSession& session) const
+{
+    return !(m_actions.isBusy && m_actions.isBusy(session.id)) && session.id != activeSessionID();
+}
+
+void LibraryPresenter::selectSession(const QUuid& id)
+{
+    if (m_selectedSessionID == id)
+        return;
+    m_selectedSessionID = id;
+    Q_EMIT selectedSessionChanged();
+}
+
+void LibraryPresenter::openSession(const CaptureSession& session)
+{
+    if (m_actions.openSession)
+        m_actions.openSession(session);
+}
+
+void LibraryPresenter::exportProject(const CaptureSession& session)
+{
+    if (m_actions.exportProject)
+        m_actions.exportProject(session);
+}
+
+void LibraryPresenter::reveal(const CaptureSession& session)
+{
+    m_library.revealInFinder(session);
+}
+
+void LibraryPresenter::deleteSession(const CaptureSession& session)
+{
+    if (!canDelete(session))
+        return;
+    if (m_selectedSessionID == session.id) {
+        m_selectedSessionID.reset();
+        Q_EMIT selectedSessionChanged();
+    }
+    try {
+        m_library.store().deleteSession(session.id);
+    } catch (const std::exception&) {
+        // The reload shows whatever is left.
+    }
+    m_library.reload();
+}
+
+void LibraryPresenter::duplicate(const CaptureSession& session)
+{
+    m_library.duplicate(session);
+}
+
+void LibraryPresenter::rename(const QUuid& id, const QString& name)
+{
+    m_library.rename(id, name);
+}
+
+void LibraryPresenter::addTag(const QUuid& id, const QString& tag)
+{
+    m_library.addTag(tag, id);
+}
+
+void LibraryPresenter::removeTag(const QUuid& id, const QString& tag)
+{
+    m_library.removeTag(tag, id);
+    leaveDeletedTagSelectionIfNeeded(tag);
+}
+
+void LibraryPresenter::keepDraft(const QUuid& id)
+{
+    m_library.keepDraft(id);
+}
+
+void LibraryPresenter::togglePinned(const QUuid& id)
+{
+    m_library.togglePinned(id);
+}
+
+// Application menu.
+
+void LibraryPresenter::setShowingAppMenu(bool showing)
+{
+    if (m_isShowingAppMenu == showing)
+        return;
+    m_isShowingAppMenu = showing;
+    Q_EMIT appMenuChanged();
+}
+
+void LibraryPresenter::perform(AppMenuCommand command)
+{
+    setShowingAppMenu(false);
+    switch (command) {
+    case AppMenuCommand::settings:
+        call(m_actions.openSettings);
+        break;
+    case AppMenuCommand::permissions:
+        call(m_actions.reopenWizard);
+        break;
+    case AppMenuCommand::checkForUpdates:
+        call(m_actions.checkForUpdates);
+        break;
+    case AppMenuCommand::feedback:
+        call(m_actions.sendFeedback);
+        break;
+    case AppMenuCommand::revealProjects:
+        call(m_actions.revealStorage);
+        break;
+    case AppMenuCommand::about:
+        call(m_actions.showAbout);
+        break;
+    }
+}
+
+QString LibraryPresenter::versionString()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QString() : QVLocalized(QStringLiteral("about.version"), version);
+}
+
+} // namespace qv

@@ -1,0 +1,151 @@
+#include "ProjectPackageController.h"
+
+#include "ErrorText.h"
+#include "QVLocalized.h"
+#include "UnicodeText.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace qv {
+
+namespace {
+
+QString pattern(const char* extension)
+{
+    return QStringLiteral("*.") + QString::fromLatin1(extension);
+}
+
+// A file dialog as a sheet on the window (answered when it closes), or application-modal without one.
+void runFileDialog(QWidget* window, const ProjectPackageController::FileRequest& request, bool saving,
+                   std::function<void(std::optional<QString>)> done)
+{
+    auto* dialog = new QFileDialog(window, request.title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setNameFilters(request.nameFilters);
+    // A file dialog has no place for a message; screen readers still read it.
+    dialog->setAccessibleDescription(request.message);
+    if (saving) {
+        dialog->setDefaultSuffix(request.defaultSuffix);
+        dialog->selectFile(request.suggestedName);
+    } else {
+        dialog->setLabelText(QFileDialog::Accept, request.acceptTitle);
+    }
+    dialog->setObjectName(saving ? QStringLiteral("projectPackage.saveDialog") : QStringLiteral("projectPackage.openDialog"));
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty())
+            done(files.first());
+        else
+            done(std::nullopt);
+    });
+    if (window) {
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->open();
+    } else {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->exec();
+    }
+}
+
+} // namespace
+
+ProjectPackageController::Panels ProjectPackageController::Panels::standard()
+{
+    return {
+        .save = [](QWidget* window, const FileRequest& request,
+                   std::function<void(std::optional<QString>)> done) { runFileDialog(window, request, true, std::move(done)); },
+        .open = [](QWidget* window, const FileRequest& request,
+                   std::function<void(std::optional<QString>)> done) { runFileDialog(window, request, false, std::move(done)); },
+        .failure =
+            [](QWidget* window, const QString& title, const QString& text) {
+                QMessageBox alert(QMessageBox::Warning, title, title, QMessageBox::NoButton, window);
+                alert.setObjectName(QStringLiteral("projectPackage.failure"));
+                alert.setTextFormat(Qt::PlainText);
+                alert.setInformativeText(text);
+                alert.addButton(QVLocalized(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
+                alert.setWindowModality(Qt::ApplicationModal);
+                alert.exec();
+            },
+        .reveal = FileViewer::reveal,
+    };
+}
+
+ProjectPackageController::ProjectPackageController(SessionStore store,
+                                                   std::function<void(const CaptureSession&)> onImport, Panels panels,
+                                                   QObject* parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_onImport(std::move(onImport))
+    , m_panels(std::move(panels))
+{
+}
+
+QString ProjectPackageController::safeFileName(const QString& name)
+{
+    QString safe = name;
+    for (const QChar separator : {QLatin1Char('/'), QLatin1Char(':'), QLatin1Char('\\')})
+        safe.replace(separator, QLatin1Char('-'));
+    safe = UnicodeText::trimmed(safe);
+    return safe.isEmpty() ? QStringLiteral("Quillora") : safe;
+}
+
+void ProjectPackageController::exportProject(const CaptureSession& session, QWidget* attachedTo)
+{
+    const QString extension = QString::fromLatin1(SessionStore::projectPackageExtension);
+    const FileRequest request{
+        .title = QVLocalized(QStringLiteral("projectPackage.export.title")),
+        .message = QVLocalized(QStringLiteral("projectPackage.export.message")),
+        .nameFilters = {QVLocalized(QStringLiteral("projectPackage.fileType")) + QStringLiteral(" (")
+                        + pattern(SessionStore::projectPackageExtension) + QLatin1Char(')')},
+        .suggestedName = safeFileName(session.name) + QLatin1Char('.') + extension,
+        .defaultSuffix = extension,
+    };
+    m_panels.save(attachedTo, request,
+                  [guard = QPointer<ProjectPackageController>(this), session, window = QPointer<QWidget>(attachedTo)](
+                      std::optional<QString> path) {
+                      if (!guard || !path)
+                          return;
+                      try {
+                          guard->m_store.exportProjectPackage(session, *path);
+                      } catch (const std::exception& error) {
+                          guard->m_panels.failure(window, QVLocalized(QStringLiteral("projectPackage.export.failed")),
+                                                  errorText(error));
+                          return;
+                      }
+                      guard->m_panels.reveal(*path);
+                  });
+}
+
+void ProjectPackageController::importProject(QWidget* attachedTo)
+{
+    const FileRequest request{
+        .title = QVLocalized(QStringLiteral("projectPackage.import.title")),
+        .message = QVLocalized(QStringLiteral("projectPackage.import.message")),
+        .nameFilters = {QVLocalized(QStringLiteral("projectPackage.fileType")) + QStringLiteral(" (")
+                        + pattern(SessionStore::projectPackageExtension) + QLatin1Char(' ')
+                        + pattern(SessionStore::legacyProjectPackageExtension) + QLatin1Char(')')},
+        .acceptTitle = QVLocalized(QStringLiteral("projectPackage.import.action")),
+    };
+    m_panels.open(attachedTo, request,
+                  [guard = QPointer<ProjectPackageController>(this), window = QPointer<QWidget>(attachedTo)](
+                      std::optional<QString> path) {
+                      if (!guard || !path)
+                          return;
+                      CaptureSession imported;
+                      try {
+                          imported = guard->m_store.importProjectPackage(*path);
+                      } catch (const std::exception& error) {
+                          guard->m_panels.failure(window, QVLocalized(QStringLiteral("projectPackage.import.failed")),
+                                                  errorText(error));
+                          return;
+                      }
+                      if (guard->m_onImport)
+                          guard->m_onImport(imported);
+                  });
+}
+
+} // namespace qv

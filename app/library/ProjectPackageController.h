@@ -1,0 +1,66 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "FileViewer.h"
+#include "SessionStore.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace qv {
+
+// The file dialogs around project packages: saving one session as a package (then showing it in
+// the file manager) and reading a package into the library, with an alert when either fails. The
+// package itself is the store's business; a cancelled dialog does nothing.
+class ProjectPackageController : public QObject {
+    Q_OBJECT
+
+public:
+    // What a file dialog is asked.
+    struct FileRequest {
+        QString title{};
+        QString message{};
+        QStringList nameFilters{}; // "Quillora project (*.quillora)"
+        QString suggestedName{};   // save dialogs only
+        QString defaultSuffix{};   // save dialogs only
+        QString acceptTitle{};     // open dialogs only
+    };
+    // How the controller meets the user; tests answer in place of the real dialogs.
+    struct Panels {
+        // Each shows its dialog (window-modal on `window`, application-modal without one) and calls
+        // `done` with the chosen path, or none when the dialog was cancelled.
+        std::function<void(QWidget* window, const FileRequest&, std::function<void(std::optional<QString>)> done)> save{};
+        std::function<void(QWidget* window, const FileRequest&, std::function<void(std::optional<QString>)> done)> open{};
+        // A warning with a title, a text and one button, application-modal; returns once dismissed.
+        std::function<void(QWidget* window, const QString& title, const QString& text)> failure{};
+        FileRevealer reveal{};
+
+        // File dialogs, message boxes and the file manager.
+        static Panels standard();
+    };
+
+    ProjectPackageController(SessionStore store, std::function<void(const CaptureSession&)> onImport,
+                             Panels panels = Panels::standard(), QObject* parent = nullptr);
+
+    // Asks where to save the session as a package and writes it there.
+    void exportProject(const CaptureSession& session, QWidget* attachedTo);
+    // Asks for a package (also one of the product's former name) and adds its session to the library.
+    void importProject(QWidget* attachedTo);
+
+    // The file name suggested for a session's name, without the extension: every "/", ":" and "\"
+    // becomes "-", the ends are trimmed, and an empty result becomes "Quillora".
+    static QString safeFileName(const QString& name);
+
+private:
+    const SessionStore m_store;
+    const std::function<void(const CaptureSession&)> m_onImport;
+    const Panels m_panels;
+};
+
+} // namespace qv

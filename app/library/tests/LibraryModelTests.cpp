@@ -1,0 +1,262 @@
+#include "library/LibraryModel.h"
+#include "LibraryTestSupport.h"
+
+#include "ExampleProjectCatalog.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+namespace qv {
+namespace {
+
+using test::LibraryFolder;
+using test::session;
+using test::step;
+
+class LibraryModelTest : public ::testing::Test {
+protected:
+    LibraryFolder folder;
+    QStringList revealed;
+
+    std::unique_ptr<LibraryModel> model()
+    {
+        return std::make_unique<LibraryModel>(folder.store(), [this](const QString& path) { revealed.append(path); });
+    }
+    CaptureSession stored(const QUuid& id) const { return folder.store().load(id); }
+};
+
+TEST_F(LibraryModelTest, ListsTheStoreNewestFirst)
+{
+    const CaptureSession older = folder.add(session("Older", 10));
+    const CaptureSession newer = folder.add(session("Newer", 1));
+    const auto library = model();
+    ASSERT_EQ(library->sessions().size(), 2u);
+    EXPECT_EQ(library->sessions()[0].id, newer.id);
+    EXPECT_EQ(library->sessions()[1].id, older.id);
+}
+
+TEST_F(LibraryModelTest, TagsAreMergedAcrossLetterCaseWithTheNewestSpellingAndSortedByValue)
+{
+    folder.add(session("New", 1, {"Work", "tag10", "Straße"}));
+    folder.add(session("Old", 5, {"work", "", "tag2", "STRASSE"}));
+    const auto library = model();
+    EXPECT_EQ(library->allTags(), (QStringList{"Straße", "tag2", "tag10", "Work"}));
+    EXPECT_EQ(library->sessionCount("WORK"), 2);
+    EXPECT_EQ(library->sessionCount("strasse"), 2);
+    EXPECT_EQ(library->sessionCount(" work"), 0); // taken as typed
+    const auto counts = library->tagCounts();
+    ASSERT_EQ(counts.size(), 4u);
+    EXPECT_EQ(counts.back(), std::make_pair(QStringLiteral("Work"), 2));
+}
+
+TEST_F(LibraryModelTest, TagEditsAreTrimmedCaseBlindAndSaved)
+{
+    const CaptureSession guide = folder.add(session("Guide", 0, {"Docs"}));
+    const auto library = model();
+    QSignalSpy changes(library.get(), &LibraryModel::sessionsChanged);
+
+    library->addTag("  Release \n", guide.id);
+    EXPECT_EQ(stored(guide.id).tags, (QStringList{"Docs", "Release"}));
+    library->addTag("RELEASE", guide.id); // nothing added, but still saved and replaced
+    EXPECT_EQ(stored(guide.id).tags, (QStringList{"Docs", "Release"}));
+    EXPECT_EQ(changes.count(), 2);
+
+    library->removeTag("docs", guide.id);
+    EXPECT_EQ(library->sessions()[0].tags, QStringList{"Release"});
+    EXPECT_EQ(stored(guide.id).tags, QStringList{"Release"});
+}
+
+TEST_F(LibraryModelTest, RenameTrimsMarksTheAuthorAndIgnoresBlankNames)
+{
+    CaptureSession guide = session("Generated");
+    guide.nameIntelligenceSource = IntelligenceSource::local;
+    guide = folder.add(guide);
+    const auto library = model();
+    QSignalSpy changes(library.get(), &LibraryModel::sessionsChanged);
+
+    library->rename(guide.id, " \n\t ");
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(stored(guide.id).nameIntelligenceSource, IntelligenceSource::local);
+
+    library->rename(guide.id, "Generated");
+    EXPECT_EQ(stored(guide.id).nameIntelligenceSource, IntelligenceSource::author);
+
+    library->rename(guide.id, "  Ship a release  ");
+    EXPECT_EQ(library->sessions()[0].name, "Ship a release");
+    EXPECT_EQ(stored(guide.id).name, "Ship a release");
+}
+
+TEST_F(LibraryModelTest, PinAndKeepDraftAreSavedAndUnknownIdsDoNothing)
+{
+    CaptureSession draft = session("Draft");
+    draft.isFinished = false;
+    draft = folder.add(draft);
+    const auto library = model();
+    EXPECT_EQ(library->interruptedDrafts().size(), 1u);
+
+    library->togglePinned(draft.id);
+    library->keepDraft(draft.id);
+    EXPECT_TRUE(stored(draft.id).isPinned);
+    EXPECT_TRUE(stored(draft.id).isFinished);
+    EXPECT_TRUE(library->interruptedDrafts().empty());
+
+    QSignalSpy changes(library.get(), &LibraryModel::sessionsChanged);
+    library->togglePinned(QUuid::createUuid());
+    library->rename(QUuid::createUuid(), "Name");
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(LibraryModelTest, AnEditThatCannotBeSavedLeavesTheListAsStored)
+{
+    const CaptureSession guide = folder.add(session("Guide"));
+    const auto library = model();
+    ASSERT_TRUE(QDir(folder.store().directory(guide.id)).removeRecursively());
+    library->rename(guide.id, "Renamed");
+    EXPECT_EQ(library->sessions()[0].name, "Guide");
+}
+
+TEST_F(LibraryModelTest, RemovingATagEverywhereSavesOnlyTheSessionsThatCarriedIt)
+{
+    const CaptureSession a = folder.add(session("A", 1, {"Draft", "Keep"}));
+    const CaptureSession b = folder.add(session("B", 2, {"draft"}));
+    const CaptureSession c = folder.add(session("C", 3, {"Other"}));
+    const QDateTime untouched = stored(c.id).updatedAt;
+    const auto library = model();
+
+    library->removeTagEverywhere("DRAFT");
+    EXPECT_EQ(stored(a.id).tags, QStringList{"Keep"});
+    EXPECT_TRUE(stored(b.id).tags.isEmpty());
+    EXPECT_EQ(stored(c.id).updatedAt, untouched);
+    EXPECT_EQ(library->allTags(), (QStringList{"Keep", "Other"}));
+}
+
+TEST_F(LibraryModelTest, DuplicateCopiesEveryFileUnderNewIds)
+{
+    CaptureSession source = session("Guide", 5, {"Docs"}, {step("Click Save"), step("Type")});
+    source.isPinned = true;
+    source.isFinished = false;
+    source.recordingFile = "recording.mov";
+    source = folder.add(source, true);
+    const QUuid stepID = source.steps[1].id;
+    folder.store().writeEvidence(test::pngOf(QSize(8, 8)), source.id, stepID, EvidenceFrameKind::after);
+    test::writeAll(folder.store().recordingURL(source.id, "recording.mov"), "movie");
+    const auto library = model();
+
+    library->duplicate(source);
+
+    ASSERT_EQ(library->sessions().size(), 2u);
+    const CaptureSession& copy = library->sessions()[0];
+    EXPECT_NE(copy.id, source.id);
+    EXPECT_EQ(copy.name, "Guide copy");
+    EXPECT_EQ(copy.nameIntelligenceSource, IntelligenceSource::author);
+    EXPECT_TRUE(copy.isFinished);
+    EXPECT_FALSE(copy.isPinned);
+    EXPECT_EQ(copy.tags, QStringList{"Docs"});
+    ASSERT_EQ(copy.steps.size(), 2u);
+    EXPECT_EQ(copy.steps[1].id, stepID);
+    const auto screenshot = folder.store().screenshotURL(copy.id, copy.steps[0]);
+    ASSERT_TRUE(screenshot);
+    EXPECT_EQ(test::readAll(*screenshot), test::readAll(*folder.store().screenshotURL(source.id, source.steps[0])));
+    EXPECT_EQ(QDir(folder.store().evidenceDirectory(copy.id)).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(test::readAll(folder.store().recordingURL(copy.id, "recording.mov")), "movie");
+    // The source is as it was.
+    EXPECT_TRUE(stored(source.id).isPinned);
+}
+
+TEST_F(LibraryModelTest, AFailedDuplicateLeavesNothingBehind)
+{
+    CaptureSession source = session("Guide");
+    source.recordingFile = "../outside.mov"; // not a plain name: the copy of the recording fails
+    source = folder.add(source);
+    const auto library = model();
+    library->duplicate(source);
+    ASSERT_EQ(library->sessions().size(), 1u);
+    EXPECT_EQ(folder.store().sessionIDs().size(), 1u);
+
+    // A recording that is merely missing is no failure.
+    source.recordingFile = "missing.mov";
+    folder.store().save(source);
+    library->reload();
+    library->duplicate(library->sessions()[0]);
+    EXPECT_EQ(library->sessions().size(), 2u);
+}
+
+TEST_F(LibraryModelTest, ThumbnailsAreDecodedInTheBackgroundAtCardSizeAndCached)
+{
+    const CaptureSession guide = folder.add(session("Guide", 0, {}, {step("Click")}), true);
+    const auto library = model();
+    QSignalSpy ready(library.get(), &LibraryModel::thumbnailReady);
+
+    EXPECT_FALSE(library->thumbnail(guide).has_value()); // not yet
+    ASSERT_TRUE(test::waitUntil([&] { return ready.count() == 1; }));
+    EXPECT_EQ(ready.at(0).at(0).value<QUuid>(), guide.id);
+    const std::optional<QImage> picture = library->thumbnail(guide);
+    ASSERT_TRUE(picture);
+    // A 320 x 200 screenshot covering the 300 x 188 card box.
+    EXPECT_EQ(picture->size(), QSize(301, 188));
+    EXPECT_EQ(ready.count(), 1);
+
+    // A session that leaves the library leaves the cache too.
+    folder.store().deleteSession(guide.id);
+    library->reload();
+    EXPECT_FALSE(library->thumbnail(guide).has_value());
+}
+
+TEST_F(LibraryModelTest, AFailedPictureIsNotTriedAgainUntilItsScreenshotChanges)
+{
+    CaptureSession guide = folder.add(session("Guide", 0, {}, {step("Note"), step("Click")}));
+    const auto library = model();
+    QSignalSpy ready(library.get(), &LibraryModel::thumbnailReady);
+    EXPECT_FALSE(library->thumbnail(guide).has_value());
+    EXPECT_FALSE(library->thumbnail(guide).has_value());
+    EXPECT_EQ(ready.count(), 0); // no screenshot: nothing to decode, and no second look at the disk
+
+    // A name that is not a plain file name is never opened.
+    guide.steps[1].screenshotFile = "../session.json";
+    EXPECT_FALSE(library->thumbnail(guide).has_value());
+    EXPECT_EQ(ready.count(), 0);
+
+    // A file that does not decode fails once.
+    guide.steps[1].screenshotFile = "broken.png";
+    test::writeAll(folder.store().imagesDirectory(guide.id) + "/broken.png", "not a picture");
+    EXPECT_FALSE(library->thumbnail(guide).has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return ready.count() == 1; }));
+    EXPECT_FALSE(library->thumbnail(guide).has_value());
+    EXPECT_EQ(ready.count(), 1);
+
+    // The capture writes the first real screenshot: the card gets its picture.
+    guide.steps[1].screenshotFile = folder.store().writeScreenshot(test::pngOf(QSize(64, 40)), guide.id, 2);
+    EXPECT_FALSE(library->thumbnail(guide).has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return ready.count() == 2; }));
+    EXPECT_TRUE(library->thumbnail(guide).has_value());
+}
+
+TEST_F(LibraryModelTest, RevealShowsTheManifest)
+{
+    const CaptureSession guide = folder.add(session("Guide"));
+    const auto library = model();
+    library->revealInFinder(guide);
+    EXPECT_EQ(revealed, QStringList{folder.store().manifestURL(guide.id)});
+}
+
+TEST_F(LibraryModelTest, TheExampleIsInstalledOnceWithDrawnScreenshots)
+{
+    const auto library = model();
+    const CaptureSession example = library->installExampleProject();
+    EXPECT_EQ(example.id, ExampleProjectCatalog::projectID());
+    ASSERT_EQ(library->sessions().size(), 1u);
+    ASSERT_EQ(example.steps.size(), 3u);
+    const QImage first(*folder.store().screenshotURL(example.id, example.steps[0]));
+    EXPECT_EQ(first.size(), QSize(1440, 900));
+
+    const QDateTime updated = stored(example.id).updatedAt;
+    const CaptureSession again = library->installExampleProject();
+    EXPECT_EQ(again.id, example.id);
+    EXPECT_EQ(stored(example.id).updatedAt, updated);
+    EXPECT_EQ(library->sessions().size(), 1u);
+}
+
+} // namespace
+} // namespace qv
