@@ -15,6 +15,23 @@ size_t qHash(const SidebarItem& item, size_t seed) noexcept
     return qHashMulti(seed, int(item.kind), item.tagText);
 }
 
+QString kindName(const SidebarItem& item)
+{
+    switch (item.kind) {
+    case SidebarItem::Kind::actionDriven:
+        return QStringLiteral("actionDriven");
+    case SidebarItem::Kind::screenRecording:
+        return QStringLiteral("screenRecording");
+    case SidebarItem::Kind::allProjects:
+        return QStringLiteral("allProjects");
+    case SidebarItem::Kind::history:
+        return QStringLiteral("history");
+    case SidebarItem::Kind::tag:
+        break;
+    }
+    return QStringLiteral("tag");
+}
+
 QString title(const SidebarItem& item)
 {
     switch (item.kind) {

@@ -36,6 +36,8 @@ struct SidebarItem {
 // The position of the kind (0 to 4), then the tag text.
 size_t qHash(const SidebarItem& item, size_t seed = 0) noexcept;
 
+// The case's name: "actionDriven", "screenRecording", "allProjects", "history" or "tag".
+QString kindName(const SidebarItem& item);
 // The title shown for the item: the localised title of a fixed item, the tag text itself for a tag.
 QString title(const SidebarItem& item);
 // The symbol of the item in the sidebar and in its empty state ("tag" for a tag; the sidebar draws

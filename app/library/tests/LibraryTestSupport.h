@@ -8,10 +8,13 @@
 #include "PermissionsService.h"
 #include "PreferenceStore.h"
 #include "SessionStore.h"
+#include "UuidText.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -68,6 +71,20 @@ public:
             m_store.save(session);
         }
         return session;
+    }
+
+    // Many sessions at once, their manifests written without the store's syncing (a test's
+    // library need not survive a power cut), so that a library of a thousand is made in moments.
+    void addMany(const std::vector<CaptureSession>& sessions)
+    {
+        for (const CaptureSession& session : sessions) {
+            // The folder's path made here: the store would look for a folder of another letter case.
+            const QString folder = m_store.root() + '/' + uuidText(session.id);
+            QDir().mkpath(folder + "/images");
+            QFile manifest(folder + "/session.json");
+            ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+            manifest.write(SessionStore::encode(session));
+        }
     }
 
 private:

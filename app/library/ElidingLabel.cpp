@@ -1,0 +1,46 @@
+#include "ElidingLabel.h"
+
+#include <QPainter>
+
+namespace qv {
+
+ElidingLabel::ElidingLabel(const QString& text, const QFont& font, QVDynamicColor color, Qt::TextElideMode mode,
+                           QWidget* parent)
+    : QVLabel(QString(), font, color, parent)
+    , m_mode(mode)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFullText(text);
+}
+
+void ElidingLabel::setFullText(const QString& text)
+{
+    if (text == m_fullText && !text.isEmpty())
+        return;
+    m_fullText = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QSize ElidingLabel::minimumSizeHint() const
+{
+    return QSize(0, fontMetrics().height());
+}
+
+QSize ElidingLabel::sizeHint() const
+{
+    return QSize(fontMetrics().horizontalAdvance(m_fullText), fontMetrics().height());
+}
+
+void ElidingLabel::paintEvent(QPaintEvent*)
+{
+    setColor(color()); // follows the look in effect, as every label of the windows does
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    const QString shown = fontMetrics().elidedText(m_fullText, m_mode, width());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+} // namespace qv

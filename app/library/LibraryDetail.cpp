@@ -1,0 +1,216 @@
+#include "LibraryDetail.h"
+
+#include "LibraryModel.h"
+#include "LibraryUIState.h"
+#include "QVDesignSystem.h"
+#include "QVLocalized.h"
+#include "SessionCollectionView.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+// A widget that fills itself with a colour token of the look in effect.
+class Backdrop : public QWidget {
+public:
+    explicit Backdrop(QVDynamicColor color)
+        : m_color(color)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), m_color.resolve(this));
+    }
+
+private:
+    QVDynamicColor m_color;
+};
+
+QVEmptyStateContent emptyStateContent(const LibraryEmptyState& state, LibraryPresenter& presenter)
+{
+    QVEmptyStateContent content{.systemImage = state.systemImage, .title = state.title, .message = state.message};
+    if (state.offersCapture) {
+        content.actionTitle = QVLocalized(QStringLiteral("library.empty.action"));
+        content.action = [&presenter] { presenter.newCapture(); };
+    }
+    if (state.offersExample) {
+        content.secondaryActionTitle = QVLocalized(QStringLiteral("library.empty.example"));
+        content.secondaryAction = [&presenter] { presenter.openExampleProject(); };
+    }
+    return content;
+}
+
+} // namespace
+
+LibraryDetail::LibraryDetail(LibraryPresenter& presenter, QWidget* parent)
+    : QScrollArea(parent)
+    , m_presenter(presenter)
+    , m_title(new QVLabel(QString(), QVFont::paneTitle(), QVColor::text))
+    , m_subtitle(new QVLabel(QString(), QVFont::text(11.5, QFont::Normal), QVColor::textSecondary))
+{
+    setObjectName(QStringLiteral("library.detail"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    m_actions = SessionItemActions{
+        .select = [this](const CaptureSession& session) { m_presenter.selectSession(session.id); },
+        .open = [this](const CaptureSession& session) { m_presenter.openSession(session); },
+        .exportProject = [this](const CaptureSession& session) { m_presenter.exportProject(session); },
+        .reveal = [this](const CaptureSession& session) { m_presenter.reveal(session); },
+        .remove = [this](const CaptureSession& session) { m_presenter.deleteSession(session); },
+        .duplicate = [this](const CaptureSession& session) { m_presenter.duplicate(session); },
+        .rename = [this](const CaptureSession& session, const QString& name) { m_presenter.rename(session.id, name); },
+        .addTag = [this](const CaptureSession& session, const QString& tag) { m_presenter.addTag(session.id, tag); },
+        .removeTag = [this](const CaptureSession& session, const QString& tag) { m_presenter.removeTag(session.id, tag); },
+        .keepDraft = [this](const CaptureSession& session) { m_presenter.keepDraft(session.id); },
+        .togglePin = [this](const CaptureSession& session) { m_presenter.togglePinned(session.id); },
+    };
+    m_sessions = new SessionCollectionView(m_actions, [this](const CaptureSession& session) { return itemFor(session); });
+
+    auto* content = new Backdrop(QVColor::card);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(20, 20, 20, 20);
+    m_column->setSpacing(16);
+
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    m_title->setObjectName(QStringLiteral("library.title"));
+    m_subtitle->setObjectName(QStringLiteral("library.count"));
+    header->addLayout(titles);
+    header->addStretch(1);
+    header->addWidget(makeViewModePicker(), 0, Qt::AlignTop);
+    m_column->addLayout(header);
+    m_column->addWidget(m_sessions);
+    m_column->addStretch(1);
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+
+    connect(&m_presenter, &LibraryPresenter::detailChanged, this, &LibraryDetail::refresh);
+    connect(&m_presenter, &LibraryPresenter::selectedSessionChanged, m_sessions, &SessionCollectionView::refreshSelection);
+    connect(&m_presenter.library(), &LibraryModel::thumbnailReady, m_sessions, &SessionCollectionView::refreshThumbnail);
+    refresh();
+}
+
+QWidget* LibraryDetail::makeViewModePicker()
+{
+    auto* picker = new QWidget;
+    picker->setObjectName(QStringLiteral("library.viewMode"));
+    const QString label = QVLocalized(QStringLiteral("library.view.list"));
+    picker->setAccessibleName(label);
+    picker->setFixedSize(72, 26);
+    auto* row = new QHBoxLayout(picker);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_viewModes = new QButtonGroup(picker);
+    m_viewModes->setExclusive(true);
+    const std::pair<LibraryViewMode, std::pair<const char*, const char*>> segments[] = {
+        {LibraryViewMode::grid, {"square.grid.2x2", "library.view.grid"}},
+        {LibraryViewMode::list, {"list.bullet", "library.view.list"}},
+    };
+    for (const auto& [mode, look] : segments) {
+        auto* segment = new QToolButton;
+        segment->setCheckable(true);
+        segment->setAutoRaise(true);
+        segment->setFixedSize(36, 26);
+        segment->setIcon(QVSymbol::icon(QString::fromLatin1(look.first)));
+        segment->setIconSize(QSize(15, 15));
+        const QString tip = QVLocalized(QString::fromLatin1(look.second));
+        segment->setToolTip(tip);
+        segment->setAccessibleName(tip);
+        segment->setObjectName(QStringLiteral("library.viewMode.") + toString(mode));
+        m_viewModes->addButton(segment, int(mode));
+        row->addWidget(segment);
+    }
+    connect(m_viewModes, &QButtonGroup::idClicked, this,
+            [this](int id) { m_presenter.state().setViewMode(LibraryViewMode(id)); });
+    return picker;
+}
+
+QAbstractButton* LibraryDetail::viewModeButton(LibraryViewMode mode) const
+{
+    return m_viewModes->button(int(mode));
+}
+
+SessionItem LibraryDetail::itemFor(const CaptureSession& session) const
+{
+    return SessionItem{.session = session,
+                       .thumbnail = m_presenter.library().thumbnail(session),
+                       .isSelected = m_presenter.selectedSessionID() == session.id,
+                       .isNewest = m_presenter.isNewest(session),
+                       .isInterrupted = m_presenter.isInterrupted(session),
+                       .canDelete = m_presenter.canDelete(session),
+                       .knownTags = m_knownTags};
+}
+
+void LibraryDetail::refresh()
+{
+    m_title->setText(m_presenter.headerTitle());
+    m_subtitle->setText(m_presenter.subtitle());
+    viewModeButton(m_presenter.state().viewMode())->setChecked(true);
+    refreshNotices();
+    refreshContent();
+}
+
+void LibraryDetail::refreshNotices()
+{
+    // A notice is made again only when what it says changed, so that a button under the pointer
+    // is not replaced at every change of the library.
+    auto place = [this](QVNotice*& widget, std::optional<LibraryNotice>& shown, std::optional<LibraryNotice> wanted,
+                        int position, const char* name) {
+        if (wanted == shown)
+            return;
+        delete widget;
+        widget = nullptr;
+        shown = wanted;
+        if (!wanted)
+            return;
+        widget = new QVNotice(wanted->systemImage, wanted->title, wanted->message, wanted->actionTitle,
+                              [this, notice = *wanted] { m_presenter.performNoticeAction(notice); });
+        widget->setObjectName(QString::fromLatin1(name));
+        m_column->insertWidget(position, widget);
+    };
+    place(m_permissionNotice, m_shownPermissionNotice, m_presenter.permissionNotice(), 1, "library.permissionNotice");
+    place(m_draftNotice, m_shownDraftNotice, m_presenter.draftNotice(), m_permissionNotice ? 2 : 1,
+          "library.draftNotice");
+}
+
+void LibraryDetail::refreshContent()
+{
+    const LibraryContent content = m_presenter.content();
+    if (content == LibraryContent::sessions) {
+        delete m_emptyState;
+        m_emptyState = nullptr;
+        m_shownEmptyState.reset();
+        m_knownTags = m_presenter.library().allTags();
+        m_sessions->setSessions(m_presenter.filteredSessions(), m_presenter.state().viewMode());
+        m_sessions->show();
+        return;
+    }
+    m_sessions->setSessions({}, m_presenter.state().viewMode());
+    m_sessions->hide();
+    const LibraryEmptyState wanted = m_presenter.emptyState(content);
+    if (m_shownEmptyState == wanted)
+        return;
+    delete m_emptyState;
+    m_shownEmptyState = wanted;
+    m_emptyState = new QVEmptyState(emptyStateContent(wanted, m_presenter));
+    m_emptyState->setObjectName(QStringLiteral("library.emptyState"));
+    m_emptyState->setMinimumHeight(wanted.minimumHeight);
+    m_column->insertWidget(m_column->indexOf(m_sessions), m_emptyState, 1);
+}
+
+} // namespace qv

@@ -1,0 +1,44 @@
+#include "LibraryMainWindow.h"
+
+#include "OwnWindows.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace qv {
+
+LibraryMainWindow::LibraryMainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("library.window"));
+    setWindowTitle(QStringLiteral("Quillora"));
+    setMinimumSize(720, 480);
+    resize(1280, 800);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void LibraryMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Q_EMIT becameActive();
+}
+
+void LibraryMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    OwnWindows::add(quint32(winId()));
+}
+
+void LibraryMainWindow::hideEvent(QHideEvent* event)
+{
+    OwnWindows::remove(quint32(winId()));
+    QMainWindow::hideEvent(event);
+}
+
+} // namespace qv

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "CaptureSession.h"
+#include "SessionMenu.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+
+
+namespace qv {
+
+class SessionPinButton;
+
+// What a card or row shows of one session, as its host hands it over.
+struct SessionItem {
+    CaptureSession session{};
+    std::optional<QImage> thumbnail{};
+    bool isSelected = false;
+    bool isNewest = false; // cards only: colours the step-count chip
+    bool isInterrupted = false;
+    bool canDelete = true;
+    QStringList knownTags{}; // offered in the "apply tag" submenu
+};
+
+// What a card or row reports; the host decides what each does. Texts come as typed.
+struct SessionItemActions {
+    std::function<void(const CaptureSession&)> select{};
+    std::function<void(const CaptureSession&)> open{};
+    std::function<void(const CaptureSession&)> exportProject{};
+    std::function<void(const CaptureSession&)> reveal{};
+    std::function<void(const CaptureSession&)> remove{};
+    std::function<void(const CaptureSession&)> duplicate{};
+    std::function<void(const CaptureSession&, const QString&)> rename{};
+    std::function<void(const CaptureSession&, const QString&)> addTag{};
+    std::function<void(const CaptureSession&, const QString&)> removeTag{};
+    std::function<void(const CaptureSession&)> keepDraft{};
+    std::function<void(const CaptureSession&)> togglePin{};
+};
+
+// What cards and list rows share: a press selects the session once, a double click opens it, the
+// pin button only pins, the context menu offers the session's commands with the rename and add-tag
+// dialogs, and to screen readers the whole is one button that names the session (its pin a
+// button of its own), whose default action selects and whose second action opens.
+class SessionItemView : public QWidget {
+    Q_OBJECT
+
+public:
+    SessionItemView(const SessionItemActions& actions, bool isCard, QWidget* parent = nullptr);
+
+    const SessionItem& item() const { return m_item; }
+    void setItem(SessionItem item);
+    void setThumbnail(std::optional<QImage> thumbnail);
+    void setSelected(bool selected);
+    bool isHovering() const { return m_isHovering; }
+    SessionPinButton* pinButton() const { return m_pin; }
+
+    // The context menu's entries and what choosing one does.
+    std::vector<SessionMenuEntry> menuEntries() const;
+    void perform(const SessionMenuEntry& entry);
+    // The dialog opened by the rename or add-tag entry while it is up.
+    QDialog* openDialog() const { return m_dialog; }
+
+    // The date the view shows.
+    virtual QString dateText() const = 0;
+    // The texts a screen reader reads for the session: name, mode and target, steps, date, whether
+    // it is unfinished, tags.
+    QString accessibleSummary() const;
+    // A screen reader's default action and its "open in editor" action.
+    void accessibilitySelect();
+    void accessibilityOpen();
+
+protected:
+    // The item changed as a whole, or only its picture or selection.
+    virtual void itemChanged() = 0;
+    virtual void hoverChanged() {}
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    SessionItem m_item;
+    SessionPinButton* m_pin = nullptr;
+
+private:
+    void call(const std::function<void(const CaptureSession&)>& action);
+    void setHovering(bool hovering);
+    void prompt(bool renaming);
+
+    const SessionItemActions& m_actions;
+    bool m_isHovering = false;
+    QPointer<QDialog> m_dialog;
+};
+
+// The texts cards and rows share.
+namespace SessionItemText {
+// "library.card.stepCount" with the number of captured steps.
+QString stepCount(const CaptureSession& session);
+// The capture mode and target: "Step by step · Active window".
+QString modeAndTarget(const CaptureSession& session);
+// "+" and the number of tags beyond the first `shown`, or empty.
+QString extraTags(const CaptureSession& session, int shown);
+} // namespace SessionItemText
+
+} // namespace qv

@@ -1,0 +1,315 @@
+#include "library/AppMenuPanel.h"
+#include "library/LibraryDetail.h"
+#include "library/LibraryMainWindow.h"
+#include "library/LibraryPresenter.h"
+#include "library/LibrarySidebar.h"
+#include "library/LibraryView.h"
+#include "library/LibraryWindowController.h"
+#include "library/SessionCard.h"
+#include "library/SessionCollectionView.h"
+#include "library/SessionListRow.h"
+#include "LibraryTestSupport.h"
+
+#include "QVDesignSystem.h"
+#include "TestEnvironment.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace qv {
+namespace {
+
+using test::session;
+
+class LibraryWindowTest : public ::testing::Test {
+protected:
+    test::LibraryFixture fixture;
+    std::vector<std::pair<CaptureMode, CaptureOptions>> started;
+    std::vector<QString> opened;
+    QStringList revealed;
+    QStringList commands;
+    int sheetsOpened = 0;
+    std::optional<CaptureOptions> sheetOptions;
+    bool withSheet = true;
+
+    LibraryWindowController& controller()
+    {
+        if (!m_controller) {
+            LibraryWindowCallbacks callbacks{
+                .startCapture = [this](CaptureMode mode, const CaptureOptions& options) { started.emplace_back(mode, options); },
+                .openSession = [this](const CaptureSession& session) { opened.push_back(session.name); },
+                .openSettings = [this] { commands.append("settings"); },
+                .showAbout = [this] { commands.append("about"); },
+            };
+            if (withSheet) {
+                callbacks.captureSheet = [this](QWidget* window, CaptureMode, LibraryUIState& state, std::function<void()>) {
+                    ++sheetsOpened;
+                    sheetOptions = state.options();
+                    auto* sheet = new QDialog(window);
+                    sheet->setAttribute(Qt::WA_DeleteOnClose);
+                    sheet->open();
+                    return sheet;
+                };
+            }
+            m_controller = std::make_unique<LibraryWindowController>(
+                nullptr, fixture.permissions, fixture.library(), fixture.settings(), callbacks, fixture.defaults(),
+                [this](const QString& path) { revealed.append(path); });
+        }
+        return *m_controller;
+    }
+
+    LibraryDetail& detail() { return *controller().view()->detail(); }
+    LibrarySidebar& sidebar() { return *controller().view()->sidebar(); }
+
+    // Guides named "Guide 0" (the newest) to "Guide <count - 1>", every third tagged "Docs".
+    void addSessions(int count)
+    {
+        std::vector<CaptureSession> sessions;
+        for (int i = 0; i < count; ++i)
+            sessions.push_back(session(QStringLiteral("Guide %1").arg(i), i,
+                                       i % 3 == 0 ? QStringList{"Docs"} : QStringList{}, {test::step("Click")}));
+        fixture.folder.addMany(sessions);
+    }
+
+private:
+    std::unique_ptr<LibraryWindowController> m_controller;
+};
+
+TEST_F(LibraryWindowTest, ShowMakesOneWindowOfItsSizeWithSearchBeforeNewCapture)
+{
+    controller().show();
+    LibraryMainWindow* window = controller().window();
+    ASSERT_TRUE(window);
+    controller().show();
+    EXPECT_EQ(controller().window(), window);
+    EXPECT_EQ(window->windowTitle(), "Quillora");
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    EXPECT_EQ(window->minimumSize(), QSize(720, 480));
+    QToolBar* toolbar = controller().toolbar();
+    ASSERT_TRUE(toolbar);
+    const QList<QAction*> items = toolbar->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[1]->objectName(), "app.quillora.search");
+    EXPECT_EQ(items[2]->objectName(), "app.quillora.newCapture");
+    EXPECT_GE(controller().newCaptureButton()->width(), 92);
+    EXPECT_EQ(controller().searchField()->placeholderText(), "Search guides, tags, steps");
+}
+
+TEST_F(LibraryWindowTest, ALostSearchItemComesBackBeforeNewCaptureAndDuplicatesGo)
+{
+    controller().show();
+    QToolBar* toolbar = controller().toolbar();
+    QAction* search = toolbar->actions()[1];
+    toolbar->removeAction(search);
+    controller().ensurePrimaryToolbarItems();
+    ASSERT_EQ(toolbar->actions().size(), 3);
+    EXPECT_EQ(toolbar->actions()[1]->objectName(), "app.quillora.search");
+
+    auto* second = new QAction(toolbar);
+    second->setObjectName("app.quillora.search");
+    toolbar->addAction(second);
+    auto* third = new QAction(toolbar);
+    third->setObjectName("app.quillora.newCapture");
+    toolbar->insertAction(toolbar->actions()[0], third);
+    controller().ensurePrimaryToolbarItems();
+    QStringList names;
+    for (QAction* item : toolbar->actions())
+        names.append(item->objectName());
+    EXPECT_EQ(names, (QStringList{"app.quillora.newCapture", "flexibleSpace", "app.quillora.search"}));
+}
+
+TEST_F(LibraryWindowTest, TheToolbarButtonTakesFreshOptionsWhileTheViewsButtonKeepsTheLastOnes)
+{
+    fixture.settings().setDefaultTarget(CaptureTarget::fullScreen);
+    // Before the window was ever shown.
+    controller().presentCaptureSheet();
+    ASSERT_TRUE(controller().window());
+    EXPECT_TRUE(controller().state().isShowingSheet());
+    EXPECT_EQ(sheetsOpened, 1);
+    EXPECT_EQ(sheetOptions->target, CaptureTarget::fullScreen);
+
+    // The sheet edits the options and is cancelled.
+    CaptureOptions edited = controller().state().options();
+    edited.target = CaptureTarget::region;
+    controller().state().setOptions(edited);
+    controller().captureSheet()->reject();
+    EXPECT_FALSE(controller().state().isShowingSheet());
+
+    controller().presenter().newCapture(); // the empty state's button
+    EXPECT_EQ(sheetOptions->target, CaptureTarget::region);
+    controller().captureSheet()->reject();
+
+    QTest::mouseClick(controller().newCaptureButton(), Qt::LeftButton);
+    EXPECT_EQ(sheetOptions->target, CaptureTarget::fullScreen);
+    EXPECT_EQ(sheetsOpened, 3);
+}
+
+TEST_F(LibraryWindowTest, ACaptureStartsInTheModeOfTheSelectedItem)
+{
+    withSheet = false; // without a sheet the capture starts at once
+    controller().show();
+    const std::pair<SidebarItem, CaptureMode> cases[] = {
+        {SidebarItem::screenRecording(), CaptureMode::screenRecording},
+        {SidebarItem::tag("Video"), CaptureMode::actionDriven},
+        {SidebarItem::history(), CaptureMode::actionDriven},
+    };
+    for (const auto& [item, mode] : cases) {
+        controller().state().setSelection(item);
+        controller().presentCaptureSheet();
+        ASSERT_FALSE(started.empty());
+        EXPECT_EQ(started.back().first, mode);
+        EXPECT_FALSE(controller().state().isShowingSheet());
+    }
+    EXPECT_EQ(started.size(), 3u);
+}
+
+TEST_F(LibraryWindowTest, BecomingActiveReloadsTheLibraryAndAsksForThePermissionsAgain)
+{
+    controller().show();
+    EXPECT_EQ(detail().emptyState()->objectName(), "library.emptyState");
+    fixture.folder.add(session("Arrived meanwhile"));
+    fixture.permissionSystem->answers[PermissionKind::accessibility] = PermissionStatus::denied;
+    Q_EMIT controller().window()->becameActive();
+    EXPECT_EQ(fixture.library().sessions().size(), 1u);
+    ASSERT_TRUE(detail().permissionNotice());
+}
+
+TEST_F(LibraryWindowTest, TypingASearchNarrowsTheSessionsAndTheCountLine)
+{
+    addSessions(5);
+    controller().show();
+    EXPECT_EQ(detail().subtitleLabel()->text(), "5 guides");
+    QTest::keyClicks(controller().searchField(), "guide 3");
+    EXPECT_EQ(controller().state().searchText(), "guide 3");
+    EXPECT_EQ(detail().subtitleLabel()->text(), "1 of 5 guides");
+    EXPECT_EQ(detail().sessions()->count(), 1u);
+    controller().searchField()->setText("nothing like it");
+    ASSERT_TRUE(detail().emptyState());
+    EXPECT_FALSE(detail().sessions()->isVisible());
+}
+
+TEST_F(LibraryWindowTest, ThePresentationSwitchesAndIsRemembered)
+{
+    addSessions(3);
+    controller().show();
+    EXPECT_EQ(detail().sessions()->mode(), LibraryViewMode::grid);
+    ASSERT_TRUE(test::waitUntil([&] { return !detail().sessions()->visibleItems().empty(); }));
+    EXPECT_TRUE(qobject_cast<SessionCard*>(detail().sessions()->visibleItems()[0]));
+    QTest::mouseClick(detail().viewModeButton(LibraryViewMode::list), Qt::LeftButton);
+    EXPECT_EQ(fixture.defaults().string(LibraryUIState::viewModeKey), "list");
+    EXPECT_EQ(detail().sessions()->mode(), LibraryViewMode::list);
+    ASSERT_FALSE(detail().sessions()->visibleItems().empty());
+    EXPECT_TRUE(qobject_cast<SessionListRow*>(detail().sessions()->visibleItems()[0]));
+}
+
+TEST_F(LibraryWindowTest, AThousandSessionsMakeOnlyTheCardsInView)
+{
+    addSessions(1000);
+    controller().show();
+    controller().state().setSelection(SidebarItem::allProjects());
+    SessionCollectionView* sessions = detail().sessions();
+    ASSERT_EQ(sessions->count(), 1000u);
+    ASSERT_TRUE(test::waitUntil([&] { return !sessions->visibleItems().empty(); }));
+    const std::size_t made = sessions->findChildren<SessionCard*>().size();
+    EXPECT_LT(made, 60u);
+    EXPECT_EQ(sessions->visibleItems().front()->item().session.name, "Guide 0");
+
+    // Scrolled to the end: the last cards exist, and no more were made than before.
+    detail().verticalScrollBar()->setValue(detail().verticalScrollBar()->maximum());
+    const auto visible = sessions->visibleItems();
+    ASSERT_FALSE(visible.empty());
+    EXPECT_EQ(visible.back()->item().session.name, "Guide 999");
+    EXPECT_LE(sessions->findChildren<SessionCard*>().size(), made + 8);
+}
+
+TEST_F(LibraryWindowTest, TheSidebarSelectsCountsAndDeletesTags)
+{
+    fixture.folder.add(session("Tagged", 1, {"Work"}));
+    fixture.folder.add(session("Also", 2, {"work"}));
+    controller().show();
+    EXPECT_EQ(sidebar().sectionTitles(), (QStringList{"Capture", "Library", "Tags"}));
+    EXPECT_EQ(sidebar().countText(SidebarItem::actionDriven()), "2");
+    EXPECT_EQ(sidebar().countText(SidebarItem::tag("Work")), "2");
+    QTest::mouseClick(sidebar().row(SidebarItem::tag("Work")), Qt::LeftButton);
+    EXPECT_EQ(controller().state().selection(), SidebarItem::tag("Work"));
+    EXPECT_EQ(detail().titleLabel()->text(), "Work");
+
+    QMenu* menu = sidebar().tagMenu("Work");
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Delete Tag");
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(controller().state().selection(), SidebarItem::allProjects());
+    EXPECT_EQ(sidebar().sectionTitles(), (QStringList{"Capture", "Library"}));
+}
+
+TEST_F(LibraryWindowTest, TheFooterFollowsTheCapture)
+{
+    controller().show();
+    EXPECT_FALSE(sidebar().captureStatus()->isVisible());
+    using State = CaptureCoordinator::State;
+    const std::tuple<State, const char*, bool> cases[] = {
+        {State::capturing, "Capturing", true}, {State::paused, "Paused", false}, {State::finishing, "Capturing", false}};
+    for (const auto& [state, text, active] : cases) {
+        controller().presenter().setCaptureStatus({.state = state, .stepCount = 4});
+        EXPECT_TRUE(sidebar().captureStatus()->isVisible());
+        EXPECT_EQ(sidebar().captureStatusText()->text(), text);
+        EXPECT_EQ(sidebar().captureStepCount()->text(), "4 steps");
+        EXPECT_EQ(sidebar().isCaptureDotActive(), active);
+    }
+    controller().presenter().setCaptureStatus({});
+    EXPECT_FALSE(sidebar().captureStatus()->isVisible());
+}
+
+TEST_F(LibraryWindowTest, TheAppMenuOpensAboveItsButtonAndClosesBeforeACommand)
+{
+    controller().show();
+    QTest::mouseClick(sidebar().appMenuButton(), Qt::LeftButton);
+    ASSERT_TRUE(controller().presenter().isShowingAppMenu());
+    QWidget* popup = sidebar().appMenuPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->isVisible());
+    auto* panel = popup->findChild<AppMenuPanel*>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->width(), AppMenuPanel::panelWidth());
+    const QList<QVSidebarRow*> rows = panel->findChildren<QVSidebarRow*>("library.appMenu.command");
+    ASSERT_EQ(rows.size(), 6);
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    EXPECT_EQ(commands, QStringList{"settings"});
+    EXPECT_FALSE(controller().presenter().isShowingAppMenu());
+    EXPECT_FALSE(sidebar().appMenuPopup());
+
+    // The projects folder is made when missing, then shown.
+    controller().presenter().perform(LibraryPresenter::AppMenuCommand::revealProjects);
+    ASSERT_EQ(revealed.size(), 1);
+    EXPECT_EQ(revealed[0], fixture.settings().effectiveStorageRoot());
+    EXPECT_TRUE(QFileInfo(revealed[0]).isDir());
+}
+
+TEST(AppMenuPanel, ItsWidthFollowsTheWidestTitle)
+{
+    const std::pair<double, int> cases[] = {{0, 220}, {130, 220}, {130.2, 221}, {250, 340}, {270, 360}, {400, 360}};
+    for (const auto& [widest, width] : cases)
+        EXPECT_EQ(AppMenuPanel::panelWidth(widest), width) << widest;
+}
+
+TEST_F(LibraryWindowTest, TheExampleButtonOfAnEmptyLibraryOpensTheExample)
+{
+    fixture.setPermission(PermissionKind::screenRecording, PermissionStatus::denied);
+    controller().show();
+    QVEmptyState* empty = detail().emptyState();
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->primaryButton()); // no capture without screenshots
+    ASSERT_TRUE(empty->secondaryButton());
+    QTest::mouseClick(empty->secondaryButton(), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fixture.library().sessions().size(), 1u);
+    EXPECT_TRUE(detail().sessions()->isVisibleTo(controller().window()) || controller().state().selection().kind == SidebarItem::Kind::actionDriven);
+}
+
+} // namespace
+} // namespace qv
