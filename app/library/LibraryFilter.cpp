@@ -3,25 +3,44 @@
 #include "UnicodeText.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace qv::LibraryFilter {
 
 namespace {
 
-bool isAscii(QStringView text)
+// The characters whose full case folding is not one character ("ß" folds to "ss", "ﬁ" to "fi"):
+// only for them does Unicode's folding differ from Qt's letter-by-letter comparison. They all lie
+// in the Basic Multilingual Plane.
+const std::bitset<0x10000>& foldsToSeveral()
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    static const std::bitset<0x10000> table = [] {
+        std::bitset<0x10000> several;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            several[c] = UnicodeText::caseFolded(QString(QChar(char16_t(c)))).size() > 1;
+        }
+        return several;
+    }();
+    return table;
 }
 
-// Contains, letter case ignored as Unicode folds it (so "STRASSE" finds "Straße"). Qt's per-letter
-// comparison settles every match it finds and every ASCII text at once; only a miss that involves
-// other letters is checked again with the full folding.
+bool needsFullFolding(QStringView text)
+{
+    const std::bitset<0x10000>& several = foldsToSeveral();
+    return std::any_of(text.begin(), text.end(), [&](QChar c) { return several[c.unicode()]; });
+}
+
+// Contains, letter case ignored as Unicode folds it (so "STRASSE" finds "Straße"). Qt's
+// letter-by-letter comparison gives the same answer unless the query or the text holds one of the
+// few characters that fold to several; only then are both folded in full.
 class Query {
 public:
     explicit Query(const QString& text)
         : m_text(text)
         , m_folded(UnicodeText::caseFolded(text))
-        , m_isAscii(isAscii(text))
+        , m_needsFullFolding(needsFullFolding(text))
     {
     }
 
@@ -29,7 +48,7 @@ public:
     {
         if (text.contains(m_text, Qt::CaseInsensitive))
             return true;
-        if (m_isAscii && isAscii(text))
+        if (!m_needsFullFolding && !needsFullFolding(text))
             return false;
         return UnicodeText::caseFolded(text).contains(m_folded);
     }
@@ -37,7 +56,7 @@ public:
 private:
     QString m_text;
     QString m_folded;
-    bool m_isAscii;
+    bool m_needsFullFolding;
 };
 
 bool matches(const CaptureSession& session, const Query& query)

@@ -15,8 +15,10 @@ public:
 
 Q_SIGNALS:
     void becameActive();
+    void closed();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -101,8 +102,12 @@ LibraryModel::LibraryModel(SessionStore store, FileRevealer reveal, QObject* par
     : QObject(parent)
     , m_store(std::move(store))
     , m_reveal(std::move(reveal))
+    , m_pictureDecoders(new QThreadPool(this))
     , m_thumbnails(thumbnailCacheKilobytes)
 {
+    // A few threads of their own, so that pictures never wait behind the program's other work nor
+    // take every core from it.
+    m_pictureDecoders->setMaxThreadCount(std::max(1, std::min(4, QThread::idealThreadCount() / 2)));
     reload();
 }
 
@@ -117,7 +122,45 @@ const CaptureSession* LibraryModel::session(const QUuid& id) const
 
 void LibraryModel::reload()
 {
-    m_sessions = m_store.loadAll();
+    apply(m_store.loadAll());
+}
+
+void LibraryModel::reloadInBackground()
+{
+    if (m_backgroundReloadRunning)
+        return;
+    m_backgroundReloadRunning = true;
+    QThreadPool::globalInstance()->start(
+        [guard = QPointer<LibraryModel>(this), store = m_store, generation = m_generation] {
+            std::vector<CaptureSession> sessions = store.loadAll();
+            QCoreApplication* application = QCoreApplication::instance();
+            if (!application)
+                return;
+            QMetaObject::invokeMethod(
+                application,
+                [guard, generation, sessions = std::move(sessions)]() mutable {
+                    if (guard)
+                        guard->backgroundReloadArrived(generation, std::move(sessions));
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void LibraryModel::backgroundReloadArrived(quint64 generation, std::vector<CaptureSession> sessions)
+{
+    m_backgroundReloadRunning = false;
+    if (generation != m_generation) {
+        // Read before an edit was saved: it might undo the edit on screen. Read again.
+        reloadInBackground();
+        return;
+    }
+    apply(std::move(sessions));
+}
+
+void LibraryModel::apply(std::vector<CaptureSession> sessions)
+{
+    m_sessions = std::move(sessions);
+    ++m_generation;
     QSet<QUuid> listed;
     listed.reserve(qsizetype(m_sessions.size()));
     for (const CaptureSession& session : m_sessions)
@@ -196,6 +239,7 @@ void LibraryModel::edit(const QUuid& sessionID, const std::function<bool(Capture
         return;
     }
     *found = std::move(changed);
+    ++m_generation;
     Q_EMIT sessionsChanged();
 }
 
@@ -313,7 +357,7 @@ std::optional<QImage> LibraryModel::thumbnail(const CaptureSession& session)
     }
     m_thumbnailsInProgress.insert(session.id, sourceFile);
     const QSizeF box = thumbnailBox * largestDevicePixelRatio();
-    QThreadPool::globalInstance()->start([guard = QPointer<LibraryModel>(this), id = session.id, sourceFile,
+    m_pictureDecoders->start([guard = QPointer<LibraryModel>(this), id = session.id, sourceFile,
                                           path = *path, box] {
         std::optional<QImage> image = decodeThumbnail(path, box);
         QCoreApplication* application = QCoreApplication::instance();

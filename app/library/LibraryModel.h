@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QThreadPool>
 #include <QSizeF>
 #include <QStringList>
 #include <QUuid>
@@ -53,6 +54,10 @@ public:
 
     // Reads the library again; pictures and failures of sessions no longer listed are forgotten.
     void reload();
+    // The same without holding up the windows: the library is read on the thread pool and shown
+    // when it arrives. A result that an edit or another reload overtook is not shown; the library
+    // is read once more instead.
+    void reloadInBackground();
 
     // Every tag of the library once, whatever its letter case (the written form of the newest
     // session wins), empty texts left out, sorted as file managers sort names.
@@ -103,12 +108,18 @@ private:
         QImage image;
     };
 
+    void apply(std::vector<CaptureSession> sessions);
     void edit(const QUuid& sessionID, const std::function<bool(CaptureSession&)>& change);
+    void backgroundReloadArrived(quint64 generation, std::vector<CaptureSession> sessions);
     void thumbnailDecoded(const QUuid& sessionID, const QString& sourceFile, const std::optional<QImage>& image);
 
     const SessionStore m_store;
     const FileRevealer m_reveal;
     std::vector<CaptureSession> m_sessions;
+    // Counts the changes of the list, so that a background reload can tell whether it is still news.
+    quint64 m_generation = 0;
+    bool m_backgroundReloadRunning = false;
+    QThreadPool* m_pictureDecoders;
     // Pictures and failures remember the screenshot they were made from: when a session's first
     // screenshot changes (a draft's first step arrives, an editor replaces the picture), its picture
     // is made again.

@@ -69,6 +69,10 @@ void LibraryWindowController::show()
         m_window->setCentralWidget(m_view);
         installToolbar();
         connect(m_window.get(), &LibraryMainWindow::becameActive, this, &LibraryWindowController::windowBecameActive);
+        connect(m_window.get(), &LibraryMainWindow::closed, this, [this] {
+            if (m_callbacks.windowClosed)
+                m_callbacks.windowClosed();
+        });
     }
     ensurePrimaryToolbarItems();
     m_window->show();
@@ -177,7 +181,8 @@ void LibraryWindowController::ensurePrimaryToolbarItems()
 void LibraryWindowController::windowBecameActive()
 {
     m_permissions.refresh();
-    m_library.reload();
+    // A large library takes a moment to read: the window stays responsive meanwhile.
+    m_library.reloadInBackground();
     ensurePrimaryToolbarItems();
 }
 

@@ -3,7 +3,9 @@
 #include "CaptureMode.h"
 #include "CaptureSession.h"
 #include "FileViewer.h"
+#include "LibraryMainWindow.h"
 #include "shell/CaptureOptions.h"
+#include "shell/LibraryWindow.h"
 
 #include <QDialog>
 #include <QObject>
@@ -22,7 +24,6 @@ namespace qv {
 
 class AppSettings;
 class CaptureCoordinator;
-class LibraryMainWindow;
 class LibraryModel;
 class LibraryPresenter;
 class LibraryUIState;
@@ -40,6 +41,8 @@ struct LibraryWindowCallbacks {
     std::function<void()> checkForUpdates{};
     std::function<void()> showAbout{};
     std::function<void()> sendFeedback{};
+    // The window was closed (it is kept, hidden, for the next show()).
+    std::function<void()> windowClosed{};
     // Sessions open in an editor or under capture, which the library does not delete.
     std::function<bool(const QUuid&)> isBusy{};
     // Opens the capture setup sheet over `window` for a capture in `mode`, editing the state's
@@ -54,8 +57,8 @@ struct LibraryWindowCallbacks {
 // sidebar item, and the library folder shown in the file manager. The shell makes one, shows it
 // at launch once the first-run wizard is done, when the wizard finishes and when a capture ends
 // without opening its editor. Whenever the window becomes active the permissions are asked again
-// and the library is reloaded.
-class LibraryWindowController : public QObject {
+// and the library is read again in the background.
+class LibraryWindowController : public QObject, public LibraryWindow {
     Q_OBJECT
 
 public:
@@ -70,12 +73,12 @@ public:
     ~LibraryWindowController() override;
 
     // Builds the window on the first call, else brings it forward.
-    void show();
+    void show() override;
     // Shows the window, takes fresh capture options from the settings and raises the capture sheet.
     void presentCaptureSheet();
 
     // None until the first show().
-    LibraryMainWindow* window() const;
+    LibraryMainWindow* window() const override;
     LibraryView* view() const { return m_view; }
     LibraryUIState& state() const { return *m_state; }
     LibraryPresenter& presenter() const { return *m_presenter; }

@@ -6,6 +6,9 @@
 #include "QVTheme.h"
 #include "SessionMigrator.h"
 #include "SessionStore.h"
+#include "library/LibraryModel.h"
+#include "library/ProjectPackageController.h"
+#include "settingswindow/StorageMaintenanceActions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -52,6 +55,35 @@ PermissionsService& AppDelegate::permissions()
     if (!m_permissions)
         m_permissions = std::make_unique<PermissionsService>();
     return *m_permissions;
+}
+
+LibraryModel& AppDelegate::library()
+{
+    if (!m_library)
+        m_library = std::make_unique<LibraryModel>(store());
+    return *m_library;
+}
+
+ProjectPackageController& AppDelegate::projectPackages()
+{
+    if (!m_projectPackages) {
+        // Opening the imported session in its editor is left to the editor window.
+        m_projectPackages = std::make_unique<ProjectPackageController>(
+            store(), [this](const CaptureSession&) { library().reload(); });
+    }
+    return *m_projectPackages;
+}
+
+StorageMaintenanceActions AppDelegate::storageMaintenanceActions()
+{
+    return StorageMaintenanceActions::of(this, {.store = [this]() -> const SessionStore& { return store(); },
+                                                .busySessionIDs = [this] { return busySessionIDs(); },
+                                                .library = [this]() -> LibraryModel& { return library(); }});
+}
+
+void AppDelegate::importProjectPackage()
+{
+    projectPackages().importProject(m_windowController ? m_windowController->window() : nullptr);
 }
 
 LibraryWindow& AppDelegate::windowController()

@@ -22,8 +22,11 @@
 namespace qv {
 
 class AppSettings;
+class LibraryModel;
 class PermissionsService;
+class ProjectPackageController;
 class SessionStore;
+struct StorageMaintenanceActions;
 
 // The interactive application's owner of the long-lived services and windows: what it holds from
 // construction, what it builds on first use, the launch in its fixed order and the quit, which
@@ -68,6 +71,10 @@ public:
     // folder the settings name at that moment, even when the setting changes later.
     SessionStore& store();
     PermissionsService& permissions();
+    // The library's stored sessions, for the library window and the storage operations.
+    LibraryModel& library();
+    // The dialogs that write a session as a project package and read one into the library.
+    ProjectPackageController& projectPackages();
     LibraryWindow& windowController();
     OnboardingWindow& onboarding();
     // None in a build without a settings window.
@@ -89,6 +96,12 @@ public:
     // provider must be an OpenAI-compatible service, the key not empty, the model not blank and
     // the endpoint a URL. Key and model go as stored, untrimmed.
     std::optional<CloudIntelligenceConfiguration> cloudIntelligenceConfiguration() const;
+
+    // The storage operations the settings window's storage pane is handed; they leave the busy
+    // sessions alone and reload the library after a deletion.
+    StorageMaintenanceActions storageMaintenanceActions();
+    // Asks for a project package and adds its session to the library, over the library window.
+    void importProjectPackage();
 
     // What the library window, the settings window and the wizard ask of the shell.
     void showSettings();
@@ -133,6 +146,8 @@ private:
     std::unique_ptr<CrashDiagnosticsCollecting> m_crashDiagnosticsCollector;
     std::unique_ptr<SessionStore> m_store;
     std::unique_ptr<PermissionsService> m_permissions;
+    std::unique_ptr<LibraryModel> m_library;
+    std::unique_ptr<ProjectPackageController> m_projectPackages;
     std::unique_ptr<LibraryWindow> m_windowController;
     std::unique_ptr<OnboardingWindow> m_onboarding;
     std::unique_ptr<SettingsWindow> m_settingsWindow;

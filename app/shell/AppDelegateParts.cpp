@@ -1,20 +1,56 @@
 #include "AppDelegate.h"
 
-#include "BuildStatusWindow.h"
+#include "PreferenceStore.h"
 #include "editorwindow/EditorWindowController.h"
+#include "library/LibraryWindowController.h"
+#include "library/ProjectPackageController.h"
+
+#include <QApplication>
 
 namespace qv {
 
-// The windows and services of this build. The library window and the first-run wizard are not
-// built yet: the build-status notice takes their place and says so.
+namespace {
+
+// The first-run wizard is not built yet: the program goes on to its library at once.
+class WizardNotBuilt final : public OnboardingWindow {
+public:
+    explicit WizardNotBuilt(AppDelegate& delegate)
+        : m_delegate(delegate)
+    {
+    }
+    void show(OnboardingPage) override { m_delegate.onboardingFinished(); }
+
+private:
+    AppDelegate& m_delegate;
+};
+
+std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
+{
+    LibraryWindowCallbacks callbacks{
+        .openSession = [&delegate](const CaptureSession& session) { delegate.openEditor(session); },
+        .exportProject =
+            [&delegate](const CaptureSession& session) {
+                delegate.projectPackages().exportProject(session, QApplication::activeWindow());
+            },
+        .openSettings = [&delegate] { delegate.showSettings(); },
+        .reopenWizard = [&delegate] { delegate.reopenWizard(); },
+        // Without a status item the library window is all there is of the program: closing it quits.
+        .windowClosed = [&delegate] { delegate.terminate(); },
+        .isBusy = [&delegate](const QUuid& id) { return delegate.busySessionIDs().contains(id); },
+    };
+    return std::make_unique<LibraryWindowController>(&delegate.coordinator(), delegate.permissions(),
+                                                     delegate.library(), delegate.settings(), std::move(callbacks),
+                                                     PreferenceStore::standard());
+}
+
+} // namespace
+
+// The windows and services of this build: the library window, and no wizard yet.
 AppDelegate::Parts AppDelegate::Parts::standard()
 {
     Parts parts;
-    const auto notice = [](AppDelegate& delegate) {
-        return std::make_unique<BuildStatusWindow>([&delegate] { delegate.terminate(); });
-    };
-    parts.libraryWindow = notice;
-    parts.onboarding = notice;
+    parts.libraryWindow = makeLibraryWindow;
+    parts.onboarding = [](AppDelegate& delegate) { return std::make_unique<WizardNotBuilt>(delegate); };
     parts.editorWindow = [](AppDelegate& delegate, const CaptureSession& session,
                             std::function<void(const QUuid&)> onClose) -> std::unique_ptr<EditorWindow> {
         EditorWindowController::Flows flows;

@@ -1,14 +1,17 @@
 #pragma once
 
+class QWidget;
+
 namespace qv {
 
-// The application's main window, as the shell opens it. The library window controller implements
-// it; until it exists, the build-status notice stands in.
+// The application's main window, as the shell opens it; the library window controller implements it.
 class LibraryWindow {
 public:
     virtual ~LibraryWindow() = default;
     // Brings the window up, building it when it has none.
     virtual void show() = 0;
+    // The window once built, for the dialogs the shell attaches to it.
+    virtual QWidget* window() const { return nullptr; }
 };
 
 } // namespace qv

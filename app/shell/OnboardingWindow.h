@@ -7,7 +7,7 @@ enum class OnboardingPage { welcome, capture, edit, permissions, captureMode };
 
 // The first-run wizard, as the shell opens it. The onboarding window controller implements it
 // (finishing or closing the wizard marks onboarding as complete and calls
-// AppDelegate::onboardingFinished); until it exists, the build-status notice stands in.
+// AppDelegate::onboardingFinished); until it exists, the program goes straight on to its library.
 class OnboardingWindow {
 public:
     virtual ~OnboardingWindow() = default;

@@ -45,11 +45,11 @@ TEST(QVLocalization, LooksUpTheLanguageInUse)
 {
     const auto english = L::table("en");
     ASSERT_TRUE(english.has_value());
-    EXPECT_EQ(QVLocalized("shell.buildStatus.title"), english->value("shell.buildStatus.title"));
+    EXPECT_EQ(QVLocalized("library.newCapture"), english->value("library.newCapture"));
     {
         LanguageChoice japanese(QStringLiteral("ja"));
         EXPECT_EQ(L::currentLanguage(), "ja");
-        EXPECT_EQ(QVLocalized("shell.buildStatus.title"), L::table("ja")->value("shell.buildStatus.title"));
+        EXPECT_EQ(QVLocalized("library.newCapture"), L::table("ja")->value("library.newCapture"));
     }
     EXPECT_EQ(L::currentLanguage(), "en");
 }

@@ -37,6 +37,19 @@ TEST_F(LibraryModelTest, ListsTheStoreNewestFirst)
     EXPECT_EQ(library->sessions()[1].id, older.id);
 }
 
+TEST_F(LibraryModelTest, ABackgroundReloadNeverUndoesAnEditMadeWhileItRan)
+{
+    const CaptureSession guide = folder.add(session("Guide"));
+    const auto library = model();
+    folder.add(session("Arrived", 1));
+    QSignalSpy changes(library.get(), &LibraryModel::sessionsChanged);
+    library->reloadInBackground();
+    library->rename(guide.id, "Renamed meanwhile"); // saved before the first reading is shown
+    ASSERT_TRUE(test::waitUntil([&] { return library->sessions().size() == 2; }));
+    EXPECT_EQ(library->session(guide.id)->name, "Renamed meanwhile");
+    EXPECT_EQ(changes.count(), 2); // the rename, then the second reading
+}
+
 TEST_F(LibraryModelTest, TagsAreMergedAcrossLetterCaseWithTheNewestSpellingAndSortedByValue)
 {
     folder.add(session("New", 1, {"Work", "tag10", "Straße"}));

@@ -175,8 +175,9 @@ TEST_F(LibraryWindowTest, BecomingActiveReloadsTheLibraryAndAsksForThePermission
     fixture.folder.add(session("Arrived meanwhile"));
     fixture.permissionSystem->answers[PermissionKind::accessibility] = PermissionStatus::denied;
     Q_EMIT controller().window()->becameActive();
-    EXPECT_EQ(fixture.library().sessions().size(), 1u);
     ASSERT_TRUE(detail().permissionNotice());
+    ASSERT_TRUE(test::waitUntil([&] { return fixture.library().sessions().size() == 1; }));
+    EXPECT_FALSE(detail().emptyState());
 }
 
 TEST_F(LibraryWindowTest, TypingASearchNarrowsTheSessionsAndTheCountLine)

@@ -350,23 +350,20 @@ TEST_F(AppDelegateTest, TheCloudModelIsUsedOnlyWhenItsSettingsAreComplete)
     settings.setIntelligenceProvider(IntelligenceProvider::local);
 }
 
-TEST_F(AppDelegateTest, ThisBuildOpensANoticeThatSaysWhatItCanDoAndQuits)
+TEST_F(AppDelegateTest, ThisBuildOpensTheLibraryWindowWhoseCloseQuits)
 {
+    // The wizard is not built: a first start goes on to the library.
     settings.setHasCompletedOnboarding(false);
     AppDelegate delegate(AppDelegate::Parts::standard(), settings);
     const QuitCount ready(delegate);
     delegate.applicationDidFinishLaunching();
-    QWidget* notice = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == "buildStatusWindow" && window->isVisible())
-            notice = window;
-    }
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->findChild<QLabel*>("buildStatusTitle")->text(), "Quillora is still being built");
-    EXPECT_TRUE(notice->findChild<QLabel*>("buildStatusCommands")->text().contains("quillora --recording-soak"));
-    test::renderToGallery(*notice, notice->size(), QStringLiteral("shell-build-status"));
+    QWidget* window = delegate.windowController().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->objectName(), "library.window");
+    EXPECT_EQ(window->windowTitle(), "Quillora");
 
-    notice->findChild<QAbstractButton*>("quitButton")->click();
+    window->close();
     EXPECT_EQ(ready.count(), 1);
     EXPECT_FALSE(QFile::exists(markerPath()));
 }
