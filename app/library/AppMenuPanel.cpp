@@ -1,5 +1,7 @@
 #include "AppMenuPanel.h"
 
+#include "ElidingLabel.h"
+
 #include "QVDesignSystem.h"
 #include "QVLocalized.h"
 
@@ -95,8 +97,7 @@ QWidget* AppMenuPanel::command(const QString& title, const QString& symbol, cons
     auto* icon = new QVSymbolView(symbol, 13, QVColor::text);
     icon->setFixedSize(18, 18);
     line->addWidget(icon);
-    auto* label = new QVLabel(title, commandFont(), QVColor::text);
-    line->addWidget(label, 1);
+    line->addWidget(new ElidingLabel(title, commandFont(), QVColor::text, Qt::ElideRight), 1);
     auto* row = new QVSidebarRow(content, 30);
     row->layout()->setAlignment(content, Qt::AlignVCenter); // the title may take the whole row
     row->setObjectName(QStringLiteral("library.appMenu.command"));

@@ -5,6 +5,7 @@
 #include "QVDesignSystem.h"
 #include "QVLocalized.h"
 #include "SessionCollectionView.h"
+#include "SymbolIcon.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -126,8 +127,10 @@ QWidget* LibraryDetail::makeViewModePicker()
         segment->setCheckable(true);
         segment->setAutoRaise(true);
         segment->setFixedSize(36, 26);
-        segment->setIcon(QVSymbol::icon(QString::fromLatin1(look.first)));
-        segment->setIconSize(QSize(15, 15));
+        segment->setIconSize(QSize(16, 16));
+        SymbolIcon::followLook(segment, [segment, symbol = QString::fromLatin1(look.first)] {
+            segment->setIcon(SymbolIcon::make(symbol, 12, QVColor::text, segment));
+        });
         const QString tip = QVLocalized(QString::fromLatin1(look.second));
         segment->setToolTip(tip);
         segment->setAccessibleName(tip);

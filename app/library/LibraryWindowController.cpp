@@ -8,7 +8,8 @@
 #include "LibraryView.h"
 #include "PermissionsService.h"
 #include "QVLocalized.h"
-#include "QVSymbol.h"
+#include "QVColor.h"
+#include "SymbolIcon.h"
 
 #include <QDialog>
 #include <QDir>
@@ -114,7 +115,10 @@ QAction* LibraryWindowController::makeSearchItem()
     field->setAccessibleName(placeholder);
     field->setClearButtonEnabled(true);
     field->setFixedWidth(200);
-    field->addAction(QVSymbol::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    QAction* glass = field->addAction(QIcon(), QLineEdit::LeadingPosition);
+    SymbolIcon::followLook(field, [field, glass] {
+        glass->setIcon(SymbolIcon::make(QStringLiteral("magnifyingglass"), 12, QVColor::textMuted, field));
+    });
     field->setText(m_state->searchText());
     connect(field, &QLineEdit::textChanged, m_state.get(), &LibraryUIState::setSearchText);
     auto* item = new QWidgetAction(m_toolbar ? static_cast<QObject*>(m_toolbar) : m_window.get());
@@ -131,7 +135,9 @@ QAction* LibraryWindowController::makeNewCaptureItem()
     button->setText(QStringLiteral(" ") + label);
     button->setAccessibleName(label);
     button->setToolTip(QVLocalized(QStringLiteral("library.newCapture.help")));
-    button->setIcon(QVSymbol::icon(QStringLiteral("plus")));
+    SymbolIcon::followLook(button, [button] {
+        button->setIcon(SymbolIcon::make(QStringLiteral("plus"), 13, QVColor::text, button));
+    });
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setMinimumWidth(92);
     connect(button, &QToolButton::clicked, this, &LibraryWindowController::presentCaptureSheet);

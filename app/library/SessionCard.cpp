@@ -133,18 +133,10 @@ void SessionCard::itemChanged()
     m_modeAndTarget->setFullText(SessionItemText::modeAndTarget(session));
     m_date->setText(SessionDateFormatter::card().format(session.createdAt));
 
-    const QStringList shown = session.tags.mid(0, 2);
-    if (shown != m_shownTags) {
-        for (QVTagBadge* badge : m_badges)
-            delete badge;
-        m_badges.clear();
-        for (const QString& tag : shown) {
-            auto* badge = new QVTagBadge(tag, m_content);
-            badge->show();
-            m_badges.push_back(badge);
-        }
-        m_shownTags = shown;
-    }
+    updateTagBadges(2, [this](QVTagBadge* badge) {
+        badge->setParent(m_content);
+        badge->show();
+    });
     m_extraTags->setText(SessionItemText::extraTags(session, 2));
     m_extraTags->setVisible(!m_extraTags->text().isEmpty());
     hoverChanged();
@@ -193,7 +185,7 @@ void SessionCard::layoutChildren()
     m_modeAndTarget->setGeometry(left, y, qMax(0, infoWidth - dateWidth - 8), metaHeight);
     y += metaHeight + 4;
     int tagX = left;
-    for (QVTagBadge* badge : m_badges) {
+    for (QVTagBadge* badge : tagBadges()) {
         const int badgeWidth = qMin(badge->sizeHint().width(), qMax(0, left + infoWidth - tagX));
         badge->setGeometry(tagX, y, badgeWidth, badge->sizeHint().height());
         tagX += badgeWidth + 4;

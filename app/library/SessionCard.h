@@ -28,7 +28,6 @@ public:
     // For tests and the gallery: what the card shows now.
     QVChip* stepCountChip() const { return m_stepCount; }
     QVChip* unfinishedChip() const { return m_unfinished; }
-    const std::vector<QVTagBadge*>& tagBadges() const { return m_badges; }
     QString extraTagText() const;
     QString dateText() const override;
 
@@ -50,9 +49,7 @@ private:
     ElidingLabel* m_name;
     ElidingLabel* m_modeAndTarget;
     QVLabel* m_date;
-    std::vector<QVTagBadge*> m_badges;
     QVLabel* m_extraTags;
-    QStringList m_shownTags;
 };
 
 } // namespace qv

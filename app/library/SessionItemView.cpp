@@ -1,6 +1,7 @@
 #include "SessionItemView.h"
 
 #include "QVLocalized.h"
+#include "QVTagBadge.h"
 #include "SessionPinButton.h"
 #include "SessionTextPrompt.h"
 
@@ -123,6 +124,22 @@ void SessionItemView::setSelected(bool selected)
         return;
     m_item.isSelected = selected;
     itemChanged();
+}
+
+void SessionItemView::updateTagBadges(int count, const std::function<void(QVTagBadge*)>& place)
+{
+    const QStringList shown = m_item.session.tags.mid(0, count);
+    if (shown == m_shownTags)
+        return;
+    for (QVTagBadge* badge : m_badges)
+        delete badge;
+    m_badges.clear();
+    for (const QString& tag : shown) {
+        auto* badge = new QVTagBadge(tag);
+        place(badge);
+        m_badges.push_back(badge);
+    }
+    m_shownTags = shown;
 }
 
 void SessionItemView::call(const std::function<void(const CaptureSession&)>& action)

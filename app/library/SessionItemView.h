@@ -16,6 +16,7 @@
 
 namespace qv {
 
+class QVTagBadge;
 class SessionPinButton;
 
 // What a card or row shows of one session, as its host hands it over.
@@ -60,6 +61,7 @@ public:
     void setSelected(bool selected);
     bool isHovering() const { return m_isHovering; }
     SessionPinButton* pinButton() const { return m_pin; }
+    const std::vector<QVTagBadge*>& tagBadges() const { return m_badges; }
 
     // The context menu's entries and what choosing one does.
     std::vector<SessionMenuEntry> menuEntries() const;
@@ -87,6 +89,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+    // Makes the badges of the session's first `count` tags again when those tags changed; `place`
+    // puts each new badge where the view shows it.
+    void updateTagBadges(int count, const std::function<void(QVTagBadge*)>& place);
+
     SessionItem m_item;
     SessionPinButton* m_pin = nullptr;
 
@@ -96,6 +102,8 @@ private:
     void prompt(bool renaming);
 
     const SessionItemActions& m_actions;
+    std::vector<QVTagBadge*> m_badges;
+    QStringList m_shownTags;
     bool m_isHovering = false;
     QPointer<QDialog> m_dialog;
 };

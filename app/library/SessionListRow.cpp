@@ -120,18 +120,8 @@ void SessionListRow::itemChanged()
     m_name->setFullText(session.name);
     m_warning->setVisible(m_item.isInterrupted);
     m_modeAndTarget->setText(SessionItemText::modeAndTarget(session));
-    const QStringList shown = session.tags.mid(0, 3);
-    if (shown != m_shownTags) {
-        for (QVTagBadge* badge : m_badges)
-            delete badge;
-        m_badges.clear();
-        for (const QString& tag : shown) {
-            auto* badge = new QVTagBadge(tag);
-            m_metaLine->insertWidget(m_metaLine->count() - 2, badge);
-            m_badges.push_back(badge);
-        }
-        m_shownTags = shown;
-    }
+    // Badges go between the mode and target and the extra-tag text.
+    updateTagBadges(3, [this](QVTagBadge* badge) { m_metaLine->insertWidget(m_metaLine->count() - 2, badge); });
     m_extraTags->setText(SessionItemText::extraTags(session, 3));
     m_extraTags->setVisible(!m_extraTags->text().isEmpty());
     m_stepCount->setText(SessionItemText::stepCount(session));

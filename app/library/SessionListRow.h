@@ -25,7 +25,6 @@ public:
 
     explicit SessionListRow(const SessionItemActions& actions, QWidget* parent = nullptr);
 
-    const std::vector<QVTagBadge*>& tagBadges() const { return m_badges; }
     QString extraTagText() const;
     QString dateText() const override;
     bool showsWarning() const;
@@ -43,11 +42,9 @@ private:
     QVSymbolView* m_warning;
     QVLabel* m_modeAndTarget;
     QHBoxLayout* m_metaLine;
-    std::vector<QVTagBadge*> m_badges;
     QVLabel* m_extraTags;
     QVLabel* m_stepCount;
     QVLabel* m_date;
-    QStringList m_shownTags;
 };
 
 } // namespace qv

@@ -4,11 +4,44 @@
 
 namespace qv {
 
-const std::array<SidebarItem, 4>& SidebarItem::fixedItems()
+namespace {
+
+// One row per kind: its name, title key, symbol and section key.
+struct KindLook {
+    SidebarItem::Kind kind;
+    const char* name;
+    const char* titleKey; // none for a tag, titled by its own text
+    const char* symbol;
+    const char* sectionKey;
+};
+
+constexpr std::array kindLooks{
+    KindLook{SidebarItem::Kind::actionDriven, "actionDriven", QVKey("scope.actionDriven"), "cursorarrow.click",
+             QVKey("sidebar.capture")},
+    KindLook{SidebarItem::Kind::screenRecording, "screenRecording", QVKey("scope.screenRecording"), "video",
+             QVKey("sidebar.capture")},
+    KindLook{SidebarItem::Kind::allProjects, "allProjects", QVKey("scope.allProjects"), "folder", QVKey("sidebar.library")},
+    KindLook{SidebarItem::Kind::history, "history", QVKey("scope.history"), "clock", QVKey("sidebar.library")},
+    KindLook{SidebarItem::Kind::tag, "tag", nullptr, "tag", QVKey("sidebar.tags")},
+};
+
+// The table is in the order of the kinds, so that a kind is its own index.
+constexpr bool inKindOrder()
 {
-    static const std::array<SidebarItem, 4> items{actionDriven(), screenRecording(), allProjects(), history()};
-    return items;
+    for (std::size_t index = 0; index < kindLooks.size(); ++index) {
+        if (std::size_t(kindLooks[index].kind) != index)
+            return false;
+    }
+    return true;
 }
+static_assert(inKindOrder());
+
+const KindLook& lookOf(const SidebarItem& item)
+{
+    return kindLooks[std::size_t(item.kind)];
+}
+
+} // namespace
 
 size_t qHash(const SidebarItem& item, size_t seed) noexcept
 {
@@ -17,68 +50,23 @@ size_t qHash(const SidebarItem& item, size_t seed) noexcept
 
 QString kindName(const SidebarItem& item)
 {
-    switch (item.kind) {
-    case SidebarItem::Kind::actionDriven:
-        return QStringLiteral("actionDriven");
-    case SidebarItem::Kind::screenRecording:
-        return QStringLiteral("screenRecording");
-    case SidebarItem::Kind::allProjects:
-        return QStringLiteral("allProjects");
-    case SidebarItem::Kind::history:
-        return QStringLiteral("history");
-    case SidebarItem::Kind::tag:
-        break;
-    }
-    return QStringLiteral("tag");
+    return QString::fromLatin1(lookOf(item).name);
 }
 
 QString title(const SidebarItem& item)
 {
-    switch (item.kind) {
-    case SidebarItem::Kind::actionDriven:
-        return QVLocalized(QStringLiteral("scope.actionDriven"));
-    case SidebarItem::Kind::screenRecording:
-        return QVLocalized(QStringLiteral("scope.screenRecording"));
-    case SidebarItem::Kind::allProjects:
-        return QVLocalized(QStringLiteral("scope.allProjects"));
-    case SidebarItem::Kind::history:
-        return QVLocalized(QStringLiteral("scope.history"));
-    case SidebarItem::Kind::tag:
-        break;
-    }
-    return item.tagText;
+    const char* key = lookOf(item).titleKey;
+    return key ? QVLocalized(QString::fromLatin1(key)) : item.tagText;
 }
 
 QString symbol(const SidebarItem& item)
 {
-    switch (item.kind) {
-    case SidebarItem::Kind::actionDriven:
-        return QStringLiteral("cursorarrow.click");
-    case SidebarItem::Kind::screenRecording:
-        return QStringLiteral("video");
-    case SidebarItem::Kind::allProjects:
-        return QStringLiteral("folder");
-    case SidebarItem::Kind::history:
-        return QStringLiteral("clock");
-    case SidebarItem::Kind::tag:
-        break;
-    }
-    return QStringLiteral("tag");
+    return QString::fromLatin1(lookOf(item).symbol);
 }
 
 QString sectionTitle(const SidebarItem& item)
 {
-    switch (item.kind) {
-    case SidebarItem::Kind::actionDriven:
-    case SidebarItem::Kind::screenRecording:
-        return QVLocalized(QStringLiteral("sidebar.capture"));
-    case SidebarItem::Kind::allProjects:
-    case SidebarItem::Kind::history:
-        return QVLocalized(QStringLiteral("sidebar.library"));
-    case SidebarItem::Kind::tag:
-        break;
-    }
-    return QVLocalized(QStringLiteral("sidebar.tags"));
+    return QVLocalized(QString::fromLatin1(lookOf(item).sectionKey));
 }
 
 ProjectLibraryScope scope(const SidebarItem& item)

@@ -28,9 +28,6 @@ struct SidebarItem {
 
     bool isTag() const { return kind == Kind::tag; }
     bool operator==(const SidebarItem&) const = default;
-
-    // The four items that are not tags, in the sidebar's order.
-    static const std::array<SidebarItem, 4>& fixedItems();
 };
 
 // The position of the kind (0 to 4), then the tag text.
