@@ -83,6 +83,26 @@ void BM_OpenLibraryWindowWith1000Sessions(benchmark::State& state)
 }
 BENCHMARK(BM_OpenLibraryWindowWith1000Sessions)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The window alone, on a library already read.
+void BM_ShowLibraryWindowOn1000Sessions(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const SessionStore store(folder.path() + "/Sessions");
+    for (const CaptureSession& session : library(1000))
+        store.create(session);
+    PreferenceStore defaults("app.quillora.bench", folder.path());
+    AppSettings settings(defaults);
+    PermissionsService permissions;
+    LibraryModel model(store, [](const QString&) {});
+    for (auto _ : state) {
+        LibraryWindowController controller(nullptr, permissions, model, settings, {}, defaults, [](const QString&) {});
+        controller.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(&controller);
+    }
+}
+BENCHMARK(BM_ShowLibraryWindowOn1000Sessions)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Coming back to the window reads the library again.
 void BM_Reload1000Sessions(benchmark::State& state)
 {

@@ -155,26 +155,34 @@ std::vector<SessionMenuEntry> SessionItemView::menuEntries() const
 
 void SessionItemView::perform(const SessionMenuEntry& entry)
 {
+    perform(entry, m_item.session);
+}
+
+void SessionItemView::perform(const SessionMenuEntry& entry, const CaptureSession& session)
+{
     using Command = SessionMenuEntry::Command;
-    const CaptureSession& session = m_item.session;
+    auto run = [&session](const std::function<void(const CaptureSession&)>& action) {
+        if (action)
+            action(session);
+    };
     switch (entry.command) {
     case Command::open:
-        call(m_actions.open);
+        run(m_actions.open);
         break;
     case Command::togglePin:
-        call(m_actions.togglePin);
+        run(m_actions.togglePin);
         break;
     case Command::rename:
-        prompt(true);
+        prompt(true, session);
         break;
     case Command::duplicate:
-        call(m_actions.duplicate);
+        run(m_actions.duplicate);
         break;
     case Command::exportProject:
-        call(m_actions.exportProject);
+        run(m_actions.exportProject);
         break;
     case Command::addTag:
-        prompt(false);
+        prompt(false, session);
         break;
     case Command::applyTag:
         if (m_actions.addTag)
@@ -185,14 +193,14 @@ void SessionItemView::perform(const SessionMenuEntry& entry)
             m_actions.removeTag(session, entry.tag);
         break;
     case Command::keepDraft:
-        call(m_actions.keepDraft);
+        run(m_actions.keepDraft);
         break;
     case Command::reveal:
-        call(m_actions.reveal);
+        run(m_actions.reveal);
         break;
     case Command::remove:
         if (entry.isEnabled)
-            call(m_actions.remove);
+            run(m_actions.remove);
         break;
     case Command::separator:
     case Command::submenu:
@@ -200,7 +208,7 @@ void SessionItemView::perform(const SessionMenuEntry& entry)
     }
 }
 
-void SessionItemView::prompt(bool renaming)
+void SessionItemView::prompt(bool renaming, const CaptureSession& session)
 {
     if (m_dialog)
         m_dialog->close();
@@ -215,8 +223,8 @@ void SessionItemView::prompt(bool renaming)
     // The dialog keeps its own copy of the session: the card may show another one by the time it
     // is confirmed.
     const auto& action = renaming ? m_actions.rename : m_actions.addTag;
-    auto* dialog = new SessionTextPrompt(texts, renaming ? m_item.session.name : QString(),
-                                         [action, session = m_item.session](const QString& text) {
+    auto* dialog = new SessionTextPrompt(texts, renaming ? session.name : QString(),
+                                         [action, session](const QString& text) {
                                              if (action)
                                                  action(session, text);
                                          },
@@ -286,7 +294,11 @@ void SessionItemView::setHovering(bool hovering)
 
 void SessionItemView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = SessionMenu::build(menuEntries(), [this](const SessionMenuEntry& entry) { perform(entry); }, this);
+    // The menu acts on the session it was opened for, even if the card shows another one by the
+    // time an entry is chosen (the library may be read again meanwhile).
+    QMenu* menu = SessionMenu::build(
+        menuEntries(), [this, session = m_item.session](const SessionMenuEntry& entry) { perform(entry, session); },
+        this);
     menu->setObjectName(QStringLiteral("library.sessionMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

@@ -66,6 +66,7 @@ public:
     // The context menu's entries and what choosing one does.
     std::vector<SessionMenuEntry> menuEntries() const;
     void perform(const SessionMenuEntry& entry);
+    void perform(const SessionMenuEntry& entry, const CaptureSession& session);
     // The dialog opened by the rename or add-tag entry while it is up.
     QDialog* openDialog() const { return m_dialog; }
 
@@ -99,7 +100,7 @@ protected:
 private:
     void call(const std::function<void(const CaptureSession&)>& action);
     void setHovering(bool hovering);
-    void prompt(bool renaming);
+    void prompt(bool renaming, const CaptureSession& session);
 
     const SessionItemActions& m_actions;
     std::vector<QVTagBadge*> m_badges;

@@ -10,6 +10,9 @@
 #include "TestEnvironment.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTest>
 
@@ -191,6 +194,27 @@ TEST(SessionItemView, TheDialogsHandOverTheirTextsAsTyped)
                                SessionMenuEntry::Command::remove})
         card->perform(entry(command));
     EXPECT_EQ(recorder.calls.mid(2), (QStringList{"open", "duplicate", "export", "reveal", "delete"}));
+}
+
+TEST(SessionItemView, AMenuActsOnTheSessionItWasOpenedForWhenTheCardMovesOn)
+{
+    QStringList deleted;
+    const SessionItemActions actions{.remove = [&](const CaptureSession& session) { deleted.append(session.name); }};
+    SessionItem first = itemWith({});
+    first.session.name = "First";
+    const auto card = shown<SessionCard>(actions, first);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(card.get(), &click);
+    auto* menu = card->findChild<QMenu*>("library.sessionMenu");
+    ASSERT_TRUE(menu);
+
+    // The library is read again while the menu is open, and the card now shows another guide.
+    SessionItem second = itemWith({});
+    second.session.name = "Second";
+    card->setItem(second);
+    menu->actions().last()->trigger(); // "Delete"
+    EXPECT_EQ(deleted, QStringList{"First"});
+    menu->close();
 }
 
 TEST(SessionItemView, ScreenReadersMeetOneButtonNamingTheSessionWithItsPin)
