@@ -168,6 +168,18 @@ void LibraryDetail::refresh()
     refreshContent();
 }
 
+template <class Widget>
+void LibraryDetail::retire(Widget*& widget)
+{
+    if (!widget)
+        return;
+    // Its own button may be what changed the library: it goes once that click is over.
+    widget->hide();
+    m_column->removeWidget(widget);
+    widget->deleteLater();
+    widget = nullptr;
+}
+
 void LibraryDetail::refreshNotices()
 {
     // A notice is made again only when what it says changed, so that a button under the pointer
@@ -176,8 +188,7 @@ void LibraryDetail::refreshNotices()
                         int position, const char* name) {
         if (wanted == shown)
             return;
-        delete widget;
-        widget = nullptr;
+        retire(widget);
         shown = wanted;
         if (!wanted)
             return;
@@ -195,8 +206,7 @@ void LibraryDetail::refreshContent()
 {
     const LibraryContent content = m_presenter.content();
     if (content == LibraryContent::sessions) {
-        delete m_emptyState;
-        m_emptyState = nullptr;
+        retire(m_emptyState);
         m_shownEmptyState.reset();
         m_knownTags = m_presenter.library().allTags();
         m_sessions->setSessions(m_presenter.filteredSessions(), m_presenter.state().viewMode());
@@ -208,7 +218,7 @@ void LibraryDetail::refreshContent()
     const LibraryEmptyState wanted = m_presenter.emptyState(content);
     if (m_shownEmptyState == wanted)
         return;
-    delete m_emptyState;
+    retire(m_emptyState);
     m_shownEmptyState = wanted;
     m_emptyState = new QVEmptyState(emptyStateContent(wanted, m_presenter));
     m_emptyState->setObjectName(QStringLiteral("library.emptyState"));

@@ -41,6 +41,9 @@ private:
     void refreshContent();
     SessionItem itemFor(const CaptureSession& session) const;
     QWidget* makeViewModePicker();
+    // Takes a notice or empty state off the column.
+    template <class Widget>
+    void retire(Widget*& widget);
 
     LibraryPresenter& m_presenter;
     SessionItemActions m_actions;
