@@ -83,11 +83,6 @@ std::vector<const CaptureSession*> scopedSessions(const std::vector<CaptureSessi
     return scoped;
 }
 
-bool matches(const CaptureSession& session, const QString& query)
-{
-    return query.isEmpty() || matches(session, Query(query));
-}
-
 std::vector<const CaptureSession*> filteredSessions(const std::vector<const CaptureSession*>& scoped,
                                                     const QString& query)
 {

@@ -15,12 +15,10 @@ namespace LibraryFilter {
 
 // The sessions the item's scope includes, in the library's order.
 std::vector<const CaptureSession*> scopedSessions(const std::vector<CaptureSession>& sessions, const SidebarItem& item);
-// Whether the session's name, one of its tags or one of its steps' titles contains the query,
-// letter case ignored. The query is taken as typed (white space is not trimmed); captions and
-// other texts are not searched.
-bool matches(const CaptureSession& session, const QString& query);
-// The sessions that match a query (all of them for an empty query), pinned ones first, each group
-// in the order given.
+// The sessions whose name, one of whose tags or one of whose steps' titles contains the query,
+// letter case ignored (all of them for an empty query), pinned ones first, each group in the order
+// given. The query is taken as typed (white space is not trimmed); captions and other texts are not
+// searched.
 std::vector<const CaptureSession*> filteredSessions(const std::vector<const CaptureSession*>& scoped,
                                                     const QString& query);
 
