@@ -67,9 +67,10 @@ LibraryModel& AppDelegate::library()
 ProjectPackageController& AppDelegate::projectPackages()
 {
     if (!m_projectPackages) {
-        // Opening the imported session in its editor is left to the editor window.
-        m_projectPackages = std::make_unique<ProjectPackageController>(
-            store(), [this](const CaptureSession&) { library().reload(); });
+        m_projectPackages = std::make_unique<ProjectPackageController>(store(), [this](const CaptureSession& imported) {
+            library().reload();
+            openEditor(imported);
+        });
     }
     return *m_projectPackages;
 }
@@ -129,8 +130,12 @@ void AppDelegate::openEditor(const CaptureSession& session)
         return;
     const QPointer<AppDelegate> self(this);
     std::unique_ptr<EditorWindow> editor = m_parts.editorWindow(*this, session, [self](const QUuid& sessionID) {
-        if (self)
-            self->m_editors.erase(sessionID);
+        if (!self)
+            return;
+        self->m_editors.erase(sessionID);
+        // What the editor saved shows in the library.
+        if (self->m_library)
+            self->m_library->reloadInBackground();
     });
     EditorWindow& shown = *editor;
     m_editors[session.id] = std::move(editor);

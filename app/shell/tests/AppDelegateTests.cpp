@@ -1,6 +1,9 @@
 #include "shell/AppDelegate.h"
 #include "AppSettings.h"
 #include "PreferenceStore.h"
+#include "QVButton.h"
+#include "QVEmptyState.h"
+#include "library/LibraryModel.h"
 #include "QVTheme.h"
 #include "CaptureSession.h"
 #include "IntelligenceDiagnostics.h"
@@ -19,6 +22,7 @@
 #include <QPromise>
 #include <QAbstractButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +287,7 @@ TEST_F(AppDelegateTest, AnOpenedSessionGetsOneEditorUntilItsWindowCloses)
     CaptureSession session;
     session.id = QUuid::createUuid();
     session.name = QStringLiteral("Publish a note");
+    session.createdAt = session.updatedAt = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
     delegate.openEditor(session);
     delegate.openEditor(session); // brought forward, not made again
     ASSERT_EQ(delegate.editors().size(), 1u);
@@ -290,8 +295,12 @@ TEST_F(AppDelegateTest, AnOpenedSessionGetsOneEditorUntilItsWindowCloses)
     EXPECT_EQ(static_cast<FakeEditor&>(*delegate.editors().at(session.id)).shown, 2);
     EXPECT_TRUE(delegate.busySessionIDs().contains(session.id));
 
+    // What the editor saved shows in the library once its window has closed.
+    EXPECT_TRUE(delegate.library().sessions().empty());
+    delegate.store().create(session);
     closeActions.front()(session.id);
     EXPECT_TRUE(delegate.editors().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate.library().sessions().size() == 1; }, 10000));
     delegate.openEditor(session);
     EXPECT_EQ(events.size(), 2u);
 }
@@ -362,6 +371,13 @@ TEST_F(AppDelegateTest, ThisBuildOpensTheLibraryWindowWhoseCloseQuits)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->objectName(), "library.window");
     EXPECT_EQ(window->windowTitle(), "Quillora");
+
+    // A guide the library opens gets its editor: here the example guide of the empty library.
+    QVEmptyState* empty = window->findChild<QVEmptyState*>();
+    ASSERT_TRUE(empty && empty->secondaryButton());
+    QTest::mouseClick(empty->secondaryButton(), Qt::LeftButton);
+    ASSERT_EQ(delegate.editors().size(), 1u);
+    EXPECT_EQ(delegate.editors().begin()->first, delegate.library().sessions().front().id);
 
     window->close();
     EXPECT_EQ(ready.count(), 1);
