@@ -27,4 +27,21 @@ private:
     mutable QByteArray m_what;
 };
 
+// The text of a caught error as the user reads it: an Error's description, a standard exception's
+// what(), or nothing.
+inline QString errorDescription(const std::exception_ptr& error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& failure) {
+        return failure.errorDescription();
+    } catch (const std::exception& failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+    }
+    return {};
+}
+
 } // namespace qv

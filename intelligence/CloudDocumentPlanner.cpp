@@ -26,15 +26,8 @@ const QString kSeparator = QStringLiteral(" \u00B7 ");
 
 QString describe(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error& failure) {
-        return failure.errorDescription();
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
+    const QString description = errorDescription(error);
+    return description.isEmpty() ? QStringLiteral("Unknown error") : description;
 }
 
 bool isRejectedRequest(std::exception_ptr error)

@@ -57,17 +57,7 @@ bool EditorModel::saveNow()
 
 QString EditorModel::lastSaveErrorDescription() const
 {
-    if (!m_lastSaveError)
-        return {};
-    try {
-        std::rethrow_exception(m_lastSaveError);
-    } catch (const Error& error) {
-        return error.errorDescription();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-    }
-    return {};
+    return errorDescription(m_lastSaveError);
 }
 
 void EditorModel::undo()

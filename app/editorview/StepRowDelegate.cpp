@@ -8,10 +8,10 @@
 #include "QVSymbol.h"
 #include "StepListModel.h"
 #include "StepRowContent.h"
+#include "TextLines.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -38,32 +38,6 @@ QFont detailFont()
 QFont numberFont()
 {
     return QVFont::text(10, QFont::Medium);
-}
-
-// The lines of `text` in `width`, at most two, the second elided when the text goes on.
-QStringList twoLines(const QString& text, const QFont& font, double width)
-{
-    QStringList lines;
-    QTextLayout layout(text, font);
-    layout.setCacheEnabled(false);
-    layout.beginLayout();
-    for (int count = 0; count < 2; ++count) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        const QString part = text.mid(line.textStart(), line.textLength());
-        if (count == 1 && line.textStart() + line.textLength() < text.size()) {
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
-        } else {
-            lines.append(part.trimmed());
-        }
-    }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines.append(QString());
-    return lines;
 }
 
 double lineHeight(const QFont& font)
@@ -113,7 +87,7 @@ QSize StepRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
         return QSize(width, known->height);
 
     const QFont font = titleFont(content.isBold, content.isStruckThrough);
-    const QStringList lines = twoLines(content.text, font, textWidth(content, QRect(0, 0, width, 1)));
+    const QStringList lines = TextLines::wrapped(content.text, font, textWidth(content, QRect(0, 0, width, 1)), 2);
     double height = textColumnHeight(content, lines);
     if (isCapturedStep)
         height = std::max<double>(height, thumbnailSize.height());
@@ -146,7 +120,7 @@ void StepRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const StepRowContent content = StepRowContent::of(m_rows.ordinal(index.row()), *step);
     const QRect area = contentRect(option.rect);
     const QFont font = titleFont(content.isBold, content.isStruckThrough);
-    const QStringList lines = twoLines(content.text, font, textWidth(content, option.rect));
+    const QStringList lines = TextLines::wrapped(content.text, font, textWidth(content, option.rect), 2);
     const double columnHeight = textColumnHeight(content, lines);
 
     // The number, or a text block's symbol, in a box aligned to its trailing edge.

@@ -1,13 +1,16 @@
 #include "EditorWindowController.h"
 
+#include "EditorClosing.h"
 #include "EditorMainWindow.h"
 #include "EditorToolbarItems.h"
 #include "EditorWindowPlacement.h"
+#include "MessageBoxAlertPresenter.h"
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVSymbol.h"
 #include "RecordingPlayer.h"
+#include "Regeneration.h"
 #include "StepList.h"
 #include "SystemScheduler.h"
 #include "editor/EditorModel.h"
@@ -38,7 +41,39 @@ EditorWindowController::EditorWindowController(const CaptureSession& session, co
     , m_onClose(std::move(onClose))
     , m_flows(std::move(flows))
     , m_model(std::make_unique<EditorModel>(session, store, scheduler))
+    , m_alerts(m_flows.alerts)
 {
+    if (!m_alerts)
+        m_alerts = std::make_shared<MessageBoxAlertPresenter>([this]() -> QWidget* { return m_window.get(); });
+    const QPointer<EditorWindowController> self(this);
+    EditorClosing::Actions actions;
+    actions.closeWindow = [self] {
+        if (self && self->m_window)
+            self->m_window->close();
+    };
+    actions.bringForward = [self] {
+        if (self)
+            self->show();
+    };
+    actions.requestTermination = m_flows.requestTermination;
+    actions.closed = [self] {
+        if (!self)
+            return;
+        // The owner may drop this controller: told once the window's own close has run its course.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (self && self->m_onClose)
+                    self->m_onClose(self->m_sessionID);
+            },
+            Qt::QueuedConnection);
+    };
+    m_closing = std::make_unique<EditorClosing>(*m_model, *m_alerts, std::move(actions));
+    // A regeneration still running when the window closes is dropped.
+    m_closing->addCleanUp([self] {
+        if (self && self->m_regeneration)
+            self->m_regeneration->windowWillClose();
+    });
 }
 
 EditorWindowController::~EditorWindowController()
@@ -63,7 +98,7 @@ void EditorWindowController::show()
     // Editor windows open zoomed to the screen's visible area; the placed frame is the one they
     // return to when the author un-zooms them.
     QTimer::singleShot(0, m_window.get(), [window = QPointer<EditorMainWindow>(m_window.get())] {
-        if (window && !window->isMaximized())
+        if (window && window->isVisible() && !window->isMaximized()) // not one closed meanwhile
             window->showMaximized();
     });
 
@@ -105,12 +140,15 @@ void EditorWindowController::buildWindow()
     m_window->resize(contentSize);
     m_window->setMinimumSize(minimumSize);
     m_window->setContextMenuPolicy(Qt::PreventContextMenu); // the toolbar is not customised
-    m_window->setCloseHandlers([self] { return !self || self->windowShouldClose(); },
+    m_window->setCloseHandlers([self] { return !self || self->m_closing->windowShouldClose(); },
                                [self] {
                                    if (self)
-                                       self->windowWillClose();
+                                       self->m_closing->windowWillClose();
                                });
     buildToolbar();
+    if (m_flows.cloudConfiguration)
+        m_regeneration = std::make_unique<Regeneration>(*m_model, m_store, m_flows.cloudConfiguration, *m_alerts,
+                                                        m_window.get(), regenerateButton());
 }
 
 void EditorWindowController::buildToolbar()
@@ -144,7 +182,7 @@ void EditorWindowController::buildToolbar()
         m_toolbar->addWidget(button);
     };
 
-    const bool usesCloud = m_flows.usesConfiguredCloudIntelligence && m_flows.usesConfiguredCloudIntelligence();
+    const bool usesCloud = m_flows.cloudConfiguration && m_flows.cloudConfiguration().has_value();
     // The list is decided now, from the session as it is when the toolbar is made.
     for (const QString& identifier : Items::identifiers(m_model->session().recordingFile.has_value())) {
         if (identifier == Items::flexibleSpaceID) {
@@ -164,7 +202,8 @@ void EditorWindowController::buildToolbar()
                       bool(m_flows.showRecording));
         } else if (identifier == Items::regenerateItemID) {
             addButton(identifier, Items::regenerate(usesCloud),
-                      [](EditorWindowController& controller) { controller.regenerate(); }, bool(m_flows.regenerate));
+                      [](EditorWindowController& controller) { controller.regenerate(); },
+                      bool(m_flows.cloudConfiguration));
         } else if (identifier == Items::previewItemID) {
             addButton(identifier, Items::preview(), [](EditorWindowController& controller) { controller.preview(); },
                       bool(m_flows.preview));
@@ -273,8 +312,8 @@ void EditorWindowController::insertSection()
 
 void EditorWindowController::regenerate()
 {
-    if (m_flows.regenerate)
-        m_flows.regenerate(*this);
+    if (m_regeneration)
+        m_regeneration->regenerateClicked();
 }
 
 void EditorWindowController::preview()
@@ -297,30 +336,7 @@ void EditorWindowController::showRecording(std::optional<double> time)
 
 bool EditorWindowController::prepareForApplicationTermination()
 {
-    if (allowsCloseWithoutSaving || m_model->isSaved() || m_model->saveNow())
-        return true;
-    show();
-    return false;
-}
-
-bool EditorWindowController::windowShouldClose()
-{
-    // Unsaved work that cannot be written keeps the window open: nothing is lost by a close.
-    return allowsCloseWithoutSaving || m_model->isSaved() || m_model->saveNow();
-}
-
-void EditorWindowController::windowWillClose()
-{
-    if (!allowsCloseWithoutSaving)
-        m_model->saveNow();
-    // The owner may drop this controller: told once the window's own close has run its course.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_onClose)
-                m_onClose(m_sessionID);
-        },
-        Qt::QueuedConnection);
+    return m_closing->prepareForApplicationTermination();
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureSession.h"
+#include "CloudIntelligenceConfiguration.h"
 #include "SessionStore.h"
 #include "shell/EditorWindow.h"
 
@@ -17,11 +18,14 @@ class QToolButton;
 
 namespace qv {
 
+class EditorAlertPresenter;
+class EditorClosing;
 class EditorMainWindow;
 class EditorModel;
 class EditorView;
 class QVLabel;
 class RecordingPlayer;
+class Regeneration;
 class Scheduler;
 
 // The owner of one open session's editing: its EditorModel, its window (made by show(), with the
@@ -31,20 +35,26 @@ class Scheduler;
 // session; the application keeps it while its window is open (AppDelegate::openEditor) and drops
 // it when `onClose` runs.
 //
-// The flows started from the window (regenerating, previewing, exporting, playing the recording)
-// are handed in as Flows and called with the controller; an item whose flow is not given is shown
-// disabled. GUI thread only.
+// The window never closes over unsaved work and the application never quits over it
+// (EditorClosing); regenerating plans the guide again and reviews the changes (Regeneration). The
+// other flows started from the window (previewing, exporting, playing the recording) are handed in
+// as Flows and called with the controller; an item whose flow is not given is shown disabled. GUI
+// thread only.
 class EditorWindowController final : public QObject, public EditorWindow {
     Q_OBJECT
 public:
     struct Flows {
-        std::function<void(EditorWindowController&)> regenerate;
+        // The cloud model that refines a regenerated guide, asked afresh at every use; none from it:
+        // planning on this computer only. Without it the regenerate item is unavailable.
+        std::function<std::optional<CloudIntelligenceConfiguration>()> cloudConfiguration;
+        // Asks the application to quit again, after the author answered a save-failure alert at quit.
+        std::function<void()> requestTermination;
+        // Where the window's alerts go; none: message boxes on the window.
+        std::shared_ptr<EditorAlertPresenter> alerts;
         std::function<void(EditorWindowController&)> preview;
         std::function<void(EditorWindowController&)> exportDocument;
         // With a time in seconds: from that moment of the recording; without: wherever the player decides.
         std::function<void(EditorWindowController&, std::optional<double>)> showRecording;
-        // Whether regenerating refines the guide with the configured cloud model (the item's text).
-        std::function<bool()> usesConfiguredCloudIntelligence;
     };
 
     static inline const QString windowIdentifier = QStringLiteral("app.quillora.editor");
@@ -97,10 +107,13 @@ public:
     // Set by the playback window while it changes the selection itself, so that it is not sought.
     bool isSelectingFromPlayback = false;
 
-    // Set when the author chose to discard unsaved changes: the window then closes without saving.
-    bool allowsCloseWithoutSaving = false;
-    // The quit check: true when the editor may be left (discarded, saved, or saved now).
+    // The closing side: the close check, the save-failure alert, the quit check and the clean-up.
+    EditorClosing& closing() const { return *m_closing; }
+    // The quit check: true when the editor may be left (discarded, saved, or saved now); otherwise
+    // the window comes forward with the save-failure alert.
     bool prepareForApplicationTermination() override;
+    // None until the window is made, or without a cloud configuration flow.
+    Regeneration* regeneration() const { return m_regeneration.get(); }
 
 private:
     void buildWindow();
@@ -108,14 +121,15 @@ private:
     void place();
     void updateSavedState(bool isSaved);
     void editorSelectionDidChange();
-    bool windowShouldClose();
-    void windowWillClose();
 
     QUuid m_sessionID;
     SessionStore m_store;
     std::function<void(const QUuid&)> m_onClose;
     Flows m_flows;
     std::unique_ptr<EditorModel> m_model;
+    std::shared_ptr<EditorAlertPresenter> m_alerts;
+    std::unique_ptr<EditorClosing> m_closing;
+    std::unique_ptr<Regeneration> m_regeneration; // made with the window
     std::unique_ptr<EditorMainWindow> m_window; // after the model: closed and gone first
     EditorView* m_view = nullptr;
     QToolBar* m_toolbar = nullptr;

@@ -54,9 +54,8 @@ AppDelegate::Parts AppDelegate::Parts::standard()
     parts.editorWindow = [](AppDelegate& delegate, const CaptureSession& session,
                             std::function<void(const QUuid&)> onClose) -> std::unique_ptr<EditorWindow> {
         EditorWindowController::Flows flows;
-        flows.usesConfiguredCloudIntelligence = [&delegate] {
-            return delegate.cloudIntelligenceConfiguration().has_value();
-        };
+        flows.cloudConfiguration = [&delegate] { return delegate.cloudIntelligenceConfiguration(); };
+        flows.requestTermination = [&delegate] { delegate.terminate(); };
         return std::make_unique<EditorWindowController>(session, delegate.store(), std::move(onClose), std::move(flows));
     };
     return parts;

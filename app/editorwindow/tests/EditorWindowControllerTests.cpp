@@ -6,11 +6,15 @@
 #include "editorview/EditorView.h"
 #include "editorview/StepListPanel.h"
 #include "editorview/StepListView.h"
+#include "editorwindow/EditorClosing.h"
 #include "editorwindow/EditorMainWindow.h"
 #include "editorwindow/EditorToolbarItems.h"
 #include "editorwindow/EditorWindowController.h"
 #include "editorwindow/RecordingPlayer.h"
+#include "editorwindow/Regeneration.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolBar>
@@ -94,13 +98,10 @@ TEST_F(EditorWindowControllerTest, ShowMakesTheWindowOnceAndThenBringsItForward)
 
 TEST_F(EditorWindowControllerTest, TheToolbarListsTheRecordingOnlyForARecordedSession)
 {
-    int regenerations = 0;
     EditorWindowController::Flows flows;
-    flows.regenerate = [&](EditorWindowController& owner) {
-        EXPECT_EQ(&owner, controller.get());
-        ++regenerations;
+    flows.cloudConfiguration = [] {
+        return std::optional(CloudIntelligenceConfiguration{QUrl("https://models.example/v1"), "key", "model"});
     };
-    flows.usesConfiguredCloudIntelligence = [] { return true; };
     make(threeSteps(), flows);
     controller->show();
     EXPECT_EQ(toolbarItems(), (QStringList{Items::flexibleSpaceID, Items::savedItemID, Items::regenerateItemID,
@@ -111,7 +112,8 @@ TEST_F(EditorWindowControllerTest, TheToolbarListsTheRecordingOnlyForARecordedSe
     EXPECT_EQ(regenerate->text(), " " + QVLocalized("editor.ai.regenerate.cloud"));
     EXPECT_EQ(regenerate->toolTip(), QVLocalized("editor.ai.regenerate.cloud.help"));
     regenerate->click();
-    EXPECT_EQ(regenerations, 1);
+    ASSERT_TRUE(controller->regeneration());
+    EXPECT_TRUE(controller->regeneration()->generationSheet()); // the cloud model asks how to write first
     // Without its flow an item stays in its place, unavailable.
     EXPECT_FALSE(controller->itemButton(Items::previewItemID)->isEnabled());
 
@@ -120,7 +122,7 @@ TEST_F(EditorWindowControllerTest, TheToolbarListsTheRecordingOnlyForARecordedSe
     recorded.recordingFile = QStringLiteral("recording.mp4");
     std::vector<std::optional<double>> shown;
     flows.showRecording = [&](EditorWindowController&, std::optional<double> time) { shown.push_back(time); };
-    flows.usesConfiguredCloudIntelligence = nullptr;
+    flows.cloudConfiguration = [] { return std::optional<CloudIntelligenceConfiguration>(); };
     make(recorded, flows);
     controller->show();
     EXPECT_EQ(toolbarItems(), (QStringList{Items::flexibleSpaceID, Items::savedItemID, Items::recordingItemID,
@@ -226,10 +228,33 @@ TEST_F(EditorWindowControllerTest, UnsavedWorkThatCannotBeWrittenKeepsTheWindowO
     editor().toggleSkip(stepAt(0).id);
     EXPECT_FALSE(controller->window()->close());
     EXPECT_TRUE(controller->window()->isVisible());
-    EXPECT_FALSE(controller->prepareForApplicationTermination());
-    controller->allowsCloseWithoutSaving = true;
-    EXPECT_TRUE(controller->prepareForApplicationTermination());
-    EXPECT_TRUE(controller->window()->close());
+    EXPECT_TRUE(controller->closing().isPresentingSaveFailure());
+
+    // The alert is a message box on the window; Discard closes it without saving.
+    QMessageBox* alert = controller->window()->findChild<QMessageBox*>();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(test::waitUntil([&] { return alert->isVisible(); }));
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(alert->text(), QVLocalized("editor.saveFailed.title"));
+    QStringList buttons;
+    for (QAbstractButton* button : alert->buttons())
+        buttons.append(button->text());
+    EXPECT_EQ(buttons.size(), 3);
+    EXPECT_EQ(alert->defaultButton()->text(), QVLocalized("editor.saveFailed.retry"));
+    EXPECT_EQ(alert->escapeButton()->text(), QVLocalized("common.cancel"));
+    const QByteArray stored = [&] {
+        QFile manifest(store.manifestURL(controller->sessionID()));
+        return manifest.open(QIODevice::ReadOnly) ? manifest.readAll() : QByteArray();
+    }();
+    for (QAbstractButton* button : alert->buttons()) {
+        if (button->text() == QVLocalized("editor.saveFailed.discard"))
+            button->click();
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return closed.size() == 1; }));
+    EXPECT_FALSE(controller->window()->isVisible());
+    QFile manifest(store.manifestURL(controller->sessionID()));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    EXPECT_EQ(manifest.readAll(), stored);
 }
 
 TEST_F(EditorWindowControllerTest, Gallery)
