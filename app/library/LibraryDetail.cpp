@@ -155,7 +155,7 @@ SessionItem LibraryDetail::itemFor(const CaptureSession& session) const
                        .isSelected = m_presenter.selectedSessionID() == session.id,
                        .isNewest = m_presenter.isNewest(session),
                        .isInterrupted = m_presenter.isInterrupted(session),
-                       .canDelete = m_presenter.canDelete(session),
+                       .canChange = m_presenter.canChange(session),
                        .knownTags = m_knownTags};
 }
 

@@ -259,11 +259,11 @@ void LibraryModel::removeTag(const QString& tag, const QUuid& sessionID)
     });
 }
 
-void LibraryModel::removeTagEverywhere(const QString& tag)
+void LibraryModel::removeTagEverywhere(const QString& tag, const std::function<bool(const QUuid&)>& spare)
 {
     std::vector<QUuid> carrying;
     for (const CaptureSession& session : m_sessions) {
-        if (session.hasTag(tag))
+        if (session.hasTag(tag) && !(spare && spare(session.id)))
             carrying.push_back(session.id);
     }
     for (const QUuid& id : carrying)

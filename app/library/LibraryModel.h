@@ -71,7 +71,8 @@ public:
     // that fails leaves the listed session as it is stored.
     void addTag(const QString& tag, const QUuid& sessionID);
     void removeTag(const QString& tag, const QUuid& sessionID);
-    void removeTagEverywhere(const QString& tag);
+    // Sessions for which `spare` answers true keep the tag.
+    void removeTagEverywhere(const QString& tag, const std::function<bool(const QUuid&)>& spare = {});
     // A name that is blank after trimming changes nothing; any other marks the name as the author's.
     void rename(const QUuid& sessionID, const QString& name);
     void keepDraft(const QUuid& sessionID);

@@ -121,7 +121,7 @@ void LibraryPresenter::select(const SidebarItem& item)
 
 void LibraryPresenter::deleteTag(const QString& tag)
 {
-    m_library.removeTagEverywhere(tag);
+    m_library.removeTagEverywhere(tag, [this](const QUuid& id) { return !canChange(id); });
     leaveDeletedTagSelectionIfNeeded(tag);
 }
 
@@ -297,9 +297,14 @@ bool LibraryPresenter::isNewest(const CaptureSession& session) const
     return !sessions.empty() && sessions.front().id == session.id;
 }
 
-bool LibraryPresenter::canDelete(const CaptureSession& session) const
+bool LibraryPresenter::canChange(const CaptureSession& session) const
 {
-    return !(m_actions.isBusy && m_actions.isBusy(session.id)) && session.id != activeSessionID();
+    return canChange(session.id);
+}
+
+bool LibraryPresenter::canChange(const QUuid& id) const
+{
+    return !(m_actions.isBusy && m_actions.isBusy(id)) && id != activeSessionID();
 }
 
 void LibraryPresenter::selectSession(const QUuid& id)
@@ -329,7 +334,7 @@ void LibraryPresenter::reveal(const CaptureSession& session)
 
 void LibraryPresenter::deleteSession(const CaptureSession& session)
 {
-    if (!canDelete(session))
+    if (!canChange(session))
         return;
     if (m_selectedSessionID == session.id) {
         m_selectedSessionID.reset();
@@ -350,28 +355,34 @@ void LibraryPresenter::duplicate(const CaptureSession& session)
 
 void LibraryPresenter::rename(const QUuid& id, const QString& name)
 {
-    m_library.rename(id, name);
+    if (canChange(id))
+        m_library.rename(id, name);
 }
 
 void LibraryPresenter::addTag(const QUuid& id, const QString& tag)
 {
-    m_library.addTag(tag, id);
+    if (canChange(id))
+        m_library.addTag(tag, id);
 }
 
 void LibraryPresenter::removeTag(const QUuid& id, const QString& tag)
 {
+    if (!canChange(id))
+        return;
     m_library.removeTag(tag, id);
     leaveDeletedTagSelectionIfNeeded(tag);
 }
 
 void LibraryPresenter::keepDraft(const QUuid& id)
 {
-    m_library.keepDraft(id);
+    if (canChange(id))
+        m_library.keepDraft(id);
 }
 
 void LibraryPresenter::togglePinned(const QUuid& id)
 {
-    m_library.togglePinned(id);
+    if (canChange(id))
+        m_library.togglePinned(id);
 }
 
 // Application menu.

@@ -143,7 +143,9 @@ public:
     std::optional<QUuid> activeSessionID() const;
     bool isInterrupted(const CaptureSession& session) const;
     bool isNewest(const CaptureSession& session) const;
-    bool canDelete(const CaptureSession& session) const;
+    // Whether the library may change or delete the session: not while an editor or the capture
+    // holds it, since their next save would undo the change or write into a removed folder.
+    bool canChange(const CaptureSession& session) const;
     const std::optional<QUuid>& selectedSessionID() const { return m_selectedSessionID; }
 
     // The actions of a card or row.
@@ -183,6 +185,7 @@ Q_SIGNALS:
 
 private:
     static void call(const std::function<void()>& action);
+    bool canChange(const QUuid& id) const;
 
     LibraryModel& m_library;
     LibraryUIState& m_state;

@@ -109,6 +109,7 @@ void SessionItemView::setItem(SessionItem item)
 {
     m_item = std::move(item);
     m_pin->setPinned(m_item.session.isPinned);
+    m_pin->setEnabled(m_item.canChange);
     itemChanged();
 }
 
@@ -150,7 +151,7 @@ void SessionItemView::call(const std::function<void(const CaptureSession&)>& act
 
 std::vector<SessionMenuEntry> SessionItemView::menuEntries() const
 {
-    return SessionMenu::entries(m_item.session, m_item.isInterrupted, m_item.knownTags, m_item.canDelete);
+    return SessionMenu::entries(m_item.session, m_item.isInterrupted, m_item.knownTags, m_item.canChange);
 }
 
 void SessionItemView::perform(const SessionMenuEntry& entry)

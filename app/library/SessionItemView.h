@@ -26,7 +26,9 @@ struct SessionItem {
     bool isSelected = false;
     bool isNewest = false; // cards only: colours the step-count chip
     bool isInterrupted = false;
-    bool canDelete = true;
+    // False while an editor or the capture holds the session: what the library wrote would be
+    // overwritten by their next save, so it changes nothing of it.
+    bool canChange = true;
     QStringList knownTags{}; // offered in the "apply tag" submenu
 };
 

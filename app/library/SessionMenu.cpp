@@ -33,9 +33,12 @@ void fill(QMenu* menu, const std::vector<SessionMenuEntry>& entries,
         case SessionMenuEntry::Command::separator:
             menu->addSeparator();
             break;
-        case SessionMenuEntry::Command::submenu:
-            fill(menu->addMenu(text), each.children, chosen);
+        case SessionMenuEntry::Command::submenu: {
+            QMenu* submenu = menu->addMenu(text);
+            submenu->setEnabled(each.isEnabled);
+            fill(submenu, each.children, chosen);
             break;
+        }
         default: {
             QAction* action = menu->addAction(text);
             action->setEnabled(each.isEnabled);
@@ -49,7 +52,7 @@ void fill(QMenu* menu, const std::vector<SessionMenuEntry>& entries,
 } // namespace
 
 std::vector<SessionMenuEntry> entries(const CaptureSession& session, bool isInterrupted, const QStringList& knownTags,
-                                      bool canDelete)
+                                      bool canChange)
 {
     using Command = SessionMenuEntry::Command;
     std::vector<SessionMenuEntry> menu{
@@ -80,9 +83,17 @@ std::vector<SessionMenuEntry> entries(const CaptureSession& session, bool isInte
     }
     menu.push_back(separator());
     menu.push_back(entry(Command::reveal, "library.reveal"));
-    SessionMenuEntry remove = entry(Command::remove, "library.delete");
-    remove.isEnabled = canDelete;
-    menu.push_back(std::move(remove));
+    menu.push_back(entry(Command::remove, "library.delete"));
+    if (!canChange) {
+        const auto changes = [](Command command) {
+            return command == Command::togglePin || command == Command::rename || command == Command::addTag
+                || command == Command::submenu || command == Command::keepDraft || command == Command::remove;
+        };
+        for (SessionMenuEntry& each : menu) {
+            if (changes(each.command))
+                each.isEnabled = false;
+        }
+    }
     return menu;
 }
 

@@ -43,9 +43,10 @@ namespace SessionMenu {
 
 // The entries for a session: open, pin or unpin, rename, duplicate, export; then add a tag, the
 // known tags it lacks (letter case ignored) and the tags it has; then, for an interrupted draft,
-// marking it finished; then reveal and delete (disabled when the session may not be deleted).
+// marking it finished; then reveal and delete. When the session may not be changed, every entry
+// that would change or delete it is disabled.
 std::vector<SessionMenuEntry> entries(const CaptureSession& session, bool isInterrupted, const QStringList& knownTags,
-                                      bool canDelete);
+                                      bool canChange);
 
 // A menu of those entries; choosing one calls `chosen` with it. Texts are shown literally ("&" is no
 // mnemonic).

@@ -207,7 +207,7 @@ TEST_F(LibraryPresenterTest, DeletingClearsOnlyItsOwnSelectionAndSparesBusySessi
     EXPECT_EQ(presenter().selectedSessionID(), a.id);
     EXPECT_EQ(fixture.library().sessions().size(), 2u);
 
-    EXPECT_FALSE(presenter().canDelete(open));
+    EXPECT_FALSE(presenter().canChange(open));
     presenter().deleteSession(open);
     EXPECT_TRUE(QDir(fixture.folder.store().directory(open.id)).exists());
 
@@ -273,6 +273,31 @@ TEST_F(LibraryPresenterTest, TheVersionLineNeedsAVersion)
     QCoreApplication::setApplicationVersion("1.4.2");
     EXPECT_EQ(LibraryPresenter::versionString(), "Version 1.4.2");
     QCoreApplication::setApplicationVersion(before);
+}
+
+TEST_F(LibraryPresenterTest, AGuideOpenInAnEditorIsNotChangedByTheLibrary)
+{
+    // Its editor's next save would undo whatever the library wrote.
+    CaptureSession open = session("Open in an editor", 1, {"Docs"});
+    open.isFinished = false;
+    open = add(open);
+    const CaptureSession other = add(session("Other", 2, {"docs"}));
+    busy.insert(open.id);
+    const QByteArray before = test::readAll(fixture.folder.store().manifestURL(open.id));
+
+    presenter().rename(open.id, "New name");
+    presenter().addTag(open.id, "Team");
+    presenter().removeTag(open.id, "Docs");
+    presenter().keepDraft(open.id);
+    presenter().togglePinned(open.id);
+    presenter().deleteTag("Docs"); // taken from the others only
+    EXPECT_EQ(test::readAll(fixture.folder.store().manifestURL(open.id)), before);
+    EXPECT_EQ(fixture.library().session(open.id)->tags, QStringList{"Docs"});
+    EXPECT_TRUE(fixture.library().session(other.id)->tags.isEmpty());
+
+    busy.clear(); // its editor has closed
+    presenter().rename(open.id, "New name");
+    EXPECT_EQ(fixture.library().session(open.id)->name, "New name");
 }
 
 } // namespace

@@ -79,5 +79,17 @@ TEST(SessionMenu, TheBuiltMenuShowsTagsLiterallyAndReportsTheChoice)
     EXPECT_EQ(chosen->tag, "B&W");
 }
 
+TEST(SessionMenu, AGuideThatMayNotChangeOffersOnlyWhatLeavesItAlone)
+{
+    CaptureSession draft = test::session("Guide", 1, {"Docs"});
+    const auto entries = SessionMenu::entries(draft, true, {"Docs", "Team"}, false);
+    std::vector<Command> enabled;
+    for (const SessionMenuEntry& entry : entries) {
+        if (entry.isEnabled && entry.command != Command::separator)
+            enabled.push_back(entry.command);
+    }
+    EXPECT_EQ(enabled, (std::vector<Command>{Command::open, Command::duplicate, Command::exportProject, Command::reveal}));
+}
+
 } // namespace
 } // namespace qv
