@@ -3,6 +3,7 @@
 #include "QVButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
+#include "QVLengths.h"
 #include "QVLocalized.h"
 #include "RecordingHeaderButton.h"
 #include "RecordingTimelineView.h"
@@ -23,7 +24,7 @@ namespace qv {
 
 namespace {
 
-// A column or strip filled with one colour token.
+// A column filled with one colour token.
 class Filled final : public QWidget {
 public:
     Filled(QVDynamicColor color, QWidget* parent = nullptr) : QWidget(parent), m_color(color) {}
@@ -37,6 +38,21 @@ protected:
 
 private:
     QVDynamicColor m_color;
+};
+
+// The vertical line between the palette and the canvas: half a point wide, like the dividers,
+// in a widget one point wide.
+class VerticalHairline final : public QWidget {
+public:
+    explicit VerticalHairline(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRectF(0, 0, QVBorder::hairline, height()), QVColor::border.resolve(this));
+    }
 };
 
 void applyWidths(QWidget* column, EditorView::ColumnWidths widths)
@@ -127,8 +143,7 @@ QWidget* EditorView::buildCanvasColumn()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_palette = new ToolPalette(m_model, m_canvasColumn);
-    auto* line = new Filled(QVColor::border, m_canvasColumn);
-    line->setFixedWidth(1); // a hairline, as thin as the display draws
+    auto* line = new VerticalHairline(m_canvasColumn);
     m_canvas = new CanvasView(m_model, m_canvasColumn);
     m_canvas->setObjectName(QStringLiteral("editor.canvas"));
     row->addWidget(m_palette);

@@ -25,7 +25,9 @@ void PlainSymbolButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
+    if (!isEnabled())
+        painter.setOpacity(0.35);
+    else if (isDown())
         painter.setOpacity(0.6);
     QVSymbol::paint(painter, QRectF(rect()), m_symbol, m_symbolSize, m_color.resolve(this));
     if (hasFocus())

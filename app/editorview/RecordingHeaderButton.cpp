@@ -47,6 +47,8 @@ void RecordingHeaderButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDown())
         painter.fillRect(rect(), QVColor::hover.resolve(this));
+    if (!isEnabled())
+        painter.setOpacity(0.45);
     const QRectF bounds(rect());
     const double playSide = QVSymbol::boxSide(16);
     const QRectF play(padding, bounds.center().y() - playSide / 2, playSide, playSide);

@@ -8,10 +8,10 @@
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLabel.h"
-#include "QVSymbol.h"
 #include "RecordingPlayer.h"
 #include "Regeneration.h"
 #include "StepList.h"
+#include "ToolbarSymbolButton.h"
 #include "SystemScheduler.h"
 #include "editor/EditorModel.h"
 #include "editorview/EditorView.h"
@@ -160,19 +160,15 @@ void EditorWindowController::buildToolbar()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolbar->setIconSize(QSize(16, 16));
     m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
 
     const auto addButton = [&](const QString& identifier, const Items::ButtonItem& item,
                                const std::function<void(EditorWindowController&)>& action, bool available) {
-        auto* button = new QToolButton(m_toolbar);
+        auto* button = new ToolbarSymbolButton(item.symbol, m_toolbar);
         button->setObjectName(identifier);
         button->setText(item.title());
-        button->setIcon(QVSymbol::icon(item.symbol));
         button->setToolTip(item.toolTip);
         button->setAccessibleName(item.label);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
         // A flow this build does not have leaves its item visible but unavailable.
         button->setEnabled(available);
         connect(button, &QToolButton::clicked, this, [self, action] {

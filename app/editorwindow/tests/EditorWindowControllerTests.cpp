@@ -279,7 +279,11 @@ TEST_F(EditorWindowControllerTest, Gallery)
     store.create(session);
     for (int i = 0; i < 4; ++i)
         test::writeMockScreen(store, session.id, QStringLiteral("shot-%1.png").arg(i + 1), accents[i], i);
-    make(session);
+    // The window as it is with every flow in place.
+    EditorWindowController::Flows flows;
+    flows.regenerate = flows.preview = flows.exportDocument = [](EditorWindowController&) {};
+    flows.showRecording = [](EditorWindowController&, std::optional<double>) {};
+    make(session, flows);
     controller->show();
     EditorMainWindow* window = controller->window();
     ASSERT_TRUE(test::waitUntil([&] { return window->isMaximized(); }));
