@@ -8,7 +8,9 @@
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLabel.h"
-#include "RecordingPlayer.h"
+#include "MediaMoviePlayer.h"
+#include "RecordingPlaybackViewController.h"
+#include "RecordingPlaybackWindow.h"
 #include "Regeneration.h"
 #include "StepList.h"
 #include "ToolbarSymbolButton.h"
@@ -16,6 +18,7 @@
 #include "editor/EditorModel.h"
 #include "editorview/EditorView.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -42,6 +45,7 @@ EditorWindowController::EditorWindowController(const CaptureSession& session, co
     , m_flows(std::move(flows))
     , m_model(std::make_unique<EditorModel>(session, store, scheduler))
     , m_alerts(m_flows.alerts)
+    , m_scheduler(scheduler)
 {
     if (!m_alerts)
         m_alerts = std::make_shared<MessageBoxAlertPresenter>([this]() -> QWidget* { return m_window.get(); });
@@ -73,6 +77,11 @@ EditorWindowController::EditorWindowController(const CaptureSession& session, co
     m_closing->addCleanUp([self] {
         if (self && self->m_regeneration)
             self->m_regeneration->windowWillClose();
+    });
+    // So is the recording playback window.
+    m_closing->addCleanUp([self] {
+        if (self)
+            self->dismissRecordingWindow();
     });
 }
 
@@ -121,13 +130,10 @@ void EditorWindowController::buildWindow()
             m_window->setAccessibleName(m_model->session().name);
         }
     });
-    std::function<void(std::optional<double>)> playRecording;
-    if (m_flows.showRecording) {
-        playRecording = [self](std::optional<double> time) {
-            if (self)
-                self->showRecording(time);
-        };
-    }
+    std::function<void(std::optional<double>)> playRecording = [self](std::optional<double> time) {
+        if (self)
+            self->showRecording(time);
+    };
     std::function<void()> exportGuide;
     if (m_flows.exportDocument) {
         exportGuide = [self] {
@@ -194,8 +200,7 @@ void EditorWindowController::buildToolbar()
             m_toolbar->addWidget(m_savedStateField);
         } else if (identifier == Items::recordingItemID) {
             addButton(identifier, Items::recording(),
-                      [](EditorWindowController& controller) { controller.showRecording(std::nullopt); },
-                      bool(m_flows.showRecording));
+                      [](EditorWindowController& controller) { controller.showRecording(std::nullopt); }, true);
         } else if (identifier == Items::regenerateItemID) {
             addButton(identifier, Items::regenerate(usesCloud),
                       [](EditorWindowController& controller) { controller.regenerate(); },
@@ -257,14 +262,14 @@ void EditorWindowController::updateSavedState(bool isSaved)
 
 void EditorWindowController::editorSelectionDidChange()
 {
-    if (!m_player)
+    if (!m_recordingPlayback)
         return;
-    m_player->refreshEditingAvailability();
+    m_recordingPlayback->refreshEditingAvailability();
     if (isSelectingFromPlayback)
         return;
     const CaptureStep* step = m_model->selectedStep();
     if (step && step->recordingTime)
-        m_player->seek(*step->recordingTime, false);
+        m_recordingPlayback->seek(*step->recordingTime, false);
 }
 
 void EditorWindowController::undo()
@@ -326,8 +331,124 @@ void EditorWindowController::exportDocument()
 
 void EditorWindowController::showRecording(std::optional<double> time)
 {
-    if (m_flows.showRecording)
-        m_flows.showRecording(*this, time);
+    if (m_recordingWindow && m_recordingPlayback) {
+        if (time)
+            m_recordingPlayback->seek(*time, true);
+        m_recordingWindow->show();
+        m_recordingWindow->raise();
+        m_recordingWindow->activateWindow();
+        return;
+    }
+    if (!m_window)
+        return;
+    const CaptureSession& session = m_model->session();
+    // Only a recording name of the guide's own folder, and only a movie that is a plain file there:
+    // never a folder, a link or anything a damaged manifest points at.
+    const std::optional<QString> moviePath = m_store.recordingURL(session);
+    if (!moviePath)
+        return;
+    const QFileInfo movie(*moviePath);
+    if (!movie.exists() || movie.isSymLink() || !movie.isFile())
+        return;
+
+    const QPointer<EditorWindowController> self(this);
+    std::unique_ptr<RecordingMoviePlayer> player =
+        m_flows.moviePlayer ? m_flows.moviePlayer(*moviePath) : std::make_unique<MediaMoviePlayer>(*moviePath);
+    auto* playback = new RecordingPlaybackViewController(
+        *moviePath, session.recordingDuration, time,
+        [self] {
+            if (self)
+                self->dismissRecordingWindow();
+        },
+        [self](double playhead) {
+            if (self)
+                self->playbackTimeDidChange(playhead);
+        },
+        recordingEditingActions(), std::move(player), m_scheduler);
+    auto* window = new RecordingPlaybackWindow(playback, m_window.get());
+    window->setOnClosed([self] {
+        if (self)
+            self->forgetRecordingWindow();
+    });
+    QScreen* screen = m_window->screen();
+    const std::optional<QRect> visibleArea = screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt;
+    window->move(EditorWindowPlacement::besideEditor(window->frameGeometry().size(), m_window->frameGeometry(), visibleArea));
+    m_recordingWindow = window;
+    m_recordingPlayback = playback;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+RecordingEditingActions EditorWindowController::recordingEditingActions()
+{
+    const QPointer<EditorWindowController> self(this);
+    const auto selectedCapturedStep = [self] {
+        if (!self)
+            return false;
+        const CaptureStep* step = self->m_model->selectedStep();
+        return step && step->kind != ActionKind::note && step->kind != ActionKind::section;
+    };
+    return RecordingEditingActions{
+        .canReplace = selectedCapturedStep,
+        .canSplit = selectedCapturedStep,
+        .canMerge = [self] { return self && self->m_model->canMergeWithNext(); },
+        .onAdd =
+            [self](const ExtractedRecordingFrame& frame) {
+                if (self)
+                    self->m_model->addStepFromRecordingFrame(frame, false);
+            },
+        .onReplace =
+            [self](const ExtractedRecordingFrame& frame) {
+                if (self)
+                    self->m_model->replaceSelectedScreenshot(frame);
+            },
+        .onSplit =
+            [self](const ExtractedRecordingFrame& frame) {
+                if (self)
+                    self->m_model->addStepFromRecordingFrame(frame, true);
+            },
+        .onMerge =
+            [self] {
+                if (!self || !self->m_model->canMergeWithNext())
+                    throw EditorModel::RecordingEditError(EditorModel::RecordingEditError::Kind::noSelectedStep);
+                self->m_model->mergeWithNext();
+            },
+    };
+}
+
+void EditorWindowController::playbackTimeDidChange(double time)
+{
+    const std::optional<RecordingTimeline> timeline = m_model->recordingTimeline();
+    if (!timeline)
+        return;
+    const std::optional<RecordingTimelineMarker> marker = timeline->marker(time);
+    if (!marker)
+        return;
+    const std::vector<QUuid> selection = m_model->orderedSelection();
+    if (!selection.empty() && selection.front() == marker->stepID)
+        return;
+    isSelectingFromPlayback = true;
+    m_model->setSelectedStepID(marker->stepID);
+    isSelectingFromPlayback = false;
+}
+
+void EditorWindowController::dismissRecordingWindow()
+{
+    RecordingPlaybackWindow* window = m_recordingWindow;
+    if (!window)
+        return;
+    forgetRecordingWindow();
+    window->setOnClosed(nullptr);
+    window->close();
+}
+
+void EditorWindowController::forgetRecordingWindow()
+{
+    if (m_recordingWindow)
+        m_recordingWindow->deleteLater();
+    m_recordingWindow = nullptr;
+    m_recordingPlayback = nullptr;
 }
 
 bool EditorWindowController::prepareForApplicationTermination()

@@ -3,6 +3,7 @@
 #include "CaptureSession.h"
 #include "CloudIntelligenceConfiguration.h"
 #include "SessionStore.h"
+#include "RecordingEditingActions.h"
 #include "shell/EditorWindow.h"
 
 #include <QObject>
@@ -24,8 +25,10 @@ class EditorMainWindow;
 class EditorModel;
 class EditorView;
 class QVLabel;
-class RecordingPlayer;
 class Regeneration;
+class RecordingMoviePlayer;
+class RecordingPlaybackViewController;
+class RecordingPlaybackWindow;
 class Scheduler;
 
 // The owner of one open session's editing: its EditorModel, its window (made by show(), with the
@@ -37,9 +40,9 @@ class Scheduler;
 //
 // The window never closes over unsaved work and the application never quits over it
 // (EditorClosing); regenerating plans the guide again and reviews the changes (Regeneration). The
-// other flows started from the window (previewing, exporting, playing the recording) are handed in
-// as Flows and called with the controller; an item whose flow is not given is shown disabled. GUI
-// thread only.
+// other flows started from the window (previewing, exporting) are handed in as Flows and called
+// with the controller; an item whose flow is not given is shown disabled. The recording playback
+// window is the controller's own. GUI thread only.
 class EditorWindowController final : public QObject, public EditorWindow {
     Q_OBJECT
 public:
@@ -53,8 +56,8 @@ public:
         std::shared_ptr<EditorAlertPresenter> alerts;
         std::function<void(EditorWindowController&)> preview;
         std::function<void(EditorWindowController&)> exportDocument;
-        // With a time in seconds: from that moment of the recording; without: wherever the player decides.
-        std::function<void(EditorWindowController&, std::optional<double>)> showRecording;
+        // The player of the recording playback window for a movie file; a Qt Multimedia one without.
+        std::function<std::unique_ptr<RecordingMoviePlayer>(const QString& moviePath)> moviePlayer;
     };
 
     static inline const QString windowIdentifier = QStringLiteral("app.quillora.editor");
@@ -92,7 +95,18 @@ public:
     void regenerate();
     void preview();
     void exportDocument();
+
+    // Opens the recording playback window beside the editor window, or brings the open one forward
+    // (and, with a time in seconds, plays from there). Nothing happens for a guide without a
+    // recording, with a recording name that is not a plain file name, or whose movie is not a
+    // file in the guide's folder.
     void showRecording(std::optional<double> time);
+    // The playhead of the playback window: the step of the marker it has passed becomes selected.
+    void playbackTimeDidChange(double time);
+    void dismissRecordingWindow();
+    // The open playback window and its controller; none while it is closed.
+    RecordingPlaybackWindow* recordingWindow() const { return m_recordingWindow; }
+    RecordingPlaybackViewController* recordingPlayback() const { return m_recordingPlayback; }
 
     // The toolbar's items, once the window has made them.
     QToolBar* toolbar() const { return m_toolbar; }
@@ -101,10 +115,7 @@ public:
     // The regeneration flow changes this button's title and enabled state.
     QToolButton* regenerateButton() const;
 
-    // The open recording playback window, which follows the selection; none while it is closed.
-    void setRecordingPlayer(RecordingPlayer* player) { m_player = player; }
-    RecordingPlayer* recordingPlayer() const { return m_player; }
-    // Set by the playback window while it changes the selection itself, so that it is not sought.
+    // True while the playhead changes the selection, so that the player is not sought back.
     bool isSelectingFromPlayback = false;
 
     // The closing side: the close check, the save-failure alert, the quit check and the clean-up.
@@ -121,6 +132,8 @@ private:
     void place();
     void updateSavedState(bool isSaved);
     void editorSelectionDidChange();
+    RecordingEditingActions recordingEditingActions();
+    void forgetRecordingWindow();
 
     QUuid m_sessionID;
     SessionStore m_store;
@@ -134,7 +147,9 @@ private:
     EditorView* m_view = nullptr;
     QToolBar* m_toolbar = nullptr;
     QVLabel* m_savedStateField = nullptr;
-    RecordingPlayer* m_player = nullptr;
+    Scheduler& m_scheduler;
+    RecordingPlaybackWindow* m_recordingWindow = nullptr;
+    RecordingPlaybackViewController* m_recordingPlayback = nullptr;
 };
 
 } // namespace qv

@@ -23,4 +23,18 @@ QPoint keptInside(const QRect& frame, const QRect& visibleArea)
     return QPoint(x, y);
 }
 
+QPoint besideEditor(QSize size, const QRect& editorFrame, const std::optional<QRect>& visibleArea)
+{
+    if (!visibleArea)
+        return QPoint(editorFrame.left() + (editorFrame.width() - size.width()) / 2,
+                      editorFrame.top() + (editorFrame.height() - size.height()) / 2);
+    const QRect& area = *visibleArea;
+    const int areaRight = area.left() + area.width();
+    int x = editorFrame.left() + editorFrame.width() + playbackGap;
+    if (areaRight < x + size.width())
+        x = std::max(area.left(), editorFrame.left() - size.width() - playbackGap);
+    const int y = std::max(area.top(), std::min(area.top() + area.height() - size.height(), editorFrame.top()));
+    return QPoint(x, y);
+}
+
 } // namespace qv::EditorWindowPlacement

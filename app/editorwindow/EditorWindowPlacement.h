@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
+
 namespace qv {
 
 // Where a new editor window goes: the first one in the middle of its screen, each further one 28
@@ -16,6 +18,12 @@ inline constexpr int cascadeOffset = 28;
 QPoint centred(QSize size, const QRect& visibleArea);
 QPoint cascaded(const QRect& referenceFrame);
 QPoint keptInside(const QRect& frame, const QRect& visibleArea);
+
+// Where the recording playback window of `size` goes beside its editor window: 12 points to its
+// right, or to its left when the right side has no room (never past the area's left edge), with
+// the top edges level unless that leaves the visible area. Without a screen, centred on the editor.
+inline constexpr int playbackGap = 12;
+QPoint besideEditor(QSize size, const QRect& editorFrame, const std::optional<QRect>& visibleArea);
 
 } // namespace EditorWindowPlacement
 

@@ -62,6 +62,10 @@ int runApplication(int argc, char** argv)
         std::cerr << QVLocalized(QStringLiteral("shell.error.noDisplay")).toStdString() << '\n' << std::flush;
         return 1;
     }
+    // Qt 6.4 picks its media backend when the first player is made, from this variable only; the
+    // recording's playback needs the FFmpeg one.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication application(argc, argv);
     describe(application);
     application.setDesktopFileName(QStringLiteral("app.quillora.Quillora"));

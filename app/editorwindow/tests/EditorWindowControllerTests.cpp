@@ -10,9 +10,14 @@
 #include "editorwindow/EditorMainWindow.h"
 #include "editorwindow/EditorToolbarItems.h"
 #include "editorwindow/EditorWindowController.h"
-#include "editorwindow/RecordingPlayer.h"
+#include "RecordingPlaybackTestSupport.h"
+#include "editorwindow/EditorWindowPlacement.h"
+#include "editorwindow/RecordingPlaybackViewController.h"
+#include "editorwindow/RecordingPlaybackWindow.h"
 #include "editorwindow/Regeneration.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -26,14 +31,6 @@ namespace {
 using test::clickStep;
 namespace Items = EditorToolbarItems;
 
-class FakePlayer final : public RecordingPlayer {
-public:
-    void refreshEditingAvailability() override { ++refreshes; }
-    void seek(double seconds, bool autoplay) override { seeks.push_back({seconds, autoplay}); }
-    int refreshes = 0;
-    std::vector<std::pair<double, bool>> seeks;
-};
-
 class EditorWindowControllerTest : public test::EditorFixture {
 protected:
     EditorWindowController& make(CaptureSession session, EditorWindowController::Flows flows = {})
@@ -46,6 +43,42 @@ protected:
         return *controller;
     }
 
+    // A recorded guide whose movie file exists, played by fake players the test reaches.
+    EditorWindowController& makeRecorded(CaptureSession session)
+    {
+        session.recordingFile = QStringLiteral("recording.mp4");
+        session.recordingDuration = 10;
+        EditorWindowController::Flows flows;
+        flows.moviePlayer = [this](const QString& path) {
+            EXPECT_EQ(path, store.recordingURL(controller->sessionID(), "recording.mp4"));
+            auto player = std::make_unique<test::FakeMoviePlayer>();
+            players.push_back(player.get());
+            return player;
+        };
+        make(session, std::move(flows));
+        test::writeAll(store.recordingURL(session.id, "recording.mp4"), "movie");
+        controller->show();
+        return *controller;
+    }
+
+    std::vector<bool> editButtonsEnabled() const
+    {
+        std::vector<bool> states;
+        for (QPushButton* button : controller->recordingPlayback()->editingButtons())
+            states.push_back(button->isEnabled());
+        return states;
+    }
+
+    // Whether a closed window has been released (its release waits for the event loop).
+    static bool gone(const QPointer<RecordingPlaybackWindow>& window)
+    {
+        return test::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !window;
+        });
+    }
+
+    std::vector<test::FakeMoviePlayer*> players;
     EditorModel& editor() const { return controller->model(); }
     const CaptureStep& stepAt(std::size_t index) const { return editor().session().steps.at(index); }
 
@@ -120,16 +153,15 @@ TEST_F(EditorWindowControllerTest, TheToolbarListsTheRecordingOnlyForARecordedSe
     CaptureSession recorded = threeSteps();
     recorded.id = QUuid::createUuid();
     recorded.recordingFile = QStringLiteral("recording.mp4");
-    std::vector<std::optional<double>> shown;
-    flows.showRecording = [&](EditorWindowController&, std::optional<double> time) { shown.push_back(time); };
     flows.cloudConfiguration = [] { return std::optional<CloudIntelligenceConfiguration>(); };
     make(recorded, flows);
     controller->show();
     EXPECT_EQ(toolbarItems(), (QStringList{Items::flexibleSpaceID, Items::savedItemID, Items::recordingItemID,
                                            Items::regenerateItemID, Items::previewItemID}));
     EXPECT_EQ(controller->regenerateButton()->text(), " " + QVLocalized("editor.ai.regenerate.local"));
+    // The guide's movie is not there: the item opens nothing.
     controller->itemButton(Items::recordingItemID)->click();
-    EXPECT_EQ(shown, (std::vector<std::optional<double>>{std::nullopt}));
+    EXPECT_FALSE(controller->recordingWindow());
 }
 
 TEST_F(EditorWindowControllerTest, TheSavedLabelShowsTheModelsStateFromTheStart)
@@ -144,31 +176,144 @@ TEST_F(EditorWindowControllerTest, TheSavedLabelShowsTheModelsStateFromTheStart)
     EXPECT_EQ(controller->savedStateField()->color(), QVColor::textSecondary);
 }
 
-TEST_F(EditorWindowControllerTest, TheOpenPlayerFollowsTheSelectionUnlessItMadeIt)
+TEST_F(EditorWindowControllerTest, TheRecordingOpensBesideTheEditorOnlyForAMovieInTheGuidesFolder)
 {
-    CaptureSession session = threeSteps();
-    session.steps.push_back(CaptureStep::textBlock(ActionKind::note, "Note", "", QUuid::createUuid()));
-    make(session);
-    controller->show();
-    FakePlayer player;
-    controller->setRecordingPlayer(&player);
+    // Names that are not a movie of the guide's own folder open nothing and say nothing.
+    for (const QString& name : {QString("../recording.mp4"), QString(".."), QString("missing.mp4"), QString("folder.mp4"),
+                                QString("link.mp4")}) {
+        CaptureSession session = threeSteps();
+        session.id = QUuid::createUuid();
+        session.recordingFile = name;
+        make(session);
+        ASSERT_TRUE(QDir().mkpath(store.directory(session.id) + "/folder.mp4"));
+        test::writeAll(store.directory(session.id) + "/../recording.mp4", "movie");
+        test::writeAll(store.directory(session.id) + "/elsewhere.mp4", "movie");
+        ASSERT_TRUE(QFile::link(store.directory(session.id) + "/elsewhere.mp4", store.directory(session.id) + "/link.mp4"));
+        controller->show();
+        controller->showRecording(2.0);
+        EXPECT_FALSE(controller->recordingWindow()) << name.toStdString();
+    }
 
-    editor().setSelectedStepID(stepAt(2).id);
-    EXPECT_EQ(player.refreshes, 1);
-    EXPECT_EQ(player.seeks, (std::vector<std::pair<double, bool>>{{7.0, false}}));
-    editor().setSelectedStepID(stepAt(3).id); // a note has no time
-    editor().setSelectedStepID(stepAt(1).id); // nor has B
-    EXPECT_EQ(player.refreshes, 3);
-    EXPECT_EQ(player.seeks.size(), 1u);
+    makeRecorded(threeSteps());
+    EditorMainWindow* editorWindow = controller->window();
+    ASSERT_TRUE(test::waitUntil([&] { return editorWindow->isMaximized(); }));
+    editorWindow->showNormal();
+    editorWindow->setGeometry(QRect(40, 60, 900, 600));
+    controller->itemButton(Items::recordingItemID)->click();
+    RecordingPlaybackWindow* window = controller->recordingWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->objectName(), "app.quillora.recordingPlayback");
+    EXPECT_EQ(window->windowTitle(), QVLocalized("recording.title"));
+    EXPECT_EQ(window->minimumSize(), QSize(720, 500));
+    EXPECT_EQ(window->content(), controller->recordingPlayback());
+    EXPECT_EQ(window->parentWidget(), editorWindow);
+    EXPECT_EQ(window->pos(), EditorWindowPlacement::besideEditor(window->frameGeometry().size(), editorWindow->frameGeometry(),
+                                                                 editorWindow->screen()->availableGeometry()));
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_TRUE(players[0]->playing); // no time asked: it plays from the start
+    EXPECT_TRUE(players[0]->seeks.empty());
 
-    controller->isSelectingFromPlayback = true;
-    editor().setSelectedStepID(stepAt(0).id);
-    EXPECT_EQ(player.refreshes, 4);
-    EXPECT_EQ(player.seeks.size(), 1u);
-    controller->isSelectingFromPlayback = false;
-    controller->setRecordingPlayer(nullptr);
+    // While it is open, the timeline's play seeks it and plays; the toolbar item only brings it forward.
+    players[0]->playing = false;
+    controller->showRecording(7.0);
+    players[0]->completeSeeks();
+    EXPECT_EQ(players[0]->seeks, (std::vector<double>{7.0}));
+    EXPECT_TRUE(players[0]->playing);
+    controller->itemButton(Items::recordingItemID)->click();
+    EXPECT_EQ(controller->recordingWindow(), window);
+    EXPECT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->seeks.size(), 1u);
+
+    // It moves with the editor window.
+    const QPoint before = window->pos();
+    editorWindow->move(editorWindow->pos() + QPoint(30, 20));
+    EXPECT_TRUE(test::waitUntil([&] { return window->pos() == before + QPoint(30, 20); }));
+}
+
+TEST_F(EditorWindowControllerTest, ThePlayheadAndTheSelectionFollowEachOther)
+{
+    std::vector<CaptureStep> steps = {clickStep("A", std::nullopt, 1.5), clickStep("B", std::nullopt, 3),
+                                      clickStep("C", std::nullopt, 7), clickStep("D")};
+    steps[1].isSkipped = true;
+    steps.push_back(CaptureStep::textBlock(ActionKind::note, "Note", "", QUuid::createUuid()));
+    makeRecorded(test::sessionWith(steps));
+    controller->showRecording(std::nullopt);
+    test::FakeMoviePlayer& player = *players.at(0);
+    RecordingPlaybackViewController& playback = *controller->recordingPlayback();
+
+    // Selecting a step moves the playhead there without playing; the buttons judge the new step.
     editor().setSelectedStepID(stepAt(2).id);
-    EXPECT_EQ(player.refreshes, 4);
+    EXPECT_EQ(player.seeks, (std::vector<double>{7.0}));
+    EXPECT_FALSE(player.playing);
+    EXPECT_EQ(editButtonsEnabled(), (std::vector<bool>{true, true, true, true}));
+    editor().setSelectedStepID(stepAt(4).id); // a note: no time, nothing to replace or split
+    EXPECT_EQ(editButtonsEnabled(), (std::vector<bool>{true, false, false, false}));
+    editor().setSelectedStepID(stepAt(3).id); // D has no time either
+    EXPECT_EQ(player.seeks.size(), 1u);
+    EXPECT_EQ(editButtonsEnabled(), (std::vector<bool>{true, true, true, false})); // nothing after D to merge with
+    playback.mergeStepWithNext();
+    EXPECT_EQ(playback.editStatus()->text(), QVLocalized("recording.edit.failed", QVLocalized("recording.edit.error.noStep")));
+    EXPECT_EQ(editor().session().steps.size(), 5u);
+    player.completeSeeks();
+    // A paused movie leaves the author's selection alone, also one the playhead cannot show.
+    editor().setSelectedStepID(stepAt(4).id);
+    scheduler.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(editor().orderedSelection(), (std::vector<QUuid>{stepAt(4).id}));
+
+    // The playhead selects the step of the marker it has passed, passing over skipped ones, and is
+    // not sought back by that selection.
+    for (const auto& [time, step] : std::vector<std::pair<double, int>>{{0.5, 0}, {2, 0}, {3.5, 0}, {7.2, 2}}) {
+        controller->playbackTimeDidChange(time);
+        EXPECT_EQ(editor().orderedSelection(), (std::vector<QUuid>{stepAt(step).id})) << time;
+    }
+    EXPECT_EQ(player.seeks.size(), 1u);
+    EXPECT_EQ(editButtonsEnabled(), (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(controller->isSelectingFromPlayback);
+    // Through the player's own ticks as well.
+    player.playing = true;
+    player.time = 1.6;
+    scheduler.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(editor().orderedSelection(), (std::vector<QUuid>{stepAt(0).id}));
+
+    // Merging from the window merges the selected step with the next one.
+    playback.mergeStepWithNext();
+    EXPECT_EQ(playback.editStatus()->text(), QVLocalized("recording.edit.merged"));
+    EXPECT_EQ(editor().session().steps.size(), 4u);
+}
+
+TEST_F(EditorWindowControllerTest, ThePlaybackWindowClosesByEveryRoadAndOpensAfreshLater)
+{
+    makeRecorded(threeSteps());
+    const std::vector<std::function<void()>> roads = {
+        [&] { controller->recordingWindow()->findChild<QPushButton*>("closePlayback")->click(); },
+        [&] {
+            QWidget* window = controller->recordingWindow();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            auto* reveal = window->findChild<QPushButton*>("revealRecording");
+            reveal->setFocus();
+            QTest::keyClick(reveal, Qt::Key_Escape);
+        },
+        [&] { controller->recordingWindow()->close(); }, // the title bar's control
+        [&] { controller->dismissRecordingWindow(); },
+    };
+    for (std::size_t road = 0; road < roads.size(); ++road) {
+        controller->showRecording(std::nullopt);
+        const QPointer<RecordingPlaybackWindow> window = controller->recordingWindow();
+        ASSERT_TRUE(window);
+        roads[road]();
+        EXPECT_FALSE(controller->recordingWindow()) << road;
+        EXPECT_FALSE(controller->recordingPlayback()) << road;
+        EXPECT_TRUE(gone(window)) << road;
+    }
+    EXPECT_EQ(players.size(), roads.size()); // a fresh window each time
+
+    // Closing the editor closes its playback window.
+    controller->showRecording(std::nullopt);
+    const QPointer<RecordingPlaybackWindow> window = controller->recordingWindow();
+    controller->window()->close();
+    EXPECT_FALSE(controller->recordingWindow());
+    EXPECT_TRUE(gone(window));
 }
 
 TEST_F(EditorWindowControllerTest, MenuCommandsActOnTheSelection)
@@ -282,7 +427,6 @@ TEST_F(EditorWindowControllerTest, Gallery)
     // The window as it is with every flow in place.
     EditorWindowController::Flows flows;
     flows.regenerate = flows.preview = flows.exportDocument = [](EditorWindowController&) {};
-    flows.showRecording = [](EditorWindowController&, std::optional<double>) {};
     make(session, flows);
     controller->show();
     EditorMainWindow* window = controller->window();

@@ -1,0 +1,174 @@
+// The recording playback window on the headless desktop: a guide with a movie written by the
+// program's own recorder, played with the real media player in a window on the X display (a second
+// run of this test program), its playhead and the editor's selection following each other, and a
+// step made from the exact frame under the playhead.
+#include "QVLabel.h"
+#include "QVLocalized.h"
+#include "SessionStore.h"
+#include "TestEnvironment.h"
+#include "editor/EditorModel.h"
+#include "editorwindow/EditorWindowController.h"
+#include "editorwindow/RecordingMoviePlayer.h"
+#include "editorwindow/RecordingPlaybackViewController.h"
+#include "editorwindow/tests/EditorWindowTestSupport.h"
+#include "editorwindow/tests/RecordingPlaybackTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+using Button = RecordingPlaybackViewController::EditButton;
+
+CaptureSession recordedGuide(const SessionStore& store, const QString& movieBytesOrEmpty = {})
+{
+    CaptureSession session = test::sessionWith({test::clickStep("Open the menu", "shot-1.png", 0.5),
+                                                test::clickStep("Choose Share", "shot-2.png", 1.5),
+                                                test::clickStep("Copy the link", "shot-3.png", 2.5)});
+    session.recordingFile = QStringLiteral("recording.mp4");
+    session.recordingDuration = 4;
+    store.create(session);
+    for (int i = 0; i < 3; ++i)
+        test::writeMockScreen(store, session.id, QStringLiteral("shot-%1.png").arg(i + 1), QColor(0x2563EB), i);
+    const QString movie = store.recordingURL(session.id, "recording.mp4");
+    if (movieBytesOrEmpty.isEmpty())
+        test::writeColourMovie(movie, 4);
+    else
+        test::writeAll(movie, movieBytesOrEmpty.toUtf8());
+    return session;
+}
+
+std::optional<QUuid> firstSelected(const EditorModel& model)
+{
+    const std::vector<QUuid> selection = model.orderedSelection();
+    return selection.empty() ? std::nullopt : std::optional<QUuid>(selection.front());
+}
+
+// The window's side: everything runs in the process that owns the window on the display.
+TEST(RecordingPlaybackHost, DISABLED_PlaysFollowsAndEditsARecordedGuide)
+{
+    QTemporaryDir library;
+    const SessionStore store(library.path());
+    const CaptureSession session = recordedGuide(store);
+    EditorWindowController controller(session, store, [](const QUuid&) {});
+    EditorModel& model = controller.model();
+    controller.show();
+    controller.showRecording(std::nullopt);
+    RecordingPlaybackViewController* playback = controller.recordingPlayback();
+    ASSERT_TRUE(playback);
+    RecordingMoviePlayer& player = playback->player();
+
+    // Playing moves the selection at the step times: from a moment before each step, the playhead
+    // selects it once it has passed the step's time, and never before. (A machine too busy to turn
+    // its event loop in time selects the step late or passes over it; such a run is tried again.)
+    std::optional<std::pair<QUuid, double>> change;
+    QObject::connect(&model, &EditorModel::selectedStepIDsChanged, &model, [&] {
+        if (const auto id = firstSelected(model))
+            change = {*id, player.currentTime()};
+    });
+    for (int step : {1, 2}) {
+        const double stepTime = *session.steps[step].recordingTime;
+        bool onTime = false;
+        for (int attempt = 0; attempt < 4 && !onTime; ++attempt) {
+            playback->seek(stepTime - 0.4, true);
+            ASSERT_TRUE(test::waitUntil([&] { return firstSelected(model) == session.steps[step - 1].id; })) << step;
+            change.reset();
+            ASSERT_TRUE(test::waitUntil([&] { return change.has_value(); })) << step;
+            if (change->first == session.steps[step].id) {
+                EXPECT_GE(change->second, stepTime) << step;
+            }
+            onTime = change->first == session.steps[step].id && change->second < stepTime + 0.5;
+        }
+        EXPECT_TRUE(onTime) << step << " selected at " << change->second;
+    }
+
+    // Selecting a step seeks to its time, without playing on.
+    model.setSelectedStepID(session.steps[1].id);
+    ASSERT_TRUE(test::waitUntil([&] { return !playback->isApplyingExternalSeek() && std::abs(player.currentTime() - 1.5) < 0.01; }));
+    QTest::qWait(300); // paused: the playhead stays
+    EXPECT_NEAR(player.currentTime(), 1.5, 0.01);
+    EXPECT_EQ(firstSelected(model), session.steps[1].id);
+
+    // "Add frame as step" at 3.2 s makes a step whose picture is the movie's frame at 3.2 s.
+    playback->seek(3.2, false);
+    ASSERT_TRUE(test::waitUntil([&] { return !playback->isApplyingExternalSeek() && std::abs(player.currentTime() - 3.2) < 0.001; }));
+    playback->editingButton(Button::add)->click();
+    ASSERT_TRUE(test::waitUntil([&] { return playback->editStatus()->text() == QVLocalized("recording.edit.added"); }));
+    const CaptureStep* added = model.selectedStep();
+    ASSERT_TRUE(added);
+    ASSERT_EQ(model.session().steps.size(), 4u);
+    EXPECT_EQ(model.session().steps[3].id, added->id); // after the last step recorded before 3.2 s
+    ASSERT_TRUE(added->recordingTime);
+    EXPECT_NEAR(*added->recordingTime, 3.2, 0.5 / test::movieFramesPerSecond);
+    ASSERT_TRUE(added->screenshotFile);
+    const QImage picture(store.imagesDirectory(session.id) + "/" + *added->screenshotFile);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(320, 180));
+    const int frame = int(std::lround(3.2 * test::movieFramesPerSecond));
+    for (const QPoint at : {QPoint(10, 10), QPoint(160, 90), QPoint(300, 170)})
+        EXPECT_TRUE(test::closeTo(picture.pixelColor(at), test::movieFrameColor(frame))) << picture.pixelColor(at).name().toStdString();
+
+    // A movie gone while its window is open: the status line says so.
+    ASSERT_TRUE(QFile::remove(store.recordingURL(session.id, "recording.mp4")));
+    playback->editingButton(Button::add)->click();
+    ASSERT_TRUE(test::waitUntil([&] { return playback->editStatus()->text() != QVLocalized("recording.edit.extracting"); }));
+    EXPECT_EQ(playback->editStatus()->text(), QVLocalized("recording.edit.failed", QStringLiteral("Recording file is missing.")));
+    EXPECT_EQ(model.session().steps.size(), 4u);
+
+    // A damaged movie opens, says it cannot be played, and edits from it fail on the status line.
+    const CaptureSession damaged = recordedGuide(store, QStringLiteral("not a movie at all"));
+    EditorWindowController damagedController(damaged, store, [](const QUuid&) {});
+    damagedController.show();
+    damagedController.showRecording(1.0);
+    RecordingPlaybackViewController* damagedPlayback = damagedController.recordingPlayback();
+    ASSERT_TRUE(damagedPlayback);
+    ASSERT_TRUE(test::waitUntil([&] { return damagedPlayback->editStatus()->text() == QVLocalized("recording.playback.failed"); }));
+    damagedPlayback->editingButton(Button::add)->click();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QString text = damagedPlayback->editStatus()->text();
+        return text != QVLocalized("recording.playback.failed") && text != QVLocalized("recording.edit.extracting");
+    }));
+    EXPECT_TRUE(damagedPlayback->editStatus()->text().startsWith(QVLocalized("recording.edit.failed", QString())))
+        << damagedPlayback->editStatus()->text().toStdString();
+    EXPECT_EQ(damagedController.model().session().steps.size(), 3u);
+    damagedController.dismissRecordingWindow();
+    controller.dismissRecordingWindow();
+}
+
+TEST(RecordingPlaybackDesktopTest, ARecordedGuidePlaysFollowsAndEditsOnTheDesktop)
+{
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("QT_MEDIA_BACKEND", "ffmpeg");
+    // The media backend probes the display's video decoders through driver libraries that it
+    // unloads again, leaving allocations that no suppression can name; the player's own code is
+    // checked for leaks by the offscreen tests.
+    QString sanitizer = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", (sanitizer.isEmpty() ? QString() : sanitizer + ":") + "detect_leaks=0");
+    host.setProcessEnvironment(environment);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=RecordingPlaybackHost.*"});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    const bool finished = host.waitForFinished(180000);
+    const QByteArray output = host.readAll();
+    if (!finished)
+        host.kill();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(host.exitCode(), 0) << output.toStdString();
+}
+
+} // namespace
+} // namespace qv
