@@ -104,7 +104,7 @@ void RecordingPlaybackViewController::buildContent()
     reveal->setObjectName(QStringLiteral("revealRecording"));
     connect(reveal, &QPushButton::clicked, this, &RecordingPlaybackViewController::revealRecording);
     header->addWidget(reveal);
-    auto* close = new QPushButton(QVLocalized("common.close"), m_bar);
+    auto* close = new QPushButton(QVLocalized("recording.close"), m_bar);
     close->setObjectName(QStringLiteral("closePlayback"));
     connect(close, &QPushButton::clicked, this, &RecordingPlaybackViewController::closePlayback);
     // Escape presses Close wherever the focus is in the window.
