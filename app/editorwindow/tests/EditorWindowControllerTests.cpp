@@ -426,7 +426,8 @@ TEST_F(EditorWindowControllerTest, Gallery)
         test::writeMockScreen(store, session.id, QStringLiteral("shot-%1.png").arg(i + 1), accents[i], i);
     // The window as it is with every flow in place.
     EditorWindowController::Flows flows;
-    flows.regenerate = flows.preview = flows.exportDocument = [](EditorWindowController&) {};
+    flows.preview = flows.exportDocument = [](EditorWindowController&) {};
+    flows.cloudConfiguration = [] { return std::optional<CloudIntelligenceConfiguration>(); };
     make(session, flows);
     controller->show();
     EditorMainWindow* window = controller->window();
