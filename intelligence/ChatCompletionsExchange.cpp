@@ -4,6 +4,7 @@
 #include "CloudPlannerError.h"
 #include "UnicodeText.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,10 +23,9 @@ std::optional<int> statusOf(const QNetworkReply& reply)
     return status.toInt();
 }
 
-bool isContactable(const QUrl& url)
+bool isLoopback(const QString& host)
 {
-    const QString scheme = url.scheme();
-    return url.isValid() && (scheme == u"https" || scheme == u"http") && !url.host().isEmpty();
+    return host == u"localhost" || QHostAddress(host).isLoopback();
 }
 
 CloudNetworkError::Kind transportFailure(QNetworkReply::NetworkError error)
@@ -54,6 +54,16 @@ CloudNetworkError::Kind transportFailure(QNetworkReply::NetworkError error)
 
 } // namespace
 
+std::exception_ptr ChatCompletionsExchange::refusalOf(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty())
+        return std::make_exception_ptr(CloudPlannerError::requestFailed(-1));
+    if (scheme == u"http" && !isLoopback(url.host()))
+        return std::make_exception_ptr(CloudPlannerError::insecureEndpoint());
+    return nullptr;
+}
+
 QUrl ChatCompletionsExchange::requestURL(const QUrl& endpoint)
 {
     QString path = endpoint.path(QUrl::FullyEncoded);
@@ -73,8 +83,8 @@ ChatCompletionsExchange::ChatCompletionsExchange(QNetworkAccessManager& network,
     : QObject(parent), m_completion(std::move(completion))
 {
     const QUrl url = requestURL(configuration.endpoint);
-    if (!isContactable(url)) {
-        complete({}, std::make_exception_ptr(CloudPlannerError::requestFailed(-1)));
+    if (std::exception_ptr refusal = refusalOf(url)) {
+        complete({}, refusal);
         return;
     }
     // A line break in the key would end its header and start one of the key's making.

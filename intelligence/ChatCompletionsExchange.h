@@ -44,6 +44,10 @@ public:
     // stays.
     static QUrl requestURL(const QUrl& endpoint);
 
+    // Why no request may go to this address, or null when it may: the bearer key travels only over
+    // https, or over plain http to this computer's own loopback addresses, where local servers listen.
+    static std::exception_ptr refusalOf(const QUrl& url);
+
     struct Limits {
         std::chrono::milliseconds idle;     // the request fails when nothing arrives for that long
         std::chrono::milliseconds deadline; // and when it has not ended that long after it was sent

@@ -15,6 +15,8 @@ QString CloudPlannerError::errorDescription() const
         return QVLocalized(QStringLiteral("intelligence.cloud.invalidResponse"));
     case Kind::invalidAPIKey:
         return QVLocalized(QStringLiteral("intelligence.apiKey.controlCharacter"));
+    case Kind::insecureEndpoint:
+        return QVLocalized(QStringLiteral("intelligence.cloud.insecureEndpoint"));
     }
     return {};
 }

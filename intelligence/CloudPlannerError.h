@@ -12,12 +12,14 @@ public:
         emptyResponse,   // no text where the model's answer belongs
         invalidResponse, // a fenced answer without a line break after the opening fence or without a closing fence
         invalidAPIKey,   // the key holds a control character, which would break or add request headers
+        insecureEndpoint, // plain http to another computer, which would send the key unencrypted
     };
 
     static CloudPlannerError requestFailed(int status) { return CloudPlannerError(Kind::requestFailed, status); }
     static CloudPlannerError emptyResponse() { return CloudPlannerError(Kind::emptyResponse, 0); }
     static CloudPlannerError invalidResponse() { return CloudPlannerError(Kind::invalidResponse, 0); }
     static CloudPlannerError invalidAPIKey() { return CloudPlannerError(Kind::invalidAPIKey, 0); }
+    static CloudPlannerError insecureEndpoint() { return CloudPlannerError(Kind::insecureEndpoint, 0); }
 
     Kind kind() const { return m_kind; }
     // The HTTP status of requestFailed; 0 for the other kinds.

@@ -194,6 +194,51 @@ TEST(ChatCompletionsExchange, AddsTheCompletionsPathUnlessTheEndpointEndsWithIt)
     }
 }
 
+TEST_F(CloudDocumentPlannerTest, SendsTheKeyInTheClearOnlyToThisComputer)
+{
+    enum Outcome { sent, insecure, unusable };
+    const struct {
+        const char* endpoint;
+        Outcome outcome;
+    } cases[] = {
+        {"https://api.example.com/v1", sent},
+        {"https://192.0.2.7/v1", sent},
+        {"http://localhost:11434/v1", sent},
+        {"http://LOCALHOST:8080/v1", sent},
+        {"http://127.0.0.1:8080/v1", sent},
+        {"http://127.8.9.10/v1", sent},
+        {"http://[::1]:8080/v1", sent},
+        {"http://api.example.com/v1", insecure},
+        {"http://192.168.1.20:8080/v1", insecure},
+        {"http://128.0.0.1/v1", insecure},
+        {"http://[::2]/v1", insecure},
+        {"http://localhost.example.com/v1", insecure},
+        {"http:///v1", unusable},
+        {"ftp://127.0.0.1/v1", unusable},
+    };
+    for (const auto& test : cases) {
+        const std::exception_ptr refusal = ChatCompletionsExchange::refusalOf(QUrl(test.endpoint));
+        switch (test.outcome) {
+        case sent:
+            EXPECT_FALSE(refusal) << test.endpoint;
+            break;
+        case insecure:
+            EXPECT_EQ(errorAs<CloudPlannerError>(refusal), CloudPlannerError::insecureEndpoint()) << test.endpoint;
+            break;
+        case unusable:
+            EXPECT_EQ(errorAs<CloudPlannerError>(refusal), CloudPlannerError::requestFailed(-1)) << test.endpoint;
+            break;
+        }
+    }
+
+    configuration.endpoint = QUrl(QStringLiteral("http://192.0.2.7/v1"));
+    const QFuture<CloudConnectionResult> test = planner().testConnection(configuration);
+    ASSERT_TRUE(finishes(test));
+    EXPECT_EQ(errorDescription(failureOf(test)),
+              text("The endpoint uses plain http, which would send the API key unencrypted. Use an https address; "
+                   "plain http is allowed only for a server on this computer (localhost)."));
+}
+
 TEST_F(CloudDocumentPlannerTest, PostsTheConversationWithTheBearerKeyAndNoOtherCredential)
 {
     const CaptureSession session = sessionOf({click("Save", 0), click("Close", 2)});
