@@ -1,0 +1,38 @@
+#include "SettingsPane.h"
+
+#include <QBoxLayout>
+
+namespace qv {
+
+SettingsPane::SettingsPane(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    // The window's canvas shows through.
+    viewport()->setAutoFillBackground(false);
+
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget;
+    m_column->setMaximumWidth(maximumColumnWidth);
+    m_items = new QVBoxLayout(m_column);
+    m_items->setContentsMargins(24, 16, 24, 24);
+    m_items->setSpacing(16);
+    m_items->addStretch(1);
+    row->addWidget(m_column, 1);
+    row->addStretch(0);
+    setWidget(page);
+}
+
+void SettingsPane::addWidget(QWidget* item)
+{
+    // Items go above the stretch that keeps them at the top of a tall window.
+    m_items->insertWidget(m_items->count() - 1, item);
+}
+
+} // namespace qv

@@ -1,0 +1,176 @@
+#include "SettingsSidebar.h"
+
+#include "QVDivider.h"
+#include "QVFont.h"
+#include "QVLabel.h"
+#include "QVLocalized.h"
+#include "QVSidebarRow.h"
+#include "SettingsPresenter.h"
+#include "SettingsSurface.h"
+#include "SettingsText.h"
+#include "SettingsWindowShape.h"
+#include "SymbolButton.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace qv {
+
+namespace {
+
+// One row of the list: the section's symbol and title, stronger while selected.
+QVSidebarRow* makeRow(SettingsSection section, bool selected)
+{
+    const QVDynamicColor color = selected ? QVColor::text : QVColor::textSecondary;
+    auto* content = new QWidget;
+    auto* line = new QHBoxLayout(content);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    auto* symbolBox = new QWidget;
+    symbolBox->setFixedWidth(18);
+    auto* centred = new QHBoxLayout(symbolBox);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(new QVSymbolView(SettingsSections::symbol(section), 14, color), 0, Qt::AlignCenter);
+    line->addWidget(symbolBox);
+    line->addWidget(new QVLabel(SettingsSections::title(section),
+                                QVFont::text(13, selected ? QFont::DemiBold : QFont::Normal), color));
+    line->addStretch(1);
+    auto* row = new QVSidebarRow(content, 32);
+    row->setSelected(selected);
+    row->setObjectName(QStringLiteral("settings.sidebar.") + toString(section));
+    row->setAccessibleName(SettingsSections::title(section));
+    row->setCursor(Qt::PointingHandCursor);
+    return row;
+}
+
+QWidget* groupDivider()
+{
+    auto* spaced = new QWidget;
+    auto* column = new QVBoxLayout(spaced);
+    column->setContentsMargins(0, 5, 0, 5);
+    column->addWidget(new QVDivider(QVColor::border));
+    return spaced;
+}
+
+} // namespace
+
+SettingsSidebar::SettingsSidebar(SettingsPresenter& presenter, QWidget* parent)
+    : QWidget(parent)
+    , m_presenter(presenter)
+{
+    setObjectName(QStringLiteral("settings.sidebar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 20, 16, 16);
+    column->setSpacing(0);
+
+    column->addWidget(new QVLabel(QVLocalized(QStringLiteral("settings.sidebar.title")),
+                                  QVFont::text(21, QFont::DemiBold), QVColor::text));
+    column->addSpacing(16);
+
+    m_searchBox = new SettingsSurface(SettingsSurface::Look{QVColor::canvas, 7, QVColor::borderStrong, 1});
+    m_searchBox->setFixedHeight(36);
+    auto* searchRow = new QHBoxLayout(m_searchBox);
+    searchRow->setContentsMargins(12, 0, 12, 0);
+    searchRow->setSpacing(8);
+    m_searchSymbolBox = new QWidget;
+    m_searchSymbolBox->setLayout(new QHBoxLayout);
+    m_searchSymbolBox->layout()->setContentsMargins(0, 0, 0, 0);
+    searchRow->addWidget(m_searchSymbolBox);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("settings.search"));
+    m_search->setFrame(false);
+    m_search->setFont(SettingsText::inputFont());
+    m_search->setPlaceholderText(QVLocalized(QStringLiteral("settings.search.placeholder")));
+    m_search->setAccessibleName(m_search->placeholderText());
+    QPalette transparent = m_search->palette();
+    transparent.setColor(QPalette::Base, Qt::transparent);
+    m_search->setPalette(transparent);
+    m_search->installEventFilter(this);
+    searchRow->addWidget(m_search, 1);
+    auto* clear = new SymbolButton(QStringLiteral("xmark.circle.fill"), 12.5, QVColor::textMuted,
+                                   QVLocalized(QStringLiteral("settings.search.clear")));
+    clear->setObjectName(QStringLiteral("settings.search.clear"));
+    m_clear = clear;
+    searchRow->addWidget(clear);
+    column->addWidget(m_searchBox);
+    column->addSpacing(16);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_list = new QWidget;
+    m_list->setAutoFillBackground(false);
+    m_rows = new QVBoxLayout(m_list);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(2);
+    scroll->setWidget(m_list);
+    column->addWidget(scroll, 1);
+
+    connect(m_search, &QLineEdit::textEdited, &presenter, &SettingsPresenter::setSearchText);
+    connect(clear, &QAbstractButton::clicked, &presenter, [this] { m_presenter.setSearchText(QString()); });
+    connect(&presenter, &SettingsPresenter::searchTextChanged, this, [this](const QString& text) {
+        if (m_search->text() != text)
+            m_search->setText(text);
+        rebuildList();
+    });
+    connect(&presenter, &SettingsPresenter::selectionChanged, this, &SettingsSidebar::rebuildList);
+    rebuildList();
+    followSearchFocus();
+}
+
+void SettingsSidebar::rebuildList()
+{
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_clear->setVisible(!m_presenter.searchText().isEmpty());
+    const std::vector<SettingsSection> sections = m_presenter.listedSections();
+    for (const SettingsSection section : sections) {
+        QVSidebarRow* row = makeRow(section, section == m_presenter.selection());
+        connect(row, &QVSidebarRow::clicked, &m_presenter, [this, section] { m_presenter.select(section); });
+        m_rows->addWidget(row);
+        if (m_presenter.showsGroupDividers()
+            && (section == SettingsSection::intelligence || section == SettingsSection::storage))
+            m_rows->addWidget(groupDivider());
+    }
+    if (sections.empty()) {
+        auto* none = SettingsText::hint(QVLocalized(QStringLiteral("settings.search.noResults")));
+        none->setObjectName(QStringLiteral("settings.search.noResults"));
+        none->setContentsMargins(12, 8, 12, 0);
+        m_rows->addWidget(none);
+    }
+    m_rows->addStretch(1);
+}
+
+void SettingsSidebar::followSearchFocus()
+{
+    const bool focused = m_search->hasFocus();
+    SettingsSurface::Look look = m_searchBox->look();
+    look.stroke = focused ? QVColor::textSecondary : QVColor::borderStrong;
+    m_searchBox->setLook(look);
+    delete m_searchSymbolBox->layout()->takeAt(0);
+    qDeleteAll(m_searchSymbolBox->findChildren<QVSymbolView*>(Qt::FindDirectChildrenOnly));
+    m_searchSymbolBox->layout()->addWidget(
+        new QVSymbolView(QStringLiteral("magnifyingglass"), 13, focused ? QVColor::text : QVColor::textMuted));
+}
+
+bool SettingsSidebar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        followSearchFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsSidebar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    SettingsWindowShape::fillInside(painter, *this, QVColor::card);
+}
+
+} // namespace qv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SettingsSection.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace qv {
+
+class SettingsPresenter;
+class SettingsSurface;
+class QVSymbolView;
+
+// The settings window's sidebar: its title, the search field and the list of sections (with
+// dividers between the three groups while nothing is searched, and a line when the search finds
+// nothing). A click on a row selects its section; typing searches.
+class SettingsSidebar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SettingsSidebar(SettingsPresenter& presenter, QWidget* parent = nullptr);
+
+    QLineEdit* searchField() const { return m_search; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuildList();
+    void followSearchFocus();
+
+    SettingsPresenter& m_presenter;
+    SettingsSurface* m_searchBox;
+    QWidget* m_searchSymbolBox;
+    QLineEdit* m_search;
+    QWidget* m_clear;
+    QWidget* m_list;
+    QVBoxLayout* m_rows;
+};
+
+} // namespace qv

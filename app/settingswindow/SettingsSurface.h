@@ -1,0 +1,42 @@
+#pragma once
+
+#include "QVColor.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace qv {
+
+// A rounded face for the settings window's boxes (group cards, input fields, wells, notices): a
+// fill with corners of `radius` and, where given, a line of `strokeWidth` along the inside of its
+// edge. Children are laid out by the caller.
+class SettingsSurface : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Look {
+        QVDynamicColor fill;
+        double radius = 0;
+        std::optional<QVDynamicColor> stroke = std::nullopt;
+        double strokeWidth = 1;
+    };
+
+    // A card face with a strong outline, the look of groups, notices and input fields.
+    static Look card(double radius);
+    // A recessed face without outline, the look of paths and lists.
+    static Look well(double radius);
+
+    explicit SettingsSurface(Look look, QWidget* parent = nullptr);
+
+    const Look& look() const { return m_look; }
+    void setLook(const Look& look);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Look m_look;
+};
+
+} // namespace qv

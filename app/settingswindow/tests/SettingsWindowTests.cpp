@@ -1,0 +1,173 @@
+// The settings window as the user meets it: opening and closing, the sidebar's search, the status
+// line with Save and the section reset, and the gallery of every section.
+#include "Gallery.h"
+#include "QVButton.h"
+#include "QVDivider.h"
+#include "QVLabel.h"
+#include "QVLocalized.h"
+#include "QVSidebarRow.h"
+#include "SettingsTestSupport.h"
+#include "settingswindow/SettingsActionBar.h"
+#include "settingswindow/SettingsPresenter.h"
+#include "settingswindow/SettingsSidebar.h"
+#include "settingswindow/SettingsView.h"
+#include "settingswindow/SettingsWindowController.h"
+#include "settingswindow/SymbolLabel.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+QStringList sidebarRows(const SettingsView& window)
+{
+    QStringList rows;
+    for (const QVSidebarRow* row : window.sidebar()->findChildren<QVSidebarRow*>())
+        rows.append(row->objectName().section(QLatin1Char('.'), -1));
+    return rows;
+}
+
+int dividers(const SettingsView& window)
+{
+    return int(window.sidebar()->findChildren<QVDivider*>().size());
+}
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    test::WindowFixture fixture;
+};
+
+TEST_F(SettingsWindowTest, ShowBringsTheSameWindowForwardUntilItIsClosed)
+{
+    SettingsWindowController controller(fixture.services());
+    controller.show();
+    QPointer<SettingsView> first = controller.window();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), SettingsView::defaultWindowSize);
+    EXPECT_EQ(first->minimumSize(), QSize(SettingsView::minimumWindowSize));
+    EXPECT_EQ(first->presenter().selection(), SettingsSection::general);
+    first->presenter().select(SettingsSection::storage);
+    first->presenter().setSearchText(QStringLiteral("stor"));
+
+    controller.show();
+    EXPECT_EQ(controller.window(), first.data());
+    EXPECT_EQ(first->presenter().selection(), SettingsSection::storage);
+
+    // The header's close button closes it for good; the next window starts afresh.
+    QTest::mouseClick(test::find<QAbstractButton>(*first, QStringLiteral("settings.close")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    controller.show();
+    ASSERT_TRUE(controller.window());
+    EXPECT_EQ(controller.window()->presenter().selection(), SettingsSection::general);
+    EXPECT_EQ(controller.window()->presenter().searchText(), QString());
+    EXPECT_EQ(controller.window()->presenter().saveState(), SettingsSaveState::idle);
+    EXPECT_TRUE(controller.window()->sidebar()->searchField()->text().isEmpty());
+}
+
+TEST_F(SettingsWindowTest, TheSidebarFollowsTheSearch)
+{
+    SettingsView window(fixture.services());
+    auto* search = window.sidebar()->searchField();
+    auto* clear = test::find(window, QStringLiteral("settings.search.clear"));
+    EXPECT_EQ(sidebarRows(window), (QStringList{"capture", "intelligence", "privacy", "storage", "branding",
+                                                "integration", "general"}));
+    EXPECT_EQ(dividers(window), 2);
+    EXPECT_TRUE(clear->isHidden());
+
+    QTest::keyClicks(search, QStringLiteral("  "));
+    EXPECT_EQ(sidebarRows(window).size(), 7) << "spaces find everything";
+    EXPECT_EQ(dividers(window), 0) << "but are a search";
+    EXPECT_FALSE(clear->isHidden());
+
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("brand"));
+    EXPECT_EQ(sidebarRows(window), QStringList{"branding"});
+    EXPECT_EQ(window.presenter().selection(), SettingsSection::branding);
+    EXPECT_EQ(window.pane()->objectName(), QStringLiteral("settings.pane.branding"));
+    EXPECT_EQ(test::find<QVLabel>(window, QStringLiteral("settings.header.title"))->text(), QStringLiteral("Branding & Layout"));
+
+    QTest::keyClicks(search, QStringLiteral("zzz"));
+    EXPECT_TRUE(sidebarRows(window).isEmpty());
+    EXPECT_NE(window.sidebar()->findChild<QVLabel*>(QStringLiteral("settings.search.noResults")), nullptr);
+    EXPECT_EQ(window.pane()->objectName(), QStringLiteral("settings.pane.branding")) << "the last section stays";
+
+    QTest::mouseClick(static_cast<QAbstractButton*>(clear), Qt::LeftButton);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(sidebarRows(window).size(), 7);
+
+    // A click on a row selects its section.
+    auto* privacy = test::find<QVSidebarRow>(window, QStringLiteral("settings.sidebar.privacy"));
+    QTest::mouseClick(privacy, Qt::LeftButton);
+    EXPECT_EQ(window.presenter().selection(), SettingsSection::privacy);
+}
+
+TEST_F(SettingsWindowTest, SaveAndResetShowTheirOutcomeInTheStatusLine)
+{
+    SettingsView window(fixture.services());
+    window.show();
+    SettingsActionBar& bar = *window.actionBar();
+    const auto status = [&] { return bar.status()->text(); };
+    EXPECT_EQ(status(), QVLocalized(QStringLiteral("settings.actions.autosave.hint")));
+
+    fixture.settings->setShowsMenuBarItem(false);
+    EXPECT_EQ(status(), QVLocalized(QStringLiteral("settings.actions.autosaved")));
+    // Return is the window's default action.
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(window.presenter().saveState(), SettingsSaveState::saved);
+    EXPECT_EQ(bar.status()->symbol(), QStringLiteral("checkmark.circle.fill"));
+
+    for (const auto& [section, canReset] : {std::pair{SettingsSection::privacy, false},
+                                            std::pair{SettingsSection::integration, false},
+                                            std::pair{SettingsSection::capture, true},
+                                            std::pair{SettingsSection::general, true}}) {
+        window.presenter().select(section);
+        EXPECT_EQ(bar.resetButton()->isEnabled(), canReset) << toString(section).toStdString();
+    }
+
+    // The general section's reset, confirmed: its settings go back and the status says so.
+    QTest::mouseClick(bar.resetButton(), Qt::LeftButton);
+    QMessageBox* confirmation = test::openAlert(window, QStringLiteral("settings.resetConfirmation"));
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->text(), QStringLiteral("Reset “General” settings?"));
+    test::press(*confirmation, QVLocalized(QStringLiteral("common.cancel")));
+    EXPECT_FALSE(fixture.settings->showsMenuBarItem());
+
+    QTest::mouseClick(bar.resetButton(), Qt::LeftButton);
+    confirmation = test::openAlert(window, QStringLiteral("settings.resetConfirmation"));
+    ASSERT_NE(confirmation, nullptr);
+    test::press(*confirmation, QVLocalized(QStringLiteral("settings.actions.reset")));
+    EXPECT_TRUE(fixture.settings->showsMenuBarItem());
+    EXPECT_EQ(status(), QVLocalized(QStringLiteral("settings.actions.reset.done")));
+}
+
+TEST_F(SettingsWindowTest, EverySectionInTheGallery)
+{
+    fixture.settings->setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+    fixture.settings->setDefaultTarget(CaptureTarget::region);
+    fixture.settings->setDefaultRegion(QRectF(120, 80, 1280.7, 720.2));
+    fixture.settings->setRetentionPolicy(RetentionPolicy(RetentionPolicy::Mode::byAge, 90, 50));
+    fixture.diagnostics.recordRequestStarted(IntelligenceUsageOperation::connection);
+    fixture.diagnostics.record(IntelligenceLogLevel::info, QStringLiteral("connection"),
+                               QStringLiteral("Testing gpt-5-mini at api.example.com"));
+    fixture.diagnostics.recordRequestCompleted(IntelligenceUsageOperation::connection, true);
+    fixture.diagnostics.record(IntelligenceLogLevel::success, QStringLiteral("connection"),
+                               QStringLiteral("Connection answered in 212 ms"));
+    fixture.diagnostics.record(IntelligenceLogLevel::warning, QStringLiteral("recording"),
+                               QStringLiteral("Recording stopped: the disk is almost full"));
+    SettingsView window(fixture.services());
+    for (const SettingsSection section : allCases<SettingsSection>()) {
+        window.presenter().select(section);
+        const test::GalleryPictures pictures =
+            test::renderToGallery(window, SettingsView::defaultWindowSize, QStringLiteral("settings-") + toString(section));
+        EXPECT_FALSE(pictures.light.isNull());
+        // The window draws its own rounded corners: the very corner stays clear.
+        EXPECT_EQ(pictures.dark.pixelColor(0, 0).alpha(), 0);
+        EXPECT_EQ(pictures.dark.pixelColor(500, 350).alpha(), 255);
+    }
+}
+
+} // namespace
