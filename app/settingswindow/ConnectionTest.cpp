@@ -33,7 +33,7 @@ std::optional<CloudIntelligenceConfiguration> ConnectionTest::configuration(cons
 
 bool ConnectionTest::canStart() const
 {
-    return m_state.kind != State::Kind::testing && configuration(m_settings).has_value();
+    return m_tester && m_state.kind != State::Kind::testing && configuration(m_settings).has_value();
 }
 
 void ConnectionTest::start()

@@ -41,7 +41,7 @@ public:
     static std::optional<CloudIntelligenceConfiguration> configuration(const AppSettings& settings);
 
     const State& state() const { return m_state; }
-    // Whether the button may start a test: a configuration exists and no test runs.
+    // Whether the button may start a test: there is a tester, a configuration exists and no test runs.
     bool canStart() const;
     // Does nothing unless canStart().
     void start();

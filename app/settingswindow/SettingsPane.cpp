@@ -1,6 +1,7 @@
 #include "SettingsPane.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 
 namespace qv {
 
@@ -27,6 +28,19 @@ SettingsPane::SettingsPane(QWidget* parent)
     row->addWidget(m_column, 1);
     row->addStretch(0);
     setWidget(page);
+    page->installEventFilter(this);
+}
+
+bool SettingsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // The page's height depends on its width (wrapped hints), and the scroll area measures it only
+    // when its own size changes: a page whose content grew or wrapped anew would stay squeezed into
+    // the old height. So each new layout of the page is measured again.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        widget()->layout()->activate();
+        setWidgetResizable(true);
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void SettingsPane::addWidget(QWidget* item)

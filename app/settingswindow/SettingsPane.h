@@ -20,6 +20,9 @@ public:
     void addWidget(QWidget* item);
     QWidget* column() const { return m_column; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* m_column;
     QVBoxLayout* m_items;

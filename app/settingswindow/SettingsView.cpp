@@ -138,7 +138,7 @@ void SettingsView::showSection(SettingsSection section)
     QWidget* next = makePane(section);
     next->setObjectName(QStringLiteral("settings.pane.") + toString(section));
     if (m_pane) {
-        m_detail->replaceWidget(m_pane, next);
+        delete m_detail->replaceWidget(m_pane, next);
         delete m_pane;
     } else {
         // Where the stretch held the pane's place.

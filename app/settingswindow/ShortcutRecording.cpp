@@ -35,7 +35,6 @@ void ShortcutRecording::keyPressed(std::uint16_t keyCode, HotKeyModifiers modifi
         return;
     if (keyCode == KeyCode::deleteKey || keyCode == KeyCode::forwardDelete) {
         stop();
-        m_refusal.reset(); // the default binding is back: nothing is refused
         onRecord(clearingBinding());
         return;
     }
@@ -50,8 +49,6 @@ void ShortcutRecording::keyPressed(std::uint16_t keyCode, HotKeyModifiers modifi
         m_liveModifiers = {};
         return;
     }
-    // The combination is taken: a refusal of an earlier one no longer says anything true.
-    m_refusal.reset();
     stop();
 }
 

@@ -4,6 +4,7 @@
 #include "editorwindow/EditorWindowController.h"
 #include "library/LibraryWindowController.h"
 #include "library/ProjectPackageController.h"
+#include "settingswindow/ProgramSettingsWindow.h"
 
 #include <QApplication>
 
@@ -45,12 +46,13 @@ std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
 
 } // namespace
 
-// The windows and services of this build: the library window, and no wizard yet.
+// The windows and services of this build: the library and settings windows, and no wizard yet.
 AppDelegate::Parts AppDelegate::Parts::standard()
 {
     Parts parts;
     parts.libraryWindow = makeLibraryWindow;
     parts.onboarding = [](AppDelegate& delegate) { return std::make_unique<WizardNotBuilt>(delegate); };
+    parts.settingsWindow = makeProgramSettingsWindow;
     parts.editorWindow = [](AppDelegate& delegate, const CaptureSession& session,
                             std::function<void(const QUuid&)> onClose) -> std::unique_ptr<EditorWindow> {
         EditorWindowController::Flows flows;

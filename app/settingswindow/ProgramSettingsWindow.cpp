@@ -1,0 +1,43 @@
+#include "ProgramSettingsWindow.h"
+
+#include "CloudDocumentPlanner.h"
+#include "GlobalHotKeyState.h"
+#include "PermissionsService.h"
+#include "ProgramRelaunch.h"
+#include "SettingsView.h"
+#include "SettingsWindowController.h"
+#include "library/FileViewer.h"
+#include "shell/AppDelegate.h"
+
+#include <QNetworkAccessManager>
+
+namespace qv {
+
+std::unique_ptr<SettingsWindow> makeProgramSettingsWindow(AppDelegate& delegate)
+{
+    // Both live as long as the delegate: the hot-key layer reports into the one state, and a
+    // connection test may outlive the window that started it.
+    auto* hotKeys = new GlobalHotKeyState(&delegate);
+    auto* network = new QNetworkAccessManager(&delegate);
+
+    SettingsServices services;
+    services.settings = &delegate.settings();
+    services.hotKeys = hotKeys;
+    services.maintenance = delegate.storageMaintenanceActions();
+    services.reopenWizard = [&delegate] { delegate.reopenWizard(); };
+    services.testConnection = [network](const CloudIntelligenceConfiguration& configuration) {
+        return CloudDocumentPlanner(network).testConnection(configuration);
+    };
+    if (delegate.permissions().canOpenSettings(PermissionKind::accessibility))
+        services.openPrivacySettings = [&delegate] { delegate.permissions().openSettings(PermissionKind::accessibility); };
+    services.relaunch = [&delegate] {
+        // The program quits even when the new instance could not start: the language is stored
+        // and applies at the next start.
+        ProgramRelaunch::startAgain();
+        delegate.terminate();
+    };
+    services.revealFolder = FileViewer::reveal;
+    return std::make_unique<SettingsWindowController>(std::move(services));
+}
+
+} // namespace qv
