@@ -75,10 +75,12 @@ SettingsSidebar::SettingsSidebar(SettingsPresenter& presenter, QWidget* parent)
     auto* searchRow = new QHBoxLayout(m_searchBox);
     searchRow->setContentsMargins(12, 0, 12, 0);
     searchRow->setSpacing(8);
-    m_searchSymbolBox = new QWidget;
-    m_searchSymbolBox->setLayout(new QHBoxLayout);
-    m_searchSymbolBox->layout()->setContentsMargins(0, 0, 0, 0);
-    searchRow->addWidget(m_searchSymbolBox);
+    // The magnifier in the colour of the field's focus: one of two, so that no widget is made or
+    // deleted while the focus moves (which it also does while the window goes away).
+    m_searchSymbolIdle = new QVSymbolView(QStringLiteral("magnifyingglass"), 13, QVColor::textMuted);
+    m_searchSymbolFocused = new QVSymbolView(QStringLiteral("magnifyingglass"), 13, QVColor::text);
+    searchRow->addWidget(m_searchSymbolIdle);
+    searchRow->addWidget(m_searchSymbolFocused);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("settings.search"));
     m_search->setFrame(false);
@@ -154,10 +156,8 @@ void SettingsSidebar::followSearchFocus()
     SettingsSurface::Look look = m_searchBox->look();
     look.stroke = focused ? QVColor::textSecondary : QVColor::borderStrong;
     m_searchBox->setLook(look);
-    delete m_searchSymbolBox->layout()->takeAt(0);
-    qDeleteAll(m_searchSymbolBox->findChildren<QVSymbolView*>(Qt::FindDirectChildrenOnly));
-    m_searchSymbolBox->layout()->addWidget(
-        new QVSymbolView(QStringLiteral("magnifyingglass"), 13, focused ? QVColor::text : QVColor::textMuted));
+    m_searchSymbolIdle->setVisible(!focused);
+    m_searchSymbolFocused->setVisible(focused);
 }
 
 bool SettingsSidebar::eventFilter(QObject* watched, QEvent* event)

@@ -34,7 +34,8 @@ private:
 
     SettingsPresenter& m_presenter;
     SettingsSurface* m_searchBox;
-    QWidget* m_searchSymbolBox;
+    QWidget* m_searchSymbolIdle;
+    QWidget* m_searchSymbolFocused;
     QLineEdit* m_search;
     QWidget* m_clear;
     QWidget* m_list;
