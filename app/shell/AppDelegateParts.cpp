@@ -4,6 +4,7 @@
 #include "editorwindow/EditorWindowController.h"
 #include "library/LibraryWindowController.h"
 #include "library/ProjectPackageController.h"
+#include "onboarding/ProgramOnboardingWindow.h"
 #include "settingswindow/ProgramSettingsWindow.h"
 
 #include <QApplication>
@@ -11,19 +12,6 @@
 namespace qv {
 
 namespace {
-
-// The first-run wizard is not built yet: the program goes on to its library at once.
-class WizardNotBuilt final : public OnboardingWindow {
-public:
-    explicit WizardNotBuilt(AppDelegate& delegate)
-        : m_delegate(delegate)
-    {
-    }
-    void show(OnboardingPage) override { m_delegate.onboardingFinished(); }
-
-private:
-    AppDelegate& m_delegate;
-};
 
 std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
 {
@@ -46,12 +34,12 @@ std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
 
 } // namespace
 
-// The windows and services of this build: the library and settings windows, and no wizard yet.
+// The windows of this build.
 AppDelegate::Parts AppDelegate::Parts::standard()
 {
     Parts parts;
     parts.libraryWindow = makeLibraryWindow;
-    parts.onboarding = [](AppDelegate& delegate) { return std::make_unique<WizardNotBuilt>(delegate); };
+    parts.onboarding = makeProgramOnboardingWindow;
     parts.settingsWindow = makeProgramSettingsWindow;
     parts.editorWindow = [](AppDelegate& delegate, const CaptureSession& session,
                             std::function<void(const QUuid&)> onClose) -> std::unique_ptr<EditorWindow> {

@@ -1,0 +1,460 @@
+#include "OnboardingPages.h"
+
+#include "AppSettings.h"
+#include "OnboardingPreview.h"
+#include "PermissionsService.h"
+#include "QVButton.h"
+#include "QVChip.h"
+#include "QVColor.h"
+#include "QVFont.h"
+#include "QVLabel.h"
+#include "QVLocalized.h"
+#include "QVPainting.h"
+#include "QVPlainText.h"
+#include "QVSymbol.h"
+#include "settingswindow/LinkButton.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+namespace qv {
+
+namespace {
+
+// The wizard is always dark: its tokens are read in the dark look.
+QColor dark(QVDynamicColor color, double opacity = 1)
+{
+    QColor resolved = color.resolve(QVAppearance::dark);
+    resolved.setAlphaF(float(opacity));
+    return resolved;
+}
+
+QColor white(double opacity)
+{
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+// A rounded face with an optional outline drawn inside it.
+class Panel : public QWidget {
+public:
+    Panel(QColor fill, double radius, std::optional<QColor> stroke = std::nullopt)
+        : m_fill(fill)
+        , m_radius(radius)
+        , m_stroke(stroke)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QVPainting::fillRoundedRect(painter, QRectF(rect()), m_radius, m_fill);
+        if (m_stroke)
+            QVPainting::strokeRoundedRectInside(painter, QRectF(rect()), m_radius, 1, *m_stroke);
+    }
+
+private:
+    QColor m_fill;
+    double m_radius;
+    std::optional<QColor> m_stroke;
+};
+
+QVLabel* wrapped(const QString& text, const QFont& font, QVDynamicColor color)
+{
+    auto* label = new QVLabel(text, font, color);
+    label->setWordWrap(true);
+    return label;
+}
+
+// `widget` in the middle of a row. Rather than an alignment, which would measure wrapped texts at
+// their natural width and squeeze them in height.
+QHBoxLayout* centred(QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(widget);
+    row->addStretch(1);
+    return row;
+}
+
+// The symbol in its tile, the title and the subtitle, centred.
+QWidget* header(const QString& symbol, const char* titleKey, const char* subtitleKey)
+{
+    auto* header = new QWidget;
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* tile = new Panel(white(0.08), 18, white(0.08));
+    tile->setFixedSize(70, 70);
+    auto* tileLayout = new QVBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    tileLayout->addWidget(new QVSymbolView(symbol, 32, QVColor::text), 0, Qt::AlignCenter);
+    column->addWidget(tile, 0, Qt::AlignHCenter);
+    auto* title = wrapped(QVLocalized(QString::fromLatin1(titleKey)), QVFont::text(28, QFont::DemiBold), QVColor::text);
+    title->setObjectName(QStringLiteral("onboarding.title"));
+    title->setAlignment(Qt::AlignHCenter);
+    auto* subtitle =
+        wrapped(QVLocalized(QString::fromLatin1(subtitleKey)), QVFont::text(14, QFont::Normal), QVColor::textSecondary);
+    subtitle->setAlignment(Qt::AlignHCenter);
+    subtitle->setFixedWidth(560);
+    // At most three lines.
+    subtitle->setMaximumHeight(3 * QFontMetrics(subtitle->font()).lineSpacing() + 2);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    texts->addWidget(title);
+    texts->addLayout(centred(subtitle));
+    column->addLayout(texts);
+    return header;
+}
+
+QString caseName(PermissionKind kind)
+{
+    return toString(kind);
+}
+
+QColor tintColor(OnboardingPages::RowLook::Tint tint)
+{
+    switch (tint) {
+    case OnboardingPages::RowLook::Tint::secondary:
+        return dark(QVColor::textSecondary);
+    case OnboardingPages::RowLook::Tint::accent:
+        return dark(QVColor::accent);
+    case OnboardingPages::RowLook::Tint::muted:
+        return dark(QVColor::textMuted);
+    }
+    return dark(QVColor::textMuted);
+}
+
+// A symbol in a colour the design tokens do not name.
+class TintedSymbol final : public QWidget {
+public:
+    TintedSymbol(const QString& symbol, double size, QColor color)
+        : m_symbol(symbol)
+        , m_size(size)
+        , m_color(color)
+    {
+        setFixedSize(20, int(QVSymbol::boxSide(size)) + 2);
+        setObjectName(QStringLiteral("onboarding.status"));
+        setAccessibleName(symbol);
+    }
+    QString symbol() const { return m_symbol; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const double side = QVSymbol::boxSide(m_size);
+        QVSymbol::paint(painter, QRectF((width() - side) / 2, 1, side, side), m_symbol, m_size, m_color);
+    }
+
+private:
+    QString m_symbol;
+    double m_size;
+    QColor m_color;
+};
+
+} // namespace
+
+namespace OnboardingPages {
+
+QWidget* intro(OnboardingPage page)
+{
+    struct Content {
+        const char* symbol;
+        const char* title;
+        const char* subtitle;
+        OnboardingPreview::Kind preview;
+    };
+    const Content content = [page] {
+        switch (page) {
+        case OnboardingPage::capture:
+            return Content{"cursorarrow.click.2", QVKey("onboarding.capture.title"),
+                           QVKey("onboarding.capture.subtitle"), OnboardingPreview::Kind::capture};
+        case OnboardingPage::edit:
+            return Content{"rectangle.and.pencil.and.ellipsis", QVKey("onboarding.edit.title"),
+                           QVKey("onboarding.edit.subtitle"), OnboardingPreview::Kind::edit};
+        default:
+            return Content{"sparkles.rectangle.stack.fill", QVKey("onboarding.intro.title"),
+                           QVKey("onboarding.intro.subtitle"), OnboardingPreview::Kind::welcome};
+        }
+    }();
+    auto* widget = new QWidget;
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(72, 52, 72, 52);
+    column->setSpacing(32);
+    column->addStretch(1);
+    column->addWidget(header(QString::fromLatin1(content.symbol), content.title, content.subtitle));
+    auto* preview = new OnboardingPreview(content.preview);
+    preview->setFixedSize(620, 250);
+    column->addWidget(preview, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return widget;
+}
+
+RowLook rowLook(PermissionKind kind, PermissionStatus status)
+{
+    if (status == PermissionStatus::granted)
+        return {QStringLiteral("checkmark.circle.fill"), RowLook::Tint::secondary, false, false, false, false};
+    if (isRequired(kind)) {
+        return {status == PermissionStatus::denied ? QStringLiteral("exclamationmark.circle.fill")
+                                                   : QStringLiteral("circle.dashed"),
+                RowLook::Tint::accent, true, true, true, true};
+    }
+    return {QStringLiteral("circle.dashed"), RowLook::Tint::muted, false, false, true, true};
+}
+
+} // namespace OnboardingPages
+
+PermissionsPage::PermissionsPage(PermissionsService& permissions, bool x11Session, QWidget* parent)
+    : QWidget(parent)
+    , m_permissions(permissions)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(96, 56, 96, 56);
+    column->setSpacing(24);
+    column->addStretch(1);
+    column->addWidget(header(QStringLiteral("hand.raised.square.on.square.fill"), QVKey("onboarding.permissions.title"),
+                             QVKey("onboarding.permissions.subtitle")));
+    auto* list = new QWidget;
+    list->setFixedWidth(660);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(12);
+    if (!x11Session) {
+        // Nothing can be captured here; the library, the editor and export still work.
+        auto* notice = new Panel(dark(QVColor::accent, 0.12), 7, dark(QVColor::accent, 0.4));
+        notice->setObjectName(QStringLiteral("onboarding.x11Required"));
+        auto* row = new QHBoxLayout(notice);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+        row->addWidget(new TintedSymbol(QStringLiteral("exclamationmark.triangle.fill"), 14, dark(QVColor::accent)), 0,
+                       Qt::AlignTop);
+        row->addWidget(wrapped(QVLocalized(QStringLiteral("onboarding.x11Required")), QVFont::meta(), QVColor::text), 1);
+        listLayout->addWidget(notice);
+    }
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(12);
+    listLayout->addLayout(m_rows);
+
+    m_relaunchNotice = new Panel(white(0.055), 7, white(0.08));
+    m_relaunchNotice->setObjectName(QStringLiteral("onboarding.relaunchNotice"));
+    auto* noticeRow = new QHBoxLayout(m_relaunchNotice);
+    noticeRow->setContentsMargins(12, 12, 12, 12);
+    noticeRow->setSpacing(12);
+    noticeRow->addWidget(new TintedSymbol(QStringLiteral("arrow.clockwise.circle.fill"), 14, dark(QVColor::accent)), 0,
+                         Qt::AlignTop);
+    auto* noticeText = new QVBoxLayout;
+    noticeText->setSpacing(8);
+    noticeText->addWidget(new QVLabel(QVLocalized(QStringLiteral("onboarding.relaunch.title")),
+                                      QVFont::text(12.5, QFont::Medium), QVColor::text));
+    noticeText->addWidget(wrapped(QVLocalized(QStringLiteral("onboarding.relaunch.detail")), QVFont::meta(),
+                                  QVColor::textSecondary));
+    m_relaunchButton = new QVButton(QVLocalized(QStringLiteral("onboarding.relaunch.button")), QVSecondaryButtonStyle{});
+    m_relaunchButton->setObjectName(QStringLiteral("onboarding.relaunch"));
+    m_relaunchButton->hide();
+    noticeText->addWidget(m_relaunchButton, 0, Qt::AlignLeft);
+    noticeRow->addLayout(noticeText, 1);
+    m_relaunchNotice->hide();
+    listLayout->addWidget(m_relaunchNotice);
+    connect(m_relaunchButton, &QAbstractButton::clicked, this, [this] {
+        if (m_relaunch)
+            m_relaunch();
+    });
+
+    column->addLayout(centred(list));
+    column->addStretch(1);
+    connect(&permissions, &PermissionsService::statusesChanged, this, &PermissionsPage::rebuildRows);
+    rebuildRows();
+}
+
+void PermissionsPage::setRelaunch(std::function<void()> relaunch)
+{
+    m_relaunch = std::move(relaunch);
+    m_relaunchButton->setVisible(bool(m_relaunch));
+}
+
+void PermissionsPage::setShowsRelaunchNotice(bool shows)
+{
+    m_relaunchNotice->setVisible(shows);
+}
+
+void PermissionsPage::rebuildRows()
+{
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const PermissionKind kind : allCases<PermissionKind>()) {
+        // A fresh answer of the desktop for each row, whatever the last refresh published.
+        const PermissionStatus status = m_permissions.status(kind);
+        const OnboardingPages::RowLook look = OnboardingPages::rowLook(kind, status);
+        const QString name = caseName(kind);
+        auto* row = new Panel(dark(QVColor::card), 7,
+                              look.accentBorder ? dark(QVColor::accent, 0.4) : dark(QVColor::border));
+        row->setObjectName(QStringLiteral("onboarding.permission.") + name);
+        row->setAccessibleName(QVLocalized(QStringLiteral("permission.") + name));
+        row->setAccessibleDescription(status == PermissionStatus::granted
+                                          ? QVLocalized(QStringLiteral("onboarding.granted"))
+                                          : QVLocalized(QStringLiteral("permission.") + name + QStringLiteral(".denied")));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 12, 12, 12);
+        line->setSpacing(12);
+        line->addWidget(new TintedSymbol(look.symbol, 15, tintColor(look.tint)), 0, Qt::AlignTop);
+
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        auto* titleLine = new QHBoxLayout;
+        titleLine->setSpacing(8);
+        titleLine->addWidget(new QVLabel(QVLocalized(QStringLiteral("permission.") + name),
+                                         QVFont::text(12.5, QFont::Medium), QVColor::text));
+        titleLine->addWidget(new QVChip(QVLocalized(isRequired(kind) ? QStringLiteral("onboarding.required")
+                                                                     : QStringLiteral("onboarding.optional")),
+                                        std::nullopt, look.accentChip ? QVChip::Tone::accent : QVChip::Tone::neutral));
+        titleLine->addStretch(1);
+        texts->addLayout(titleLine);
+        texts->addWidget(wrapped(QVLocalized(QStringLiteral("permission.") + name + QStringLiteral(".why")),
+                                 QVFont::meta(), QVColor::textSecondary));
+        if (look.showsDeniedLine) {
+            auto* denied = wrapped(QVLocalized(QStringLiteral("onboarding.whenDenied"),
+                                               QVLocalized(QStringLiteral("permission.") + name + QStringLiteral(".denied"))),
+                                   QVFont::meta(), QVColor::textMuted);
+            denied->setObjectName(QStringLiteral("onboarding.denied"));
+            texts->addWidget(denied);
+        }
+        line->addLayout(texts, 1);
+        line->addSpacing(8);
+
+        if (look.offersActions) {
+            auto* actions = new QVBoxLayout;
+            actions->setSpacing(2);
+            // Only what can change the status on this desktop is offered: assistive technologies
+            // can be switched on from here, the display and its RECORD extension cannot.
+            if (kind == PermissionKind::accessibility) {
+                auto* grant = new QVButton(QVLocalized(QStringLiteral("onboarding.grant")), QVSecondaryButtonStyle{});
+                grant->setObjectName(QStringLiteral("onboarding.grant.") + name);
+                connect(grant, &QAbstractButton::clicked, this, [this, kind] {
+                    m_permissions.request(kind);
+                    Q_EMIT permissionActionTaken();
+                });
+                actions->addWidget(grant, 0, Qt::AlignRight);
+            }
+            if (m_permissions.canOpenSettings(kind)) {
+                auto* open = new LinkButton(QVLocalized(QStringLiteral("onboarding.openSettings")));
+                open->setObjectName(QStringLiteral("onboarding.openSettings.") + name);
+                connect(open, &QAbstractButton::clicked, this, [this, kind] {
+                    m_permissions.openSettings(kind);
+                    Q_EMIT permissionActionTaken();
+                });
+                actions->addWidget(open, 0, Qt::AlignRight);
+            }
+            actions->addStretch(1);
+            line->addLayout(actions);
+        } else {
+            line->addWidget(new QVLabel(QVLocalized(QStringLiteral("onboarding.granted")), QVFont::meta(), QVColor::textMuted),
+                            0, Qt::AlignTop);
+        }
+        m_rows->addWidget(row);
+    }
+}
+
+namespace {
+
+// One capture mode as a large selectable card.
+class ModeChoice final : public QAbstractButton {
+public:
+    ModeChoice(const QString& symbol, const QString& title, const QString& subtitle)
+        : m_symbol(symbol)
+        , m_subtitle(subtitle)
+    {
+        QVPlainText::setButtonTitle(*this, title);
+        setAccessibleName(title);
+        setCheckable(true);
+        setAutoExclusive(true);
+        setFixedSize(320, 190);
+        setCursor(Qt::PointingHandCursor);
+        connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+            setAccessibleDescription(on ? QVLocalized(QStringLiteral("onboarding.mode.selected")) : QString());
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool selected = isChecked();
+        const QRectF face(rect());
+        QVPainting::fillRoundedRect(painter, face, 10, white(selected ? 0.10 : 0.045));
+        QVPainting::strokeRoundedRectInside(painter, face, 10, 1, selected ? dark(QVColor::text, 0.75) : white(0.10));
+        const QRectF inside = face.adjusted(20, 20, -20, -20);
+        const QColor rowColor = dark(selected ? QVColor::text : QVColor::textSecondary);
+        const double symbolSide = QVSymbol::boxSide(26);
+        QVSymbol::paint(painter, QRectF(inside.topLeft(), QSizeF(symbolSide, symbolSide)), m_symbol, 26, rowColor);
+        const double checkSide = QVSymbol::boxSide(18);
+        QVSymbol::paint(painter,
+                        QRectF(inside.right() - checkSide, inside.top() + (symbolSide - checkSide) / 2, checkSide, checkSide),
+                        selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 18, rowColor);
+        double y = inside.top() + symbolSide + 16;
+        const QFont titleFont = QVFont::text(16, QFont::DemiBold);
+        painter.setFont(titleFont);
+        painter.setPen(dark(QVColor::text));
+        const QFontMetricsF titleMetrics(titleFont);
+        painter.drawText(QRectF(inside.left(), y, inside.width(), titleMetrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                         titleMetrics.elidedText(text(), Qt::ElideRight, inside.width()));
+        y += titleMetrics.height() + 8;
+        const QFont subtitleFont = QVFont::text(12.5, QFont::Normal);
+        painter.setFont(subtitleFont);
+        painter.setPen(dark(QVColor::textSecondary));
+        const double maxHeight = 4 * QFontMetricsF(subtitleFont).lineSpacing();
+        painter.drawText(QRectF(inside.left(), y, inside.width(), std::min(maxHeight, inside.bottom() - y)),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_subtitle);
+        QVPainting::drawFocusRing(painter, *this, face, 10);
+    }
+
+private:
+    QString m_symbol;
+    QString m_subtitle;
+};
+
+} // namespace
+
+ModePage::ModePage(AppSettings& settings, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(96, 68, 96, 68);
+    column->setSpacing(24);
+    column->addStretch(1);
+    column->addWidget(header(QStringLiteral("record.circle"), QVKey("onboarding.mode.title"), QVKey("onboarding.mode.subtitle")));
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(16);
+    cards->addStretch(1);
+    struct Card {
+        CaptureMode mode;
+        const char* symbol;
+        const char* title;
+        const char* subtitle;
+    };
+    for (const Card& card : {Card{CaptureMode::actionDriven, "point.topleft.down.curvedto.point.bottomright.up",
+                                  QVKey("onboarding.mode.action.title"), QVKey("onboarding.mode.action.subtitle")},
+                             Card{CaptureMode::screenRecording, "video.badge.waveform",
+                                  QVKey("onboarding.mode.recording.title"), QVKey("onboarding.mode.recording.subtitle")}}) {
+        auto* choice = new ModeChoice(QString::fromLatin1(card.symbol), QVLocalized(QString::fromLatin1(card.title)),
+                                      QVLocalized(QString::fromLatin1(card.subtitle)));
+        choice->setObjectName(QStringLiteral("onboarding.mode.") + toString(card.mode));
+        choice->setChecked(settings.defaultMode() == card.mode);
+        const CaptureMode mode = card.mode;
+        connect(choice, &QAbstractButton::clicked, &settings, [&settings, mode] { settings.setDefaultMode(mode); });
+        connect(&settings, &AppSettings::defaultModeChanged, choice, [choice, mode](CaptureMode stored) {
+            choice->setChecked(stored == mode);
+        });
+        cards->addWidget(choice);
+    }
+    cards->addStretch(1);
+    column->addLayout(cards);
+    column->addStretch(1);
+}
+
+} // namespace qv
