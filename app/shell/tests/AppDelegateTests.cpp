@@ -361,8 +361,8 @@ TEST_F(AppDelegateTest, TheCloudModelIsUsedOnlyWhenItsSettingsAreComplete)
 
 TEST_F(AppDelegateTest, ThisBuildOpensTheLibraryWindowWhoseCloseQuits)
 {
-    // The wizard is not built: a first start goes on to the library.
-    settings.setHasCompletedOnboarding(false);
+    // Past the first-run wizard, a start opens the library.
+    settings.setHasCompletedOnboarding(true);
     AppDelegate delegate(AppDelegate::Parts::standard(), settings);
     const QuitCount ready(delegate);
     delegate.applicationDidFinishLaunching();
