@@ -18,6 +18,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -90,7 +92,8 @@ private:
 } // namespace
 
 OnboardingView::OnboardingView(Services services, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    // Titled and closable, neither resizable nor minimisable.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_services(std::move(services))
 {
     Q_ASSERT(m_services.settings && m_services.permissions && m_services.navigation);
@@ -240,6 +243,14 @@ void OnboardingView::closeEvent(QCloseEvent* event)
     disconnect(qApp, nullptr, this, nullptr);
     if (m_services.onFinish)
         m_services.onFinish();
+}
+
+void OnboardingView::mousePressEvent(QMouseEvent* event)
+{
+    // The background moves the window.
+    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove())
+        return;
+    QWidget::mousePressEvent(event);
 }
 
 void OnboardingView::paintEvent(QPaintEvent*)
