@@ -210,6 +210,7 @@ RowLook rowLook(PermissionKind kind, PermissionStatus status)
 PermissionsPage::PermissionsPage(PermissionsService& permissions, bool x11Session, QWidget* parent)
     : QWidget(parent)
     , m_permissions(permissions)
+    , m_x11Session(x11Session)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(96, 56, 96, 56);
@@ -294,10 +295,9 @@ void PermissionsPage::rebuildRows()
         auto* row = new Panel(dark(QVColor::card), 7,
                               look.accentBorder ? dark(QVColor::accent, 0.4) : dark(QVColor::border));
         row->setObjectName(QStringLiteral("onboarding.permission.") + name);
-        row->setAccessibleName(QVLocalized(QStringLiteral("permission.") + name));
-        row->setAccessibleDescription(status == PermissionStatus::granted
-                                          ? QVLocalized(QStringLiteral("onboarding.granted"))
-                                          : QVLocalized(QStringLiteral("permission.") + name + QStringLiteral(".denied")));
+        row->setAccessibleName(displayName(kind));
+        row->setAccessibleDescription(status == PermissionStatus::granted ? QVLocalized(QStringLiteral("onboarding.granted"))
+                                                                          : whenDenied(kind, !m_x11Session));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 12, 12, 12);
         line->setSpacing(12);
@@ -307,18 +307,15 @@ void PermissionsPage::rebuildRows()
         texts->setSpacing(3);
         auto* titleLine = new QHBoxLayout;
         titleLine->setSpacing(8);
-        titleLine->addWidget(new QVLabel(QVLocalized(QStringLiteral("permission.") + name),
-                                         QVFont::text(12.5, QFont::Medium), QVColor::text));
+        titleLine->addWidget(new QVLabel(displayName(kind), QVFont::text(12.5, QFont::Medium), QVColor::text));
         titleLine->addWidget(new QVChip(QVLocalized(isRequired(kind) ? QStringLiteral("onboarding.required")
                                                                      : QStringLiteral("onboarding.optional")),
                                         std::nullopt, look.accentChip ? QVChip::Tone::accent : QVChip::Tone::neutral));
         titleLine->addStretch(1);
         texts->addLayout(titleLine);
-        texts->addWidget(wrapped(QVLocalized(QStringLiteral("permission.") + name + QStringLiteral(".why")),
-                                 QVFont::meta(), QVColor::textSecondary));
+        texts->addWidget(wrapped(purpose(kind), QVFont::meta(), QVColor::textSecondary));
         if (look.showsDeniedLine) {
-            auto* denied = wrapped(QVLocalized(QStringLiteral("onboarding.whenDenied"),
-                                               QVLocalized(QStringLiteral("permission.") + name + QStringLiteral(".denied"))),
+            auto* denied = wrapped(QVLocalized(QStringLiteral("onboarding.whenDenied"), whenDenied(kind, !m_x11Session)),
                                    QVFont::meta(), QVColor::textMuted);
             denied->setObjectName(QStringLiteral("onboarding.denied"));
             texts->addWidget(denied);

@@ -55,6 +55,7 @@ private:
     void rebuildRows();
 
     PermissionsService& m_permissions;
+    bool m_x11Session;
     QVBoxLayout* m_rows;
     QWidget* m_relaunchNotice;
     QAbstractButton* m_relaunchButton;

@@ -63,7 +63,7 @@ TEST_F(OnboardingDesktopTest, TheAccessibilityRowSwitchesAssistiveTechnologiesOn
     const auto row = [&] {
         return wizard.window()->findChild<QWidget*>(QStringLiteral("onboarding.permission.accessibility"));
     };
-    const QString missing = QVLocalized(QStringLiteral("permission.accessibility.denied"));
+    const QString missing = whenDenied(PermissionKind::accessibility);
     const QString granted = QVLocalized(QStringLiteral("onboarding.granted"));
     ASSERT_NE(row(), nullptr);
     EXPECT_EQ(row()->accessibleDescription(), missing);
