@@ -2,6 +2,7 @@
 
 #include "PreferenceStore.h"
 #include "editorwindow/EditorWindowController.h"
+#include "editorwindow/ExportFlow.h"
 #include "library/LibraryWindowController.h"
 #include "library/ProjectPackageController.h"
 #include "onboarding/ProgramOnboardingWindow.h"
@@ -46,6 +47,12 @@ AppDelegate::Parts AppDelegate::Parts::standard()
         EditorWindowController::Flows flows;
         flows.cloudConfiguration = [&delegate] { return delegate.cloudIntelligenceConfiguration(); };
         flows.requestTermination = [&delegate] { delegate.terminate(); };
+        flows.exportDocument = [&delegate](EditorWindowController& controller) {
+            ExportFlow::of(controller, delegate.settings()).exportDocument();
+        };
+        flows.preview = [&delegate](EditorWindowController& controller) {
+            ExportFlow::of(controller, delegate.settings()).preview();
+        };
         return std::make_unique<EditorWindowController>(session, delegate.store(), std::move(onClose), std::move(flows));
     };
     return parts;

@@ -1,0 +1,26 @@
+#include "SharePreparationSheet.h"
+
+#include "ActivitySpinner.h"
+#include "QVColor.h"
+#include "QVFont.h"
+#include "QVLabel.h"
+#include "QVLocalized.h"
+
+#include <QHBoxLayout>
+
+namespace qv {
+
+SharePreparationSheet::SharePreparationSheet(QWidget* window) : SheetDialog(QStringLiteral("sharePreparation"), window)
+{
+    setWindowTitle(QVLocalized("webShare.title"));
+    setAccessibleName(windowTitle());
+    setFixedSize(280, 92);
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    layout->addWidget(new ActivitySpinner(QSize(16, 16)));
+    layout->addWidget(new QVLabel(QVLocalized("webShare.preparing"), QVFont::text(12.5, QFont::Medium), QVColor::text));
+    layout->addStretch(1);
+}
+
+} // namespace qv

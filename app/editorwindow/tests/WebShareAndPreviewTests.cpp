@@ -1,0 +1,196 @@
+#include "ExportFlowTestSupport.h"
+#include "Gallery.h"
+#include "PDFExporter.h"
+#include "QVMotion.h"
+#include "QVLabel.h"
+#include "QVLocalized.h"
+#include "editorwindow/SheetDialog.h"
+#include "editorwindow/PreviewSheet.h"
+#include "editorwindow/ShareMenu.h"
+#include "editorwindow/SwitchToggle.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThreadPool>
+#include <QUrlQuery>
+
+#include <filesystem>
+
+namespace qv {
+namespace {
+
+using test::clickStep;
+
+class WebShareTest : public test::ExportFlowFixture {
+protected:
+    CaptureSession guide()
+    {
+        CaptureSession session = test::sessionWith({clickStep("Open the settings", "a.png"), clickStep("Click Save", "a.png")});
+        return session;
+    }
+};
+
+TEST_F(WebShareTest, PagesAreWrittenPrivatelyOfferedAndRemovedWithTheWindow)
+{
+    const CaptureSession session = guide();
+    ExportFlow& flow = make(session);
+    writeScreenshot(session.id, "a.png", QSize(320, 200));
+    ExportChoices chosen = choices(ExportFormat::pdf); // the page is HTML whatever the format
+    chosen.brandName = QStringLiteral("Acme");
+    flow.runWebShare(chosen);
+    ASSERT_NE(flow.sharePreparationSheet(), nullptr);
+    QTest::keyClick(flow.sharePreparationSheet(), Qt::Key_Escape); // cannot be dismissed
+    EXPECT_TRUE(flow.sharePreparationSheet()->isVisible());
+    EXPECT_EQ(settings.brandName(), QStringLiteral("Acme"));
+    ASSERT_TRUE(test::waitUntil([&] { return picks.size() == 1; }));
+    EXPECT_EQ(flow.sharePreparationSheet(), nullptr);
+
+    flow.runWebShare(chosen);
+    ASSERT_TRUE(test::waitUntil([&] { return picks.size() == 2; }));
+    const QStringList folders = flow.sharedWebPageDirectories();
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_NE(folders[0], folders[1]);
+    const QRegularExpression name(QStringLiteral("^Quillora-Share-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"));
+    for (const QString& folder : folders) {
+        EXPECT_TRUE(name.match(QFileInfo(folder).fileName()).hasMatch()) << folder.toStdString();
+        EXPECT_EQ(std::filesystem::status(folder.toStdString()).permissions(), std::filesystem::perms::owner_all);
+    }
+    EXPECT_EQ(picks[1].file, folders[1] + QStringLiteral("/Publish a note.html"));
+    EXPECT_TRUE(test::readAll(picks[1].file).contains("Acme"));
+    EXPECT_EQ(picks[1].anchor, ExportFlow::sharePickerAnchor(controller->window()->size()));
+
+    closeWindow();
+    EXPECT_TRUE(temporaryEntries().isEmpty());
+    EXPECT_TRUE(alerts->alerts.empty());
+}
+
+TEST_F(WebShareTest, AFailedPageLeavesNoFolderAndSaysWhy)
+{
+    CaptureSession session = guide();
+    for (CaptureStep& step : session.steps)
+        step.isSkipped = true;
+    ExportFlow& flow = make(session);
+    flow.runWebShare(choices(ExportFormat::html));
+    ASSERT_TRUE(test::waitUntil([&] { return alerts->alerts.size() == 1; }));
+    EXPECT_EQ(alerts->alerts[0].message, QVLocalized("export.failed"));
+    EXPECT_EQ(alerts->alerts[0].detail, ExportError::noExportableSteps().errorDescription());
+    EXPECT_EQ(flow.sharePreparationSheet(), nullptr);
+    EXPECT_TRUE(flow.sharedWebPageDirectories().isEmpty());
+    EXPECT_TRUE(temporaryEntries().isEmpty());
+}
+
+TEST_F(WebShareTest, AWindowClosedWhileThePageIsWrittenLeavesNothing)
+{
+    const CaptureSession session = guide();
+    make(session);
+    writeScreenshot(session.id, "a.png", QSize(1600, 1000));
+    flow->runWebShare(choices(ExportFormat::html));
+    closeWindow();
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(test::waitUntil([&] { return temporaryEntries().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(picks.empty());
+    EXPECT_TRUE(alerts->alerts.empty());
+}
+
+TEST(SharePicker, AnchoredAtTheBottomEdgeInFromTheRight)
+{
+    EXPECT_EQ(ExportFlow::sharePickerAnchor(QSize(800, 600)), QPoint(776, 600));
+    EXPECT_EQ(ExportFlow::sharePickerAnchor(QSize(20, 600)), QPoint(0, 600));
+}
+
+TEST(ShareMenu, OffersTheDesktopsWaysAndMailsTheFile)
+{
+    QWidget window;
+    std::unique_ptr<QMenu> menu(ShareMenu::make(&window, "/tmp/Quillora-Share-X/Guide & more.html", "Guide & more"));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles, (QStringList{QVLocalized("webShare.openInBrowser"), QVLocalized("webShare.showInFolder"),
+                                   QVLocalized("webShare.copyPath"), QVLocalized("webShare.email")}));
+    const QUrl mail = ShareMenu::mailURL("/tmp/Quillora-Share-X/Guide & more.html", "Guide & more");
+    EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
+    const QUrlQuery query(mail);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), QStringLiteral("Guide & more"));
+    EXPECT_EQ(query.queryItemValue("attach", QUrl::FullyDecoded), QStringLiteral("/tmp/Quillora-Share-X/Guide & more.html"));
+}
+
+class PreviewTest : public test::ExportFlowFixture {
+protected:
+    PreviewSheet& open(const CaptureSession& session)
+    {
+        make(session);
+        for (const char* file : {"a.png", "b.png"})
+            writeScreenshot(session.id, file, QSize(480, 300));
+        flow->preview();
+        EXPECT_NE(flow->previewSheet(), nullptr);
+        return *flow->previewSheet();
+    }
+
+    bool isReady() const
+    {
+        return flow->previewSheet() && flow->previewSheet()->renderer().state() == PreviewRenderer::State::ready;
+    }
+};
+
+TEST_F(PreviewTest, ShowsThePageCountOfTheWrittenPdfAndRendersAgainForTheWatermark)
+{
+    settings.setPageLayout(PageLayout{.paper = PaperSize::letter, .includesCover = true, .density = PageDensity::onePerPage});
+    const CaptureSession session = test::sessionWith(
+        {clickStep("Open", "a.png"), clickStep("Type", "b.png"), clickStep("Save", "a.png")});
+    PreviewSheet& sheet = open(session);
+    EXPECT_EQ(sheet.subtitle()->text(),
+              QVLocalized("preview.subtitle", QVLocalized("paper.letter"), QVLocalized("density.onePerPage")));
+    flow->preview(); // one at a time
+    EXPECT_EQ(flow->previewSheet(), &sheet);
+    ASSERT_TRUE(test::waitUntil([&] { return isReady(); }, std::chrono::seconds(30)));
+
+    const QString first = sheet.renderer().file();
+    QPdfDocument written;
+    ASSERT_EQ(written.load(first), QPdfDocument::Error::None);
+    EXPECT_EQ(written.pageCount(), 4); // the cover and one page per step
+    EXPECT_EQ(sheet.pageCount()->text(), QVLocalized("preview.pageCount", 4));
+    EXPECT_TRUE(sheet.pageCount()->isVisible());
+    QVMotion::setEnabled(false);
+    test::renderToGallery(sheet, sheet.size(), "preview-sheet");
+    QVMotion::setEnabled(true);
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("QVPreview-")));
+    EXPECT_EQ(std::filesystem::status(QFileInfo(first).path().toStdString()).permissions(),
+              std::filesystem::perms::owner_all);
+
+    // Twice in a row: only the last render is shown and every other file goes.
+    QTest::mouseClick(sheet.watermarkToggle(), Qt::LeftButton);
+    EXPECT_EQ(sheet.renderer().state(), PreviewRenderer::State::rendering);
+    EXPECT_FALSE(QFile::exists(first));
+    QTest::mouseClick(sheet.watermarkToggle(), Qt::LeftButton);
+    QTest::mouseClick(sheet.watermarkToggle(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return isReady(); }, std::chrono::seconds(30)));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet.renderer().options().includesWatermark);
+    EXPECT_FALSE(settings.includesDocumentWatermark()); // the settings stay
+    EXPECT_EQ(temporaryEntries().size(), 1);
+    EXPECT_NE(sheet.renderer().file(), first);
+
+    const QString shown = sheet.renderer().file();
+    QTest::keyClick(&sheet, Qt::Key_Return); // Close
+    EXPECT_EQ(flow->previewSheet(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !QFile::exists(shown); }));
+    EXPECT_TRUE(temporaryEntries().isEmpty());
+}
+
+TEST_F(PreviewTest, AGuideWithEveryStepSkippedShowsTheEmptyState)
+{
+    CaptureStep skipped = clickStep("Open", "a.png");
+    skipped.isSkipped = true;
+    PreviewSheet& sheet = open(test::sessionWith({skipped}));
+    ASSERT_TRUE(test::waitUntil([&] { return sheet.renderer().state() == PreviewRenderer::State::empty; }));
+    EXPECT_FALSE(sheet.pageCount()->isVisible());
+    EXPECT_TRUE(temporaryEntries().isEmpty());
+}
+
+} // namespace
+} // namespace qv
