@@ -1,0 +1,143 @@
+// How often a running file export tells its progress sheet how far it got: a 100-step guide of
+// 2880 x 1800 screenshots written as a PDF by the editor's export flow, the writer on the pool and
+// the sheet's state on the GUI thread. Reports the longest wait between two updates the sheet saw
+// (from the start to the first, between updates, and from the last to the end), which must stay
+// within 250 ms; and the same for the first PDF the process writes, which loads the fonts first.
+#include "AppSettings.h"
+#include "ExportPlan.h"
+#include "PreferenceStore.h"
+#include "SessionStore.h"
+#include "editorwindow/EditorWindowController.h"
+#include "editorwindow/ExportFlow.h"
+#include "editorwindow/FileExportProgressState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace qv;
+
+constexpr int stepCount = 100;
+
+QImage screenshot(int variant)
+{
+    QImage image(2880, 1800, QImage::Format_RGB32);
+    image.fill(QColor(246, 246, 246));
+    QPainter painter(&image);
+    for (int y = 0; y < image.height(); y += 60)
+        painter.fillRect(0, y, image.width(), 30, QColor(225, 230 - variant % 20, 240));
+    painter.fillRect(600 + variant * 13 % 900, 400, 900, 700, QColor(255, 255, 255));
+    return image;
+}
+
+struct Guide {
+    QTemporaryDir folder;
+    SessionStore store{folder.path()};
+    CaptureSession session;
+
+    Guide()
+    {
+        session.id = QUuid::createUuid();
+        session.name = QStringLiteral("Benchmark guide");
+        session.createdAt = QDateTime::currentDateTimeUtc();
+        session.updatedAt = session.createdAt;
+        for (int i = 0; i < stepCount; ++i) {
+            session.steps.push_back(CaptureStep{.id = QUuid::createUuid(), .kind = ActionKind::click,
+                                                .capturedAt = session.createdAt,
+                                                .scaleFactor = 2, .actionPoint = QPointF(700 + i, 500),
+                                                .title = QStringLiteral("Click Save %1").arg(i + 1),
+                                                .caption = QStringLiteral("Saves the document.")});
+        }
+        store.create(session);
+        for (int i = 0; i < stepCount; ++i) {
+            const QByteArray png = *ExportPlan::encodePNG(screenshot(i));
+            session.steps[std::size_t(i)].screenshotFile = store.writeScreenshot(png, session.id, i + 1);
+        }
+        store.save(session);
+    }
+};
+
+// The gaps the sheet saw during one export.
+struct Gaps {
+    double longest = 0;
+    double beforeFirst = 0;
+    int updates = 0;
+    bool succeeded = false;
+};
+
+Gaps exportOnce(ExportFlow& flow, const Guide& guide, const QString& destination)
+{
+    Gaps gaps;
+    flow.beginFileExport(FileExportJob{guide.session, guide.store, ExportFormat::pdf, destination, {}});
+    FileExportProgressState* progress = flow.fileExportState();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    const auto seen = [&] {
+        gaps.longest = std::max(gaps.longest, double(clock.elapsed() - last));
+        last = clock.elapsed();
+    };
+    QEventLoop loop;
+    QObject::connect(progress, &FileExportProgressState::progressChanged, &loop, [&] {
+        if (gaps.updates++ == 0)
+            gaps.beforeFirst = double(clock.elapsed());
+        seen();
+    });
+    QObject::connect(progress, &FileExportProgressState::phaseChanged, &loop, [&] {
+        seen();
+        loop.quit();
+    });
+    loop.exec();
+    gaps.succeeded = progress->phase().kind == FileExportProgressState::Phase::Kind::succeeded;
+    flow.dismissFileExportProgress();
+    return gaps;
+}
+
+void BM_ProgressOfA100StepPdfExport(benchmark::State& state)
+{
+    static Guide guide;
+    QTemporaryDir preferences;
+    QTemporaryDir output;
+    PreferenceStore defaults(QString::fromLatin1(PreferenceStore::applicationDomain), preferences.path());
+    AppSettings settings(defaults);
+    EditorWindowController controller(guide.session, guide.store, [](const QUuid&) {});
+    controller.show();
+    ExportFlow::Services services;
+    services.temporaryFolder = output.path();
+    ExportFlow flow(controller, settings, services);
+    const QString destination = output.filePath(QStringLiteral("guide.pdf"));
+
+    // The first PDF of a process also loads the document fonts before its first page.
+    const Gaps first = exportOnce(flow, guide, destination);
+    double longest = 0;
+    int updates = 0;
+    for (auto _ : state) {
+        const Gaps gaps = exportOnce(flow, guide, destination);
+        if (!gaps.succeeded)
+            state.SkipWithError("the export failed");
+        longest = std::max(longest, gaps.longest);
+        updates += gaps.updates;
+    }
+    state.counters["longest_gap_ms"] = longest;
+    state.counters["updates_per_export"] = double(updates) / double(state.iterations());
+    state.counters["first_export_longest_gap_ms"] = first.longest;
+    state.counters["first_export_before_first_ms"] = first.beforeFirst;
+}
+BENCHMARK(BM_ProgressOfA100StepPdfExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
