@@ -121,7 +121,6 @@ protected:
     // The controller goes once its window has closed, as the application lets it go.
     void closeWindow()
     {
-        controller->allowsCloseWithoutSaving = true;
         controller->window()->close();
         ASSERT_TRUE(waitUntil([&] { return closes == 1; }));
         controller.reset();
