@@ -228,7 +228,14 @@ void LibraryModel::edit(const QUuid& sessionID, const std::function<bool(Capture
                                     [&](const CaptureSession& session) { return session.id == sessionID; });
     if (found == m_sessions.end())
         return;
-    CaptureSession changed = *found;
+    // The change goes onto what is stored, not onto the list's copy: an editor may have saved the
+    // guide since the list was read, and writing the older copy back would undo that work.
+    CaptureSession changed;
+    try {
+        changed = m_store.load(sessionID);
+    } catch (const std::exception&) {
+        return; // gone or unreadable: nothing is written over it
+    }
     if (!change(changed))
         return;
     try {
@@ -298,8 +305,16 @@ void LibraryModel::togglePinned(const QUuid& sessionID)
     });
 }
 
-void LibraryModel::duplicate(const CaptureSession& source)
+void LibraryModel::duplicate(const CaptureSession& listed)
 {
+    // Copied as stored, so that the manifest matches the media copied beside it.
+    CaptureSession source;
+    try {
+        source = m_store.load(listed.id);
+    } catch (const std::exception&) {
+        reload();
+        return;
+    }
     CaptureSession copy = source;
     copy.id = QUuid::createUuid();
     copy.name = QVLocalized(QStringLiteral("library.duplicateName"), source.name);

@@ -81,7 +81,7 @@ public:
     // Stores a finished, unpinned copy of the session named after it, with every screenshot,
     // evidence frame and the recording, under a new id, then reloads. When any step fails, the copy
     // is removed again and the library reloaded; nothing is reported.
-    void duplicate(const CaptureSession& source);
+    void duplicate(const CaptureSession& listed);
 
     // The sessions not marked finished, in list order.
     std::vector<CaptureSession> interruptedDrafts() const;

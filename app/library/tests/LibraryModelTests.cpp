@@ -130,6 +130,32 @@ TEST_F(LibraryModelTest, AnEditThatCannotBeSavedLeavesTheListAsStored)
     EXPECT_EQ(library->sessions()[0].name, "Guide");
 }
 
+TEST_F(LibraryModelTest, EditsAndCopiesStartFromWhatIsStoredNotFromAnOlderList)
+{
+    const CaptureSession guide = folder.add(session("Guide", 1, {"Old"}));
+    const auto library = model();
+    CaptureSession edited = stored(guide.id); // an editor saves before the library reads again
+    edited.steps.push_back(step("Added in the editor"));
+    edited.tags = {"Edited"};
+    folder.store().save(edited);
+
+    library->rename(guide.id, "Renamed");
+    library->togglePinned(guide.id);
+    library->addTag("Extra", guide.id);
+
+    const CaptureSession now = stored(guide.id);
+    EXPECT_EQ(now.name, "Renamed");
+    EXPECT_TRUE(now.isPinned);
+    EXPECT_EQ(now.steps.size(), edited.steps.size());
+    EXPECT_EQ(now.tags, (QStringList{"Edited", "Extra"}));
+    EXPECT_EQ(library->session(guide.id)->tags, now.tags);
+
+    library->duplicate(guide); // the caller's copy predates the editor's save
+    ASSERT_EQ(library->sessions().size(), 2u);
+    EXPECT_EQ(library->sessions()[0].name, "Renamed copy");
+    EXPECT_EQ(library->sessions()[0].steps.size(), edited.steps.size());
+}
+
 TEST_F(LibraryModelTest, RemovingATagEverywhereSavesOnlyTheSessionsThatCarriedIt)
 {
     const CaptureSession a = folder.add(session("A", 1, {"Draft", "Keep"}));
