@@ -352,6 +352,13 @@ void IntelligenceSettings::commitKey()
     m_keyRefusal->setVisible(refusal.has_value());
 }
 
+void IntelligenceSettings::hideEvent(QHideEvent* event)
+{
+    // A sidebar row takes no focus, so a key still in the field would otherwise go with the pane.
+    commitKey();
+    SettingsPane::hideEvent(event);
+}
+
 void IntelligenceSettings::followProvider()
 {
     const bool cloud = m_settings.intelligenceProvider() == IntelligenceProvider::openAICompatible;

@@ -26,8 +26,9 @@ class SymbolLabel;
 // the cloud service's usage counters and the program's activity log.
 //
 // The API key field never shows a stored key: it is empty, the status beside it says whether the
-// keyring holds one, and a key typed into it is stored when the field is left or Return is
-// pressed (not at every keystroke, so no part of a key is ever stored). A key the settings refuse
+// keyring holds one, and a key typed into it is stored when the field is left, Return is pressed
+// or the pane goes (another section, the window closing); never at every keystroke, so no part of
+// a key is ever stored. A key the settings refuse
 // (a pasted line break, for one) leaves the stored key and shows why.
 class IntelligenceSettings : public SettingsPane {
     Q_OBJECT
@@ -45,6 +46,9 @@ public:
         QVDynamicColor color;
     };
     static LevelLook levelLook(IntelligenceLogLevel level);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildFraming();

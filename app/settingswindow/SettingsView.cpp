@@ -138,6 +138,8 @@ void SettingsView::showSection(SettingsSection section)
     QWidget* next = makePane(section);
     next->setObjectName(QStringLiteral("settings.pane.") + toString(section));
     if (m_pane) {
+        // Hidden first, so that the pane can keep what it holds but has not stored yet.
+        m_pane->hide();
         delete m_detail->replaceWidget(m_pane, next);
         delete m_pane;
     } else {

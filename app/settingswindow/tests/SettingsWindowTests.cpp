@@ -7,6 +7,7 @@
 #include "QVLocalized.h"
 #include "QVSidebarRow.h"
 #include "SettingsTestSupport.h"
+#include "TestEnvironment.h"
 #include "settingswindow/SettingsActionBar.h"
 #include "settingswindow/SettingsPresenter.h"
 #include "settingswindow/SettingsSidebar.h"
@@ -168,6 +169,21 @@ TEST_F(SettingsWindowTest, EverySectionInTheGallery)
         EXPECT_EQ(pictures.dark.pixelColor(0, 0).alpha(), 0);
         EXPECT_EQ(pictures.dark.pixelColor(500, 350).alpha(), 255);
     }
+}
+
+TEST_F(SettingsWindowTest, AKeyLeftInItsFieldIsStoredWhenTheAuthorMovesToAnotherSection)
+{
+    fixture.settings->setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+    SettingsView window(fixture.services());
+    window.show();
+    window.presenter().select(SettingsSection::intelligence);
+    auto* field = test::find<QLineEdit>(window, QStringLiteral("settings.intelligence.apiKey"));
+    ASSERT_TRUE(test::waitUntil([&] { return field->isVisible(); }));
+    QTest::keyClicks(field, QStringLiteral("sk-typed-0002"));
+    // A sidebar row takes no focus: the field is never left before its pane goes.
+    QTest::mouseClick(test::find<QVSidebarRow>(window, QStringLiteral("settings.sidebar.privacy")), Qt::LeftButton);
+    EXPECT_EQ(window.presenter().selection(), SettingsSection::privacy);
+    EXPECT_EQ(fixture.keyring->key, QStringLiteral("sk-typed-0002"));
 }
 
 } // namespace
