@@ -15,9 +15,15 @@ QFont trackedSectionFont()
 } // namespace
 
 QVSectionLabel::QVSectionLabel(const QString& title, QWidget* parent)
-    : QVLabel(title.toUpper(), trackedSectionFont(), QVColor::textMuted, parent)
-    , m_title(title)
+    : QVLabel(QString(), trackedSectionFont(), QVColor::textMuted, parent)
 {
+    setTitle(title);
+}
+
+void QVSectionLabel::setTitle(const QString& title)
+{
+    m_title = title;
+    setText(title.toUpper());
     setAccessibleName(title);
 }
 

@@ -13,6 +13,7 @@ public:
     explicit QVSectionLabel(const QString& title, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
+    void setTitle(const QString& title);
 
 private:
     QString m_title;

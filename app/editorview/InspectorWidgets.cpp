@@ -1,0 +1,145 @@
+#include "InspectorWidgets.h"
+
+#include "QVFont.h"
+#include "QVLabel.h"
+#include "QVLengths.h"
+#include "QVPainting.h"
+#include "QVSymbol.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace qv::InspectorWidgets {
+
+namespace {
+
+class SymbolButton final : public QAbstractButton {
+public:
+    SymbolButton(const QString& symbol, const QString& label) : m_symbol(symbol)
+    {
+        setFixedSize(22, 22);
+        setToolTip(label);
+        setAccessibleName(label);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isDown())
+            painter.setOpacity(0.6);
+        QVSymbol::paint(painter, QRectF(rect()), m_symbol, 13, QVColor::textSecondary.resolve(this));
+        if (hasFocus())
+            QVPainting::drawFocusRing(painter, *this, QRectF(rect()), 6);
+    }
+
+private:
+    QString m_symbol;
+};
+
+} // namespace
+
+void OutlinedBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    QVPainting::fillRoundedRect(painter, bounds, QVRadius::md, QVColor::card.resolve(this));
+    QVPainting::strokeRoundedRectInside(painter, bounds, QVRadius::md, QVBorder::regular, m_outline.resolve(this));
+}
+
+QVBoxLayout* panelLayout(QWidget* panel, int spacing)
+{
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QVBoxLayout* addSection(QBoxLayout* parent)
+{
+    auto* section = new QVBoxLayout;
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(8);
+    parent->addLayout(section);
+    return section;
+}
+
+QVBoxLayout* sectionLayout(QWidget* section)
+{
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    return layout;
+}
+
+void addHeaderRow(QBoxLayout* parent, QWidget* leading, QWidget* trailing)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(leading, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(trailing, 0, Qt::AlignVCenter);
+    parent->addLayout(row);
+}
+
+QVLabel* addSliderRow(QBoxLayout* parent, QSlider* slider, const QString& name, const QString& title, int numberWidth,
+                      QWidget* label)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    if (label)
+        row->addWidget(label);
+    slider->setObjectName(name);
+    slider->setAccessibleName(title);
+    row->addWidget(slider, 1);
+    QVLabel* number = numberBox(numberWidth);
+    number->setObjectName(name + QStringLiteral("Text"));
+    row->addWidget(number);
+    parent->addLayout(row);
+    return number;
+}
+
+QVLabel* wrappedText(const QString& text, QVDynamicColor color)
+{
+    auto* label = new QVLabel(text, QVFont::meta(), color);
+    label->setWordWrap(true);
+    return label;
+}
+
+QVLabel* numberBox(int width)
+{
+    auto* label = new QVLabel(QString(), QVFont::meta(), QVColor::textSecondary);
+    label->setFixedWidth(width);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QAbstractButton* deleteButton(const QString& help)
+{
+    return new SymbolButton(QStringLiteral("trash"), help);
+}
+
+QLineEdit* textField(const QString& accessibleName)
+{
+    auto* field = new QLineEdit;
+    field->setFont(QVFont::text(12.5, QFont::Normal));
+    field->setAccessibleName(accessibleName);
+    return field;
+}
+
+void showText(QLineEdit& field, const QString& text)
+{
+    if (field.text() == text)
+        return;
+    const QSignalBlocker quiet(&field);
+    field.setText(text);
+}
+
+} // namespace qv::InspectorWidgets
