@@ -53,7 +53,7 @@ void CaptureInfoSection::setRows(const std::vector<CaptureInfoRow>& rows)
         const CaptureInfoRow shown = i < rows.size() ? rows[i] : CaptureInfoRow{};
         m_rows[i].label->setText(shown.label);
         m_rows[i].value->setText(shown.value);
-        m_rows[i].value->setAccessibleName(shown.label);
+        m_rows[i].value->setAccessibleDescription(shown.label);
     }
 }
 

@@ -79,7 +79,7 @@ void StepIntelligenceSection::setContent(const StepIntelligenceContent& content)
         m_rows[i].row->setVisible(shown);
         m_rows[i].label->setText(shown ? content.details[i].label : QString());
         m_rows[i].value->setText(shown ? content.details[i].value : QString());
-        m_rows[i].value->setAccessibleName(shown ? content.details[i].label : QString());
+        m_rows[i].value->setAccessibleDescription(shown ? content.details[i].label : QString());
     }
 }
 

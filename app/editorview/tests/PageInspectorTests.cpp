@@ -1,6 +1,6 @@
 // The page inspector on screen: typing, what is enabled for each selection, its sections, and texts
 // from outside shown as they are.
-#include "editorview/FramingContent.h"
+#include "editorview/ObjectInspector.h"
 #include "editorview/PageInspector.h"
 #include "Gallery.h"
 #include "InspectorTestSupport.h"
@@ -9,9 +9,13 @@
 #include "QVLocalized.h"
 #include "QVSectionLabel.h"
 
+#include <QAbstractSlider>
+#include <QAccessible>
 #include <QCheckBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -161,6 +165,41 @@ TEST_F(PageInspectorTest, TextsFromOutsideShowLiterally)
     EXPECT_EQ(find<QLabel>("inspector.intelligence.reason")->text(), hostile);
     for (const QLabel* label : inspector->findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+}
+
+TEST_F(PageInspectorTest, EveryControlOfBothInspectorsHasANameForScreenReaders)
+{
+    CaptureStep marked = clickStep("A");
+    marked.customCrop = QRectF(0, 0, 10, 10);
+    marked.annotations = {mark(AnnotationKind::badge, {0, 0}, {1, 1}), mark(AnnotationKind::redaction, {0, 0}, {1, 1}, true)};
+    openSteps({marked});
+    show();
+    auto* objects = new ObjectInspector(*model);
+    window->layout()->addWidget(objects);
+    QStringList unnamed;
+    const auto check = [&](QWidget* root) {
+        for (QWidget* control : root->findChildren<QWidget*>()) {
+            const bool interactive = qobject_cast<QAbstractButton*>(control)
+                                     || (qobject_cast<QAbstractSlider*>(control) && !qobject_cast<QScrollBar*>(control))
+                                     || qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control);
+            if (!control->isVisibleTo(root))
+                continue;
+            if (interactive && QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
+                unnamed.append(control->objectName() + " " + control->metaObject()->className());
+        }
+    };
+    check(inspector);
+    model->setSelectedStepIDs({marked.id, QUuid::createUuid()});
+    check(inspector);
+    select({0});
+    for (const auto& select : std::vector<std::function<void()>>{
+             [&] { model->setSelectedAnnotationID(std::nullopt); }, [&] { model->setClickHighlightSelected(true); },
+             [&] { model->setSelectedAnnotationID(marked.annotations[0].id); },
+             [&] { model->setSelectedAnnotationID(marked.annotations[1].id); }}) {
+        select();
+        check(objects);
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
 }
 
 TEST_F(PageInspectorTest, Gallery)
