@@ -1,4 +1,6 @@
 #include "EditorView.h"
+#include "ObjectInspector.h"
+#include "PageInspector.h"
 
 #include "QVButton.h"
 #include "QVColor.h"
@@ -189,13 +191,18 @@ QWidget* EditorView::buildInspectorColumn()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_inspectorPages = new QStackedWidget;
     m_inspectorPages->setObjectName(QStringLiteral("editor.inspectorPages"));
-    // The page inspector and the object inspector are laid into these.
+    // The page inspector and the object inspector, each on the column's card.
     m_pageHost = new Filled(QVColor::card);
     m_pageHost->setObjectName(QStringLiteral("editor.pageInspector"));
     m_objectHost = new Filled(QVColor::card);
     m_objectHost->setObjectName(QStringLiteral("editor.objectInspector"));
-    m_inspectorPages->addWidget(m_pageHost);
-    m_inspectorPages->addWidget(m_objectHost);
+    for (const auto& [host, inspector] : {std::pair<QWidget*, QWidget*>{m_pageHost, new PageInspector(m_model)},
+                                          std::pair<QWidget*, QWidget*>{m_objectHost, new ObjectInspector(m_model)}}) {
+        auto* hostLayout = new QVBoxLayout(host);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        hostLayout->addWidget(inspector);
+        m_inspectorPages->addWidget(host);
+    }
     scroll->setWidget(m_inspectorPages);
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
@@ -228,6 +235,10 @@ void EditorView::setInspectorTab(InspectorTab tab)
     const int index = tab == InspectorTab::page ? 0 : 1;
     m_tabPicker->setCurrentIndex(index);
     m_inspectorPages->setCurrentIndex(index);
+    // Only the shown inspector counts for the scroll area's height.
+    for (int page = 0; page < m_inspectorPages->count(); ++page)
+        m_inspectorPages->widget(page)->setSizePolicy(
+            QSizePolicy::Preferred, page == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
 }
 
 void EditorView::canvasSelectionMayHaveChanged()

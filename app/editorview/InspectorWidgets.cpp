@@ -1,10 +1,10 @@
 #include "InspectorWidgets.h"
 
+#include "PlainSymbolButton.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLengths.h"
 #include "QVPainting.h"
-#include "QVSymbol.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -15,36 +15,6 @@
 #include <QVBoxLayout>
 
 namespace qv::InspectorWidgets {
-
-namespace {
-
-class SymbolButton final : public QAbstractButton {
-public:
-    SymbolButton(const QString& symbol, const QString& label) : m_symbol(symbol)
-    {
-        setFixedSize(22, 22);
-        setToolTip(label);
-        setAccessibleName(label);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (isDown())
-            painter.setOpacity(0.6);
-        QVSymbol::paint(painter, QRectF(rect()), m_symbol, 13, QVColor::textSecondary.resolve(this));
-        if (hasFocus())
-            QVPainting::drawFocusRing(painter, *this, QRectF(rect()), 6);
-    }
-
-private:
-    QString m_symbol;
-};
-
-} // namespace
 
 void OutlinedBox::paintEvent(QPaintEvent*)
 {
@@ -123,7 +93,7 @@ QVLabel* numberBox(int width)
 
 QAbstractButton* deleteButton(const QString& help)
 {
-    return new SymbolButton(QStringLiteral("trash"), help);
+    return new PlainSymbolButton(QStringLiteral("trash"), 13, QVColor::textSecondary, QSize(22, 22), help);
 }
 
 QLineEdit* textField(const QString& accessibleName)
