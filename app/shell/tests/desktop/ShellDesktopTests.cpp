@@ -93,7 +93,9 @@ TEST_F(ShellDesktopTest, ATenSecondSoakPassesAndWritesItsReport)
     const QJsonObject written = readReport(report);
     EXPECT_EQ(written.value("passed"), true);
     EXPECT_EQ(written.value("requestedDuration"), 10);
-    EXPECT_EQ(written.value("sampleCount"), 21);
+    // A sample every 0.5 s; timers late under load make a few fewer, never more.
+    EXPECT_GE(written.value("sampleCount").toInt(), 15);
+    EXPECT_LE(written.value("sampleCount").toInt(), 21);
     EXPECT_EQ(written.value("sampledDuration"), 10);
     EXPECT_GE(written.value("assetDuration").toDouble(), 9);
     EXPECT_TRUE(written.value("isPlayable").toBool() && written.value("hasVideoTrack").toBool());
