@@ -253,6 +253,8 @@ void AppDelegate::beginLaunchDiagnostics()
 
 void AppDelegate::migrateStoredProjects()
 {
+    // Work files of runs that were killed are cleared first, so that nothing reads them as sessions.
+    store().removeLeftovers();
     const SessionMigrationReport report = SessionMigrator(store()).migrateAll();
     int changed = 0;
     int future = 0;

@@ -108,8 +108,8 @@ public:
     void reopenWizard();       // the wizard at its permissions page
     void onboardingFinished(); // the library window
 
-    // The launch, in this order: dark appearance, launch diagnostics, migration of stored
-    // sessions, crash collector, main menu, status item, the first window (the library, or the
+    // The launch, in this order: dark appearance, launch diagnostics, the library's work files left
+    // by killed runs removed and its stored sessions migrated, crash collector, main menu, status item, the first window (the library, or the
     // wizard until onboarding is complete), then the subscriptions: the capture state (the launch's
     // recorded phase follows it, from its present state on) and the settings.
     void applicationDidFinishLaunching();

@@ -12,10 +12,14 @@
 #include "Gallery.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
+#include "editor/EditorModel.h"
+#include "editor/tests/EditorTestSupport.h"
+#include "editorwindow/EditorWindowController.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -190,6 +194,9 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndLogsTheLastCrashAndTheMigrat
     previous.beginLaunch("0.0.9", "7", "test system");
     previous.update(LaunchPhase::capturing, kOldSession);
     storeOldSession(kOldSession);
+    // The work folder of a package import that was killed.
+    const QString abandonedImport = library.filePath(".import-extracted-" + uuidText(QUuid::createUuid()));
+    QDir().mkpath(abandonedImport + "/media");
 
     QVTheme::shared().setForcedAppearance(QVAppearance::light);
     AppDelegate delegate(fakeParts(), settings);
@@ -201,6 +208,7 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndLogsTheLastCrashAndTheMigrat
                                      "success migration: Migrated 1, restored 0, future 0, failed 0"}));
     ASSERT_EQ(previous.reports().size(), 1u);
     EXPECT_EQ(markerPhase(), "idle") << "the idle capture engine ends the launching phase";
+    EXPECT_FALSE(QFileInfo::exists(abandonedImport));
 
     // Afterwards the status item follows the setting.
     settings.setShowsMenuBarItem(false);
@@ -249,6 +257,26 @@ TEST_F(AppDelegateTest, AQuitSavesTheOpenEditorsFirstThenEndsTheLaunchInOrder)
     EXPECT_FALSE(QFile::exists(markerPath()));
     EXPECT_EQ(events.back(), "collector stopped");
     EXPECT_FALSE(LaunchIncidentTracker().beginLaunch("0.1.0", "1", "test")) << "the next launch finds no unexpected end";
+}
+
+TEST_F(AppDelegateTest, AQuitSavesTheChangesOfARealEditor)
+{
+    AppDelegate::Parts parts = fakeParts();
+    parts.editorWindow = AppDelegate::Parts::standard().editorWindow;
+    AppDelegate delegate(parts, settings);
+    delegate.applicationDidFinishLaunching();
+    const CaptureSession session = test::sessionWith({test::clickStep("Open the menu"), test::clickStep("Choose Print")});
+    delegate.store().create(session);
+    delegate.openEditor(session);
+    auto& editor = dynamic_cast<EditorWindowController&>(*delegate.editors().at(session.id));
+    editor.model().toggleSkip(session.steps[1].id);
+    ASSERT_FALSE(editor.model().isSaved());
+    const QuitCount ready(delegate);
+
+    delegate.terminate();
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_TRUE(delegate.store().load(session.id).steps[1].isSkipped);
+    EXPECT_FALSE(QFile::exists(markerPath()));
 }
 
 TEST_F(AppDelegateTest, AnEditorThatCannotSaveCancelsTheQuitUntilItsAuthorDiscards)
