@@ -1,5 +1,9 @@
 #include "AppDelegate.h"
 
+#include "AboutWindowController.h"
+#include "AppUpdateController.h"
+#include "FeedbackSupport.h"
+#include "ProgramIdentity.h"
 #include "AppSettings.h"
 #include "IntelligenceDiagnostics.h"
 #include "PermissionsService.h"
@@ -14,7 +18,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QSysInfo>
 #include <QUrl>
 
 namespace qv {
@@ -38,6 +41,8 @@ AppDelegate::AppDelegate(Parts parts, AppSettings& settings, QObject* parent)
     , m_parts(std::move(parts))
     , m_settings(settings)
     , m_crashDiagnosticsCollector(m_parts.crashDiagnosticsCollector ? m_parts.crashDiagnosticsCollector() : nullptr)
+    , m_aboutWindow(std::make_unique<AboutWindowController>())
+    , m_updates(std::make_unique<AppUpdateController>())
 {
 }
 
@@ -186,6 +191,21 @@ void AppDelegate::onboardingFinished()
     windowController().show();
 }
 
+void AppDelegate::showAbout()
+{
+    m_aboutWindow->show();
+}
+
+void AppDelegate::checkForUpdates()
+{
+    m_updates->checkForUpdates();
+}
+
+void AppDelegate::sendFeedback()
+{
+    FeedbackSupport::openComposer();
+}
+
 void AppDelegate::applicationDidFinishLaunching()
 {
     // The windows are drawn for a dark look, whatever the desktop prefers.
@@ -235,12 +255,10 @@ void AppDelegate::trackCaptureState(CaptureCoordinator::State state)
 void AppDelegate::beginLaunchDiagnostics()
 {
     const auto orUnknown = [](const QString& text) { return text.isEmpty() ? QStringLiteral("unknown") : text; };
-    const QString operatingSystem = QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType()
-        + u' ' + QSysInfo::kernelVersion() + u')';
     try {
         const std::optional<UnexpectedTerminationReport> previous = m_launchIncidentTracker.beginLaunch(
-            orUnknown(QCoreApplication::applicationVersion()), orUnknown(QStringLiteral(QV_BUILD_NUMBER)),
-            operatingSystem);
+            orUnknown(ProgramIdentity::version()), orUnknown(ProgramIdentity::build()),
+            ProgramIdentity::operatingSystem());
         if (previous)
             logActivity(IntelligenceLogLevel::warning, QStringLiteral("recovery"),
                         QStringLiteral("Previous launch ended unexpectedly during ")

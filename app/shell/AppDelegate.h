@@ -21,7 +21,9 @@
 
 namespace qv {
 
+class AboutWindowController;
 class AppSettings;
+class AppUpdateController;
 class LibraryModel;
 class PermissionsService;
 class ProjectPackageController;
@@ -62,10 +64,13 @@ public:
                          QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Held from construction: the shared settings, the launch tracker at its default folder and
-    // the crash collector (not yet started).
+    // Held from construction: the shared settings, the launch tracker at its default folder, the
+    // crash collector (not yet started), the About window's controller (no window yet) and the
+    // update check.
     AppSettings& settings() const { return m_settings; }
     LaunchIncidentTracker& launchIncidentTracker() { return m_launchIncidentTracker; }
+    AboutWindowController& aboutWindow() { return *m_aboutWindow; }
+    AppUpdateController& updates() { return *m_updates; }
 
     // Made on first use, once each, and kept for the rest of the run. The store keeps the library
     // folder the settings name at that moment, even when the setting changes later.
@@ -107,6 +112,9 @@ public:
     void showSettings();
     void reopenWizard();       // the wizard at its permissions page
     void onboardingFinished(); // the library window
+    void showAbout();
+    void checkForUpdates();
+    void sendFeedback();        // a new e-mail to the maker, else the maker's contact page
 
     // The launch, in this order: dark appearance, launch diagnostics, the library's work files left
     // by killed runs removed and its stored sessions migrated, crash collector, main menu, status item, the first window (the library, or the
@@ -144,6 +152,8 @@ private:
     AppSettings& m_settings;
     LaunchIncidentTracker m_launchIncidentTracker;
     std::unique_ptr<CrashDiagnosticsCollecting> m_crashDiagnosticsCollector;
+    std::unique_ptr<AboutWindowController> m_aboutWindow;
+    std::unique_ptr<AppUpdateController> m_updates;
     std::unique_ptr<SessionStore> m_store;
     std::unique_ptr<PermissionsService> m_permissions;
     std::unique_ptr<LibraryModel> m_library;

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "CrashDiagnosticsCollector.h"
 #include "PreferenceStore.h"
 #include "editorwindow/EditorWindowController.h"
 #include "editorwindow/ExportFlow.h"
@@ -39,6 +40,7 @@ std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
 AppDelegate::Parts AppDelegate::Parts::standard()
 {
     Parts parts;
+    parts.crashDiagnosticsCollector = [] { return std::make_unique<CrashDiagnosticsCollector>(); };
     parts.libraryWindow = makeLibraryWindow;
     parts.onboarding = makeProgramOnboardingWindow;
     parts.settingsWindow = makeProgramSettingsWindow;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace qv {
+
+// Feedback to the maker: a new e-mail in the user's mail program, addressed to support, with a
+// subject and a body that names this version, build and system. Nothing is sent without the user.
+namespace FeedbackSupport {
+
+inline const QString supportAddress = QStringLiteral("support@quillora.app");
+inline const QUrl contactURL{QStringLiteral("https://quillora.app/contact")};
+
+// "feedback.email.body" filled with the version, the build ("unknown" when the build does not say)
+// and the system's version.
+QString messageBody();
+// The mailto: address of the new message, subject and body included.
+QUrl composerURL();
+// Opens the message in the desktop's mail program; without one, the contact page in the browser.
+// `open` is the desktop's opener (QDesktopServices::openUrl), which answers whether a program took it.
+void openComposer(const std::function<bool(const QUrl&)>& open = {});
+
+} // namespace FeedbackSupport
+
+} // namespace qv
