@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QList>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +36,13 @@ struct X11WindowSystem::Atoms {
     xcb_atom_t utf8String = XCB_ATOM_NONE;
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
     xcb_atom_t wmState = XCB_ATOM_NONE;
+    xcb_atom_t windowType = XCB_ATOM_NONE;
+    xcb_atom_t typeNormal = XCB_ATOM_NONE;
+    xcb_atom_t typeDialog = XCB_ATOM_NONE;
+    xcb_atom_t typeDesktop = XCB_ATOM_NONE;
+    xcb_atom_t windowOpacity = XCB_ATOM_NONE;
+    // The other window types of the desktop standard: docks, toolbars, menus, splash screens and such.
+    std::vector<xcb_atom_t> helperTypes;
 };
 
 namespace {
@@ -84,6 +92,11 @@ X11WindowSystem::X11WindowSystem(const QByteArray& displayName)
         {&m_atoms->utf8String, "UTF8_STRING"},
         {&m_atoms->frameExtents, "_NET_FRAME_EXTENTS"},
         {&m_atoms->wmState, "WM_STATE"},
+        {&m_atoms->windowType, "_NET_WM_WINDOW_TYPE"},
+        {&m_atoms->typeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
+        {&m_atoms->typeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"},
+        {&m_atoms->typeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"},
+        {&m_atoms->windowOpacity, "_NET_WM_WINDOW_OPACITY"},
     };
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [atom, name] : names)
@@ -91,6 +104,13 @@ X11WindowSystem::X11WindowSystem(const QByteArray& displayName)
     for (std::size_t i = 0; i < cookies.size(); ++i) {
         if (const auto answer = reply(connection, cookies[i], xcb_intern_atom_reply))
             *names[i].first = answer->atom;
+    }
+    for (const char* type : {"DOCK", "TOOLBAR", "MENU", "UTILITY", "SPLASH", "DROPDOWN_MENU", "POPUP_MENU", "TOOLTIP",
+                             "NOTIFICATION", "COMBO", "DND"}) {
+        const QByteArray name = QByteArray("_NET_WM_WINDOW_TYPE_") + type;
+        if (const auto answer = reply(connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
+                                      xcb_intern_atom_reply))
+            m_atoms->helperTypes.push_back(answer->atom);
     }
 }
 
@@ -228,6 +248,42 @@ std::vector<WindowInfo> X11WindowSystem::windows() const
             result.push_back(std::move(*window));
     }
     return result;
+}
+
+std::vector<WindowDescription> X11WindowSystem::describedWindows() const
+{
+    std::vector<WindowDescription> described;
+    for (WindowInfo& window : windows()) {
+        const quint32 windowID = window.id;
+        WindowDescription description{.window = std::move(window), .appName = {}, .layer = 0, .alpha = 1};
+        // WM_CLASS holds the instance name and then the class name, each ended by a NUL.
+        if (const auto classes = bytes(m_connection, windowID, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+            const QList<QByteArray> names = classes->split('\0');
+            if (names.size() >= 2)
+                description.appName = QString::fromLocal8Bit(names[1]);
+        }
+        // A window without a type is an ordinary one. Types come in order of preference, and a window
+        // manager takes the first it knows: a vendor's own type before the standard one is passed over.
+        for (const quint32 type : cardinals(m_connection, windowID, m_atoms->windowType, XCB_ATOM_ATOM, 16)) {
+            if (type == m_atoms->typeNormal || type == m_atoms->typeDialog) {
+                description.layer = 0;
+                break;
+            }
+            if (type == m_atoms->typeDesktop) {
+                description.layer = -1;
+                break;
+            }
+            if (std::ranges::find(m_atoms->helperTypes, type) != m_atoms->helperTypes.end()) {
+                description.layer = 1;
+                break;
+            }
+        }
+        if (const auto opacity = cardinals(m_connection, windowID, m_atoms->windowOpacity, XCB_ATOM_CARDINAL, 1);
+            !opacity.empty())
+            description.alpha = double(opacity.front()) / double(0xFFFFFFFFu);
+        described.push_back(std::move(description));
+    }
+    return described;
 }
 
 std::optional<X11WindowSystem::Hit> X11WindowSystem::windowAt(QPointF point) const

@@ -35,6 +35,7 @@ public:
     std::optional<QRectF> frame(quint32 windowID) const override;
     std::optional<WindowInfo> frontmostWindow() const override;
     std::vector<WindowInfo> windows() const override;
+    std::vector<WindowDescription> describedWindows() const override;
 
     // The topmost mapped window, popups included, whose bounds contain the point.
     std::optional<Hit> windowAt(QPointF point) const;

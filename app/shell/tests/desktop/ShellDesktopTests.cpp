@@ -1,10 +1,16 @@
 // The quillora program itself, started as a user or a script starts it: its run modes, the two
 // recording checks on the headless desktop, and the application's start and orderly end.
 #include "LaunchIncidentTracker.h"
+#include "QVLocalized.h"
+#include "shell/CaptureSheet.h"
+#include "shell/CrashDiagnosticsCollector.h"
+#include "shell/WindowChoiceRow.h"
 #include "TestEnvironment.h"
 #include "WindowSystem.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -13,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace qv;
 using namespace std::chrono_literals;
@@ -53,6 +60,35 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the headless desktop (scripts/headless-desktop.sh): no DISPLAY";
+    }
+
+    // Starts the application on the desktop and waits until its window shows.
+    static void startApplication(QProcess& application)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        application.setProcessEnvironment(environment);
+        application.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), QStringList{});
+        ASSERT_TRUE(application.waitForStarted(10000));
+        const auto windowShown = [&] {
+            for (const WindowInfo& window : WindowSystem::system().windows()) {
+                if (window.processID == application.processId() && window.isOnScreen && window.title == "Quillora")
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(test::waitUntil(windowShown, 60s)) << application.readAllStandardError().toStdString();
+    }
+
+    // Ends it the way a desktop session does, and waits for its orderly end.
+    static void endInOrder(QProcess& application)
+    {
+        // Only while it runs: a process id of 0 would signal this whole process group.
+        ASSERT_EQ(application.state(), QProcess::Running) << application.readAllStandardError().toStdString();
+        ::kill(pid_t(application.processId()), SIGTERM);
+        ASSERT_TRUE(application.waitForFinished(60000));
+        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(application.exitCode(), 0);
     }
 
     QTemporaryDir folder{test::isolatedHome() + QStringLiteral("/shell-XXXXXX")};
@@ -135,29 +171,70 @@ TEST_F(ShellDesktopTest, TheApplicationOpensItsWindowAndEndsInOrderWhenTheSessio
     const QString marker = LaunchIncidentTracker::defaultRoot() + QStringLiteral("/active-launch.json");
     QFile::remove(marker);
     QProcess application;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    application.setProcessEnvironment(environment);
-    application.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), QStringList{});
-    ASSERT_TRUE(application.waitForStarted(10000));
-
-    const auto windowShown = [&] {
-        for (const WindowInfo& window : WindowSystem::system().windows()) {
-            if (window.processID == application.processId() && window.isOnScreen && window.title == "Quillora")
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(test::waitUntil(windowShown, 60s)) << application.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startApplication(application));
     EXPECT_TRUE(QFile::exists(marker)) << "the running launch is recorded";
-
-    // Only while it runs: a process id of 0 would signal this whole process group.
-    ASSERT_EQ(application.state(), QProcess::Running) << application.readAllStandardError().toStdString();
-    ::kill(pid_t(application.processId()), SIGTERM);
-    ASSERT_TRUE(application.waitForFinished(60000));
-    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(application.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(endInOrder(application));
     EXPECT_FALSE(QFile::exists(marker)) << "an orderly end removes the launch marker";
+}
+
+TEST_F(ShellDesktopTest, RealWindowsAreListedForCaptureExceptTheProgramsOwn)
+{
+    requireDisplay();
+    QProcess application;
+    ASSERT_NO_FATAL_FAILURE(startApplication(application));
+    const qint32 programID = qint32(application.processId());
+    const auto listedBy = [&](qint32 ownProcessID) {
+        std::vector<CaptureWindowSelection> found;
+        for (const CaptureWindowSelection& window : CaptureSheet::capturableWindows(WindowSystem::system().describedWindows(), ownProcessID)) {
+            if (window.processID == programID)
+                found.push_back(window);
+        }
+        return found;
+    };
+    const std::vector<CaptureWindowSelection> seenByOthers = listedBy(qint32(::getpid()));
+    ASSERT_EQ(seenByOthers.size(), 1u);
+    EXPECT_EQ(seenByOthers.front().title, "Quillora");
+    EXPECT_FALSE(seenByOthers.front().appName.isEmpty());
+    EXPECT_NE(seenByOthers.front().appName, QVLocalized("captureSheet.unknownApp"));
+    const QRectF frame = seenByOthers.front().frame;
+    EXPECT_EQ(WindowChoiceRow::sizeText(frame), QString::number(int(frame.width())) + u'\u00D7' + QString::number(int(frame.height())));
+    EXPECT_TRUE(listedBy(programID).empty()) << "a program never lists its own windows";
+    ASSERT_NO_FATAL_FAILURE(endInOrder(application));
+}
+
+TEST_F(ShellDesktopTest, AProgramKilledByASegmentationFaultLeavesAReportTheNextStartCollects)
+{
+    requireDisplay();
+    const QString waiting = LaunchIncidentTracker::defaultRoot() + QStringLiteral("/Signals");
+    const QString collected = CrashDiagnosticsCollector::defaultRoot();
+    QDir(waiting).removeRecursively();
+    QDir(collected).removeRecursively();
+
+    QProcess crashing;
+    ASSERT_NO_FATAL_FAILURE(startApplication(crashing));
+    const qint64 crashedID = crashing.processId();
+    ASSERT_EQ(crashing.state(), QProcess::Running);
+    ::kill(pid_t(crashedID), SIGSEGV);
+    ASSERT_TRUE(crashing.waitForFinished(60000));
+    EXPECT_EQ(crashing.exitStatus(), QProcess::CrashExit) << "it still dies of the signal";
+    const QStringList reports = QDir(waiting).entryList({QStringLiteral("fatal-signal-*.json")}, QDir::Files);
+    ASSERT_EQ(reports.size(), 1) << crashing.readAllStandardError().toStdString();
+    const QByteArray report = test::readAll(waiting + u'/' + reports.front());
+    const QJsonObject fields = QJsonDocument::fromJson(report).object();
+    EXPECT_EQ(fields.value("signalName").toString(), "SIGSEGV");
+    EXPECT_EQ(fields.value("processID").toInteger(), crashedID);
+    EXPECT_FALSE(fields.value("callStack").toArray().isEmpty());
+
+    QProcess next;
+    ASSERT_NO_FATAL_FAILURE(startApplication(next));
+    const auto delivered = [&] {
+        return QDir(collected).entryList({QStringLiteral("diagnostic-*.json")}, QDir::Files);
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return delivered().size() == 1; }, 30s));
+    ASSERT_NO_FATAL_FAILURE(endInOrder(next));
+    ASSERT_EQ(delivered().size(), 1);
+    EXPECT_EQ(test::readAll(collected + u'/' + delivered().front()), report) << "kept byte for byte";
+    EXPECT_TRUE(QDir(waiting).entryList(QDir::Files).isEmpty()) << "delivered once";
 }
 
 TEST_F(ShellDesktopTest, WithoutADisplayTheApplicationSaysSoAndFails)

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QScreen;
+
+namespace qv {
+
+class RegionOverlayWindow;
+
+// Lets the user drag out the screen rectangle a region capture records: every screen gets a dimmed
+// overlay, a drag on one of them shows the rectangle with its size, and a rectangle of at least
+// 24 × 24 points is reported in global screen points (origin at the top-left corner of the primary
+// screen), or none when the user cancels with Escape. The capture sheet and the settings' capture
+// pane open it. One selection at a time; GUI thread only.
+class RegionSelector {
+public:
+    using Completion = std::function<void(std::optional<QRectF>)>;
+
+    // Shows the overlays with `initial` (global points) as the selection on the screen it lies
+    // on. Ignored, and its completion never called, while a selection is shown.
+    static void select(const std::optional<QRectF>& initial, Completion completion);
+    // The selection being shown, if any.
+    static RegionSelector* active();
+
+    const std::vector<RegionOverlayWindow*>& overlays() const { return m_overlays; }
+
+    ~RegionSelector();
+
+private:
+    RegionSelector() = default;
+    void present(const std::optional<QRectF>& initial, Completion completion);
+    // Ends the selection once: overlays gone, the previously active window active again, then the
+    // completion.
+    void finish(const std::optional<QRectF>& region);
+
+    std::vector<RegionOverlayWindow*> m_overlays;
+    Completion m_completion;
+    QPointer<QWidget> m_previousActiveWindow;
+};
+
+// The dimmed overlay of one screen, on which a region is dragged.
+class RegionOverlayWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double minimumSide = 24;
+
+    RegionOverlayWindow(QScreen* screen, const std::optional<QRectF>& initial,
+                        std::function<void(std::optional<QRectF>)> onFinish);
+
+    // The screen's frame in global points when the overlay was made.
+    QRectF screenFrame() const { return m_screenFrame; }
+    // The rectangle shown, in the overlay's own points; none without one.
+    std::optional<QRectF> selection() const { return m_selection; }
+
+    // Global points and the overlay's own points, for the overlay of the screen at `screenFrame`.
+    static QRectF localRect(const QRectF& global, const QRectF& screenFrame);
+    static QRectF globalRect(const QRectF& local, const QRectF& screenFrame);
+    // "101 × 50": width and height rounded to whole points, halves away from zero.
+    static QString readoutText(const QRectF& selection);
+    // The 96 × 24 box of the readout: 8 points above the selection when there is room in `bounds`,
+    // else 8 points inside its top edge, kept 8 points inside the bottom of `bounds`.
+    static QRectF readoutBox(const QRectF& selection, const QRectF& bounds);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void drawLabel(QPainter& painter, const QString& text, const QPointF& centre) const;
+
+    QRectF m_screenFrame;
+    std::function<void(std::optional<QRectF>)> m_onFinish;
+    std::optional<QPointF> m_anchor;
+    std::optional<QRectF> m_selection;
+};
+
+} // namespace qv

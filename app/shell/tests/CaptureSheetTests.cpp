@@ -1,0 +1,293 @@
+#include "shell/CaptureSheet.h"
+#include "../../../capture/tests/FakeScreen.h"
+#include "shell/WindowChoiceRow.h"
+#include "shell/WindowPreviewModel.h"
+#include "shell/WindowPreviewPane.h"
+#include "Gallery.h"
+#include "ManualScheduler.h"
+#include "QVButton.h"
+#include "QVLocalized.h"
+#include "TestEnvironment.h"
+#include "editorview/SegmentedControl.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr qint32 kOwnProcess = 4000;
+
+WindowInfo window(quint32 id, qint32 processID, QString title, QRectF frame)
+{
+    return WindowInfo{.id = id, .processID = processID, .title = std::move(title), .frame = frame, .isOnScreen = true};
+}
+
+WindowDescription described(quint32 id, qint32 processID, QString appName, QString title, QRectF frame,
+                            int layer = 0, double alpha = 1)
+{
+    return {.window = window(id, processID, std::move(title), frame), .appName = std::move(appName), .layer = layer,
+            .alpha = alpha};
+}
+
+// The window list the sheet and the preview read.
+using Desktop = test::FakeWindowList;
+
+QString text(const char* key)
+{
+    return QVLocalized(QString::fromUtf8(key));
+}
+
+class CaptureSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        desktop.list = {window(11, 100, "Downloads", QRectF(40, 60, 1440.7, 900.2)),
+                        window(12, 101, "build", QRectF(300, 200, 800, 500))};
+    }
+
+    CaptureSheet& open(CaptureMode mode = CaptureMode::actionDriven)
+    {
+        CaptureSheet::Services services;
+        services.listWindows = [this] {
+            ++listings;
+            return CaptureSheet::capturableWindows(desktop.describedWindows(), kOwnProcess);
+        };
+        services.selectRegion = [this](const std::optional<QRectF>& initial, RegionSelector::Completion done) {
+            regionRequests.push_back(initial);
+            regionDone = std::move(done);
+        };
+        services.windows = &desktop;
+        services.previewModel = &preview;
+        sheet = std::make_unique<CaptureSheet>(
+            mode, CaptureSheet::Binding{[this] { return options; }, [this](const CaptureOptions& o) { options = o; }},
+            [this] { ++cancels; }, [this] { ++starts; }, nullptr, services);
+        sheet->show();
+        return *sheet;
+    }
+
+    Desktop desktop;
+    test::ManualScheduler scheduler;
+    std::vector<quint32> shots;
+    WindowPreviewModel preview{scheduler, desktop, [this](quint32 id) -> std::optional<QImage> {
+                                   shots.push_back(id);
+                                   QImage picture(200, 100, QImage::Format_RGB32);
+                                   picture.fill(Qt::darkCyan);
+                                   return picture;
+                               }};
+    CaptureOptions options;
+    std::unique_ptr<CaptureSheet> sheet;
+    int listings = 0;
+    int cancels = 0;
+    int starts = 0;
+    std::vector<std::optional<QRectF>> regionRequests;
+    RegionSelector::Completion regionDone;
+};
+
+} // namespace
+
+TEST(CaptureSheetWindows, OnlyOtherProgramsOrdinaryVisibleWindowsOfAUsableSizeAreListed)
+{
+    WindowDescription hidden = described(10, 100, "Files", "Minimised", QRectF(0, 0, 400, 300));
+    hidden.window.isOnScreen = false;
+    const std::vector<WindowDescription> windows{
+        described(1, 100, "Files", "  Downloads\n", QRectF(40, 60, 1440.7, 900.2)),
+        described(2, kOwnProcess, "quillora", "Library", QRectF(0, 0, 900, 600)), // ours
+        described(3, 101, "Terminal", "   ", QRectF(10, 10, 120, 80)),            // exactly the smallest size
+        described(4, 101, "Terminal", "narrow", QRectF(10, 10, 119.5, 400)),
+        described(5, 101, "Terminal", "low", QRectF(10, 10, 400, 79)),
+        described(1, 102, "Again", "same number", QRectF(0, 0, 400, 300)),
+        described(6, 0, "Nobody", "no process", QRectF(0, 0, 400, 300)),
+        described(0, 103, "Nothing", "no number", QRectF(0, 0, 400, 300)),
+        described(7, 104, "", "", QRectF(5, 5, 500, 400)),
+        described(8, 100, "Fader", "Fading", QRectF(0, 0, 400, 300), 0, 0.05),
+        described(9, 100, "Panel", "Top bar", QRectF(0, 0, 1920, 400), 1),
+        described(11, 100, "Desktop", "Desktop", QRectF(0, 0, 1920, 1080), -1),
+        hidden,
+    };
+    const std::vector<CaptureWindowSelection> listed = CaptureSheet::capturableWindows(windows, kOwnProcess);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0], (CaptureWindowSelection{1, 100, "Files", "Downloads", QRectF(40, 60, 1440.7, 900.2)}));
+    EXPECT_EQ(listed[1].id, 3u);
+    EXPECT_EQ(listed[1].title, text("captureSheet.window"));
+    EXPECT_EQ(listed[2].appName, text("captureSheet.unknownApp"));
+    EXPECT_EQ(listed[2].title, text("captureSheet.window"));
+
+    EXPECT_EQ(WindowChoiceRow::sizeText(listed[0].frame), "1440\u00D7900");
+}
+
+TEST(CaptureSheetWindows, TheRegionIsDescribedBySizeThenOriginTruncatedTowardZero)
+{
+    EXPECT_EQ(CaptureSheet::regionDescription(std::nullopt), text("captureSheet.region.prompt"));
+    const std::pair<QRectF, QString> cases[] = {
+        {QRectF(0, 25, 1280, 720), QVLocalized("captureSheet.region.origin", QStringLiteral("1280"), QStringLiteral("720")) + "(0, 25)"},
+        {QRectF(-0.5, -1440.9, 99.9, 50), QVLocalized("captureSheet.region.origin", QStringLiteral("99"), QStringLiteral("50")) + "(0, -1440)"},
+    };
+    for (const auto& [region, expected] : cases)
+        EXPECT_EQ(CaptureSheet::regionDescription(region), expected);
+}
+
+TEST_F(CaptureSheetTest, OpeningChoosesTheFrontmostWindowAndShowsItLive)
+{
+    CaptureSheet& shown = open();
+    EXPECT_EQ(listings, 1);
+    ASSERT_TRUE(options.selectedWindow);
+    EXPECT_EQ(options.selectedWindow->id, 11u);
+    EXPECT_TRUE(shown.startButton()->isEnabled());
+    EXPECT_EQ(shown.width(), CaptureSheet::windowTargetWidth);
+    ASSERT_EQ(shown.windowRows().size(), 2u);
+    EXPECT_TRUE(shown.windowRows()[0]->isSelected());
+    EXPECT_EQ(shown.previewPane()->shownSize(), "1440×900");
+
+    // A shot now, then one 0.9 s after each.
+    EXPECT_EQ(shots, std::vector<quint32>{11});
+    ASSERT_TRUE(preview.image());
+    EXPECT_DOUBLE_EQ(preview.image()->deviceIndependentSize().width(), 1440.7) << "shown at the window's size";
+    EXPECT_EQ(shown.previewPane()->shownMessage(), QString());
+    scheduler.advance(899ms);
+    EXPECT_EQ(shots.size(), 1u);
+    scheduler.advance(1ms);
+    EXPECT_EQ(shots.size(), 2u);
+
+    // Another window restarts the preview for it.
+    QTest::mouseClick(shown.windowRows()[1], Qt::LeftButton);
+    EXPECT_EQ(options.selectedWindow->id, 12u);
+    EXPECT_EQ(shots.back(), 12u);
+    test::renderToGallery(shown, shown.size(), QStringLiteral("capture-sheet-window"));
+
+    // Closing the sheet ends the preview.
+    shown.hide();
+    const std::size_t taken = shots.size();
+    scheduler.advance(5s);
+    EXPECT_EQ(shots.size(), taken);
+}
+
+TEST_F(CaptureSheetTest, OtherTargetsKeepTheWindowAndTheWayBackListsAgain)
+{
+    CaptureSheet& shown = open();
+    shown.targetPicker()->segment(1)->click();
+    EXPECT_EQ(options.target, CaptureTarget::fullScreen);
+    EXPECT_EQ(shown.width(), CaptureSheet::otherTargetWidth);
+    EXPECT_FALSE(shown.previewPane()->isVisible());
+    EXPECT_TRUE(shown.startButton()->isEnabled());
+    EXPECT_EQ(options.selectedWindow->id, 11u) << "kept for the way back";
+    const std::size_t taken = shots.size();
+    scheduler.advance(5s);
+    EXPECT_EQ(shots.size(), taken) << "no shots for the full screen";
+
+    // The chosen window keeps its listing; it is not refreshed.
+    desktop.list[0].title = "Renamed";
+    shown.targetPicker()->segment(0)->click();
+    EXPECT_EQ(listings, 2);
+    EXPECT_EQ(options.selectedWindow->title, "Downloads");
+
+    // Gone: the first listed window; nothing listed: no window, and no start.
+    desktop.list.erase(desktop.list.begin());
+    shown.refreshWindows();
+    EXPECT_EQ(options.selectedWindow->id, 12u);
+    desktop.list.clear();
+    shown.refreshWindows();
+    EXPECT_FALSE(options.selectedWindow);
+    EXPECT_FALSE(shown.startButton()->isEnabled());
+    EXPECT_EQ(shown.previewPane()->shownMessage(), text("captureSheet.window.preview.empty"));
+}
+
+TEST_F(CaptureSheetTest, ARegionIsDrawnOnScreenAndACancelledDrawingChangesNothing)
+{
+    options.target = CaptureTarget::region;
+    CaptureSheet& shown = open(CaptureMode::screenRecording);
+    EXPECT_EQ(shown.width(), CaptureSheet::otherTargetWidth);
+    EXPECT_FALSE(shown.startButton()->isEnabled());
+    EXPECT_EQ(shown.regionButton()->text(), text("captureSheet.region.choose"));
+    EXPECT_EQ(shots.size(), 0u);
+
+    shown.regionButton()->click();
+    EXPECT_FALSE(shown.regionButton()->isEnabled()) << "while the region is being drawn";
+    ASSERT_EQ(regionRequests, std::vector<std::optional<QRectF>>{std::nullopt});
+    regionDone(QRectF(0, 25, 1280, 720));
+    EXPECT_EQ(options.region, QRectF(0, 25, 1280, 720));
+    EXPECT_TRUE(shown.startButton()->isEnabled());
+    EXPECT_EQ(shown.regionButton()->text(), text("captureSheet.region.rechoose"));
+    test::renderToGallery(shown, shown.size(), QStringLiteral("capture-sheet-region"));
+
+    shown.regionButton()->click();
+    EXPECT_EQ(regionRequests.back(), QRectF(0, 25, 1280, 720)) << "the drawing starts from the present region";
+    regionDone(std::nullopt);
+    EXPECT_EQ(options.region, QRectF(0, 25, 1280, 720));
+    EXPECT_TRUE(shown.regionButton()->isEnabled());
+}
+
+TEST_F(CaptureSheetTest, TheOptionsEditInPlaceAndEscapeAndReturnEndTheSheet)
+{
+    options.target = CaptureTarget::region;
+    CaptureSheet& shown = open();
+    auto* countdown = shown.findChild<QComboBox*>("countdownPicker");
+    ASSERT_EQ(countdown->count(), 4);
+    QStringList offered;
+    for (int index = 0; index < countdown->count(); ++index)
+        offered << countdown->itemData(index).toString();
+    EXPECT_EQ(offered, (QStringList{"0", "3", "5", "10"}));
+    EXPECT_EQ(countdown->currentText(), text("captureSheet.countdown.3"));
+    countdown->activated(3);
+    EXPECT_EQ(options.countdownSeconds, 10);
+    shown.findChild<QAbstractButton*>("highlightClicksSwitch")->click();
+    EXPECT_FALSE(options.highlightClicks);
+
+    QTest::keyClick(&shown, Qt::Key_Return); // no region yet: Start is off
+    EXPECT_EQ(starts, 0);
+    shown.regionButton()->click();
+    regionDone(QRectF(10, 10, 300, 200));
+    QTest::keyClick(&shown, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
+    QTest::keyClick(&shown, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST(WindowPreviewModelTest, AWindowTooSmallOrAShotThatFailsShowsTheUnavailableMessage)
+{
+    Desktop desktop;
+    test::ManualScheduler scheduler;
+    bool fails = false;
+    WindowPreviewModel model(scheduler, desktop, [&](quint32) -> std::optional<QImage> {
+        if (fails)
+            throw std::runtime_error("the screen could not be read");
+        return QImage(40, 40, QImage::Format_RGB32);
+    });
+    const CaptureWindowSelection gone{.id = 5, .processID = 9, .appName = "A", .title = "B", .frame = QRectF(0, 0, 400, 16)};
+    model.run(gone); // not listed any more: its stored frame is used, and 16 points is too low
+    EXPECT_FALSE(model.image());
+    EXPECT_EQ(model.message(), text("captureSheet.window.preview.unavailable"));
+
+    desktop.list = {window(5, 9, "B", QRectF(0, 0, 400, 16.5))};
+    scheduler.advance(900ms);
+    EXPECT_TRUE(model.image()) << "its present bounds, just over the limit";
+    EXPECT_FALSE(model.message());
+
+    fails = true;
+    scheduler.advance(900ms);
+    EXPECT_FALSE(model.image());
+    EXPECT_EQ(model.message(), text("captureSheet.window.preview.unavailable"));
+
+    model.run(std::nullopt);
+    EXPECT_EQ(model.message(), text("captureSheet.window.preview.empty"));
+}
+
+TEST_F(CaptureSheetTest, PresentedOverItsOwnersWindowItIsGoneOnceCancelled)
+{
+    QWidget owner;
+    owner.show();
+    const QPointer<CaptureSheet> presented = CaptureSheet::present(
+        &owner, CaptureMode::actionDriven,
+        {[this] { return options; }, [this](const CaptureOptions& changed) { options = changed; }}, [this] { ++starts; });
+    ASSERT_TRUE(presented);
+    EXPECT_TRUE(presented->isVisible());
+    EXPECT_EQ(presented->parentWidget(), &owner);
+    QTest::keyClick(presented.data(), Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([&] { return presented.isNull(); }));
+    EXPECT_EQ(starts, 0);
+}

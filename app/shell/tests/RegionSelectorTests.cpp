@@ -1,0 +1,126 @@
+#include "shell/RegionSelector.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+class RegionSelectorTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        // A selection a failed test left open ends with it.
+        if (RegionSelector::active())
+            QTest::keyClick(RegionSelector::active()->overlays().front(), Qt::Key_Escape);
+    }
+
+    RegionOverlayWindow& start(const std::optional<QRectF>& initial = std::nullopt)
+    {
+        RegionSelector::select(initial, [this](std::optional<QRectF> region) { results.push_back(region); });
+        EXPECT_NE(RegionSelector::active(), nullptr);
+        return *RegionSelector::active()->overlays().front();
+    }
+
+    static void drag(QWidget& overlay, QPoint from, QPoint to)
+    {
+        QTest::mousePress(&overlay, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&overlay, (from + to) / 2);
+        QTest::mouseMove(&overlay, to);
+        QTest::mouseRelease(&overlay, Qt::LeftButton, {}, to);
+    }
+
+    std::vector<std::optional<QRectF>> results;
+};
+
+} // namespace
+
+TEST_F(RegionSelectorTest, TheReadoutRoundsHalvesUpAndSitsAboveTheRegionWhenThereIsRoom)
+{
+    EXPECT_EQ(RegionOverlayWindow::readoutText(QRectF(10, 10, 100.5, 50.4)), "101 \u00D7 50");
+    EXPECT_EQ(RegionOverlayWindow::readoutText(QRectF(10, 10, 99.5, 0.5)), "100 \u00D7 1");
+
+    const QRectF screen(0, 0, 1440, 900);
+    struct Case {
+        double top;
+        double boxTop;
+    };
+    const Case cases[] = {
+        {32, 0},      // exactly room above: the box's bottom 8 points over the region
+        {200, 168},
+        {31.5, 39.5}, // too close to the top: 8 points inside the region's top edge
+        {0, 8},
+        {890, 858},
+    };
+    for (const auto& [top, boxTop] : cases) {
+        const QRectF box = RegionOverlayWindow::readoutBox(QRectF(100, top, 200, 100), screen);
+        EXPECT_DOUBLE_EQ(box.top(), boxTop) << top;
+        EXPECT_EQ(box.size(), QSizeF(96, 24));
+        EXPECT_DOUBLE_EQ(box.center().x(), 200);
+    }
+    // A region low on the screen keeps its readout on the screen.
+    EXPECT_DOUBLE_EQ(RegionOverlayWindow::readoutBox(QRectF(100, 10, 200, 1000), QRectF(0, 0, 1440, 20)).top(), -12);
+}
+
+TEST_F(RegionSelectorTest, ScreenPointsAndOverlayPointsConvertBothWays)
+{
+    // The primary screen and one to its left.
+    for (const QRectF& screen : {QRectF(0, 0, 1920, 1080), QRectF(-1440, 120, 1440, 900)}) {
+        const QRectF region(-700.5, 300.25, 321, 123);
+        const QRectF local = RegionOverlayWindow::localRect(region, screen);
+        EXPECT_EQ(local.size(), region.size());
+        EXPECT_EQ(RegionOverlayWindow::globalRect(local, screen), region);
+    }
+    EXPECT_EQ(RegionOverlayWindow::localRect(QRectF(-1400, 130, 50, 50), QRectF(-1440, 120, 1440, 900)),
+              QRectF(40, 10, 50, 50));
+}
+
+TEST_F(RegionSelectorTest, ADragUnder24PointsIsRejectedAndOneOf24IsReportedInScreenPoints)
+{
+    RegionOverlayWindow& overlay = start();
+    ASSERT_TRUE(overlay.isVisible());
+    drag(overlay, QPoint(100, 100), QPoint(123, 300)); // 23 × 200
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(overlay.selection()) << "the hint again, waiting for another drag";
+    EXPECT_TRUE(overlay.isVisible());
+
+    const QPointF origin = overlay.screenFrame().topLeft();
+    drag(overlay, QPoint(224, 164), QPoint(200, 140)); // dragged up and to the left
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front(), QRectF(origin + QPointF(200, 140), QSizeF(24, 24)));
+    EXPECT_EQ(RegionSelector::active(), nullptr);
+}
+
+TEST_F(RegionSelectorTest, EscapeCancelsAtOnceAndGivesTheActiveWindowBack)
+{
+    QWidget before;
+    before.show();
+    QApplication::setActiveWindow(&before);
+    const QRectF screen = QGuiApplication::primaryScreen()->geometry();
+    RegionOverlayWindow& overlay = start(QRectF(screen.topLeft() + QPointF(50, 60), QSizeF(300, 200)));
+    EXPECT_EQ(overlay.selection(), QRectF(50, 60, 300, 200)) << "the initial region, on the screen it lies on";
+
+    int secondCompletions = 0;
+    RegionSelector::select(std::nullopt, [&](std::optional<QRectF>) { ++secondCompletions; });
+    EXPECT_EQ(RegionSelector::active()->overlays().size(), std::size_t(QGuiApplication::screens().size()))
+        << "a second selection while one is shown is ignored";
+
+    QTest::keyClick(&overlay, Qt::Key_Escape);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front(), std::nullopt);
+    EXPECT_EQ(RegionSelector::active(), nullptr);
+    EXPECT_EQ(secondCompletions, 0);
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &before; }));
+}
+
+TEST_F(RegionSelectorTest, AnInitialRegionOffTheScreenShowsNoSelection)
+{
+    const QRectF screen = QGuiApplication::primaryScreen()->geometry();
+    RegionOverlayWindow& overlay = start(QRectF(screen.right() + 500, screen.top(), 300, 200));
+    EXPECT_FALSE(overlay.selection());
+}
