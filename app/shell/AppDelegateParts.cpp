@@ -1,9 +1,11 @@
 #include "AppDelegate.h"
 
+#include "CaptureSheet.h"
 #include "CrashDiagnosticsCollector.h"
 #include "PreferenceStore.h"
 #include "editorwindow/EditorWindowController.h"
 #include "editorwindow/ExportFlow.h"
+#include "library/LibraryUIState.h"
 #include "library/LibraryWindowController.h"
 #include "library/ProjectPackageController.h"
 #include "onboarding/ProgramOnboardingWindow.h"
@@ -25,9 +27,19 @@ std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
             },
         .openSettings = [&delegate] { delegate.showSettings(); },
         .reopenWizard = [&delegate] { delegate.reopenWizard(); },
+        .checkForUpdates = [&delegate] { delegate.checkForUpdates(); },
+        .showAbout = [&delegate] { delegate.showAbout(); },
+        .sendFeedback = [&delegate] { delegate.sendFeedback(); },
         // Without a status item the library window is all there is of the program: closing it quits.
         .windowClosed = [&delegate] { delegate.terminate(); },
         .isBusy = [&delegate](const QUuid& id) { return delegate.busySessionIDs().contains(id); },
+        .captureSheet = [](QWidget* window, CaptureMode mode, LibraryUIState& state,
+                           std::function<void()> start) -> QDialog* {
+            return CaptureSheet::present(
+                window, mode,
+                {[&state] { return state.options(); }, [&state](const CaptureOptions& options) { state.setOptions(options); }},
+                std::move(start));
+        },
     };
     return std::make_unique<LibraryWindowController>(&delegate.coordinator(), delegate.permissions(),
                                                      delegate.library(), delegate.settings(), std::move(callbacks),

@@ -15,6 +15,8 @@
 #include "editor/EditorModel.h"
 #include "editor/tests/EditorTestSupport.h"
 #include "editorwindow/EditorWindowController.h"
+#include "library/LibraryWindowController.h"
+#include "shell/CaptureSheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QPromise>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -410,4 +413,21 @@ TEST_F(AppDelegateTest, ThisBuildOpensTheLibraryWindowWhoseCloseQuits)
     window->close();
     EXPECT_EQ(ready.count(), 1);
     EXPECT_FALSE(QFile::exists(markerPath()));
+}
+
+TEST_F(AppDelegateTest, TheLibrarysNewCaptureOpensTheCaptureSheetOverItsWindow)
+{
+    AppDelegate delegate(AppDelegate::Parts::standard(), settings);
+    delegate.applicationDidFinishLaunching();
+    auto& library = dynamic_cast<LibraryWindowController&>(delegate.windowController());
+    library.presentCaptureSheet();
+    auto* sheet = qobject_cast<CaptureSheet*>(library.captureSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->parentWidget(), library.window());
+    EXPECT_EQ(sheet->findChild<QComboBox*>("countdownPicker")->currentData().toInt(), 3)
+        << "fresh options from the settings";
+
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([&] { return library.captureSheet() == nullptr; }));
 }
