@@ -5,6 +5,7 @@
 // manifest is on disk is given beside it. The budget (15 ms) leaves the picture's encoding aside,
 // so the same click is measured once more with a picture writer that encodes nothing.
 #include "CaptureCoordinator.h"
+#include "PermissionsService.h"
 #include "DocumentPlanner.h"
 #include "GuiBenchmarkMain.h"
 
@@ -118,8 +119,9 @@ struct CaptureCoordinatorBenchmark {
         const SessionStore store(folder.path());
         BenchScreen screen;
         BenchWindows windows;
+        PermissionsService permissions;
         CaptureCoordinator coordinator(
-            store, QStringLiteral("quillora"),
+            store, permissions, QStringLiteral("quillora"), {}, [] { return std::nullopt; }, [] { return false; },
             CaptureDevices{.inspector = std::make_shared<BenchInspector>(),
                            .screen = &screen,
                            .windows = &windows,

@@ -4,14 +4,13 @@
 #include "CaptureCoordinatorJobs.h"
 #include "IntelligenceDiagnostics.h"
 #include "QVLocalized.h"
+#include "RecordingStoragePolicy.h"
 #include "SystemScheduler.h"
 #include "TextFormatter.h"
 #include "UuidText.h"
 
 namespace qv {
 namespace {
-
-constexpr auto recordingFileName = "recording.mov";
 
 DwellDetector captureDwellDetector()
 {
@@ -28,11 +27,18 @@ CaptureCoordinator::StepDefaults CaptureCoordinator::StepDefaults::resolved(Capt
     return copy;
 }
 
-CaptureCoordinator::CaptureCoordinator(SessionStore store, std::optional<QString> ignoredBundleID, CaptureDevices devices,
+CaptureCoordinator::CaptureCoordinator(SessionStore store, PermissionsService& permissions,
+                                       std::optional<QString> ignoredBundleID,
+                                       CloudVisualSamples::AssetLoader visualAssetLoader,
+                                       CloudConfigurationSource cloudConfiguration,
+                                       std::function<bool()> automaticRedactionEnabled, CaptureDevices devices,
                                        QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
+    , m_permissions(permissions)
     , m_ignoredBundleID(std::move(ignoredBundleID))
+    , m_cloudConfiguration(std::move(cloudConfiguration))
+    , m_automaticRedactionEnabled(std::move(automaticRedactionEnabled))
     , m_scheduler(devices.scheduler ? *devices.scheduler : SystemScheduler::shared())
     , m_inspector(devices.inspector ? std::move(devices.inspector) : CaptureInspector::system())
     , m_screen(devices.screen ? *devices.screen : ScreenSource::system())
@@ -42,6 +48,17 @@ CaptureCoordinator::CaptureCoordinator(SessionStore store, std::optional<QString
                                         : [](EventTapMonitor::Handler handler) {
                                               return std::make_unique<EventTapMonitor>(true, std::move(handler));
                                           })
+    , m_startRecorder(devices.startRecorder
+                          ? std::move(devices.startRecorder)
+                          : [this](QString path, CaptureRecorder::Request request, QObject* context,
+                                   CaptureRecorder::Started done) {
+                                CaptureRecorder::startScreen(std::move(path), std::move(request), m_screen, m_windows,
+                                                             context, std::move(done));
+                            })
+    , m_availableCapacity(devices.availableCapacity ? std::move(devices.availableCapacity)
+                                                    : RecordingStoragePolicy::availableCapacity)
+    , m_textRecognizer(devices.textRecognizer ? std::move(devices.textRecognizer) : TextRecognizer::platformDefault())
+    , m_cloudPlanner(&m_network, std::move(visualAssetLoader), CloudPlannerOptions{.scheduler = devices.scheduler})
     , m_capturer(m_screen, m_windows)
     , m_frames(m_screen)
     , m_manifests(m_store, [this](const std::optional<QString>& error) { manifestWritten(error); })
@@ -91,18 +108,16 @@ void CaptureCoordinator::setSession(std::optional<CaptureSession> session)
     Q_EMIT sessionChanged();
 }
 
-// Beginning ------------------------------------------------------------------------------------
-
-void CaptureCoordinator::beginCapture(CaptureSession session, StepDefaults defaults,
-                                      std::optional<CaptureWindowSelection> selectedWindow,
-                                      std::unique_ptr<CaptureRecorder> recorder)
+void CaptureCoordinator::setIntelligenceState(IntelligenceState state)
 {
-    Q_ASSERT(m_state == State::idle);
-    m_selectedWindow = std::move(selectedWindow);
-    m_stepDefaults = defaults.resolved(session.target);
-    if (recorder)
-        session.recordingFile = QString::fromLatin1(recordingFileName);
+    m_intelligenceState = state;
+    Q_EMIT intelligenceStateChanged();
+}
 
+// Beginning (the start itself and its checks are in CaptureCoordinatorStart.cpp) ----------------
+
+void CaptureCoordinator::resetForCapture(CaptureSession session, bool noRegion)
+{
     setSession(std::move(session));
     setStepCount(0);
     m_screenshotOrdinal = 0;
@@ -117,15 +132,18 @@ void CaptureCoordinator::beginCapture(CaptureSession session, StepDefaults defau
     cancelOutcomeObservation();
     setLastStepTitle(std::nullopt);
     setLastStepContext(std::nullopt);
-    m_lastError.reset();
-    Q_EMIT lastErrorChanged();
+    if (noRegion) {
+        setLastError(QVLocalized("capture.error.noRegion"));
+    } else {
+        m_lastError.reset();
+        Q_EMIT lastErrorChanged();
+    }
     m_manifestSaveFailing = false;
+    setIntelligenceState(m_cloudConfiguration() ? IntelligenceState::waiting : IntelligenceState::local);
+}
 
-    m_recorder = std::move(recorder);
-    m_recordingStartedAt = m_scheduler.now();
-    m_recordingPausedAt.reset();
-    m_accumulatedRecordingPause = {};
-
+void CaptureCoordinator::startCapturing()
+{
     try {
         m_frames.start();
     } catch (const Error& error) {
@@ -137,6 +155,21 @@ void CaptureCoordinator::beginCapture(CaptureSession session, StepDefaults defau
     if (!m_monitor->start())
         setLastError(QVLocalized("capture.error.noInputMonitoring"));
     setState(State::capturing);
+}
+
+void CaptureCoordinator::beginCapture(CaptureSession session, StepDefaults defaults,
+                                      std::optional<CaptureWindowSelection> selectedWindow,
+                                      std::shared_ptr<CaptureRecorder> recorder)
+{
+    Q_ASSERT(m_state == State::idle);
+    m_selectedWindow = std::move(selectedWindow);
+    m_stepDefaults = defaults.resolved(session.target);
+    resetForCapture(std::move(session), false);
+    m_recorder = std::move(recorder);
+    m_recordingStartedAt = m_scheduler.now();
+    m_recordingPausedAt.reset();
+    m_accumulatedRecordingPause = {};
+    startCapturing();
 }
 
 // Pausing --------------------------------------------------------------------------------------
@@ -274,6 +307,7 @@ void CaptureCoordinator::finishAfterMovie(const std::shared_ptr<QPromise<std::op
 void CaptureCoordinator::closeCapture(const std::shared_ptr<QPromise<std::optional<CaptureSession>>>& promise)
 {
     m_outcomeObservation.reset();
+    invalidateLiveCloudPlanning();
     setState(State::idle);
     m_selectedWindow.reset();
 
@@ -295,6 +329,12 @@ void CaptureCoordinator::closeCapture(const std::shared_ptr<QPromise<std::option
 // Publishing and saving ------------------------------------------------------------------------
 
 void CaptureCoordinator::publishPlanned(CaptureSession session, const std::optional<QString>& titleWhenAllSkipped)
+{
+    publish(std::move(session), titleWhenAllSkipped);
+    scheduleCloudPlanning(*m_session);
+}
+
+void CaptureCoordinator::publish(CaptureSession session, const std::optional<QString>& titleWhenAllSkipped)
 {
     const int count = session.captureCount();
     std::optional<QString> title = titleWhenAllSkipped;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "CaptureInspector.h"
+#include "CaptureMode.h"
 #include "CaptureRecorder.h"
 #include "CaptureSession.h"
 #include "CaptureWindowSelection.h"
 #include "ClickTargetReader.h"
+#include "CloudDocumentPlanner.h"
+#include "CloudIntelligenceConfiguration.h"
 #include "DocumentPlanner.h"
 #include "DwellDetector.h"
 #include "EventTapMonitor.h"
@@ -16,8 +19,10 @@
 #include "SessionStore.h"
 #include "ShortcutDeduplicator.h"
 #include "StepWriteChain.h"
+#include "TextRecognizer.h"
 
 #include <QFuture>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPromise>
 #include <QSet>
@@ -29,6 +34,8 @@
 
 namespace qv {
 
+class PermissionsService;
+
 // What a capture uses of the desktop. Left empty, each is the desktop's own.
 struct CaptureDevices {
     Scheduler* scheduler = nullptr;
@@ -38,6 +45,13 @@ struct CaptureDevices {
     std::shared_ptr<ScreenshotWriter> screenshots;
     // Makes the listener of one capture, stopped; its events go to the handler.
     std::function<std::unique_ptr<EventTapMonitor>(EventTapMonitor::Handler)> makeMonitor;
+    // Starts the movie of one capture (CaptureRecorder::startScreen).
+    std::function<void(QString path, CaptureRecorder::Request request, QObject* context, CaptureRecorder::Started done)>
+        startRecorder{};
+    // The bytes still free on the volume of a path (RecordingStoragePolicy::availableCapacity).
+    std::function<std::optional<std::int64_t>(const QString& path)> availableCapacity{};
+    // Reads the text of screenshots for the redaction proposals after a capture.
+    std::shared_ptr<const TextRecognizer> textRecognizer{};
 };
 
 // Turns what the user does during a capture into the titled steps of a guide, with their
@@ -76,10 +90,17 @@ public:
         bool operator==(const StepDefaults&) const = default;
     };
 
+    // The cloud service to refine guides with, read whenever it is needed; none: local planning only.
+    using CloudConfigurationSource = std::function<std::optional<CloudIntelligenceConfiguration>()>;
+
     // `ignoredBundleID` is the program's own application as the inspector names applications (on
-    // Linux its executable's file name): what the user does in its windows makes no step. Opens
-    // nothing: no stream, listener or file.
-    CaptureCoordinator(SessionStore store, std::optional<QString> ignoredBundleID, CaptureDevices devices = {},
+    // Linux its executable's file name): what the user does in its windows makes no step. The
+    // loader reads a step's screenshot for the cloud service; `automaticRedactionEnabled` says
+    // whether enrichment proposes redactions. The functions are called each time their answer is
+    // needed, so changed settings take effect. Opens nothing: no stream, listener or file.
+    CaptureCoordinator(SessionStore store, PermissionsService& permissions, std::optional<QString> ignoredBundleID,
+                       CloudVisualSamples::AssetLoader visualAssetLoader, CloudConfigurationSource cloudConfiguration,
+                       std::function<bool()> automaticRedactionEnabled, CaptureDevices devices = {},
                        QObject* parent = nullptr);
     // Releases what it holds and does nothing else.
     ~CaptureCoordinator() override;
@@ -94,6 +115,17 @@ public:
     // The session being captured; none when no capture runs.
     const std::optional<CaptureSession>& session() const { return m_session; }
     bool canUndo() const { return m_session && !m_session->steps.empty(); }
+
+    // Begins a capture into a new draft session of the store that records the screen into its movie
+    // "recording.mov" (in either mode) and listens to input; the state becomes capturing last.
+    // Only when idle and no other start is under way; otherwise it does nothing and its future
+    // finishes at once without error. The future finishes on the GUI thread once the capture runs,
+    // or fails with CaptureStartError, or with the store's error when the session cannot be
+    // created. A failed start leaves no session folder behind. A region target without a usable
+    // rectangle records the full screen and says so in `lastError`; live frames or an input
+    // listener that cannot start are said in `lastError` too, and the capture runs.
+    QFuture<void> start(CaptureMode mode, CaptureTarget target, std::optional<CaptureWindowSelection> selectedWindow,
+                        std::optional<QRectF> region, StepDefaults defaults);
 
     // Only while capturing: input is dropped until resume(); the movie leaves the paused stretch out.
     // Each operation below returns whether it acted (or was queued); in another state it does nothing.
@@ -113,6 +145,15 @@ public:
     bool includeStep(const QUuid& stepID);
     // Only while capturing: a step for whatever lies under the pointer.
     bool captureManualStep();
+
+    // The finished session with redaction proposals over sensitive text (when automatic redaction
+    // is on), evidence frames from its movie (their files written, the manifest not saved) and a
+    // final refinement by the cloud service when one is configured and answers within 8 s. Every
+    // stage that fails leaves the session as it was; the future never fails and finishes on the GUI
+    // thread. Touches no state of the coordinator, so a new capture may run meanwhile. The caller
+    // merges the result into the session as it is now (CaptureSessionEnrichment::merge, with the
+    // handed session as the baseline) and saves it.
+    QFuture<CaptureSession> enrichFinalizedSession(const CaptureSession& session);
 
 Q_SIGNALS:
     void stateChanged();
@@ -139,11 +180,19 @@ private:
     struct DragJob;
     struct PendingObservation;
 
-    // Begins capturing into a session that the store has already: resets the capture's state,
-    // takes the recorder (which already records), starts the live frames and the input listener,
-    // then captures.
+    struct Enrichment;
+
+    // Starting: the state of a new capture (`noRegion` when a region target fell back to the full
+    // screen), then, once its movie records, the rest of the machinery.
+    void resetForCapture(CaptureSession session, bool noRegion);
+    void recorderStarted(const std::shared_ptr<QPromise<void>>& promise, std::shared_ptr<CaptureRecorder> recorder,
+                         const QString& errorDescription);
+    void startCapturing();
+    void undoStart(const std::shared_ptr<QPromise<void>>& promise, const QString& reason);
+    // Begins capturing into a session that the store has already, with a recorder that already
+    // records; for the benchmarks of a long capture.
     void beginCapture(CaptureSession session, StepDefaults defaults, std::optional<CaptureWindowSelection> selectedWindow,
-                      std::unique_ptr<CaptureRecorder> recorder);
+                      std::shared_ptr<CaptureRecorder> recorder);
 
     // Published properties; each setter emits.
     void setState(State state);
@@ -184,11 +233,27 @@ private:
     // The same, a failure shown in `lastError`: the step is still recorded, without a picture.
     std::optional<CapturedFrame> grabPicture(QPointF point, const std::optional<QRectF>& windowFrame);
     QPointF pointerLocation() const;
-    // Publishes a planned session, counts it, names its newest shown step (else `titleWhenAllSkipped`)
-    // and saves it.
+    // Publishes a planned session, counts it, names its newest shown step (else `titleWhenAllSkipped`),
+    // saves it and hands it to live cloud planning.
     void publishPlanned(CaptureSession session, const std::optional<QString>& titleWhenAllSkipped);
+    // The same without the cloud.
+    void publish(CaptureSession session, const std::optional<QString>& titleWhenAllSkipped);
     void saveLive(const CaptureSession& session);
     void manifestWritten(const std::optional<QString>& error);
+    void setIntelligenceState(IntelligenceState state);
+
+    // Live cloud planning: a copy of the session goes to the cloud service once no step changed it
+    // for 1.2 s; a newer schedule or the end of the capture makes a pending request obsolete.
+    void scheduleCloudPlanning(const CaptureSession& session);
+    void sendCloudPlanning(quint64 generation, const CaptureSession& sent, const CloudIntelligenceConfiguration& configuration);
+    void applyCloudResult(const CaptureSession& result, const CaptureSession& base);
+    void invalidateLiveCloudPlanning();
+
+    // Enrichment after a capture.
+    void enrichWithRedactions(const std::shared_ptr<Enrichment>& enrichment, std::size_t stepIndex);
+    void enrichWithEvidence(const std::shared_ptr<Enrichment>& enrichment);
+    void enrichWithFinalCloudPlan(const std::shared_ptr<Enrichment>& enrichment);
+    static std::vector<QRectF> secureFieldRegions(const CaptureStep& step);
 
     // Corrections and upgrades.
     void removeLastStep();
@@ -213,14 +278,22 @@ private:
     void closeCapture(const std::shared_ptr<QPromise<std::optional<CaptureSession>>>& promise);
 
     const SessionStore m_store;
+    PermissionsService& m_permissions;
     const std::optional<QString> m_ignoredBundleID;
+    const CloudConfigurationSource m_cloudConfiguration;
+    const std::function<bool()> m_automaticRedactionEnabled;
     Scheduler& m_scheduler;
     const std::shared_ptr<CaptureInspector> m_inspector;
     ScreenSource& m_screen;
     const WindowSystem& m_windows;
     const std::shared_ptr<ScreenshotWriter> m_screenshots;
     const std::function<std::unique_ptr<EventTapMonitor>(EventTapMonitor::Handler)> m_makeMonitor;
+    const decltype(CaptureDevices::startRecorder) m_startRecorder;
+    const decltype(CaptureDevices::availableCapacity) m_availableCapacity;
+    const std::shared_ptr<const TextRecognizer> m_textRecognizer;
     const DocumentPlanner m_planner{1.0};
+    QNetworkAccessManager m_network;
+    const CloudDocumentPlanner m_cloudPlanner;
     ScreenCapturer m_capturer;
     LiveFrameBuffer m_frames;
     SessionManifestWriter m_manifests;
@@ -234,7 +307,8 @@ private:
     IntelligenceState m_intelligenceState = IntelligenceState::local;
     std::optional<CaptureSession> m_session;
 
-    std::unique_ptr<CaptureRecorder> m_recorder;
+    bool m_isStarting = false; // a start waits for its movie
+    std::shared_ptr<CaptureRecorder> m_recorder;
     std::unique_ptr<EventTapMonitor> m_monitor;
     // The recording clock, monotonic: step times follow the movie even when the wall clock jumps.
     std::optional<Scheduler::TimePoint> m_recordingStartedAt;
@@ -260,6 +334,9 @@ private:
     std::shared_ptr<PendingObservation> m_outcomeObservation;
     quint64 m_outcomeObservationGeneration = 0;
     QSet<QUuid> m_manuallyIncludedStepIDs;
+    ScheduledTask m_cloudPlanningDebounce;
+    QFuture<CaptureSession> m_cloudPlanningRequest;
+    quint64 m_cloudPlanningGeneration = 0;
     std::optional<CaptureWindowSelection> m_selectedWindow;
     StepDefaults m_stepDefaults;
     bool m_manifestSaveFailing = false;

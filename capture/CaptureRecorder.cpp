@@ -50,4 +50,30 @@ std::unique_ptr<CaptureRecorder> CaptureRecorder::screen(std::unique_ptr<ScreenV
     return std::make_unique<ScreenCaptureRecorder>(std::move(recorder));
 }
 
+void CaptureRecorder::startScreen(QString path, Request request, ScreenSource& source, const WindowSystem& windows,
+                                  QObject* context, Started done)
+{
+    QThreadPool::globalInstance()->start([path = std::move(path), request = std::move(request), &source, &windows,
+                                          guard = QPointer<QObject>(context), done = std::move(done)] {
+        std::shared_ptr<CaptureRecorder> started;
+        QString errorDescription;
+        try {
+            auto recorder = std::make_unique<ScreenVideoRecorder>(path, source, windows);
+            recorder->start(request.target, request.selectedWindow, request.region);
+            started = screen(std::move(recorder));
+        } catch (const Error& error) {
+            errorDescription = error.errorDescription();
+        } catch (const std::exception& error) {
+            errorDescription = QString::fromUtf8(error.what());
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, started, errorDescription]() mutable {
+                if (guard)
+                    done(std::move(started), errorDescription);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 } // namespace qv

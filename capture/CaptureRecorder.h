@@ -1,6 +1,10 @@
 #pragma once
 
+#include "CaptureTarget.h"
+#include "CaptureWindowSelection.h"
+
 #include <QObject>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -9,7 +13,9 @@
 
 namespace qv {
 
+class ScreenSource;
 class ScreenVideoRecorder;
+class WindowSystem;
 
 // The movie of a running capture, as the capture coordinator drives it: paused and resumed with
 // the capture, finished once at its end.
@@ -21,6 +27,14 @@ public:
         QString errorDescription;
     };
     using Finished = std::function<void(const Outcome& outcome)>;
+    // What a movie records.
+    struct Request {
+        CaptureTarget target = CaptureTarget::fullScreen;
+        std::optional<CaptureWindowSelection> selectedWindow;
+        std::optional<QRectF> region; // screen points, for a region target
+    };
+    // The recorder, recording, or (none) the description of the reason it could not start.
+    using Started = std::function<void(std::shared_ptr<CaptureRecorder> recorder, const QString& errorDescription)>;
 
     virtual ~CaptureRecorder() = default;
 
@@ -33,6 +47,11 @@ public:
     // A screen recorder that records already. Closing a movie can take a moment, so it is done on a
     // worker thread, never on the caller's.
     static std::unique_ptr<CaptureRecorder> screen(std::unique_ptr<ScreenVideoRecorder> recorder);
+    // Starts recording the screen into a new movie at `path` on a worker thread; `done` runs once,
+    // on the main thread, unless `context` (an object of the main thread) is gone by then, and a
+    // recorder nobody takes is closed and its movie removed.
+    static void startScreen(QString path, Request request, ScreenSource& source, const WindowSystem& windows,
+                            QObject* context, Started done);
 };
 
 } // namespace qv

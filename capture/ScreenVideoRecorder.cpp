@@ -164,12 +164,12 @@ ScreenVideoRecorder::Result ScreenVideoRecorder::finish()
 
 std::int64_t ScreenVideoRecorder::estimatedBitRate(CaptureTarget target,
                                                    const std::optional<CaptureWindowSelection>& selectedWindow,
-                                                   const std::optional<QRectF>& region)
+                                                   const std::optional<QRectF>& region, ScreenSource& source,
+                                                   const WindowSystem& windows)
 {
-    ScreenSource& source = ScreenSource::system();
     std::optional<QRectF> windowFrame;
     if (selectedWindow)
-        windowFrame = selectedWindow->currentFrame();
+        windowFrame = selectedWindow->currentFrame(windows);
     return RecordingSizing::estimatedBitRate(target, windowFrame, region, source.displays(), source.pointerLocation(),
                                              source.mainDisplayID());
 }

@@ -56,7 +56,9 @@ public:
     // The bit rate a capture of that target would record at, for the storage check before it
     // starts; 24,000,000 when it cannot be told.
     static std::int64_t estimatedBitRate(CaptureTarget target, const std::optional<CaptureWindowSelection>& selectedWindow,
-                                         const std::optional<QRectF>& region);
+                                         const std::optional<QRectF>& region,
+                                         ScreenSource& source = ScreenSource::system(),
+                                         const WindowSystem& windows = WindowSystem::system());
 
 private:
     void receive(const QImage& picture, std::chrono::nanoseconds presentationTime);

@@ -44,4 +44,8 @@ inline QString errorDescription(const std::exception_ptr& error)
     return {};
 }
 
+// The description of anything thrown: an Error's own text, else the what() of a standard
+// exception, else "Unknown error".
+QString describeError(std::exception_ptr error);
+
 } // namespace qv

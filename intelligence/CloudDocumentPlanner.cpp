@@ -24,12 +24,6 @@ namespace {
 
 const QString kSeparator = QStringLiteral(" \u00B7 ");
 
-QString describe(std::exception_ptr error)
-{
-    const QString description = errorDescription(error);
-    return description.isEmpty() ? QStringLiteral("Unknown error") : description;
-}
-
 bool isRejectedRequest(std::exception_ptr error)
 {
     try {
@@ -138,7 +132,7 @@ protected:
 
     void fail(std::exception_ptr error)
     {
-        log(IntelligenceLogLevel::error, QStringLiteral("Failed") + kSeparator + describe(error) + kSeparator + elapsedText());
+        log(IntelligenceLogLevel::error, QStringLiteral("Failed") + kSeparator + describeError(error) + kSeparator + elapsedText());
         IntelligenceDiagnostics::shared().recordRequestCompleted(m_usage, false);
         m_promise.setException(error);
         end();

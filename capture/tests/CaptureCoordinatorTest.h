@@ -3,8 +3,11 @@
 // A capture coordinator on fakes of the desktop (controls, screen, listener, movie) and a real
 // session store in a temporary folder, driven in virtual time.
 #include "CaptureCoordinator.h"
+#include "FakePermissionSystem.h"
+#include "IntelligenceDiagnostics.h"
 #include "FakeScreen.h"
 #include "ManualScheduler.h"
+#include "PermissionsService.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -41,6 +44,20 @@ public:
     int lookups = 0;
 };
 
+// Text "read" from every screenshot: the lines the test gives, or a failure for pictures of a
+// given width.
+class ScriptedRecognizer final : public TextRecognizer {
+public:
+    std::vector<RecognizedLine> recognize(const QImage& image) const override
+    {
+        if (image.width() == failingWidth)
+            throw TextRecognitionError(QStringLiteral("no language data"));
+        return lines;
+    }
+    std::vector<RecognizedLine> lines;
+    int failingWidth = -1;
+};
+
 // What the coordinator did to its movie; shared, because the coordinator drops the recorder.
 struct RecorderLog {
     int pauses = 0;
@@ -49,17 +66,21 @@ struct RecorderLog {
 };
 
 // Virtual time whose wall clock can be set apart from its monotonic clock, as when the system's
-// time is changed.
+// time is changed, or broken, so that no date can be written.
 class ShiftableWallClock final : public Scheduler {
 public:
     explicit ShiftableWallClock(test::ManualScheduler& time) : m_time(time) {}
     TimePoint now() const override { return m_time.now(); }
-    QDateTime currentDateTime() const override { return m_time.currentDateTime().addSecs(wallShift); }
+    QDateTime currentDateTime() const override
+    {
+        return brokenWallClock ? QDateTime() : m_time.currentDateTime().addSecs(wallShift);
+    }
     ScheduledTask schedule(Duration delay, std::function<void()> task) override
     {
         return m_time.schedule(delay, std::move(task));
     }
     qint64 wallShift = 0; // seconds
+    bool brokenWallClock = false;
 
 private:
     test::ManualScheduler& m_time;
@@ -118,11 +139,15 @@ private:
 };
 
 // The listener's end of the desktop: raw events the test sends through the real event tap.
+// The listener's end of the desktop: raw events the test sends through the real event tap, unless
+// the desktop refuses to listen.
 class FakeInputEventSource final : public InputEventSource {
 public:
-    explicit FakeInputEventSource(Sink* sink) : m_sink(sink) {}
+    FakeInputEventSource(Sink* sink, bool refuses) : m_sink(sink), m_refuses(refuses) {}
     bool start(Sink sink) override
     {
+        if (m_refuses)
+            return false;
         *m_sink = std::move(sink);
         return true;
     }
@@ -130,6 +155,7 @@ public:
 
 private:
     Sink* m_sink;
+    bool m_refuses;
 };
 
 inline void PrintTo(ActionKind kind, std::ostream* out)
@@ -154,19 +180,36 @@ protected:
         m_screen.displayList = {{.id = 7, .frame = QRectF(0, 0, 400, 300), .scaleFactor = 1}};
         m_screen.mainDisplay = 7;
         m_screen.pointer = QPointF(5, 5);
+        m_permissionSystem->answers[PermissionKind::screenRecording] = PermissionStatus::granted;
+        IntelligenceDiagnostics::shared().clear();
         m_coordinator = std::make_unique<CaptureCoordinator>(
-            m_store, QString::fromLatin1(ownBundle),
+            m_store, m_permissions, QString::fromLatin1(ownBundle), CloudVisualSamples::AssetLoader{},
+            [this] { return m_cloud; }, [this] { return m_automaticRedaction; },
             CaptureDevices{.scheduler = &m_clock,
                            .inspector = m_inspector,
                            .screen = &m_screen,
                            .windows = &m_windows,
                            .screenshots = m_screenshots,
-                           .makeMonitor = [this](EventTapMonitor::Handler handler) {
-                               m_handler = handler;
-                               return std::make_unique<EventTapMonitor>(
-                                   true, std::move(handler), std::make_unique<FakeInputEventSource>(&m_rawInput),
-                                   [] { return false; });
-                           }});
+                           .makeMonitor =
+                               [this](EventTapMonitor::Handler handler) {
+                                   m_handler = handler;
+                                   return std::make_unique<EventTapMonitor>(
+                                       true, std::move(handler), std::make_unique<FakeInputEventSource>(&m_rawInput, m_inputRefused),
+                                       [] { return false; });
+                               },
+                           .startRecorder =
+                               [this](QString path, CaptureRecorder::Request request, QObject*,
+                                      CaptureRecorder::Started done) {
+                                   m_recorderRequests.push_back({path, request});
+                                   m_recorderStarts.push_back(m_scheduler.schedule(m_recorderStartDelay, [this, done] {
+                                       if (m_recorderStartError.isEmpty())
+                                           done(std::make_shared<FakeCaptureRecorder>(m_recorderLog, m_scheduler, m_movie), {});
+                                       else
+                                           done(nullptr, m_recorderStartError);
+                                   }));
+                               },
+                           .availableCapacity = [this](const QString&) { return m_capacity; },
+                           .textRecognizer = m_recognizer});
     }
 
     // Starts capturing into a new session of the store, with a movie that finishes with `movie`.
@@ -174,16 +217,23 @@ protected:
                std::optional<QRectF> region = std::nullopt, std::optional<CaptureWindowSelection> window = std::nullopt,
                CaptureRecorder::Outcome movie = {12.34, {}})
     {
-        CaptureSession session{.id = QUuid::createUuid(), .name = QStringLiteral("Quillora 2026-03-01 09.00.00"),
-                               .createdAt = m_scheduler.currentDateTime(), .updatedAt = m_scheduler.currentDateTime(),
-                               .target = target, .regionRect = region, .sourceLanguage = QStringLiteral("en"),
-                               .isFinished = false};
-        m_store.create(session);
-        m_coordinator->beginCapture(session, defaults, std::move(window),
-                                    std::make_unique<FakeCaptureRecorder>(m_recorderLog, m_scheduler, std::move(movie)));
+        m_movie = std::move(movie);
+        QFuture<void> started =
+            m_coordinator->start(CaptureMode::actionDriven, target, std::move(window), region, defaults);
+        wait(m_recorderStartDelay);
+        ASSERT_TRUE(started.isFinished());
+        ASSERT_NO_THROW(started.waitForFinished());
+        ASSERT_EQ(m_coordinator->state(), CaptureCoordinator::State::capturing);
     }
 
     CaptureCoordinator& coordinator() { return *m_coordinator; }
+    const CaptureCoordinator::StepDefaults& stepDefaults() const { return m_coordinator->m_stepDefaults; }
+    // The live session as the test wants it, and a cloud answer for it.
+    void replaceLive(CaptureSession session) { m_coordinator->setSession(std::move(session)); }
+    void applyCloudResult(const CaptureSession& result, const CaptureSession& base)
+    {
+        m_coordinator->applyCloudResult(result, base);
+    }
     // Waits until every manifest handed over is on disk.
     void flushManifests() { m_coordinator->m_manifests.flush(); }
     void send(const InputEvent& event) { m_handler(event); }
@@ -210,6 +260,16 @@ protected:
     }
 
     const CaptureSession& live() const { return *m_coordinator->session(); }
+    // The activity log's lines of these operations, "level operation: message", oldest first.
+    static QStringList logLines(const QStringList& operations)
+    {
+        QStringList lines;
+        for (const IntelligenceLogEntry& entry : IntelligenceDiagnostics::shared().entries()) {
+            if (operations.contains(entry.operation))
+                lines.append(toString(entry.level) + u' ' + entry.operation + QStringLiteral(": ") + entry.message);
+        }
+        return lines;
+    }
     std::vector<ActionKind> kinds() const
     {
         std::vector<ActionKind> result;
@@ -231,9 +291,21 @@ protected:
 
     QTemporaryDir m_folder{test::isolatedHome() + QStringLiteral("/capture-XXXXXX")};
     SessionStore m_store{m_folder.path()};
+    std::shared_ptr<test::FakePermissionSystem> m_permissionSystem = std::make_shared<test::FakePermissionSystem>();
+    PermissionsService m_permissions{m_permissionSystem};
+    std::optional<CloudIntelligenceConfiguration> m_cloud;
+    bool m_automaticRedaction = false;
+    std::optional<std::int64_t> m_capacity = std::int64_t(1) << 40;
+    // How the next movie starts (after that delay, failing with that error unless it is empty) and ends.
+    Scheduler::Duration m_recorderStartDelay{};
+    QString m_recorderStartError;
+    CaptureRecorder::Outcome m_movie{12.34, {}};
+    std::vector<std::pair<QString, CaptureRecorder::Request>> m_recorderRequests;
+    std::vector<ScheduledTask> m_recorderStarts;
     test::ManualScheduler m_scheduler;
     ShiftableWallClock m_clock{m_scheduler};
     std::shared_ptr<FakeCaptureInspector> m_inspector = std::make_shared<FakeCaptureInspector>();
+    std::shared_ptr<ScriptedRecognizer> m_recognizer = std::make_shared<ScriptedRecognizer>();
     test::FakeScreenSource m_screen;
     test::FakeWindowList m_windows;
     std::shared_ptr<DelayedScreenshotWriter> m_screenshots =
@@ -241,6 +313,7 @@ protected:
     std::shared_ptr<RecorderLog> m_recorderLog = std::make_shared<RecorderLog>();
     EventTapMonitor::Handler m_handler;
     InputEventSource::Sink m_rawInput;
+    bool m_inputRefused = false;
     std::unique_ptr<CaptureCoordinator> m_coordinator;
 };
 

@@ -1,0 +1,206 @@
+// Enrichment of a finished capture: redaction proposals, evidence frames from the movie and a final
+// cloud plan bounded in time. Works on its own copy only; the coordinator's capture state is not
+// touched, so a new capture may run meanwhile.
+#include "CaptureCoordinator.h"
+
+#include "IntelligenceDiagnostics.h"
+#include "OutcomeEvidenceClassifier.h"
+#include "RecordingEvidenceExtractor.h"
+#include "SensitiveContentDetector.h"
+#include "TemporalEvidenceSelector.h"
+#include "WhenFinished.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Scheduler::Duration finalCloudPlanLimit = 8s;
+// A redaction the author already has covers a detected region when it overlaps this share of it.
+constexpr double coveredShare = 0.8;
+const QString separator = QStringLiteral(" \u00B7 ");
+
+void log(IntelligenceLogLevel level, const QString& operation, const QString& message)
+{
+    IntelligenceDiagnostics::shared().record(level, operation, message);
+}
+
+bool isTextBlock(const CaptureStep& step)
+{
+    return step.kind == ActionKind::note || step.kind == ActionKind::section;
+}
+
+bool isCovered(const QRectF& region, const std::vector<Annotation>& annotations)
+{
+    const double area = region.width() * region.height();
+    for (const Annotation& annotation : annotations) {
+        if (annotation.kind != AnnotationKind::redaction)
+            continue;
+        const QRectF overlap = annotation.frame().intersected(region);
+        if (!overlap.isEmpty() && overlap.width() * overlap.height() >= coveredShare * area)
+            return true;
+    }
+    return false;
+}
+
+Annotation proposal(const QRectF& region)
+{
+    return {.id = QUuid::createUuid(),
+            .kind = AnnotationKind::redaction,
+            .start = region.topLeft(),
+            .end = region.bottomRight(),
+            .text = {},
+            .colorHex = 0xEC3013,
+            .lineWidth = 6,
+            .isFilled = false,
+            .opacity = 1,
+            .fontSize = 34,
+            .requiresPrivacyReview = true};
+}
+
+} // namespace
+
+// One enrichment on its way through the stages.
+struct CaptureCoordinator::Enrichment {
+    CaptureSession session;
+    QPromise<CaptureSession> promise;
+    int proposals = 0;
+    ScheduledTask cloudLimit;
+    bool cloudTimedOut = false;
+
+    void finish()
+    {
+        promise.addResult(session);
+        promise.finish();
+    }
+};
+
+QFuture<CaptureSession> CaptureCoordinator::enrichFinalizedSession(const CaptureSession& session)
+{
+    auto enrichment = std::make_shared<Enrichment>();
+    enrichment->session = session;
+    enrichment->promise.start();
+    QFuture<CaptureSession> future = enrichment->promise.future();
+    if (m_automaticRedactionEnabled())
+        enrichWithRedactions(enrichment, 0);
+    else
+        enrichWithEvidence(enrichment);
+    return future;
+}
+
+void CaptureCoordinator::enrichWithRedactions(const std::shared_ptr<Enrichment>& enrichment, std::size_t stepIndex)
+{
+    // Screenshots are read one after another, each off the GUI thread.
+    const std::vector<CaptureStep>& steps = enrichment->session.steps;
+    std::optional<QString> picture;
+    for (; stepIndex < steps.size(); ++stepIndex) {
+        if (!isTextBlock(steps[stepIndex])
+            && (picture = m_store.screenshotURL(enrichment->session.id, steps[stepIndex])))
+            break;
+    }
+    if (!picture) {
+        log(IntelligenceLogLevel::success, QStringLiteral("redaction"),
+            QStringLiteral("Added ") + QString::number(enrichment->proposals)
+                + QStringLiteral(" editable redaction regions"));
+        enrichWithEvidence(enrichment);
+        return;
+    }
+    const QFuture<std::vector<QRectF>> detection = SensitiveContentDetector(m_textRecognizer)
+                                                       .detectInFile(*picture, secureFieldRegions(steps[stepIndex]));
+    whenFinished(detection, this, [this, enrichment, stepIndex](const QFuture<std::vector<QRectF>>& finished) {
+        std::vector<QRectF> regions;
+        try {
+            regions = finished.result();
+        } catch (...) {
+            log(IntelligenceLogLevel::warning, QStringLiteral("redaction"),
+                QStringLiteral("Local OCR skipped one screenshot"));
+        }
+        CaptureStep& step = enrichment->session.steps[stepIndex];
+        // Only the marks the step had before this pass can cover a region.
+        const std::vector<Annotation> existing = step.annotations;
+        for (const QRectF& region : regions) {
+            if (isCovered(region, existing))
+                continue;
+            step.annotations.push_back(proposal(region));
+            ++enrichment->proposals;
+        }
+        enrichWithRedactions(enrichment, stepIndex + 1);
+    });
+}
+
+std::vector<QRectF> CaptureCoordinator::secureFieldRegions(const CaptureStep& step)
+{
+    static const QString secure = QStringLiteral("AXSecureTextField");
+    std::vector<QRectF> regions;
+    if (step.target.subrole == secure) {
+        if (const std::optional<QRectF> frame = step.elementFrameInImage())
+            regions.push_back(*frame);
+    }
+    if (step.outcomeTarget && step.outcomeTarget->subrole == secure && step.outcomeTarget->elementFrame) {
+        const QRectF frame = *step.outcomeTarget->elementFrame;
+        const double scale = step.scaleFactor;
+        regions.emplace_back((frame.x() - step.displayFrame.x()) * scale, (frame.y() - step.displayFrame.y()) * scale,
+                             frame.width() * scale, frame.height() * scale);
+    }
+    return regions;
+}
+
+void CaptureCoordinator::enrichWithEvidence(const std::shared_ptr<Enrichment>& enrichment)
+{
+    if (!enrichment->session.recordingFile) {
+        enrichWithFinalCloudPlan(enrichment);
+        return;
+    }
+    const RecordingEvidenceExtractor extractor(TemporalEvidenceSelector(0.05, 0.2, 2.0, 0.05, 0.015, 3),
+                                               OutcomeEvidenceClassifier(0.002), 0.1);
+    QFuture<CaptureSession> extraction =
+        QtConcurrent::run([extractor, session = enrichment->session, store = m_store] {
+            return extractor.extract(session, store, false);
+        });
+    whenFinished(extraction, this, [this, enrichment](const QFuture<CaptureSession>& finished) {
+        try {
+            enrichment->session = finished.result();
+            const auto withEvidence = std::count_if(enrichment->session.steps.begin(), enrichment->session.steps.end(),
+                                                    [](const CaptureStep& step) { return step.visualEvidence.has_value(); });
+            log(IntelligenceLogLevel::success, QStringLiteral("visual.evidence"),
+                QStringLiteral("Generated temporal evidence") + separator + QString::number(withEvidence)
+                    + QStringLiteral(" steps"));
+        } catch (...) {
+            log(IntelligenceLogLevel::warning, QStringLiteral("visual.evidence"),
+                QStringLiteral("Extraction skipped") + separator + describeError(std::current_exception()));
+        }
+        enrichWithFinalCloudPlan(enrichment);
+    });
+}
+
+void CaptureCoordinator::enrichWithFinalCloudPlan(const std::shared_ptr<Enrichment>& enrichment)
+{
+    const std::optional<CloudIntelligenceConfiguration> configuration = m_cloudConfiguration();
+    if (!configuration) {
+        enrichment->finish();
+        return;
+    }
+    // The request races its limit; a request that loses is cancelled and has ended before the
+    // enrichment does, so its log line comes first.
+    QFuture<CaptureSession> refinement =
+        m_cloudPlanner.refine(enrichment->session, *configuration, DocumentGenerationPreferences::defaults());
+    enrichment->cloudLimit = m_scheduler.schedule(finalCloudPlanLimit, [weak = std::weak_ptr(enrichment), refinement]() mutable {
+        if (const std::shared_ptr<Enrichment> enrichment = weak.lock())
+            enrichment->cloudTimedOut = true;
+        refinement.cancel();
+    });
+    whenFinished(refinement, this, [enrichment](const QFuture<CaptureSession>& finished) {
+        enrichment->cloudLimit.cancel();
+        if (!enrichment->cloudTimedOut && !finished.isCanceled()) {
+            try {
+                enrichment->session = finished.result();
+            } catch (...) {
+            }
+        }
+        enrichment->finish();
+    });
+}
+
+} // namespace qv
