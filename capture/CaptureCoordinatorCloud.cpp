@@ -57,7 +57,8 @@ void CaptureCoordinator::sendCloudPlanning(quint64 generation, const CaptureSess
     setIntelligenceState(IntelligenceState::planning);
     m_cloudPlanningRequest = m_cloudPlanner.refine(sent, configuration, DocumentGenerationPreferences::defaults());
     whenFinished(m_cloudPlanningRequest, this, [this, generation, sent](const QFuture<CaptureSession>& request) {
-        if (request.isCanceled() || generation != m_cloudPlanningGeneration)
+        // A request made obsolete was cancelled with its generation.
+        if (generation != m_cloudPlanningGeneration)
             return;
         std::optional<CaptureSession> result;
         try {

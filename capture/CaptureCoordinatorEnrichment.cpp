@@ -155,21 +155,29 @@ void CaptureCoordinator::enrichWithEvidence(const std::shared_ptr<Enrichment>& e
     }
     const RecordingEvidenceExtractor extractor(TemporalEvidenceSelector(0.05, 0.2, 2.0, 0.05, 0.015, 3),
                                                OutcomeEvidenceClassifier(0.002), 0.1);
-    QFuture<CaptureSession> extraction =
-        QtConcurrent::run([extractor, session = enrichment->session, store = m_store] {
-            return extractor.extract(session, store, false);
-        });
-    whenFinished(extraction, this, [this, enrichment](const QFuture<CaptureSession>& finished) {
+    struct Extracted {
+        std::optional<CaptureSession> session;
+        QString errorDescription;
+    };
+    QFuture<Extracted> extraction = QtConcurrent::run([extractor, session = enrichment->session, store = m_store] {
         try {
-            enrichment->session = finished.result();
+            return Extracted{extractor.extract(session, store, false), {}};
+        } catch (...) {
+            return Extracted{std::nullopt, describeError(std::current_exception())};
+        }
+    });
+    whenFinished(extraction, this, [this, enrichment](const QFuture<Extracted>& finished) {
+        const Extracted extracted = finished.result();
+        if (extracted.session) {
+            enrichment->session = *extracted.session;
             const auto withEvidence = std::count_if(enrichment->session.steps.begin(), enrichment->session.steps.end(),
                                                     [](const CaptureStep& step) { return step.visualEvidence.has_value(); });
             log(IntelligenceLogLevel::success, QStringLiteral("visual.evidence"),
                 QStringLiteral("Generated temporal evidence") + separator + QString::number(withEvidence)
                     + QStringLiteral(" steps"));
-        } catch (...) {
+        } else {
             log(IntelligenceLogLevel::warning, QStringLiteral("visual.evidence"),
-                QStringLiteral("Extraction skipped") + separator + describeError(std::current_exception()));
+                QStringLiteral("Extraction skipped") + separator + extracted.errorDescription);
         }
         enrichWithFinalCloudPlan(enrichment);
     });
@@ -193,7 +201,7 @@ void CaptureCoordinator::enrichWithFinalCloudPlan(const std::shared_ptr<Enrichme
     });
     whenFinished(refinement, this, [enrichment](const QFuture<CaptureSession>& finished) {
         enrichment->cloudLimit.cancel();
-        if (!enrichment->cloudTimedOut && !finished.isCanceled()) {
+        if (!enrichment->cloudTimedOut) {
             try {
                 enrichment->session = finished.result();
             } catch (...) {

@@ -44,17 +44,18 @@ public:
     int lookups = 0;
 };
 
-// Text "read" from every screenshot: the lines the test gives, or a failure for pictures of a
-// given width.
+// Text "read" from screenshots: the lines the test gives in pictures of one width, a failure for
+// pictures of another, and nothing in the others.
 class ScriptedRecognizer final : public TextRecognizer {
 public:
     std::vector<RecognizedLine> recognize(const QImage& image) const override
     {
         if (image.width() == failingWidth)
             throw TextRecognitionError(QStringLiteral("no language data"));
-        return lines;
+        return image.width() == textWidth ? lines : std::vector<RecognizedLine>{};
     }
     std::vector<RecognizedLine> lines;
+    int textWidth = -1;
     int failingWidth = -1;
 };
 
