@@ -11,6 +11,19 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <atspi/atspi.h>
+
+#include <climits>
+
+#if defined(__SANITIZE_ADDRESS__)
+// libatspi keeps a few strings of the messages it dispatches while it waits for an answer (programs
+// started by a test announce themselves meanwhile); the leak suppression that names them needs
+// whole allocation stacks.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
 
 namespace qv::test {
 
@@ -31,7 +44,82 @@ bool windowOfProcessShown(const X11WindowSystem& windows, qint64 pid)
     return false;
 }
 
+QString accessibleName(AtspiAccessible* accessible)
+{
+    gchar* name = atspi_accessible_get_name(accessible, nullptr);
+    const QString result = QString::fromUtf8(name);
+    g_free(name);
+    return result;
+}
+
+bool isShowing(AtspiAccessible* accessible)
+{
+    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    const bool showing = states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+    if (states)
+        g_object_unref(states);
+    return showing;
+}
+
+std::optional<QRectF> screenExtents(AtspiAccessible* accessible)
+{
+    AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
+    if (!component)
+        return std::nullopt;
+    AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+    g_object_unref(component);
+    std::optional<QRectF> result;
+    // Rows scrolled out of view report the smallest integer as their place.
+    if (rect && rect->width > 0 && rect->height > 0 && rect->x > INT_MIN && rect->y > INT_MIN)
+        result = QRectF(rect->x, rect->y, rect->width, rect->height);
+    g_free(rect);
+    return result;
+}
+
 } // namespace
+
+std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole, const QString& name)
+{
+    // Every reference taken is kept here and released at the end.
+    std::vector<AtspiAccessible*> queue;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const gint applications = atspi_accessible_get_child_count(desktop, nullptr);
+    for (gint i = 0; i < applications; ++i) {
+        if (AtspiAccessible* candidate = atspi_accessible_get_child_at_index(desktop, i, nullptr))
+            queue.push_back(candidate);
+    }
+    g_object_unref(desktop);
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [&](AtspiAccessible* candidate) {
+                                   if (accessibleName(candidate).contains(application, Qt::CaseInsensitive))
+                                       return false;
+                                   g_object_unref(candidate);
+                                   return true;
+                               }),
+                queue.end());
+
+    std::optional<QRectF> found;
+    constexpr std::size_t searchLimit = 20000;
+    for (std::size_t next = 0; next < queue.size() && next < searchLimit && !found; ++next) {
+        AtspiAccessible* current = queue[next];
+        const AtspiRole role = atspi_accessible_get_role(current, nullptr);
+        const bool isApplication = role == ATSPI_ROLE_APPLICATION;
+        if (!isApplication && !isShowing(current))
+            continue;
+        if (int(role) == atspiRole && accessibleName(current) == name) {
+            found = screenExtents(current);
+            continue;
+        }
+        const gint count = atspi_accessible_get_child_count(current, nullptr);
+        for (gint i = 0; i < count && count < 2000; ++i) {
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(current, i, nullptr))
+                queue.push_back(child);
+        }
+    }
+    for (AtspiAccessible* accessible : queue)
+        g_object_unref(accessible);
+    return found;
+}
 
 QString desktopUnavailableReason(bool needsWindowManager)
 {

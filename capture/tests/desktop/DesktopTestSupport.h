@@ -80,6 +80,11 @@ private:
     Display* m_display = nullptr;
 };
 
+// The screen bounds of the first showing element with that AT-SPI role and accessible name in an
+// application whose accessible name contains `application`, searched breadth first; none until it
+// is shown.
+std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole, const QString& name);
+
 // Tests on the fixture application: skipped with the reason when the desktop cannot serve them.
 class FixtureAppTest : public ::testing::Test {
 protected:

@@ -159,5 +159,17 @@ TEST_F(InputListenerDesktopTest, TypingInThePasswordFieldIsSecureAndKeepsNoChara
     EXPECT_FALSE(json(inspector.target(name)).contains("hello"));
 }
 
+TEST_F(InputListenerDesktopTest, AListenerStoppedWhileThePointerStillMovesDropsWhatIsLeft)
+{
+    // Events the server sent before the stop are still read while the listener's connection closes.
+    for (int round = 0; round < 10; ++round) {
+        EventTapMonitor moving(true, [](const InputEvent&) {});
+        ASSERT_TRUE(moving.start());
+        for (int step = 0; step < 60; ++step)
+            input.moveTo(QPointF(300 + step * 3, 300 + round * 5));
+        moving.stop();
+    }
+}
+
 } // namespace
 } // namespace qv
