@@ -253,7 +253,6 @@ private:
     void enrichWithRedactions(const std::shared_ptr<Enrichment>& enrichment, std::size_t stepIndex);
     void enrichWithEvidence(const std::shared_ptr<Enrichment>& enrichment);
     void enrichWithFinalCloudPlan(const std::shared_ptr<Enrichment>& enrichment);
-    static std::vector<QRectF> secureFieldRegions(const CaptureStep& step);
 
     // Corrections and upgrades.
     void removeLastStep();

@@ -3,6 +3,7 @@
 // touched, so a new capture may run meanwhile.
 #include "CaptureCoordinator.h"
 
+#include "CloudVisualSamples.h"
 #include "IntelligenceDiagnostics.h"
 #include "OutcomeEvidenceClassifier.h"
 #include "RecordingEvidenceExtractor.h"
@@ -108,7 +109,7 @@ void CaptureCoordinator::enrichWithRedactions(const std::shared_ptr<Enrichment>&
         return;
     }
     const QFuture<std::vector<QRectF>> detection = SensitiveContentDetector(m_textRecognizer)
-                                                       .detectInFile(*picture, secureFieldRegions(steps[stepIndex]));
+                                                       .detectInFile(*picture, CloudVisualSamples::secureRegions(steps[stepIndex]));
     whenFinished(detection, this, [this, enrichment, stepIndex](const QFuture<std::vector<QRectF>>& finished) {
         std::vector<QRectF> regions;
         try {
@@ -128,23 +129,6 @@ void CaptureCoordinator::enrichWithRedactions(const std::shared_ptr<Enrichment>&
         }
         enrichWithRedactions(enrichment, stepIndex + 1);
     });
-}
-
-std::vector<QRectF> CaptureCoordinator::secureFieldRegions(const CaptureStep& step)
-{
-    static const QString secure = QStringLiteral("AXSecureTextField");
-    std::vector<QRectF> regions;
-    if (step.target.subrole == secure) {
-        if (const std::optional<QRectF> frame = step.elementFrameInImage())
-            regions.push_back(*frame);
-    }
-    if (step.outcomeTarget && step.outcomeTarget->subrole == secure && step.outcomeTarget->elementFrame) {
-        const QRectF frame = *step.outcomeTarget->elementFrame;
-        const double scale = step.scaleFactor;
-        regions.emplace_back((frame.x() - step.displayFrame.x()) * scale, (frame.y() - step.displayFrame.y()) * scale,
-                             frame.width() * scale, frame.height() * scale);
-    }
-    return regions;
 }
 
 void CaptureCoordinator::enrichWithEvidence(const std::shared_ptr<Enrichment>& enrichment)

@@ -1,5 +1,6 @@
 #include "CloudVisualSamples.h"
 
+#include "FileSystem.h"
 #include "UuidText.h"
 #include "VisualPrivacySanitizer.h"
 
@@ -48,6 +49,20 @@ std::vector<QRectF> secureRegions(const CaptureStep& step)
         regions.push_back(*outcome.elementFrameInImage());
     }
     return regions;
+}
+
+AssetLoader screenshotLoader(SessionStore store)
+{
+    return [store = std::move(store)](const QUuid& sessionID, const CaptureStep& step) -> std::optional<CloudVisualAsset> {
+        const std::optional<QString> path = store.screenshotURL(sessionID, step);
+        if (!path)
+            return std::nullopt;
+        try {
+            return CloudVisualAsset{FileSystem::readFile(*path, maximumScreenshotBytes)};
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    };
 }
 
 std::vector<QRectF> redactionRegions(const CaptureStep& step)

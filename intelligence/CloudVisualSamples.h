@@ -4,6 +4,7 @@
 #include "ChatRequest.h"
 #include "CloudIntelligenceConfiguration.h"
 #include "CloudVisualAsset.h"
+#include "SessionStore.h"
 
 #include <QRectF>
 #include <QSet>
@@ -26,6 +27,11 @@ inline constexpr int maximumDimension = 1280;
 // Gives the stored bytes of a step's screenshot, or nothing. Called on a worker thread, one step
 // at a time: it must be safe to call from any thread.
 using AssetLoader = std::function<std::optional<CloudVisualAsset>(const QUuid& sessionID, const CaptureStep& step)>;
+
+// The program's loader: a step's screenshot file as the store keeps it, up to
+// maximumScreenshotBytes; nothing for a step without one or a file that cannot be read.
+inline constexpr qsizetype maximumScreenshotBytes = 256 * 1024 * 1024;
+AssetLoader screenshotLoader(SessionStore store);
 
 struct Content {
     std::vector<ChatRequest::ContentPart> parts; // a text part and an image part per sample

@@ -5,6 +5,7 @@
 #include "FeedbackSupport.h"
 #include "ProgramIdentity.h"
 #include "AppSettings.h"
+#include "CloudVisualSamples.h"
 #include "IntelligenceDiagnostics.h"
 #include "PermissionsService.h"
 #include "QVTheme.h"
@@ -119,8 +120,12 @@ CaptureCoordinator& AppDelegate::coordinator()
     if (!m_coordinator) {
         // The accessibility bus names an application after its executable.
         const QString ownApplication = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QPointer<AppDelegate> delegate(this);
         m_coordinator = std::make_unique<CaptureCoordinator>(
-            store(), ownApplication.isEmpty() ? std::nullopt : std::optional<QString>(ownApplication));
+            store(), permissions(), ownApplication.isEmpty() ? std::nullopt : std::optional<QString>(ownApplication),
+            CloudVisualSamples::screenshotLoader(store()),
+            [delegate] { return delegate ? delegate->cloudIntelligenceConfiguration() : std::nullopt; },
+            [delegate] { return delegate && delegate->settings().automaticallyRedactsSensitiveContent(); });
     }
     return *m_coordinator;
 }

@@ -1,9 +1,11 @@
 #include "CloudVisualSamples.h"
 
 #include "ImagePNG.h"
+#include "TestEnvironment.h"
 #include "UuidText.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -165,4 +167,23 @@ TEST(CloudVisualSamples, SendsOnlyPixelatedScaledPNGsAndDropsWhatCannotBeSanitis
     // The mark covers (500, 250) to (1000, 500) after scaling: blocks of about 40 pixels, alike inside.
     EXPECT_EQ(sent.pixel(501, 251), sent.pixel(530, 280));
     EXPECT_NE(sent.pixel(100, 100), sent.pixel(101, 100)) << "outside the mark the picture keeps its detail";
+}
+
+TEST(CloudVisualSamples, TheProgramsLoaderGivesTheStoredScreenshotAndNothingElse)
+{
+    QTemporaryDir folder(test::isolatedHome() + "/samples-XXXXXX");
+    const SessionStore store(folder.path());
+    const CaptureSession session{.id = QUuid::createUuid(), .name = "Guide",
+                                 .createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc())};
+    store.create(session);
+    test::writeAll(store.imagesDirectory(session.id) + "/step-0001.png", "picture bytes");
+    const CloudVisualSamples::AssetLoader load = CloudVisualSamples::screenshotLoader(store);
+    CaptureStep step{.id = QUuid::createUuid(), .screenshotFile = "step-0001.png"};
+    EXPECT_EQ(load(session.id, step), CloudVisualAsset{"picture bytes"});
+    step.screenshotFile = "step-0002.png"; // missing
+    EXPECT_EQ(load(session.id, step), std::nullopt);
+    step.screenshotFile = "../manifest.json"; // not a plain name
+    EXPECT_EQ(load(session.id, step), std::nullopt);
+    step.screenshotFile.reset();
+    EXPECT_EQ(load(session.id, step), std::nullopt);
 }

@@ -298,10 +298,12 @@ void SyntheticInput::click(QPointF point, unsigned button)
 {
     moveTo(point);
     pause(30ms);
-    press(button);
-    pause(hold);
-    release(button);
-    pause(30ms);
+    // The server times the release, so that a busy test process cannot stretch the press into a
+    // long one (a held press on a drop-down chooses the item under it as the button goes up).
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, False, std::chrono::milliseconds(hold).count());
+    XFlush(m_display);
+    pause(hold + 30ms);
 }
 
 void SyntheticInput::doubleClick(QPointF point)
