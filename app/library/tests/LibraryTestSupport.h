@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../../permissions/tests/FakePermissionSystem.h"
+#include "FakePermissionSystem.h"
 #include "AppSettings.h"
 #include "CaptureSession.h"
 #include "library/LibraryModel.h"

@@ -413,22 +413,22 @@ TEST_F(CaptureEndToEndTest, StepsOnAProgramNobodyHereWroteNameTheControlsAsAUser
     box.at = {0.1, 0.5}; // the box, not the space beside its text
     const std::vector<Action> actions{
         box,
-        click(ATSPI_ROLE_RADIO_BUTTON, "radiobutton", "AXRadioButton", "radiobutton", "Open “radiobutton”"),
+        click(ATSPI_ROLE_RADIO_BUTTON, "radiobutton", "AXRadioButton", "radiobutton", "Choose “radiobutton”"),
         click(ATSPI_ROLE_TOGGLE_BUTTON, "togglebutton", "AXCheckBox", "togglebutton", "Check “togglebutton”"),
         click(ATSPI_ROLE_TABLE_CELL, "Otto", "AXCell", "Otto", "Choose “Otto”"),
         click(ATSPI_ROLE_PAGE_TAB, "page 2", "AXRadioButton", "page 2", "Open “page 2”"),
-        click(ATSPI_ROLE_RADIO_BUTTON, "Page 2", "AXRadioButton", "Page 2", "Open “Page 2”"),
+        click(ATSPI_ROLE_RADIO_BUTTON, "Page 2", "AXRadioButton", "Page 2", "Choose “Page 2”"),
         click(ATSPI_ROLE_PUSH_BUTTON, "New", "AXButton", "New", "Click “New”"),
         click(ATSPI_ROLE_PUSH_BUTTON, "Save", "AXButton", "Save", "Click “Save”"),
         click(ATSPI_ROLE_PUSH_BUTTON, "Add item", "AXButton", "Add item", "Click “Add item”"),
         click(ATSPI_ROLE_PUSH_BUTTON, "Refresh", "AXButton", "Refresh", "Click “Refresh”"),
-        click(ATSPI_ROLE_RADIO_BUTTON, "Page 3", "AXRadioButton", "Page 3", "Open “Page 3”"),
+        click(ATSPI_ROLE_RADIO_BUTTON, "Page 3", "AXRadioButton", "Page 3", "Choose “Page 3”"),
         click(ATSPI_ROLE_TABLE_CELL, "Charlemagne", "AXCell", "Charlemagne", "Choose “Charlemagne”"),
         click(ATSPI_ROLE_TEXT, "Color Name", "AXTextField", "Color Name", "Click “Color Name”"),
         typing("AXTextField", "Color Name", "Type in “Color Name”"),
         selectAll("AXTextField"),
         click(ATSPI_ROLE_PAGE_TAB, "Page 4", "AXRadioButton", "Page 4", "Open “Page 4”"),
-        click(ATSPI_ROLE_RADIO_BUTTON, "Page 1", "AXRadioButton", "Page 1", "Open “Page 1”"),
+        click(ATSPI_ROLE_RADIO_BUTTON, "Page 1", "AXRadioButton", "Page 1", "Choose “Page 1”"),
     };
 
     test::ScriptedHttpServer cloud;

@@ -26,16 +26,6 @@
 #include <utility>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// libatspi keeps a few strings of the messages it dispatches while it waits for an answer (new
-// applications announce themselves all the time here); the leak suppression that names them needs
-// whole allocation stacks.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
-
 namespace qv {
 namespace {
 
