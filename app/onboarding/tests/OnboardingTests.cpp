@@ -1,7 +1,7 @@
 // The first-run wizard: the walk through its pages, the finish that happens once per window, the
 // permission rows over a permission system the test answers for, the mode cards, the relaunch and
 // the gallery of its five pages.
-#include "../../../permissions/tests/FakePermissionSystem.h"
+#include "FakePermissionSystem.h"
 #include "AppSettings.h"
 #include "Gallery.h"
 #include "PermissionsService.h"
