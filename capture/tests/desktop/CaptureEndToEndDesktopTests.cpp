@@ -70,22 +70,20 @@ public:
     // The rest of the first unread line that begins with `prefix`; the lines before it are dropped.
     std::optional<QString> waitFor(const QString& prefix, std::chrono::milliseconds timeout = answerTimeout)
     {
-        QDeadlineTimer deadline(timeout);
-        for (;;) {
-            while (m_process.canReadLine())
-                m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
-            for (qsizetype i = 0; i < m_lines.size(); ++i) {
-                if (m_lines[i].startsWith(prefix)) {
-                    const QString rest = m_lines[i].mid(prefix.size());
-                    m_lines.remove(0, i + 1);
-                    return rest;
-                }
-            }
-            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-                return std::nullopt;
-            // The cloud service of the test answers from this thread's event loop.
-            test::pause(20ms);
-        }
+        const auto answer = waitForOneOf({prefix}, timeout);
+        return answer ? std::optional(answer->second) : std::nullopt;
+    }
+
+    // The session of a capture that started, or a failure that tells why it did not.
+    std::optional<QString> start(const QString& modeAndTarget)
+    {
+        send(QStringLiteral("start ") + modeAndTarget);
+        const auto answer = waitForOneOf({QStringLiteral("capturing "), QStringLiteral("start failed ")}, answerTimeout);
+        if (!answer)
+            ADD_FAILURE() << "no answer to the start";
+        else if (answer->first != 0)
+            ADD_FAILURE() << "the start failed: " << answer->second.toStdString();
+        return answer && answer->first == 0 ? std::optional(answer->second) : std::nullopt;
     }
 
     void kill()
@@ -95,6 +93,31 @@ public:
     }
 
 private:
+    // Which of the prefixes begins the first unread line that begins with one, and the rest of that
+    // line; the lines before it are dropped.
+    std::optional<std::pair<qsizetype, QString>> waitForOneOf(const QStringList& prefixes,
+                                                              std::chrono::milliseconds timeout)
+    {
+        QDeadlineTimer deadline(timeout);
+        for (;;) {
+            while (m_process.canReadLine())
+                m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
+            for (qsizetype i = 0; i < m_lines.size(); ++i) {
+                for (qsizetype p = 0; p < prefixes.size(); ++p) {
+                    if (m_lines[i].startsWith(prefixes[p])) {
+                        const QString rest = m_lines[i].mid(prefixes[p].size());
+                        m_lines.remove(0, i + 1);
+                        return std::pair(p, rest);
+                    }
+                }
+            }
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return std::nullopt;
+            // The cloud service of the test answers from this thread's event loop.
+            test::pause(20ms);
+        }
+    }
+
     QProcess m_process;
     QStringList m_lines;
 };
@@ -172,9 +195,12 @@ protected:
         ASSERT_TRUE(library.isValid() && diagnostics.isValid());
     }
 
+    // The storage check before a start wants an hour of movie to fit; the free space of the shared
+    // machine's disk is no input of these tests.
     QStringList driverArguments() const
     {
-        return {QStringLiteral("--library"), library.path(), QStringLiteral("--diagnostics"), diagnostics.path()};
+        return {QStringLiteral("--library"),    library.path(), QStringLiteral("--diagnostics"), diagnostics.path(),
+                QStringLiteral("--free-space"), QString::number(100LL << 30)};
     }
 
     // Points at the place as a hand does and clicks.
@@ -276,8 +302,7 @@ TEST_F(CaptureEndToEndTest, ACaptureOnTheFixtureBecomesAFinishedGuideWithItsMovi
     CaptureDriver driver(driverArguments() << QStringLiteral("--cloud") << cloud.url(QStringLiteral("/v1")).toString()
                                            << QStringLiteral("--redaction"));
     ASSERT_TRUE(driver.waitFor(QStringLiteral("ready")));
-    driver.send(QStringLiteral("start actionDriven activeWindow"));
-    const std::optional<QString> id = driver.waitFor(QStringLiteral("capturing "));
+    const std::optional<QString> id = driver.start(QStringLiteral("actionDriven activeWindow"));
     ASSERT_TRUE(id);
 
     // Three controls, a field typed into, a shortcut, and a password field.
@@ -367,8 +392,7 @@ TEST_F(CaptureEndToEndTest, AKilledCaptureLeavesADraftWithAReadableMovieThatTheN
     {
         CaptureDriver driver(driverArguments());
         ASSERT_TRUE(driver.waitFor(QStringLiteral("ready")));
-        driver.send(QStringLiteral("start screenRecording fullScreen"));
-        const std::optional<QString> id = driver.waitFor(QStringLiteral("capturing "));
+        const std::optional<QString> id = driver.start(QStringLiteral("screenRecording fullScreen"));
         ASSERT_TRUE(id);
         draft = *id;
         clickAt(centreOf("saveButton"));
@@ -436,8 +460,7 @@ TEST_F(CaptureEndToEndTest, StepsOnAProgramNobodyHereWroteNameTheControlsAsAUser
         cloud.enqueueChat(QStringLiteral("{}"));
     CaptureDriver driver(driverArguments() << QStringLiteral("--cloud") << cloud.url(QStringLiteral("/v1")).toString());
     ASSERT_TRUE(driver.waitFor(QStringLiteral("ready")));
-    driver.send(QStringLiteral("start actionDriven activeWindow"));
-    ASSERT_TRUE(driver.waitFor(QStringLiteral("capturing ")));
+    ASSERT_TRUE(driver.start(QStringLiteral("actionDriven activeWindow")));
     std::vector<QString> problems(actions.size());
     std::vector<int> stepOfAction(actions.size(), -1);
     for (std::size_t i = 0; i < actions.size(); ++i) {
