@@ -8,6 +8,7 @@
 #include "SettingsWindowController.h"
 #include "library/FileViewer.h"
 #include "shell/AppDelegate.h"
+#include "shell/GlobalHotKeys.h"
 
 #include <QNetworkAccessManager>
 
@@ -18,6 +19,10 @@ std::unique_ptr<SettingsWindow> makeProgramSettingsWindow(AppDelegate& delegate)
     // Both live as long as the delegate: the hot-key layer reports into the one state, and a
     // connection test may outlive the window that started it.
     auto* hotKeys = new GlobalHotKeyState(&delegate);
+    GlobalHotKeys& globalHotKeys = delegate.hotKeys();
+    hotKeys->setConflicts(globalHotKeys.conflicts());
+    QObject::connect(&globalHotKeys, &GlobalHotKeys::conflictsChanged, hotKeys, &GlobalHotKeyState::setConflicts);
+    QObject::connect(hotKeys, &GlobalHotKeyState::recordingChanged, &globalHotKeys, &GlobalHotKeys::setSuspended);
     auto* network = new QNetworkAccessManager(&delegate);
 
     SettingsServices services;

@@ -3,6 +3,7 @@
 #include "AboutWindowController.h"
 #include "AppUpdateController.h"
 #include "FeedbackSupport.h"
+#include "GlobalHotKeys.h"
 #include "ProgramIdentity.h"
 #include "AppSettings.h"
 #include "CloudVisualSamples.h"
@@ -130,6 +131,33 @@ CaptureCoordinator& AppDelegate::coordinator()
     return *m_coordinator;
 }
 
+GlobalHotKeys& AppDelegate::hotKeys()
+{
+    if (!m_hotKeys)
+        m_hotKeys = std::make_unique<GlobalHotKeys>([this](HotKeyAction action) { perform(action); });
+    return *m_hotKeys;
+}
+
+void AppDelegate::perform(HotKeyAction action)
+{
+    switch (action) {
+    case HotKeyAction::toggleCapture:
+        break; // starting and finishing a capture belong to the capture road
+    case HotKeyAction::manualShot:
+        coordinator().captureManualStep();
+        break;
+    case HotKeyAction::togglePause:
+        if (coordinator().state() == CaptureCoordinator::State::paused)
+            coordinator().resume();
+        else
+            coordinator().pause();
+        break;
+    case HotKeyAction::undoLastStep:
+        coordinator().undoLastStep();
+        break;
+    }
+}
+
 void AppDelegate::openEditor(const CaptureSession& session)
 {
     if (const auto open = m_editors.find(session.id); open != m_editors.end()) {
@@ -232,6 +260,11 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(&coordinator(), &CaptureCoordinator::stateChanged, this,
             [this] { trackCaptureState(coordinator().state()); });
     connect(&m_settings, &AppSettings::showsMenuBarItemChanged, this, &AppDelegate::setStatusItemVisible);
+    // Changed bindings take effect at once while the hot keys are on, without the conflict alert.
+    connect(&m_settings, &AppSettings::hotKeyBindingsChanged, this, [this](const HotKeyBindings& bindings) {
+        if (m_settings.usesGlobalHotKeys())
+            hotKeys().reinstall(completedWithDefaults(bindings));
+    });
 }
 
 void AppDelegate::trackCaptureState(CaptureCoordinator::State state)

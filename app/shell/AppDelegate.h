@@ -4,6 +4,7 @@
 #include "CloudIntelligenceConfiguration.h"
 #include "CrashDiagnosticsCollecting.h"
 #include "EditorWindow.h"
+#include "HotKeyAction.h"
 #include "LaunchIncidentTracker.h"
 #include "LibraryWindow.h"
 #include "OnboardingWindow.h"
@@ -24,6 +25,7 @@ namespace qv {
 class AboutWindowController;
 class AppSettings;
 class AppUpdateController;
+class GlobalHotKeys;
 class LibraryModel;
 class PermissionsService;
 class ProjectPackageController;
@@ -86,6 +88,11 @@ public:
     SettingsWindow* settingsWindow();
     // The one capture engine, which ignores what the user does in the program's own windows.
     CaptureCoordinator& coordinator();
+    // The system-wide hot keys; their presses go to perform().
+    GlobalHotKeys& hotKeys();
+    // What a hot key does: the manual shot, undoing the last step and pausing or resuming act on
+    // the capture engine at once.
+    void perform(HotKeyAction action);
 
     // Shows the session's editor, making it first when the session has none open; its close
     // removes it again.
@@ -162,6 +169,7 @@ private:
     std::unique_ptr<OnboardingWindow> m_onboarding;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     std::unique_ptr<CaptureCoordinator> m_coordinator;
+    std::unique_ptr<GlobalHotKeys> m_hotKeys;
     std::optional<CaptureCoordinator::State> m_trackedState;
     bool m_settingsWindowBuilt = false;
     std::optional<QFuture<void>> m_finishCaptureTask;

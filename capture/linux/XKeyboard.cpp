@@ -1,11 +1,14 @@
 #include "XKeyboard.h"
 
+#include "KeyCodes.h"
 #include "KeySymTable.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -36,9 +39,12 @@ XKeyboard::XKeyboard(Display* display)
         for (int bit = 0; bit < 8; ++bit) {
             for (int i = 0; i < map->max_keypermod; ++i) {
                 const ::KeyCode keycode = map->modifiermap[bit * map->max_keypermod + i];
-                if (keycode != 0)
-                    m_flagsOfModifierBit[bit] |= KeySymTable::modifierFlag(
-                        static_cast<quint32>(XkbKeycodeToKeysym(display, keycode, 0, 0)));
+                if (keycode == 0)
+                    continue;
+                const KeySym symbol = XkbKeycodeToKeysym(display, keycode, 0, 0);
+                m_flagsOfModifierBit[bit] |= KeySymTable::modifierFlag(static_cast<quint32>(symbol));
+                if (symbol == XK_Caps_Lock || symbol == XK_Shift_Lock || symbol == XK_Num_Lock || symbol == XK_Scroll_Lock)
+                    m_lockState |= 1u << bit;
             }
         }
         XFreeModifiermap(map);
@@ -86,6 +92,21 @@ quint64 XKeyboard::flags(unsigned state) const
             flags |= m_flagsOfModifierBit[bit];
     }
     return flags;
+}
+
+std::optional<unsigned> XKeyboard::state(quint64 flags) const
+{
+    unsigned state = 0;
+    for (const quint64 flag : {EventFlag::control, EventFlag::option, EventFlag::shift, EventFlag::command}) {
+        if (!(flags & flag))
+            continue;
+        const auto bit = std::find_if(m_flagsOfModifierBit.begin(), m_flagsOfModifierBit.end(),
+                                      [flag](quint64 bitFlags) { return (bitFlags & flag) != 0; });
+        if (bit == m_flagsOfModifierBit.end())
+            return std::nullopt;
+        state |= 1u << (bit - m_flagsOfModifierBit.begin());
+    }
+    return state;
 }
 
 } // namespace qv

@@ -26,6 +26,12 @@ public:
     bool producesText(unsigned xKeycode, unsigned state) const;
     // EventFlag bits of an X modifier state.
     quint64 flags(unsigned state) const;
+    // The X modifier state that holds exactly these EventFlag modifiers, each by the first modifier
+    // bit that stands for it; none when one of them has no bit on this server.
+    std::optional<unsigned> state(quint64 flags) const;
+    // The modifier bits of Caps Lock, Num Lock and Scroll Lock, which a grabbed key combination
+    // must not depend on.
+    unsigned lockState() const { return m_lockState; }
 
 private:
     Display* m_display;
@@ -33,6 +39,7 @@ private:
     std::bitset<256> m_modifierKeys;
     std::bitset<256> m_foundByPosition;
     std::array<quint64, 8> m_flagsOfModifierBit{};
+    unsigned m_lockState = 0;
 };
 
 } // namespace qv
