@@ -32,9 +32,11 @@ void LibraryMainWindow::changeEvent(QEvent* event)
 
 void LibraryMainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_closeCheck && !m_closeCheck()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        Q_EMIT closed();
 }
 
 void LibraryMainWindow::showEvent(QShowEvent* event)

@@ -70,10 +70,7 @@ void LibraryWindowController::show()
         m_window->setCentralWidget(m_view);
         installToolbar();
         connect(m_window.get(), &LibraryMainWindow::becameActive, this, &LibraryWindowController::windowBecameActive);
-        connect(m_window.get(), &LibraryMainWindow::closed, this, [this] {
-            if (m_callbacks.windowClosed)
-                m_callbacks.windowClosed();
-        });
+        m_window->setCloseCheck(m_callbacks.windowShouldClose);
     }
     ensurePrimaryToolbarItems();
     m_window->show();

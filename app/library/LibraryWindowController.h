@@ -41,8 +41,9 @@ struct LibraryWindowCallbacks {
     std::function<void()> checkForUpdates{};
     std::function<void()> showAbout{};
     std::function<void()> sendFeedback{};
-    // The window was closed (it is kept, hidden, for the next show()).
-    std::function<void()> windowClosed{};
+    // Asked when the user closes the window: false keeps it open. Once closed, the window is kept,
+    // hidden, for the next show().
+    std::function<bool()> windowShouldClose{};
     // Sessions open in an editor or under capture, which the library does not delete.
     std::function<bool(const QUuid&)> isBusy{};
     // Opens the capture setup sheet over `window` for a capture in `mode`, editing the state's

@@ -170,10 +170,12 @@ void AppDelegate::openEditor(const CaptureSession& session)
     std::unique_ptr<EditorWindow> editor = m_parts.editorWindow(*this, session, [self](const QUuid& sessionID) {
         if (!self)
             return;
-        self->m_editors.erase(sessionID);
+        // Dropping the editor destroys this function and the identifier it was given: locals only after.
+        AppDelegate* const delegate = self.data();
+        delegate->m_editors.erase(QUuid(sessionID));
         // What the editor saved shows in the library.
-        if (self->m_library)
-            self->m_library->reloadInBackground();
+        if (delegate->m_library)
+            delegate->m_library->reloadInBackground();
     });
     EditorWindow& shown = *editor;
     m_editors[session.id] = std::move(editor);
@@ -341,20 +343,21 @@ void AppDelegate::setStatusItemVisible(bool visible)
         m_parts.setStatusItemVisible(*this, visible);
 }
 
-void AppDelegate::terminate()
+bool AppDelegate::terminate()
 {
     if (m_termination != Termination::none)
-        return;
+        return true;
     switch (applicationShouldTerminate()) {
     case TerminationReply::cancel:
-        return;
+        return false;
     case TerminationReply::terminateNow:
         completeTermination();
-        return;
+        break;
     case TerminationReply::terminateLater:
         m_termination = Termination::pending;
-        return;
+        break;
     }
+    return true;
 }
 
 AppDelegate::TerminationReply AppDelegate::applicationShouldTerminate()

@@ -132,8 +132,8 @@ public:
     // The one way the application quits (menus, windows, the session's end signals): asks
     // applicationShouldTerminate and, once granted, calls applicationWillTerminate and emits
     // readyToQuit. A request made while an earlier one waits for a capture, or after the quit was
-    // granted, changes nothing.
-    void terminate();
+    // granted, changes nothing. False when the quit was called off (an editor could not save).
+    bool terminate();
     // Editors first: at the first that cannot be left, cancel. Then, when a finish task runs or a
     // capture is in progress, terminate later, once that is done; else terminate now.
     TerminationReply applicationShouldTerminate();

@@ -31,7 +31,8 @@ std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
         .showAbout = [&delegate] { delegate.showAbout(); },
         .sendFeedback = [&delegate] { delegate.sendFeedback(); },
         // Without a status item the library window is all there is of the program: closing it quits.
-        .windowClosed = [&delegate] { delegate.terminate(); },
+        // A quit an editor calls off keeps the window open, so the program never runs on unseen.
+        .windowShouldClose = [&delegate] { return delegate.terminate(); },
         .isBusy = [&delegate](const QUuid& id) { return delegate.busySessionIDs().contains(id); },
         .captureSheet = [](QWidget* window, CaptureMode mode, LibraryUIState& state,
                            std::function<void()> start) -> QDialog* {

@@ -5,6 +5,7 @@
 #include "QVEmptyState.h"
 #include "library/LibraryModel.h"
 #include "QVTheme.h"
+#include "QVLocalized.h"
 #include "CaptureSession.h"
 #include "IntelligenceDiagnostics.h"
 #include "Json.h"
@@ -14,6 +15,7 @@
 #include "UuidText.h"
 #include "editor/EditorModel.h"
 #include "editor/tests/EditorTestSupport.h"
+#include "editorwindow/EditorMainWindow.h"
 #include "editorwindow/EditorWindowController.h"
 #include "library/LibraryWindowController.h"
 #include "shell/CaptureSheet.h"
@@ -25,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPromise>
 #include <QAbstractButton>
 #include <QComboBox>
@@ -412,6 +415,39 @@ TEST_F(AppDelegateTest, ThisBuildOpensTheLibraryWindowWhoseCloseQuits)
 
     window->close();
     EXPECT_EQ(ready.count(), 1);
+    EXPECT_FALSE(QFile::exists(markerPath()));
+}
+
+TEST_F(AppDelegateTest, AQuitAnEditorCallsOffKeepsTheLibraryWindowOpen)
+{
+    AppDelegate delegate(AppDelegate::Parts::standard(), settings);
+    const QuitCount ready(delegate);
+    delegate.applicationDidFinishLaunching();
+    QWidget* library = delegate.windowController().window();
+    ASSERT_NE(library, nullptr);
+    CaptureSession session = test::sessionWith({test::clickStep("Open the menu"), test::clickStep("Choose Print")});
+    delegate.store().create(session);
+    session.schemaVersion = 3; // newer than this program writes: the editor cannot save it
+    delegate.openEditor(session);
+    auto& editor = dynamic_cast<EditorWindowController&>(*delegate.editors().at(session.id));
+    editor.model().toggleSkip(session.steps[0].id);
+
+    // Closing the library asks for the quit; the editor's alert calls it off and the author cancels.
+    const auto alert = [&] { return editor.window()->findChild<QMessageBox*>(); };
+    const auto press = [&](const QString& key) {
+        for (QAbstractButton* button : alert()->buttons()) {
+            if (button->text() == QVLocalized(key))
+                button->click();
+        }
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(library->close()) << attempt;
+        EXPECT_TRUE(library->isVisible()) << "the program is never left running without a window";
+        ASSERT_TRUE(test::waitUntil([&] { return alert() && alert()->isVisible(); }));
+        press(attempt == 0 ? QStringLiteral("common.cancel") : QStringLiteral("editor.saveFailed.discard"));
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return ready.count() == 1; })) << "discarding asks for the quit again";
+    EXPECT_TRUE(test::waitUntil([&] { return delegate.editors().empty(); }));
     EXPECT_FALSE(QFile::exists(markerPath()));
 }
 
