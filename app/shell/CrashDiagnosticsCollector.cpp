@@ -53,7 +53,8 @@ void CrashDiagnosticsCollector::start()
     if (!m_source)
         return;
     m_source->install();
-    didReceive(m_source->takeWaiting());
+    m_source->takeWaiting([this](const DiagnosticPayload& payload) { return write(payload); });
+    prunePayloads();
 }
 
 void CrashDiagnosticsCollector::stop()
@@ -72,14 +73,19 @@ QString CrashDiagnosticsCollector::fileName(const DiagnosticPayload& payload)
 
 void CrashDiagnosticsCollector::didReceive(const std::vector<DiagnosticPayload>& payloads) const
 {
-    for (const DiagnosticPayload& payload : payloads) {
-        try {
-            AtomicFile::write(m_root + u'/' + fileName(payload), payload.json);
-        } catch (const std::exception&) {
-            // The others are still written.
-        }
-    }
+    for (const DiagnosticPayload& payload : payloads)
+        write(payload); // a failed one is skipped; the others are still written
     prunePayloads();
+}
+
+bool CrashDiagnosticsCollector::write(const DiagnosticPayload& payload) const
+{
+    try {
+        AtomicFile::write(m_root + u'/' + fileName(payload), payload.json);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void CrashDiagnosticsCollector::prunePayloads() const

@@ -28,7 +28,8 @@ public:
     static QString defaultRoot();
     const QString& root() const { return m_root; }
 
-    // Creates the folder, installs the source and takes what earlier runs left.
+    // Creates the folder, installs the source and takes what earlier runs left; a report whose
+    // copy cannot be written stays with the source for the next start.
     void start() override;
     void stop() override;
 
@@ -41,6 +42,8 @@ public:
     static QString fileName(const DiagnosticPayload& payload);
 
 private:
+    // Whether the payload's file was written (atomically, synced).
+    bool write(const DiagnosticPayload& payload) const;
     void prunePayloads() const;
 
     QString m_root;

@@ -36,6 +36,11 @@ struct CrashScene {
     char head[8192];
     std::size_t headLength = 0;
     struct sigaction previous[std::size(kFatalSignals)];
+    // Where the handler runs on the installing thread, so that a stack overflow, which leaves no
+    // room on the thread's own stack, is reported too. Ample for the unwinder of backtrace().
+    alignas(16) char alternateStack[64 * 1024];
+    stack_t previousStack{};
+    bool stackReplaced = false;
 };
 
 CrashScene g_scene;
@@ -225,6 +230,11 @@ void FatalSignalReports::install()
     void* warmUp[2];
     ::backtrace(warmUp, 2);
 
+    stack_t stack{};
+    stack.ss_sp = g_scene.alternateStack;
+    stack.ss_size = sizeof g_scene.alternateStack;
+    g_scene.stackReplaced = ::sigaltstack(&stack, &g_scene.previousStack) == 0;
+
     struct sigaction action {};
     action.sa_handler = &onFatalSignal;
     sigemptyset(&action.sa_mask);
@@ -243,11 +253,14 @@ void FatalSignalReports::uninstall()
     if (g_armed.exchange(false)) {
         for (std::size_t index = 0; index < std::size(kFatalSignals); ++index)
             ::sigaction(kFatalSignals[index], &g_scene.previous[index], nullptr);
+        if (g_scene.stackReplaced)
+            ::sigaltstack(&g_scene.previousStack, nullptr);
+        g_scene.stackReplaced = false;
     }
     g_owner.store(nullptr);
 }
 
-std::vector<DiagnosticPayload> FatalSignalReports::takeWaiting() const
+void FatalSignalReports::takeWaiting(const std::function<bool(const DiagnosticPayload&)>& keep) const
 {
     struct Waiting {
         QString path;
@@ -279,16 +292,15 @@ std::vector<DiagnosticPayload> FatalSignalReports::takeWaiting() const
         }
     }
     std::ranges::stable_sort(waiting, {}, [](const Waiting& entry) { return entry.payload.timeStampEnd; });
-    std::vector<DiagnosticPayload> payloads;
-    for (Waiting& entry : waiting) {
+    for (const Waiting& entry : waiting) {
+        if (!keep(entry.payload))
+            continue;
         try {
             FileSystem::remove(entry.path);
         } catch (const std::exception&) {
-            continue; // delivered once only: a report that cannot be taken away stays for later
+            // Kept twice rather than lost: the next run hands it over again.
         }
-        payloads.push_back(std::move(entry.payload));
     }
-    return payloads;
 }
 
 } // namespace qv

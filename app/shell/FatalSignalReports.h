@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <vector>
+#include <functional>
 
 namespace qv {
 
@@ -31,16 +31,20 @@ public:
 
     const QString& folder() const { return m_folder; }
 
-    // Creates the folder and takes over the fatal signals for this process. Only one instance is
-    // installed at a time; a second install() does nothing. Never fails visibly: without a folder
-    // a crash writes nothing.
+    // Creates the folder and takes over the fatal signals for this process. The calling thread (the
+    // GUI thread in the program) gets an alternate signal stack, so that its stack overflows are
+    // reported too; an overflow on another thread ends the process without a report. Only one
+    // instance is installed at a time; a second install() does nothing. Never fails visibly:
+    // without a folder a crash writes nothing.
     void install();
-    // Gives the signals back the handling they had before install().
+    // Gives the signals back the handling they had before install(), and the installing thread its
+    // alternate stack: called on that thread.
     void uninstall();
 
-    // The complete reports that earlier runs left, oldest first, removed from the folder; what a
-    // crash left half-written is removed too.
-    std::vector<DiagnosticPayload> takeWaiting() const;
+    // Hands the complete reports that earlier runs left to `keep`, oldest first, and removes each
+    // only once `keep` says it is stored for good: one it could not store waits for the next run.
+    // What a crash left half-written is removed.
+    void takeWaiting(const std::function<bool(const DiagnosticPayload&)>& keep) const;
 
 private:
     QString m_folder;

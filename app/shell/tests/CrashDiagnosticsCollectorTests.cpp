@@ -112,6 +112,28 @@ TEST_F(CrashDiagnosticsCollectorTest, StartTakesTheReportsEarlierRunsLeftOnce)
     EXPECT_EQ(entries().size(), 1) << "delivered once";
 }
 
+TEST_F(CrashDiagnosticsCollectorTest, AReportWhoseCopyCannotBeWrittenWaitsForTheNextStart)
+{
+    QDir().mkpath(signalReports());
+    const QString waiting = signalReports() + "/fatal-signal-4242-1765612800000.json";
+    const QByteArray report = "{\n  \"source\": \"fatal-signal\",\n  \"timeStampEnd\": 1765612802.125\n}\n";
+    test::writeAll(waiting, report);
+    test::writeAll(payloads(), "a file where the folder belongs");
+
+    CrashDiagnosticsCollector blocked = collector();
+    blocked.start();
+    blocked.stop();
+    EXPECT_EQ(test::readAll(waiting), report) << "not lost with its copy";
+
+    QFile::remove(payloads());
+    CrashDiagnosticsCollector next = collector();
+    next.start();
+    next.stop();
+    ASSERT_EQ(entries().size(), 1);
+    EXPECT_EQ(test::readAll(payloads() + u'/' + entries().front()), report);
+    EXPECT_FALSE(QFile::exists(waiting));
+}
+
 TEST_F(CrashDiagnosticsCollectorTest, AFolderThatCannotBeMadeLosesOnlyTheReports)
 {
     test::writeAll(home.filePath("file"), "in the way");
