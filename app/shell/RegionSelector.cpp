@@ -30,8 +30,12 @@ constexpr double kReadoutGap = 8;
 
 void RegionSelector::select(const std::optional<QRectF>& initial, Completion completion)
 {
-    if (s_active)
+    if (s_active) {
+        // Cancelled at once rather than never answered: a caller waits for its completion.
+        if (completion)
+            completion(std::nullopt);
         return;
+    }
     s_active = new RegionSelector;
     s_active->present(initial, std::move(completion));
 }

@@ -24,7 +24,7 @@ public:
     using Completion = std::function<void(std::optional<QRectF>)>;
 
     // Shows the overlays with `initial` (global points) as the selection on the screen it lies
-    // on. Ignored, and its completion never called, while a selection is shown.
+    // on. While a selection is shown, a new one is cancelled at once: its completion gets none.
     static void select(const std::optional<QRectF>& initial, Completion completion);
     // The selection being shown, if any.
     static RegionSelector* active();

@@ -105,16 +105,18 @@ TEST_F(RegionSelectorTest, EscapeCancelsAtOnceAndGivesTheActiveWindowBack)
     RegionOverlayWindow& overlay = start(QRectF(screen.topLeft() + QPointF(50, 60), QSizeF(300, 200)));
     EXPECT_EQ(overlay.selection(), QRectF(50, 60, 300, 200)) << "the initial region, on the screen it lies on";
 
-    int secondCompletions = 0;
-    RegionSelector::select(std::nullopt, [&](std::optional<QRectF>) { ++secondCompletions; });
-    EXPECT_EQ(RegionSelector::active()->overlays().size(), std::size_t(QGuiApplication::screens().size()))
-        << "a second selection while one is shown is ignored";
+    // A second selection while one is shown is cancelled at once, so that its caller does not wait for ever.
+    std::vector<std::optional<QRectF>> secondResults;
+    RegionSelector::select(std::nullopt, [&](std::optional<QRectF> region) { secondResults.push_back(region); });
+    EXPECT_EQ(secondResults, (std::vector<std::optional<QRectF>>{std::nullopt}));
+    EXPECT_EQ(RegionSelector::active()->overlays().size(), std::size_t(QGuiApplication::screens().size()));
+    EXPECT_EQ(overlay.selection(), QRectF(50, 60, 300, 200)) << "the first selection goes on";
 
     QTest::keyClick(&overlay, Qt::Key_Escape);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.front(), std::nullopt);
     EXPECT_EQ(RegionSelector::active(), nullptr);
-    EXPECT_EQ(secondCompletions, 0);
+    EXPECT_EQ(secondResults.size(), 1u);
     EXPECT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &before; }));
 }
 
