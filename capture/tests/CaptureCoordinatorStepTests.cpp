@@ -269,10 +269,14 @@ TEST_F(CaptureStepTest, ADragKeepsThePressPointTakesTheEndPointAndReplacesThePic
     handle.isSelected = true;
     m_inspector->place(pressPoint, handle);
     m_screen.deliver(0, qRgb(0, 0, 200));
+    m_screenshots->delays = {1s}; // the author includes the step while the drag's picture is written
     send(InputEvent::DragEnded{pressPoint, endPoint});
     send(InputEvent::DragEnded{pressPoint, endPoint + QPointF(40, 0)}); // no new press: nothing
+    wait(100ms);
+    EXPECT_TRUE(coordinator().includeStep(step(0).id));
     wait(1s);
     ASSERT_EQ(kinds(), std::vector{ActionKind::drag});
+    EXPECT_EQ(step(0).intelligence->source, IntelligenceSource::author);
     EXPECT_EQ(step(0).actionPoint, pressPoint);
     EXPECT_EQ(step(0).dragEndPoint, endPoint);
     EXPECT_EQ(step(0).target.label, QStringLiteral("Handle"));
@@ -292,6 +296,34 @@ TEST_F(CaptureStepTest, ADragKeepsThePressPointTakesTheEndPointAndReplacesThePic
     ASSERT_EQ(kinds(), (std::vector{ActionKind::drag, ActionKind::drag}));
     EXPECT_EQ(step(1).screenshotFile, QStringLiteral("step-0003.png"));
     EXPECT_EQ(coordinator().lastError(), QVLocalized("capture.error.writeFailed", QStringLiteral("disk full")));
+}
+
+TEST_F(CaptureStepTest, ADragLeavesAStepThatIsNoLongerThePlainClickOfItsPress)
+{
+    struct Case {
+        const char* name;
+        bool doubleClicked;
+        QPointF pressOffset; // of the drag's press point from the click step's point
+        ActionKind kind;
+    };
+    const std::vector<Case> cases{
+        {"already a double click", true, {}, ActionKind::doubleClick},
+        {"pressed a point away", false, {1, 0}, ActionKind::click},
+        {"pressed just under a point away", false, {0.9, 0}, ActionKind::drag},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        begin();
+        press(savePoint);
+        if (test.doubleClicked) {
+            wait(100ms);
+            press(savePoint, 2);
+        }
+        send(InputEvent::DragEnded{savePoint + test.pressOffset, openPoint});
+        wait(1s);
+        EXPECT_EQ(kinds(), std::vector{test.kind});
+        finishCapture();
+    }
 }
 
 TEST_F(CaptureStepTest, AQuarterSecondAfterAClickWhatVisiblyChangedIsKept)
