@@ -14,6 +14,7 @@
 #include <atspi/atspi.h>
 
 #include <climits>
+#include <functional>
 
 #if defined(__SANITIZE_ADDRESS__)
 // libatspi keeps a few strings of the messages it dispatches while it waits for an answer (programs
@@ -52,13 +53,13 @@ QString accessibleName(AtspiAccessible* accessible)
     return result;
 }
 
-bool isShowing(AtspiAccessible* accessible)
+bool hasState(AtspiAccessible* accessible, AtspiStateType state)
 {
     AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
-    const bool showing = states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+    const bool result = states && atspi_state_set_contains(states, state);
     if (states)
         g_object_unref(states);
-    return showing;
+    return result;
 }
 
 std::optional<QRectF> screenExtents(AtspiAccessible* accessible)
@@ -78,7 +79,12 @@ std::optional<QRectF> screenExtents(AtspiAccessible* accessible)
 
 } // namespace
 
-std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole, const QString& name)
+namespace {
+
+// Visits the showing elements of the applications whose accessible name contains `application`,
+// breadth first, until the visitor answers true; the children of an element it answered true for
+// are left out.
+void visitShowing(const QString& application, const std::function<bool(AtspiAccessible*, AtspiRole)>& visitor)
 {
     // Every reference taken is kept here and released at the end.
     std::vector<AtspiAccessible*> queue;
@@ -98,16 +104,16 @@ std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole
                                }),
                 queue.end());
 
-    std::optional<QRectF> found;
     constexpr std::size_t searchLimit = 20000;
-    for (std::size_t next = 0; next < queue.size() && next < searchLimit && !found; ++next) {
+    bool done = false;
+    for (std::size_t next = 0; next < queue.size() && next < searchLimit && !done; ++next) {
         AtspiAccessible* current = queue[next];
         const AtspiRole role = atspi_accessible_get_role(current, nullptr);
         const bool isApplication = role == ATSPI_ROLE_APPLICATION;
-        if (!isApplication && !isShowing(current))
+        if (!isApplication && !hasState(current, ATSPI_STATE_SHOWING))
             continue;
-        if (int(role) == atspiRole && accessibleName(current) == name) {
-            found = screenExtents(current);
+        if (!isApplication && visitor(current, role)) {
+            done = true;
             continue;
         }
         const gint count = atspi_accessible_get_child_count(current, nullptr);
@@ -118,7 +124,39 @@ std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole
     }
     for (AtspiAccessible* accessible : queue)
         g_object_unref(accessible);
+}
+
+} // namespace
+
+std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole, const QString& name)
+{
+    std::optional<QRectF> found;
+    visitShowing(application, [&](AtspiAccessible* current, AtspiRole role) {
+        if (int(role) != atspiRole || accessibleName(current) != name)
+            return false;
+        found = screenExtents(current);
+        return found.has_value();
+    });
     return found;
+}
+
+std::vector<AccessibleElement> showingElements(const QString& application, int atspiRole)
+{
+    std::vector<AccessibleElement> elements;
+    visitShowing(application, [&](AtspiAccessible* current, AtspiRole role) {
+        if (int(role) != atspiRole)
+            return false;
+        gchar* description = atspi_accessible_get_description(current, nullptr);
+        elements.push_back({.role = int(role),
+                            .name = accessibleName(current),
+                            .description = QString::fromUtf8(description),
+                            .bounds = screenExtents(current),
+                            .checked = hasState(current, ATSPI_STATE_CHECKED),
+                            .focused = hasState(current, ATSPI_STATE_FOCUSED)});
+        g_free(description);
+        return false;
+    });
+    return elements;
 }
 
 QString desktopUnavailableReason(bool needsWindowManager)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using Display = struct _XDisplay;
 
@@ -79,6 +80,20 @@ private:
 
     Display* m_display = nullptr;
 };
+
+// What the accessibility bus tells of one element.
+struct AccessibleElement {
+    int role = 0; // AtspiRole
+    QString name;
+    QString description;
+    std::optional<QRectF> bounds; // on the screen
+    bool checked = false;
+    bool focused = false;
+};
+
+// Every showing element with that AT-SPI role of the applications whose accessible name contains
+// `application`, breadth first.
+std::vector<AccessibleElement> showingElements(const QString& application, int atspiRole);
 
 // The screen bounds of the first showing element with that AT-SPI role and accessible name in an
 // application whose accessible name contains `application`, searched breadth first; none until it

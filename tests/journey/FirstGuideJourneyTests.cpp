@@ -1,0 +1,406 @@
+// A new user's first guide, the whole program end to end: the real quillora executable with a home
+// of its own on the headless desktop, driven with real input at controls found over the
+// accessibility bus, and what it leaves on disk read back as another program would.
+#include "DesktopTestSupport.h"
+#include "JourneyChecks.h"
+#include "PDFReadBack.h"
+#include "RunningProgram.h"
+#include "SessionStore.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <X11/keysym.h>
+#include <atspi/atspi.h>
+
+#include <cstdio>
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto shownTimeout = 60s;
+const QString program = QStringLiteral("quillora");
+const QString exampleName = QStringLiteral("Example: Create a new project");
+// The title a step is renamed to, and the words a redaction must hide in every export.
+const QString renamedTitle = QStringLiteral("Open the project form");
+const QString hiddenWords = QStringLiteral("New Project");
+
+class FirstGuideJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString reason = test::desktopUnavailableReason(true);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(folder.isValid());
+        home = folder.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents")));
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Downloads")));
+        test::installFolderViewer(home, shownFolders());
+    }
+
+    void TearDown() override
+    {
+        if (running && HasFailure())
+            std::fprintf(stderr, "--- what quillora wrote to its error output:\n%s\n",
+                         running->errorOutputTail().toUtf8().constData());
+    }
+
+    void start()
+    {
+        running = std::make_unique<test::RunningProgram>(home, folder.filePath(QStringLiteral("quillora.log")));
+        ASSERT_TRUE(running->isRunning());
+    }
+
+    // The first showing element of the program that matches and stays where it is; it fails the
+    // test when none shows in time.
+    std::optional<test::AccessibleElement> waitFor(int role,
+                                                   const std::function<bool(const test::AccessibleElement&)>& matches,
+                                                   const QString& what,
+                                                   std::chrono::milliseconds timeout = shownTimeout)
+    {
+        std::optional<test::AccessibleElement> found;
+        std::optional<QRectF> previous;
+        const bool settled = test::waitUntil(
+            [&] {
+                found.reset();
+                for (const test::AccessibleElement& element : test::showingElements(program, role)) {
+                    if (element.bounds && matches(element)) {
+                        found = element;
+                        break;
+                    }
+                }
+                const std::optional<QRectF> bounds = found ? found->bounds : std::nullopt;
+                return bounds && std::exchange(previous, bounds) == bounds;
+            },
+            timeout);
+        EXPECT_TRUE(settled) << what.toStdString() << " never showed";
+        return settled ? found : std::nullopt;
+    }
+
+    std::optional<test::AccessibleElement> waitFor(int role, const QString& name,
+                                                   std::chrono::milliseconds timeout = shownTimeout)
+    {
+        return waitFor(
+            role, [&](const test::AccessibleElement& element) { return element.name == name; }, name, timeout);
+    }
+
+    bool isShowing(int role, const QString& name)
+    {
+        const std::vector<test::AccessibleElement> elements = test::showingElements(program, role);
+        return std::any_of(elements.begin(), elements.end(),
+                           [&](const test::AccessibleElement& element) { return element.name == name; });
+    }
+
+    bool waitUntilGone(int role, const QString& name, std::chrono::milliseconds timeout = shownTimeout)
+    {
+        return test::waitUntil([&] { return !isShowing(role, name); }, timeout);
+    }
+
+    static QPointF centre(const QRectF& bounds)
+    {
+        return QPointF(qRound(bounds.center().x()), qRound(bounds.center().y()));
+    }
+
+    void press(int role, const QString& name)
+    {
+        const std::optional<test::AccessibleElement> element = waitFor(role, name);
+        ASSERT_TRUE(element) << name.toStdString();
+        input.click(centre(*element->bounds));
+    }
+
+    // Types text into the focused control as a keyboard does.
+    static void type(const QString& text)
+    {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+        ASSERT_TRUE(xdotool.waitForFinished(30000));
+        ASSERT_EQ(xdotool.exitCode(), 0);
+    }
+
+    // Waits for a file to appear and stop growing.
+    static bool waitForFile(const QString& path, std::chrono::milliseconds timeout = 120s)
+    {
+        qint64 size = -1;
+        return test::waitUntil(
+            [&] {
+                const qint64 now = QFileInfo(path).size();
+                return QFileInfo::exists(path) && now > 0 && std::exchange(size, now) == now;
+            },
+            timeout);
+    }
+
+    // The one guide of the library, as stored.
+    std::optional<CaptureSession> storedGuide() const
+    {
+        const std::vector<CaptureSession> sessions = SessionStore(sessionsFolder()).loadAll();
+        return sessions.size() == 1 ? std::optional(sessions.front()) : std::nullopt;
+    }
+
+    // Waits until the stored guide's first step holds these marks, in this order.
+    bool firstStepHoldsMarks(const std::vector<AnnotationKind>& kinds)
+    {
+        return test::waitUntil(
+            [&] {
+                const std::optional<CaptureSession> guide = storedGuide();
+                if (!guide || guide->steps.empty())
+                    return false;
+                std::vector<AnnotationKind> stored;
+                for (const Annotation& mark : guide->steps.front().annotations)
+                    stored.push_back(mark.kind);
+                return stored == kinds;
+            },
+            30s);
+    }
+
+    // A point of the step picture, as fractions of its size.
+    QPointF onCanvas(double x, double y)
+    {
+        const std::optional<test::AccessibleElement> canvas
+            = waitFor(ATSPI_ROLE_FILLER, QStringLiteral("Step picture"));
+        if (!canvas)
+            return {};
+        const QRectF bounds = *canvas->bounds;
+        return QPointF(qRound(bounds.left() + bounds.width() * x), qRound(bounds.top() + bounds.height() * y));
+    }
+
+    void drawWith(const QString& tool, QPointF from, QPointF to)
+    {
+        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_CHECK_BOX, tool));
+        ASSERT_TRUE(waitFor(
+            ATSPI_ROLE_CHECK_BOX,
+            [&](const test::AccessibleElement& element) { return element.name == tool && element.checked; }, tool));
+        input.drag(from, to);
+    }
+
+    // The first step renamed, a box drawn and the words of its picture redacted; the redaction
+    // taken back and made again.
+    void editFirstStep()
+    {
+        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_TEXT, QStringLiteral("Title")));
+        input.tap(XK_a, {XK_Control_L});
+        ASSERT_NO_FATAL_FAILURE(type(renamedTitle));
+        input.tap(XK_Tab);
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QStringLiteral("1 ") + renamedTitle));
+
+        ASSERT_NO_FATAL_FAILURE(drawWith(QStringLiteral("Rectangle"), onCanvas(0.45, 0.75), onCanvas(0.75, 0.85)));
+        ASSERT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle}));
+        ASSERT_NO_FATAL_FAILURE(drawWith(QStringLiteral("Redaction"), onCanvas(0.12, 0.15), onCanvas(0.88, 0.40)));
+        ASSERT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle, AnnotationKind::redaction}));
+
+        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Undo")));
+        EXPECT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle})) << "undo takes the redaction back";
+        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Redo")));
+        ASSERT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle, AnnotationKind::redaction}))
+            << "redo makes it again";
+        const std::optional<CaptureSession> guide = storedGuide();
+        ASSERT_TRUE(guide);
+        EXPECT_EQ(guide->steps.front().title, renamedTitle);
+    }
+
+    QString document(const char* extension) const
+    {
+        return home + QStringLiteral("/Documents/Example- Create a new project.") + QString::fromLatin1(extension);
+    }
+
+    // The guide written as each format, through the export sheet and the save dialog.
+    void exportDocuments()
+    {
+        for (const auto& [format, extension] :
+             {std::pair {"PDF", "pdf"}, std::pair {"Markdown", "md"}, std::pair {"HTML", "html"}}) {
+            SCOPED_TRACE(format);
+            const std::optional<test::AccessibleElement> toolbarExport = waitFor(
+                ATSPI_ROLE_PUSH_BUTTON,
+                [](const test::AccessibleElement& element) {
+                    return element.name == QStringLiteral("Export") && !element.description.isEmpty();
+                },
+                QStringLiteral("the toolbar's Export"));
+            ASSERT_TRUE(toolbarExport);
+            input.click(centre(*toolbarExport->bounds));
+            ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_CHECK_BOX, QString::fromLatin1(format)));
+            ASSERT_TRUE(waitFor(
+                ATSPI_ROLE_CHECK_BOX,
+                [&](const test::AccessibleElement& element) {
+                    return element.name == QString::fromLatin1(format) && element.checked;
+                },
+                QString::fromLatin1(format)));
+            // The sheet's own Export, which the sheet's new height may have moved.
+            const std::optional<test::AccessibleElement> sheetExport = waitFor(
+                ATSPI_ROLE_PUSH_BUTTON,
+                [](const test::AccessibleElement& element) {
+                    return element.name == QStringLiteral("Export") && element.description.isEmpty();
+                },
+                QStringLiteral("the sheet's Export"));
+            ASSERT_TRUE(sheetExport);
+            input.click(centre(*sheetExport->bounds));
+            ASSERT_TRUE(waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export as ") + QString::fromLatin1(format)));
+            ASSERT_TRUE(waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
+            input.tap(XK_Return);
+            ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"), 120s));
+            ASSERT_TRUE(waitForFile(document(extension)));
+            ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Done")));
+            ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete")));
+        }
+    }
+
+    std::optional<test::AccessibleElement> waitForCard()
+    {
+        return waitFor(
+            ATSPI_ROLE_PUSH_BUTTON,
+            [](const test::AccessibleElement& element) {
+                return element.name.startsWith(exampleName + QStringLiteral(", "));
+            },
+            QStringLiteral("the guide's card"));
+    }
+
+    // Chooses an entry of the guide's menu in the library with the keyboard (menus are not in the
+    // accessibility tree while they show): `keys` from the top of the menu, then Return.
+    void chooseFromCardMenu(std::initializer_list<unsigned long> keys)
+    {
+        const std::optional<test::AccessibleElement> card = waitForCard();
+        ASSERT_TRUE(card);
+        input.click(centre(*card->bounds), 3);
+        // The menu takes the keyboard once it shows.
+        test::pause(500ms);
+        for (const unsigned long key : keys)
+            input.tap(key);
+        input.tap(XK_Return);
+    }
+
+    // The guide carried out as a project package, then deleted from the library.
+    void exportPackageAndDelete()
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseFromCardMenu({XK_Down, XK_Down, XK_Down, XK_Down, XK_Down}));
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export Project")));
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
+        input.tap(XK_Return);
+        ASSERT_TRUE(waitForFile(document("quillora")));
+        EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(shownFolders()); }, 30s))
+            << "the package is shown in its folder";
+
+        // Delete is the menu's last entry.
+        ASSERT_NO_FATAL_FAILURE(chooseFromCardMenu({XK_Up}));
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, QStringLiteral("No guides yet")));
+        EXPECT_TRUE(QDir(sessionsFolder()).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot));
+    }
+
+    // What the exports hold: the titles, no script, whole pictures, and the redacted words nowhere
+    // in a picture of them.
+    void checkExports()
+    {
+        const QStringList titles {renamedTitle, QStringLiteral("Type a name in \"Project name\""),
+                                  QStringLiteral("Click \"Create\"")};
+
+        const QString pdfText = test::PDFReadBack::pageTexts(document("pdf")).join(u'\n');
+        for (const QString& title : titles)
+            EXPECT_TRUE(pdfText.contains(title)) << title.toStdString();
+        const std::vector<QImage> pdfPictures
+            = test::pdfPictures(document("pdf"), folder.filePath(QStringLiteral("pdf-pictures")));
+
+        const QByteArray html = test::readAll(document("html"));
+        EXPECT_EQ(test::activeContent(html), QStringList()) << "the page runs nothing";
+        for (const QString& title : titles)
+            EXPECT_TRUE(html.contains(title.toHtmlEscaped().toUtf8())) << title.toStdString();
+        const std::vector<QImage> htmlPictures = test::embeddedPictures(html);
+
+        const QString markdown = QString::fromUtf8(test::readAll(document("md")));
+        std::vector<QImage> markdownPictureList;
+        for (const QString& file : test::markdownPictures(markdown)) {
+            const QString path = home + QStringLiteral("/Documents/") + QUrl::fromPercentEncoding(file.toUtf8());
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+            markdownPictureList.emplace_back(path);
+        }
+
+        for (const auto& [format, pictures] : {std::pair {"PDF", &pdfPictures}, std::pair {"HTML", &htmlPictures},
+                                               std::pair {"Markdown", &std::as_const(markdownPictureList)}}) {
+            SCOPED_TRACE(format);
+            ASSERT_GE(pictures->size(), titles.size()) << "a picture of every step";
+            QStringList words;
+            for (const QImage& picture : *pictures) {
+                ASSERT_FALSE(picture.isNull());
+                words.append(test::wordsIn(picture));
+            }
+            EXPECT_FALSE(words.join(u' ').contains(hiddenWords)) << "the redaction hides the words";
+            EXPECT_TRUE(words.join(u' ').contains(QStringLiteral("Create"))) << "the other pictures read as before";
+        }
+    }
+
+    QString shownFolders() const { return folder.filePath(QStringLiteral("shown-folders")); }
+    QString sessionsFolder() const { return home + QStringLiteral("/.local/share/Quillora/Sessions"); }
+
+    QTemporaryDir folder {test::isolatedHome() + QStringLiteral("/journey-XXXXXX")};
+    QString home;
+    std::unique_ptr<test::RunningProgram> running;
+    test::SyntheticInput input;
+};
+
+TEST_F(FirstGuideJourney, ANewUserMakesEditsExportsAndCarriesTheirFirstGuide)
+{
+    QElapsedTimer journey;
+    journey.start();
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    // The first start shows the wizard; its pages are read through and it is finished.
+    const QStringList pageTitles {QStringLiteral("Guides that write themselves"), QStringLiteral("Capture as you work"),
+                                  QStringLiteral("Edit, redact and export"), QStringLiteral("What Quillora needs"),
+                                  QStringLiteral("How do you want to capture?")};
+    for (qsizetype page = 0; page + 1 < pageTitles.size(); ++page) {
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, pageTitles[page])) << "page " << page + 1;
+        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Next")));
+    }
+    ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, pageTitles.back()));
+    ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Start Using Quillora")));
+
+    // The library is empty and offers the example.
+    ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, QStringLiteral("No guides yet")));
+    EXPECT_TRUE(isShowing(ATSPI_ROLE_LABEL, QStringLiteral("0 guides")));
+    EXPECT_TRUE(waitUntilGone(ATSPI_ROLE_LABEL, pageTitles.back())) << "the wizard closed";
+    EXPECT_TRUE(QDir(sessionsFolder()).isEmpty());
+
+    // The first guide opens in its editor.
+    ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Open the Example")));
+    ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, exampleName));
+    const std::optional<CaptureSession> opened = storedGuide();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->steps.size(), 3u);
+    for (std::size_t i = 0; i < opened->steps.size(); ++i)
+        EXPECT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QString::number(i + 1) + u' ' + opened->steps[i].title));
+    const QString redactedShot = *SessionStore(sessionsFolder()).screenshotURL(opened->id, opened->steps[0]);
+    ASSERT_TRUE(test::wordsIn(QImage(redactedShot)).contains(hiddenWords)) << "the picture shows the words at first";
+
+    ASSERT_NO_FATAL_FAILURE(editFirstStep());
+    ASSERT_NO_FATAL_FAILURE(exportDocuments());
+
+    // Closed, and opened again from the library with the edits.
+    ASSERT_TRUE(running->closeWindow(exampleName));
+    ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, exampleName));
+    const std::optional<test::AccessibleElement> card = waitForCard();
+    ASSERT_TRUE(card);
+    input.doubleClick(centre(*card->bounds));
+    ASSERT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QStringLiteral("1 ") + renamedTitle));
+    ASSERT_TRUE(running->closeWindow(exampleName));
+    ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, exampleName));
+
+    ASSERT_NO_FATAL_FAILURE(exportPackageAndDelete());
+
+    const std::optional<qint64> peak = running->peakResidentBytes();
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
+    const double seconds = double(journey.elapsed()) / 1000;
+    RecordProperty("journey_seconds", QString::number(seconds, 'f', 1).toStdString());
+    RecordProperty("peak_resident_mib", QString::number(double(peak.value_or(0)) / (1 << 20), 'f', 1).toStdString());
+    std::printf("journey: %.1f s, peak resident memory of quillora: %.1f MiB\n", seconds,
+                double(peak.value_or(0)) / (1 << 20));
+
+    ASSERT_NO_FATAL_FAILURE(checkExports());
+}
+
+} // namespace
+} // namespace qv

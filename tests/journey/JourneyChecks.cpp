@@ -1,0 +1,102 @@
+#include "JourneyChecks.h"
+
+#include "TestEnvironment.h"
+#include "TextRecognizer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace qv::test {
+
+void installFolderViewer(const QString& home, const QString& record)
+{
+    QDir().mkpath(home + QStringLiteral("/.local/share/applications"));
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    const QString viewer = home + QStringLiteral("/.local/share/applications/journey-folders.sh");
+    writeAll(viewer, "#!/bin/sh\necho \"$1\" >> '" + record.toUtf8() + "'\n");
+    QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeAll(home + QStringLiteral("/.local/share/applications/journey-folders.desktop"),
+             "[Desktop "
+             "Entry]\nType=Application\nName=Folders\nMimeType=inode/"
+             "directory;\nExec="
+                 + viewer.toUtf8() + " %u\n");
+    writeAll(home + QStringLiteral("/.config/mimeapps.list"),
+             "[Default Applications]\ninode/directory=journey-folders.desktop\n");
+}
+
+std::vector<QImage> embeddedPictures(const QByteArray& html)
+{
+    static const QRegularExpression dataURL(QStringLiteral("src=\"data:image/[a-z]+;base64,([A-Za-z0-9+/=]+)\""));
+    std::vector<QImage> pictures;
+    for (const QRegularExpressionMatch& match : dataURL.globalMatch(QString::fromUtf8(html)))
+        pictures.push_back(QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1())));
+    return pictures;
+}
+
+QStringList activeContent(const QByteArray& html)
+{
+    static const QRegularExpression active(
+        QStringLiteral(R"((<script\b|\son[a-z]+\s*=|javascript:|<iframe\b|<object\b|<embed\b))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QRegularExpressionMatch& match : active.globalMatch(QString::fromUtf8(html)))
+        found.append(match.captured(1));
+    return found;
+}
+
+QStringList markdownPictures(const QString& markdown)
+{
+    static const QRegularExpression picture(QStringLiteral(R"(!\[[^\]]*\]\(([^)\s]+)\))"));
+    QStringList files;
+    for (const QRegularExpressionMatch& match : picture.globalMatch(markdown))
+        files.append(match.captured(1));
+    return files;
+}
+
+std::vector<QImage> pdfPictures(const QString& pdf, const QString& workFolder)
+{
+    QDir().mkpath(workFolder);
+    QProcess extract;
+    extract.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, workFolder + QStringLiteral("/picture")});
+    EXPECT_TRUE(extract.waitForFinished(60000) && extract.exitCode() == 0)
+        << extract.readAllStandardError().toStdString();
+    std::vector<QImage> pictures;
+    for (const QString& name : QDir(workFolder).entryList({QStringLiteral("picture-*.png")}, QDir::Files, QDir::Name))
+        pictures.push_back(QImage(workFolder + u'/' + name));
+    return pictures;
+}
+
+QString wordsIn(const QImage& picture)
+{
+    // Small interface text reads better enlarged.
+    const QImage large
+        = picture.width() < 2000 ? picture.scaledToWidth(picture.width() * 2, Qt::SmoothTransformation) : picture;
+    QStringList lines;
+    for (const RecognizedLine& line : TextRecognizer::platformDefault()->recognize(large))
+        lines.append(line.text);
+    return lines.join(u' ');
+}
+
+QStringList filesContaining(const QString& folder, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (bytes.contains(utf8) || bytes.contains(utf16))
+            found.append(file.fileName());
+    }
+    return found;
+}
+
+} // namespace qv::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What the journey reads back from disk, with the tools another program would use.
+namespace qv::test {
+
+// Makes a stand-in file manager the default for folders in a fresh home: every folder the program
+// asks the desktop to show is appended to `record`, one a line, and nothing opens.
+void installFolderViewer(const QString& home, const QString& record);
+
+// The pictures an HTML page embeds as data URLs, decoded.
+std::vector<QImage> embeddedPictures(const QByteArray& html);
+// What in an HTML page could run: script elements, event handler attributes, javascript: URLs.
+QStringList activeContent(const QByteArray& html);
+// The files a Markdown document's pictures name, as written.
+QStringList markdownPictures(const QString& markdown);
+// The pictures a PDF draws, extracted by pdfimages into `workFolder`.
+std::vector<QImage> pdfPictures(const QString& pdf, const QString& workFolder);
+
+// The words text recognition reads in a picture, on one line.
+QString wordsIn(const QImage& picture);
+
+// The files under `folder` whose bytes contain `text`, in UTF-8 or UTF-16.
+QStringList filesContaining(const QString& folder, const QString& text);
+
+} // namespace qv::test

@@ -1,0 +1,101 @@
+#include "RunningProgram.h"
+
+#include "linux/X11WindowSystem.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+
+namespace qv::test {
+
+RunningProgram::RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments)
+    : m_errorLog(errorLog)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    // The folders of a fresh account: the program finds its files under the home, as on a new
+    // desktop.
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "QV_TEST_HOME"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setWorkingDirectory(home);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(errorLog);
+    m_process.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), arguments);
+    m_process.waitForStarted(10000);
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+std::optional<qint64> RunningProgram::peakResidentBytes() const
+{
+    if (!isRunning())
+        return std::nullopt;
+    QFile status(QStringLiteral("/proc/%1/status").arg(processID()));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        // "VmHWM:    123456 kB"
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return std::nullopt;
+}
+
+bool RunningProgram::endInOrder(std::chrono::milliseconds timeout)
+{
+    // Only while it runs: a process id of 0 would signal the whole process group.
+    if (!isRunning())
+        return false;
+    ::kill(pid_t(processID()), SIGTERM);
+    if (!m_process.waitForFinished(int(timeout.count())))
+        return false;
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+bool RunningProgram::closeWindow(const QString& title) const
+{
+    std::optional<quint32> window;
+    for (const WindowInfo& each : X11WindowSystem::shared().windows()) {
+        if (each.processID == processID() && each.title == title && each.isOnScreen)
+            window = each.id;
+    }
+    Display* display = window ? XOpenDisplay(nullptr) : nullptr;
+    if (!display)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, *window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(display);
+    return sent;
+}
+
+QString RunningProgram::errorOutputTail() const
+{
+    QFile log(m_errorLog);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = log.readAll();
+    return QString::fromUtf8(text.right(6000));
+}
+
+} // namespace qv::test

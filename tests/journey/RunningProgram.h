@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+namespace qv::test {
+
+// The quillora executable as a new user starts it on the test's desktop: a home of its own with
+// nothing of the program in it, English texts, accessibility on. What it writes to its error output
+// is kept in a file beside the home, for the reasons of a failure.
+class RunningProgram {
+public:
+    RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments = {});
+    // Kills it when it is still running.
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    qint64 processID() const { return m_process.processId(); }
+    // The most memory it has held at once so far (the kernel's high-water mark), in bytes.
+    std::optional<qint64> peakResidentBytes() const;
+    // Ends it as a desktop session does (SIGTERM) and waits for its end: whether it ended in order,
+    // with status 0.
+    bool endInOrder(std::chrono::milliseconds timeout);
+    // Asks its window with that title to close, as a window manager's close button does; false when
+    // it shows no such window.
+    bool closeWindow(const QString& title) const;
+    // The last lines of its error output.
+    QString errorOutputTail() const;
+
+private:
+    QProcess m_process;
+    QString m_errorLog;
+};
+
+} // namespace qv::test
