@@ -2,6 +2,7 @@
 // of its own on the headless desktop, driven with real input at controls found over the
 // accessibility bus, and what it leaves on disk read back as another program would.
 #include "DesktopTestSupport.h"
+#include "HeadlessServices.h"
 #include "JourneyChecks.h"
 #include "PDFReadBack.h"
 #include "RunningProgram.h"
@@ -116,6 +117,59 @@ protected:
         input.click(centre(*element->bounds));
     }
 
+    // The first start shows the wizard; its pages are read through and it is finished, which shows
+    // the empty library.
+    void finishOnboarding()
+    {
+        const QStringList pageTitles{QStringLiteral("Guides that write themselves"),
+                                     QStringLiteral("Capture as you work"), QStringLiteral("Edit, redact and export"),
+                                     QStringLiteral("What Quillora needs"),
+                                     QStringLiteral("How do you want to capture?")};
+        for (qsizetype page = 0; page + 1 < pageTitles.size(); ++page) {
+            ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, pageTitles[page])) << "page " << page + 1;
+            ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Next")));
+        }
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, pageTitles.back()));
+        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Start Using Quillora")));
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, QStringLiteral("No guides yet")));
+        EXPECT_TRUE(waitUntilGone(ATSPI_ROLE_LABEL, pageTitles.back())) << "the wizard closed";
+    }
+
+    // Starts a capture of another program's window from the library's capture sheet, the window
+    // chosen by the start of its row's name, and waits until it runs (its draft is on disk).
+    void startCaptureOfWindow(const QString& row)
+    {
+        const std::optional<test::AccessibleElement> newCapture = waitFor(
+            ATSPI_ROLE_PUSH_BUTTON,
+            [](const test::AccessibleElement& element) {
+                return element.name == QStringLiteral("New Capture") && !element.description.isEmpty();
+            },
+            QStringLiteral("New Capture"));
+        ASSERT_TRUE(newCapture);
+        input.click(centre(*newCapture->bounds));
+        const std::optional<test::AccessibleElement> window = waitFor(
+            ATSPI_ROLE_PUSH_BUTTON,
+            [&](const test::AccessibleElement& element) { return element.name.startsWith(row); }, row);
+        ASSERT_TRUE(window);
+        input.click(centre(*window->bounds));
+        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Start Capture")));
+        // After the countdown.
+        ASSERT_TRUE(test::waitUntil([&] { return !QDir(sessionsFolder()).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot); },
+                                    shownTimeout))
+            << "the capture never started";
+    }
+
+    // The capture hot key, which starts and finishes a capture: Super+Alt+5.
+    static void pressCaptureHotKey()
+    {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("keydown"), QStringLiteral("super+alt+5"), QStringLiteral("sleep"),
+                       QStringLiteral("0.2"), QStringLiteral("keyup"), QStringLiteral("super+alt+5")});
+        ASSERT_TRUE(xdotool.waitForFinished(30000));
+        ASSERT_EQ(xdotool.exitCode(), 0);
+    }
+
     // Types text into the focused control as a keyboard does.
     static void type(const QString& text)
     {
@@ -215,7 +269,7 @@ protected:
     void exportDocuments()
     {
         for (const auto& [format, extension] :
-             {std::pair {"PDF", "pdf"}, std::pair {"Markdown", "md"}, std::pair {"HTML", "html"}}) {
+             {std::pair{"PDF", "pdf"}, std::pair{"Markdown", "md"}, std::pair{"HTML", "html"}}) {
             SCOPED_TRACE(format);
             const std::optional<test::AccessibleElement> toolbarExport = waitFor(
                 ATSPI_ROLE_PUSH_BUTTON,
@@ -296,8 +350,8 @@ protected:
     // in a picture of them.
     void checkExports()
     {
-        const QStringList titles {renamedTitle, QStringLiteral("Type a name in \"Project name\""),
-                                  QStringLiteral("Click \"Create\"")};
+        const QStringList titles{renamedTitle, QStringLiteral("Type a name in \"Project name\""),
+                                 QStringLiteral("Click \"Create\"")};
 
         const QString pdfText = test::PDFReadBack::pageTexts(document("pdf")).join(u'\n');
         for (const QString& title : titles)
@@ -319,8 +373,8 @@ protected:
             markdownPictureList.emplace_back(path);
         }
 
-        for (const auto& [format, pictures] : {std::pair {"PDF", &pdfPictures}, std::pair {"HTML", &htmlPictures},
-                                               std::pair {"Markdown", &std::as_const(markdownPictureList)}}) {
+        for (const auto& [format, pictures] : {std::pair{"PDF", &pdfPictures}, std::pair{"HTML", &htmlPictures},
+                                               std::pair{"Markdown", &std::as_const(markdownPictureList)}}) {
             SCOPED_TRACE(format);
             ASSERT_GE(pictures->size(), titles.size()) << "a picture of every step";
             QStringList words;
@@ -336,7 +390,7 @@ protected:
     QString shownFolders() const { return folder.filePath(QStringLiteral("shown-folders")); }
     QString sessionsFolder() const { return home + QStringLiteral("/.local/share/Quillora/Sessions"); }
 
-    QTemporaryDir folder {test::isolatedHome() + QStringLiteral("/journey-XXXXXX")};
+    QTemporaryDir folder{test::isolatedHome() + QStringLiteral("/journey-XXXXXX")};
     QString home;
     std::unique_ptr<test::RunningProgram> running;
     test::SyntheticInput input;
@@ -348,21 +402,10 @@ TEST_F(FirstGuideJourney, ANewUserMakesEditsExportsAndCarriesTheirFirstGuide)
     journey.start();
     ASSERT_NO_FATAL_FAILURE(start());
 
-    // The first start shows the wizard; its pages are read through and it is finished.
-    const QStringList pageTitles {QStringLiteral("Guides that write themselves"), QStringLiteral("Capture as you work"),
-                                  QStringLiteral("Edit, redact and export"), QStringLiteral("What Quillora needs"),
-                                  QStringLiteral("How do you want to capture?")};
-    for (qsizetype page = 0; page + 1 < pageTitles.size(); ++page) {
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, pageTitles[page])) << "page " << page + 1;
-        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Next")));
-    }
-    ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, pageTitles.back()));
-    ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Start Using Quillora")));
+    ASSERT_NO_FATAL_FAILURE(finishOnboarding());
 
     // The library is empty and offers the example.
-    ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, QStringLiteral("No guides yet")));
     EXPECT_TRUE(isShowing(ATSPI_ROLE_LABEL, QStringLiteral("0 guides")));
-    EXPECT_TRUE(waitUntilGone(ATSPI_ROLE_LABEL, pageTitles.back())) << "the wizard closed";
     EXPECT_TRUE(QDir(sessionsFolder()).isEmpty());
 
     // The first guide opens in its editor.
@@ -400,6 +443,70 @@ TEST_F(FirstGuideJourney, ANewUserMakesEditsExportsAndCarriesTheirFirstGuide)
                 double(peak.value_or(0)) / (1 << 20));
 
     ASSERT_NO_FATAL_FAILURE(checkExports());
+}
+
+// A soak of the same program, not run in CI (scripts/capture-soak.sh runs it): a capture of a
+// program nobody here wrote, clicked through for QV_SOAK_MINUTES (30 by default), keeps the
+// resident memory of quillora flat.
+TEST_F(FirstGuideJourney, DISABLED_ALongCaptureKeepsTheProgramsMemoryFlat)
+{
+    const QString factoryName = QStringLiteral("gtk3-widget-factory");
+    if (!test::hasProgram(factoryName))
+        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    const int minutes
+        = qEnvironmentVariableIsSet("QV_SOAK_MINUTES") ? qEnvironmentVariableIntValue("QV_SOAK_MINUTES") : 30;
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(finishOnboarding());
+    test::ServiceProcess factory;
+    ASSERT_TRUE(factory.start(factoryName, {}, QProcessEnvironment::systemEnvironment()))
+        << factory.failure().toStdString();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return test::accessibleBounds(factoryName, ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")).has_value();
+        },
+        shownTimeout));
+    ASSERT_NO_FATAL_FAILURE(startCaptureOfWindow(QStringLiteral("Gtk3-widget-factory, ")));
+
+    const std::vector<std::pair<int, QString>> controls{{ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")},
+                                                        {ATSPI_ROLE_TOGGLE_BUTTON, QStringLiteral("togglebutton")},
+                                                        {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("radiobutton")},
+                                                        {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 2")},
+                                                        {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 1")}};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::pair<double, qint64>> samples; // minutes since the start, resident bytes
+    const auto sample
+        = [&] { samples.emplace_back(double(clock.elapsed()) / 60000, running->residentBytes().value_or(0)); };
+    sample();
+    for (std::size_t action = 0; clock.elapsed() < qint64(minutes) * 60000; ++action) {
+        const auto& [role, name] = controls[action % controls.size()];
+        if (const std::optional<QRectF> bounds = test::accessibleBounds(factoryName, role, name))
+            input.click(centre(*bounds));
+        test::pause(2s);
+        if (double(clock.elapsed()) / 60000 >= samples.back().first + 0.5)
+            sample();
+    }
+    ASSERT_NO_FATAL_FAILURE(pressCaptureHotKey());
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const std::optional<CaptureSession> guide = storedGuide();
+            return guide && guide->isFinished;
+        },
+        600s))
+        << "the capture ends in a finished guide";
+    if (const std::optional<CaptureSession> guide = storedGuide())
+        std::printf("soak: %zu steps\n", guide->steps.size());
+    for (const auto& [minute, bytes] : samples)
+        std::printf("soak: %6.1f min  %8.1f MiB\n", minute, double(bytes) / (1 << 20));
+    // Flat: once the first tenth of the time has passed, it grows by less than a tenth.
+    const auto settled
+        = std::find_if(samples.begin(), samples.end(), [&](const auto& each) { return each.first >= minutes / 10.0; });
+    ASSERT_NE(settled, samples.end());
+    const qint64 most = std::max_element(settled, samples.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                        })->second;
+    EXPECT_LT(double(most), double(settled->second) * 1.1) << "resident memory grew during the capture";
+    EXPECT_TRUE(running->endInOrder(120s));
 }
 
 } // namespace

@@ -41,19 +41,31 @@ RunningProgram::~RunningProgram()
     m_process.waitForFinished(10000);
 }
 
-std::optional<qint64> RunningProgram::peakResidentBytes() const
+namespace {
+
+// A memory field of /proc/<pid>/status ("VmRSS:    123456 kB"), in bytes.
+std::optional<qint64> memoryStatus(qint64 processID, const QByteArray& field)
 {
-    if (!isRunning())
-        return std::nullopt;
-    QFile status(QStringLiteral("/proc/%1/status").arg(processID()));
+    QFile status(QStringLiteral("/proc/%1/status").arg(processID));
     if (!status.open(QIODevice::ReadOnly))
         return std::nullopt;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        // "VmHWM:    123456 kB"
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<qint64> RunningProgram::residentBytes() const
+{
+    return isRunning() ? memoryStatus(processID(), "VmRSS") : std::nullopt;
+}
+
+std::optional<qint64> RunningProgram::peakResidentBytes() const
+{
+    return isRunning() ? memoryStatus(processID(), "VmHWM") : std::nullopt;
 }
 
 bool RunningProgram::endInOrder(std::chrono::milliseconds timeout)
@@ -77,7 +89,7 @@ bool RunningProgram::closeWindow(const QString& title) const
     Display* display = window ? XOpenDisplay(nullptr) : nullptr;
     if (!display)
         return false;
-    XEvent event {};
+    XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = *window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);

@@ -22,6 +22,8 @@ public:
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     qint64 processID() const { return m_process.processId(); }
+    // The memory it holds now, in bytes.
+    std::optional<qint64> residentBytes() const;
     // The most memory it has held at once so far (the kernel's high-water mark), in bytes.
     std::optional<qint64> peakResidentBytes() const;
     // Ends it as a desktop session does (SIGTERM) and waits for its end: whether it ended in order,
