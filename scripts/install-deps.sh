@@ -36,6 +36,8 @@ packages=(
   adwaita-icon-theme
   # reading exported documents back in tests; desktop integration checks
   poppler-utils desktop-file-utils appstream shared-mime-info
+  # the desktop's openers of links and folders, and its answer which program takes e-mail
+  xdg-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

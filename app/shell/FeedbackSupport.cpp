@@ -4,6 +4,7 @@
 #include "QVLocalized.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 
 namespace qv::FeedbackSupport {
 
@@ -29,10 +30,27 @@ QUrl composerURL()
                              + "&body=" + QUrl::toPercentEncoding(messageBody()));
 }
 
-void openComposer(const std::function<bool(const QUrl&)>& open)
+bool hasMailProgram(const QProcessEnvironment& environment)
+{
+    QProcess query;
+    query.setProcessEnvironment(environment);
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+    // A menu command waits for the answer, but never long.
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+        && !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+void openComposer(const std::function<bool(const QUrl&)>& open, const std::function<bool()>& hasMail)
 {
     const auto opener = open ? open : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    if (!opener(composerURL()))
+    const bool mailProgram = hasMail ? hasMail() : hasMailProgram();
+    if (!mailProgram || !opener(composerURL()))
         opener(contactURL);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QUrl>
 
@@ -19,9 +20,14 @@ inline const QUrl contactURL{QStringLiteral("https://quillora.app/contact")};
 QString messageBody();
 // The mailto: address of the new message, subject and body included.
 QUrl composerURL();
-// Opens the message in the desktop's mail program; without one, the contact page in the browser.
-// `open` is the desktop's opener (QDesktopServices::openUrl), which answers whether a program took it.
-void openComposer(const std::function<bool(const QUrl&)>& open = {});
+// Whether the desktop names a program for e-mail addresses, as xdg-mime reads the desktop's
+// defaults and the installed programs; false when that cannot be asked.
+bool hasMailProgram(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+// Opens the message in the desktop's mail program; without one, or when it cannot be started, the
+// contact page in the browser. `open` is the desktop's opener (QDesktopServices::openUrl), which
+// answers whether it started a program: it hands any address to xdg-open, so it cannot tell whether
+// one takes e-mail, which `hasMail` (hasMailProgram) answers.
+void openComposer(const std::function<bool(const QUrl&)>& open = {}, const std::function<bool()>& hasMail = {});
 
 } // namespace FeedbackSupport
 

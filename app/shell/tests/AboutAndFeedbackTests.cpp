@@ -6,8 +6,10 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -78,18 +80,44 @@ TEST(FeedbackSupportTest, TheMessageNamesVersionBuildAndSystemAndFallsBackToTheC
     EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), FeedbackSupport::messageBody())
         << "line breaks and ampersands survive the address";
 
-    for (const bool hasMailProgram : {true, false}) {
+    // The desktop's opener starts xdg-open for any address, so only the desktop's defaults tell
+    // whether a mail program is there; one that cannot be started also leads to the contact page.
+    const struct {
+        bool hasMailProgram;
+        bool mailProgramStarts;
         std::vector<QUrl> opened;
-        FeedbackSupport::openComposer([&](const QUrl& url) {
-            opened.push_back(url);
-            return hasMailProgram || url.scheme() != "mailto";
-        });
-        EXPECT_EQ(opened.front(), composer);
-        EXPECT_EQ(opened.size(), hasMailProgram ? 1u : 2u);
-        if (!hasMailProgram) {
-            EXPECT_EQ(opened.back(), FeedbackSupport::contactURL);
-        }
+    } cases[] = {
+        {true, true, {composer}},
+        {false, true, {FeedbackSupport::contactURL}},
+        {true, false, {composer, FeedbackSupport::contactURL}},
+    };
+    for (const auto& c : cases) {
+        std::vector<QUrl> opened;
+        FeedbackSupport::openComposer(
+            [&](const QUrl& url) {
+                opened.push_back(url);
+                return c.mailProgramStarts || url.scheme() != "mailto";
+            },
+            [&] { return c.hasMailProgram; });
+        EXPECT_EQ(opened, c.opened) << c.hasMailProgram << c.mailProgramStarts;
     }
+}
+
+TEST(FeedbackSupportTest, AMailProgramIsOneTheDesktopNamesForEMailAddresses)
+{
+    const QTemporaryDir desktop;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), desktop.filePath("config"));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), desktop.filePath("system-config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), desktop.filePath("data"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), desktop.filePath("system-data"));
+    EXPECT_FALSE(FeedbackSupport::hasMailProgram(environment));
+
+    QDir().mkpath(desktop.filePath("data/applications"));
+    test::writeAll(desktop.filePath("data/applications/mail.desktop"),
+                   "[Desktop Entry]\nType=Application\nName=Mail\nExec=mail %u\nMimeType=x-scheme-handler/mailto;\n");
+    EXPECT_TRUE(FeedbackSupport::hasMailProgram(environment));
 }
 
 TEST(AppUpdateControllerTest, TheCheckSaysThePackageManagerUpdatesTheProgram)
