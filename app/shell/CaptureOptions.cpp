@@ -32,9 +32,15 @@ std::optional<QRectF> CaptureOptions::onScreenRegion(const QRectF& region)
     QList<QRectF> screens;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         for (const QScreen* screen : QGuiApplication::screens())
-            screens.append(QRectF(screen->geometry()));
+            screens.append(captureFrame(*screen));
     }
     return onScreenRegion(region, screens);
+}
+
+QRectF CaptureOptions::captureFrame(const QScreen& screen)
+{
+    const QRectF points(screen.geometry());
+    return QRectF(points.topLeft(), points.size() * screen.devicePixelRatio());
 }
 
 std::optional<QRectF> CaptureOptions::onScreenRegion(const QRectF& region, const QList<QRectF>& screens)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QScreen;
+
 namespace qv {
 
 class AppSettings;
@@ -16,7 +18,8 @@ class AppSettings;
 struct CaptureOptions {
     CaptureTarget target = CaptureTarget::activeWindow;
     std::optional<CaptureWindowSelection> selectedWindow{};
-    // Global screen points, origin at the top-left corner of the primary screen.
+    // In the capture's coordinates: the X server's screen pixels, as the window list and the
+    // recorder count them.
     std::optional<QRectF> region{};
     int countdownSeconds = 3;
     bool highlightClicks = true;
@@ -31,6 +34,10 @@ struct CaptureOptions {
     // of the application when none are given); none for an empty region or one mostly off-screen.
     static std::optional<QRectF> onScreenRegion(const QRectF& region);
     static std::optional<QRectF> onScreenRegion(const QRectF& region, const QList<QRectF>& screens);
+
+    // A screen's frame in the capture's coordinates. The program's windows count a screen of high
+    // resolution in points of devicePixelRatio pixels each, from the same top-left corner.
+    static QRectF captureFrame(const QScreen& screen);
 
     bool operator==(const CaptureOptions&) const = default;
 };

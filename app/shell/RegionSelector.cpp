@@ -1,5 +1,6 @@
 #include "RegionSelector.h"
 
+#include "CaptureOptions.h"
 #include "OwnWindows.h"
 #include "QVColor.h"
 #include "QVFont.h"
@@ -56,11 +57,19 @@ void RegionSelector::present(const std::optional<QRectF>& initial, Completion co
     m_completion = std::move(completion);
     m_previousActiveWindow = QApplication::activeWindow();
     RegionSelector* self = this;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        auto* overlay = new RegionOverlayWindow(screen, initial, [self](const std::optional<QRectF>& region) {
-            if (s_active == self) // a finish after the end is ignored
-                self->finish(region);
-        });
+    // Every screen's picture first, before any overlay covers one of them.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    std::vector<QPixmap> backdrops;
+    for (QScreen* screen : screens)
+        backdrops.push_back(screen->grabWindow(0));
+    for (qsizetype index = 0; index < screens.size(); ++index) {
+        auto* overlay = new RegionOverlayWindow(
+            screens[index], initial,
+            [self](const std::optional<QRectF>& region) {
+                if (s_active == self) // a finish after the end is ignored
+                    self->finish(region);
+            },
+            backdrops[std::size_t(index)]);
         overlay->show();
         overlay->raise();
         m_overlays.push_back(overlay);
@@ -101,35 +110,45 @@ void RegionSelector::finish(const std::optional<QRectF>& region)
 // ---- RegionOverlayWindow
 
 RegionOverlayWindow::RegionOverlayWindow(QScreen* screen, const std::optional<QRectF>& initial,
-                                         std::function<void(std::optional<QRectF>)> onFinish)
+                                         std::function<void(std::optional<QRectF>)> onFinish, QPixmap backdrop)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint | Qt::Tool)
-    , m_screenFrame(screen->geometry())
+    , m_screenFrame(CaptureOptions::captureFrame(*screen))
+    , m_pixelsPerPoint(screen->devicePixelRatio())
+    , m_backdrop(std::move(backdrop))
     , m_onFinish(std::move(onFinish))
 {
     setObjectName(QStringLiteral("regionOverlay"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (m_backdrop.isNull())
+        setAttribute(Qt::WA_TranslucentBackground);
+    else
+        setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
     setScreen(screen);
     setGeometry(screen->geometry());
     if (initial) {
-        const QRectF local = localRect(*initial, m_screenFrame);
+        const QRectF local = localRect(*initial, m_screenFrame, m_pixelsPerPoint);
         // A screen the initial rectangle does not touch shows no selection.
-        const QRectF shown = local.intersected(QRectF(QPointF(0, 0), m_screenFrame.size()));
+        const QRectF shown = local.intersected(bounds());
         if (!local.isEmpty() && !shown.isEmpty())
             m_selection = shown;
     }
 }
 
-QRectF RegionOverlayWindow::localRect(const QRectF& global, const QRectF& screenFrame)
+QRectF RegionOverlayWindow::localRect(const QRectF& global, const QRectF& screenFrame, double pixelsPerPoint)
 {
-    return global.translated(-screenFrame.topLeft());
+    return QRectF((global.topLeft() - screenFrame.topLeft()) / pixelsPerPoint, global.size() / pixelsPerPoint);
 }
 
-QRectF RegionOverlayWindow::globalRect(const QRectF& local, const QRectF& screenFrame)
+QRectF RegionOverlayWindow::globalRect(const QRectF& local, const QRectF& screenFrame, double pixelsPerPoint)
 {
-    return local.translated(screenFrame.topLeft());
+    return QRectF(screenFrame.topLeft() + local.topLeft() * pixelsPerPoint, local.size() * pixelsPerPoint);
+}
+
+QRectF RegionOverlayWindow::bounds() const
+{
+    return QRectF(QPointF(0, 0), m_screenFrame.size() / m_pixelsPerPoint);
 }
 
 QString RegionOverlayWindow::readoutText(const QRectF& selection)
@@ -153,16 +172,29 @@ void RegionOverlayWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF screen = bounds();
+    const double pixelsPerPoint = m_backdrop.isNull() ? 1 : m_backdrop.width() / screen.width();
+    const auto backdropPart = [&](const QRectF& part) {
+        return QRectF(part.topLeft() * pixelsPerPoint, part.size() * pixelsPerPoint);
+    };
+    if (!m_backdrop.isNull())
+        painter.drawPixmap(screen, m_backdrop, backdropPart(screen));
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.45 * 255)));
     if (m_selection && !m_selection->isEmpty()) {
         // A hole through the dimming shows the region as it will be recorded.
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillRect(*m_selection, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (!m_backdrop.isNull()) {
+            painter.drawPixmap(*m_selection, m_backdrop, backdropPart(*m_selection));
+        } else {
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.fillRect(*m_selection, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         painter.setPen(QPen(QVColor::accent.resolve(this), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(m_selection->adjusted(0.5, 0.5, -0.5, -0.5));
-        drawLabel(painter, readoutText(*m_selection), readoutBox(*m_selection, QRectF(rect())).center());
+        // The size the capture records, as the capture sheet tells it.
+        drawLabel(painter, readoutText(globalRect(*m_selection, m_screenFrame, m_pixelsPerPoint)),
+                  readoutBox(*m_selection, QRectF(rect())).center());
     } else {
         drawLabel(painter, QVLocalized(QStringLiteral("region.hint")), QRectF(rect()).center());
     }
@@ -195,7 +227,7 @@ void RegionOverlayWindow::mouseMoveEvent(QMouseEvent* event)
     const QRectF dragged(QPointF(std::min(point.x(), m_anchor->x()), std::min(point.y(), m_anchor->y())),
                          QPointF(std::max(point.x(), m_anchor->x()), std::max(point.y(), m_anchor->y())));
     // A region never leaves the screen on which its drag began.
-    m_selection = dragged.intersected(QRectF(QPointF(0, 0), m_screenFrame.size()));
+    m_selection = dragged.intersected(bounds());
     update();
 }
 
@@ -203,7 +235,7 @@ void RegionOverlayWindow::mouseReleaseEvent(QMouseEvent*)
 {
     m_anchor.reset();
     if (m_selection && m_selection->width() >= minimumSide && m_selection->height() >= minimumSide) {
-        m_onFinish(globalRect(*m_selection, m_screenFrame));
+        m_onFinish(globalRect(*m_selection, m_screenFrame, m_pixelsPerPoint));
         return;
     }
     m_selection.reset(); // too small: the hint again, for another drag

@@ -69,15 +69,20 @@ TEST_F(RegionSelectorTest, TheReadoutRoundsHalvesUpAndSitsAboveTheRegionWhenTher
 
 TEST_F(RegionSelectorTest, ScreenPointsAndOverlayPointsConvertBothWays)
 {
-    // The primary screen and one to its left.
-    for (const QRectF& screen : {QRectF(0, 0, 1920, 1080), QRectF(-1440, 120, 1440, 900)}) {
+    // The primary screen, one to its left, and one of high resolution whose overlay counts two
+    // pixels to a point from the same corner.
+    const std::pair<QRectF, double> screens[] = {
+        {QRectF(0, 0, 1920, 1080), 1}, {QRectF(-1440, 120, 1440, 900), 1}, {QRectF(1920, 0, 3840, 2160), 2}};
+    for (const auto& [screen, pixelsPerPoint] : screens) {
         const QRectF region(-700.5, 300.25, 321, 123);
-        const QRectF local = RegionOverlayWindow::localRect(region, screen);
-        EXPECT_EQ(local.size(), region.size());
-        EXPECT_EQ(RegionOverlayWindow::globalRect(local, screen), region);
+        const QRectF local = RegionOverlayWindow::localRect(region, screen, pixelsPerPoint);
+        EXPECT_EQ(local.size(), region.size() / pixelsPerPoint);
+        EXPECT_EQ(RegionOverlayWindow::globalRect(local, screen, pixelsPerPoint), region);
     }
     EXPECT_EQ(RegionOverlayWindow::localRect(QRectF(-1400, 130, 50, 50), QRectF(-1440, 120, 1440, 900)),
               QRectF(40, 10, 50, 50));
+    EXPECT_EQ(RegionOverlayWindow::localRect(QRectF(2020, 200, 400, 300), QRectF(1920, 0, 3840, 2160), 2),
+              QRectF(50, 100, 200, 150));
 }
 
 TEST_F(RegionSelectorTest, ADragUnder24PointsIsRejectedAndOneOf24IsReportedInScreenPoints)
