@@ -6,6 +6,7 @@
 #include "RectMath.h"
 #include "SensitiveTextRules.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -29,10 +30,20 @@ struct RecognitionPool : QThreadPool {
     }
 };
 
-// Shared by every kind of detection, so that there is one such thread in the process.
+// Shared by every kind of detection, so that there is one such thread in the process. A recognition
+// still running when the program ends is waited for while the application object goes, before the
+// recognition engine's own static data is destroyed under it; recognitions not yet begun are dropped.
 QThreadPool& recognitionPool()
 {
     static RecognitionPool pool;
+    static const bool drainedAtExit = [] {
+        qAddPostRoutine([] {
+            recognitionPool().clear();
+            recognitionPool().waitForDone();
+        });
+        return true;
+    }();
+    Q_UNUSED(drainedAtExit);
     return pool;
 }
 

@@ -329,6 +329,11 @@ void EditorWindowController::exportDocument()
         m_flows.exportDocument(*this);
 }
 
+void EditorWindowController::applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline)
+{
+    m_model->applyBackgroundEnrichment(enriched, baseline);
+}
+
 void EditorWindowController::showRecording(std::optional<double> time)
 {
     if (m_recordingWindow && m_recordingPlayback) {

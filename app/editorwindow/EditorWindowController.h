@@ -82,6 +82,7 @@ public:
 
     // Makes and shows the window the first time; afterwards brings it forward.
     void show() override;
+    void applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline) override;
 
     // The step commands of the menus, for the editor whose window is active.
     void undo();

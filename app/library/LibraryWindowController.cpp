@@ -73,6 +73,9 @@ void LibraryWindowController::show()
         m_window->setCloseCheck(m_callbacks.windowShouldClose);
     }
     ensurePrimaryToolbarItems();
+    // A capture minimises the window; coming forward brings it back.
+    if (m_window->isMinimized())
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

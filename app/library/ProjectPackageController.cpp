@@ -133,19 +133,23 @@ void ProjectPackageController::importProject(QWidget* attachedTo)
     m_panels.open(attachedTo, request,
                   [guard = QPointer<ProjectPackageController>(this), window = QPointer<QWidget>(attachedTo)](
                       std::optional<QString> path) {
-                      if (!guard || !path)
-                          return;
-                      CaptureSession imported;
-                      try {
-                          imported = guard->m_store.importProjectPackage(*path);
-                      } catch (const std::exception& error) {
-                          guard->m_panels.failure(window, QVLocalized(QStringLiteral("projectPackage.import.failed")),
-                                                  errorText(error));
-                          return;
-                      }
-                      if (guard->m_onImport)
-                          guard->m_onImport(imported);
+                      if (guard && path)
+                          guard->importPackage(*path, window);
                   });
+}
+
+bool ProjectPackageController::importPackage(const QString& path, QWidget* attachedTo)
+{
+    CaptureSession imported;
+    try {
+        imported = m_store.importProjectPackage(path);
+    } catch (const std::exception& error) {
+        m_panels.failure(attachedTo, QVLocalized(QStringLiteral("projectPackage.import.failed")), errorText(error));
+        return false;
+    }
+    if (m_onImport)
+        m_onImport(imported);
+    return true;
 }
 
 } // namespace qv

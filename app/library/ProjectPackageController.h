@@ -52,6 +52,9 @@ public:
     void exportProject(const CaptureSession& session, QWidget* attachedTo);
     // Asks for a package (also one of the product's former name) and adds its session to the library.
     void importProject(QWidget* attachedTo);
+    // Adds the package's session to the library; a package that cannot be read gets its alert
+    // (returning once dismissed) and false.
+    bool importPackage(const QString& path, QWidget* attachedTo);
 
     // The file name suggested for a session's name, without the extension: every "/", ":" and "\"
     // becomes "-", the ends are trimmed, and an empty result becomes "Quillora".

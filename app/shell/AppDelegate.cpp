@@ -2,6 +2,7 @@
 
 #include "AboutWindowController.h"
 #include "AppUpdateController.h"
+#include "CaptureCountdown.h"
 #include "FeedbackSupport.h"
 #include "GlobalHotKeys.h"
 #include "ProgramIdentity.h"
@@ -60,7 +61,7 @@ SessionStore& AppDelegate::store()
 PermissionsService& AppDelegate::permissions()
 {
     if (!m_permissions)
-        m_permissions = std::make_unique<PermissionsService>();
+        m_permissions = m_parts.permissions ? m_parts.permissions() : std::make_unique<PermissionsService>();
     return *m_permissions;
 }
 
@@ -74,10 +75,13 @@ LibraryModel& AppDelegate::library()
 ProjectPackageController& AppDelegate::projectPackages()
 {
     if (!m_projectPackages) {
-        m_projectPackages = std::make_unique<ProjectPackageController>(store(), [this](const CaptureSession& imported) {
-            library().reload();
-            openEditor(imported);
-        });
+        m_projectPackages = std::make_unique<ProjectPackageController>(
+            store(),
+            [this](const CaptureSession& imported) {
+                library().reload();
+                openEditor(imported);
+            },
+            m_parts.packagePanels ? m_parts.packagePanels() : ProjectPackageController::Panels::standard());
     }
     return *m_projectPackages;
 }
@@ -92,6 +96,23 @@ StorageMaintenanceActions AppDelegate::storageMaintenanceActions()
 void AppDelegate::importProjectPackage()
 {
     projectPackages().importProject(m_windowController ? m_windowController->window() : nullptr);
+}
+
+bool AppDelegate::openFiles(const QStringList& paths)
+{
+    QStringList packages;
+    for (const QString& path : paths) {
+        const QString extension = QFileInfo(path).suffix();
+        // Packages of the product's former name are packages too: the desktop hands both over.
+        for (const char* known : {SessionStore::projectPackageExtension, SessionStore::legacyProjectPackageExtension}) {
+            if (extension.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+                packages.append(path);
+        }
+    }
+    bool imported = !packages.isEmpty();
+    for (const QString& package : packages)
+        imported &= projectPackages().importPackage(package, m_windowController ? m_windowController->window() : nullptr);
+    return imported;
 }
 
 LibraryWindow& AppDelegate::windowController()
@@ -126,7 +147,8 @@ CaptureCoordinator& AppDelegate::coordinator()
             store(), permissions(), ownApplication.isEmpty() ? std::nullopt : std::optional<QString>(ownApplication),
             CloudVisualSamples::screenshotLoader(store()),
             [delegate] { return delegate ? delegate->cloudIntelligenceConfiguration() : std::nullopt; },
-            [delegate] { return delegate && delegate->settings().automaticallyRedactsSensitiveContent(); });
+            [delegate] { return delegate && delegate->settings().automaticallyRedactsSensitiveContent(); },
+            m_parts.captureDevices ? m_parts.captureDevices() : CaptureDevices{});
     }
     return *m_coordinator;
 }
@@ -134,28 +156,10 @@ CaptureCoordinator& AppDelegate::coordinator()
 GlobalHotKeys& AppDelegate::hotKeys()
 {
     if (!m_hotKeys)
-        m_hotKeys = std::make_unique<GlobalHotKeys>([this](HotKeyAction action) { perform(action); });
+        m_hotKeys = std::make_unique<GlobalHotKeys>([this](HotKeyAction action) { perform(action); },
+                                                    m_parts.hotKeyGrabber ? m_parts.hotKeyGrabber()
+                                                                          : GlobalHotKeys::desktopGrabber());
     return *m_hotKeys;
-}
-
-void AppDelegate::perform(HotKeyAction action)
-{
-    switch (action) {
-    case HotKeyAction::toggleCapture:
-        break; // starting and finishing a capture belong to the capture road
-    case HotKeyAction::manualShot:
-        coordinator().captureManualStep();
-        break;
-    case HotKeyAction::togglePause:
-        if (coordinator().state() == CaptureCoordinator::State::paused)
-            coordinator().resume();
-        else
-            coordinator().pause();
-        break;
-    case HotKeyAction::undoLastStep:
-        coordinator().undoLastStep();
-        break;
-    }
 }
 
 void AppDelegate::openEditor(const CaptureSession& session)
@@ -189,6 +193,8 @@ QSet<QUuid> AppDelegate::busySessionIDs()
         busy.insert(sessionID);
     if (const std::optional<CaptureSession>& session = coordinator().session())
         busy.insert(session->id);
+    for (auto enriched = m_enrichments.keyBegin(); enriched != m_enrichments.keyEnd(); ++enriched)
+        busy.insert(*enriched);
     return busy;
 }
 
@@ -262,6 +268,8 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(&coordinator(), &CaptureCoordinator::stateChanged, this,
             [this] { trackCaptureState(coordinator().state()); });
     connect(&m_settings, &AppSettings::showsMenuBarItemChanged, this, &AppDelegate::setStatusItemVisible);
+    setHotKeysEnabled(m_settings.usesGlobalHotKeys());
+    connect(&m_settings, &AppSettings::usesGlobalHotKeysChanged, this, &AppDelegate::setHotKeysEnabled);
     // Changed bindings take effect at once while the hot keys are on, without the conflict alert.
     connect(&m_settings, &AppSettings::hotKeyBindingsChanged, this, [this](const HotKeyBindings& bindings) {
         if (m_settings.usesGlobalHotKeys())

@@ -1,20 +1,26 @@
 #pragma once
 
 #include "CaptureCoordinator.h"
+#include "CaptureOptions.h"
 #include "CloudIntelligenceConfiguration.h"
 #include "CrashDiagnosticsCollecting.h"
 #include "EditorWindow.h"
 #include "HotKeyAction.h"
+#include "HotKeyGrabber.h"
 #include "LaunchIncidentTracker.h"
 #include "LibraryWindow.h"
 #include "OnboardingWindow.h"
 #include "SettingsWindow.h"
+#include "editorwindow/EditorAlert.h"
+#include "library/ProjectPackageController.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QUuid>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,10 +31,12 @@ namespace qv {
 class AboutWindowController;
 class AppSettings;
 class AppUpdateController;
+class CaptureCountdown;
 class GlobalHotKeys;
 class LibraryModel;
 class PermissionsService;
 class ProjectPackageController;
+class Scheduler;
 class SessionStore;
 struct StorageMaintenanceActions;
 
@@ -53,6 +61,19 @@ public:
         std::function<std::unique_ptr<EditorWindow>(AppDelegate&, const CaptureSession&,
                                                      std::function<void(const QUuid&)> onClose)>
             editorWindow;
+
+        // The desktop the capture road works on; each left empty is the desktop's own.
+        std::function<std::unique_ptr<PermissionsService>()> permissions;
+        std::function<CaptureDevices()> captureDevices;
+        std::function<std::unique_ptr<HotKeyGrabber>()> hotKeyGrabber;
+        Scheduler* countdownClock = nullptr;
+        // Brings the window chosen for a capture to the front.
+        std::function<void(const CaptureWindowSelection&)> focusWindow;
+        // Shows an application-modal alert and returns at once; `answer` gets the index of the
+        // button chosen.
+        std::function<void(const EditorAlert&, std::function<void(std::size_t button)> answer)> alert;
+        // The dialogs of project packages; empty: the desktop's.
+        std::function<ProjectPackageController::Panels()> packagePanels;
 
         // What this build has.
         static Parts standard();
@@ -90,9 +111,28 @@ public:
     CaptureCoordinator& coordinator();
     // The system-wide hot keys; their presses go to perform().
     GlobalHotKeys& hotKeys();
-    // What a hot key does: the manual shot, undoing the last step and pausing or resuming act on
-    // the capture engine at once.
+    // What a hot key does: the capture toggle finishes a running capture, starts one with the
+    // settings' options when idle and calls off one still counting down; the manual shot, undoing
+    // the last step and pausing or resuming act on the capture engine at once.
     void perform(HotKeyAction action);
+    // Off lets go of the hot keys; on registers them and reports, in one alert, those another
+    // program holds.
+    void setHotKeysEnabled(bool enabled);
+
+    // The capture road. A start minimises the library window, brings the chosen window forward,
+    // counts down and then starts the engine; a failed start shows an alert. While a start is under
+    // way (countdown included) no second one begins.
+    void beginCapture(CaptureMode mode, const CaptureOptions& options);
+    bool isStartingCapture() const { return m_startingCapture; }
+    // The countdown on screen, if any.
+    CaptureCountdown* countdown() const { return m_countdown.get(); }
+    void presentStartFailure(const std::exception& error);
+    void togglePause();
+    // Finishes the running capture once, however often it is asked: then the editor of its guide
+    // (when it has steps and the settings say so) or the library, and the background enrichment.
+    void finishCapture();
+    // Merges the enriched session into its open editor, else into the stored session.
+    void enrichFinishedCapture(const CaptureSession& session);
 
     // Shows the session's editor, making it first when the session has none open; its close
     // removes it again.
@@ -102,7 +142,8 @@ public:
     // Set while a capture finished by the user is being finished; a quit waits for it.
     std::optional<QFuture<void>>& finishCaptureTask() { return m_finishCaptureTask; }
 
-    // The sessions open in editors and the one under capture, which storage clean-up leaves alone.
+    // The sessions open in editors, the one under capture and those being enriched after their
+    // capture, which storage clean-up leaves alone.
     QSet<QUuid> busySessionIDs();
     // The cloud model the settings describe, or none for planning on the device only: the
     // provider must be an OpenAI-compatible service, the key not empty, the model not blank and
@@ -114,6 +155,11 @@ public:
     StorageMaintenanceActions storageMaintenanceActions();
     // Asks for a project package and adds its session to the library, over the library window.
     void importProjectPackage();
+    // Files the file manager hands over: each project package among them (told by its extension,
+    // in any letter case) is imported and opened in an editor, in the given order, a failed one
+    // with its own alert; other files are ignored. True when there was a package and every one
+    // was imported.
+    bool openFiles(const QStringList& paths);
 
     // What the library window, the settings window and the wizard ask of the shell.
     void showSettings();
@@ -151,6 +197,8 @@ private:
     void setStatusItemVisible(bool visible);
     // Records the launch's phase and the session under capture for a state of the capture engine.
     void trackCaptureState(CaptureCoordinator::State state);
+    void startCoordinator(CaptureMode mode, const CaptureOptions& options);
+    void alert(const EditorAlert& alert, std::function<void(std::size_t button)> answer = {});
     // A granted quit, now or once the work it waited for is done (a deferred quit is never refused).
     void completeTermination();
     void terminateOnceFinished(const QFuture<void>& work);
@@ -174,6 +222,10 @@ private:
     bool m_settingsWindowBuilt = false;
     std::optional<QFuture<void>> m_finishCaptureTask;
     std::map<QUuid, std::unique_ptr<EditorWindow>> m_editors;
+    bool m_startingCapture = false;
+    std::unique_ptr<CaptureCountdown> m_countdown;
+    // The sessions under background enrichment, with the number of enrichments of each.
+    QHash<QUuid, int> m_enrichments;
     // Whether a quit waits for a capture, or was granted; either way a new request changes nothing.
     enum class Termination { none, pending, granted } m_termination = Termination::none;
 };

@@ -3,6 +3,8 @@
 #include "CaptureSheet.h"
 #include "CrashDiagnosticsCollector.h"
 #include "PreferenceStore.h"
+#include "WindowFocus.h"
+#include "editorwindow/MessageBoxAlertPresenter.h"
 #include "editorwindow/EditorWindowController.h"
 #include "editorwindow/ExportFlow.h"
 #include "library/LibraryUIState.h"
@@ -12,6 +14,7 @@
 #include "settingswindow/ProgramSettingsWindow.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 namespace qv {
 
@@ -20,6 +23,7 @@ namespace {
 std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
 {
     LibraryWindowCallbacks callbacks{
+        .startCapture = [&delegate](CaptureMode mode, const CaptureOptions& options) { delegate.beginCapture(mode, options); },
         .openSession = [&delegate](const CaptureSession& session) { delegate.openEditor(session); },
         .exportProject =
             [&delegate](const CaptureSession& session) {
@@ -57,6 +61,12 @@ AppDelegate::Parts AppDelegate::Parts::standard()
     parts.libraryWindow = makeLibraryWindow;
     parts.onboarding = makeProgramOnboardingWindow;
     parts.settingsWindow = makeProgramSettingsWindow;
+    parts.focusWindow = [](const CaptureWindowSelection& selection) { WindowFocus().focus(selection); };
+    parts.alert = [](const EditorAlert& alert, std::function<void(std::size_t)> answer) {
+        QMessageBox* box = MessageBoxAlertPresenter::makeMessageBox(alert, nullptr, std::move(answer));
+        box->setWindowTitle(alert.message); // a window of its own: its title bar names it
+        box->open();
+    };
     parts.editorWindow = [](AppDelegate& delegate, const CaptureSession& session,
                             std::function<void(const QUuid&)> onClose) -> std::unique_ptr<EditorWindow> {
         EditorWindowController::Flows flows;

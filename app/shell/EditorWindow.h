@@ -2,6 +2,8 @@
 
 namespace qv {
 
+struct CaptureSession;
+
 // One open session's editor, as the shell asks it at quit; the editor window controller
 // implements it.
 class EditorWindow {
@@ -14,6 +16,9 @@ public:
     virtual bool prepareForApplicationTermination() = 0;
     // Brings the editor's window forward, building it when it has none.
     virtual void show() = 0;
+    // Merges what the background work after the capture found (`enriched`, started from
+    // `baseline`) into the session as the author has it now, saving it when it changed.
+    virtual void applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline) = 0;
 };
 
 } // namespace qv

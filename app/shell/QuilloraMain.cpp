@@ -6,11 +6,13 @@
 #include "RecordingSoakAppDelegate.h"
 #include "RecordingValidationAppDelegate.h"
 #include "RunMode.h"
+#include "SingleInstance.h"
 #include "SystemScheduler.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QIcon>
 
 #include <iostream>
@@ -70,12 +72,34 @@ int runApplication(int argc, char** argv)
     describe(application);
     application.setDesktopFileName(QStringLiteral("app.quillora.Quillora"));
     application.setWindowIcon(QIcon(QStringLiteral(":/shell/app.quillora.Quillora.svg")));
+    // The files the file manager hands over (the desktop entry's %F) go to the program already
+    // running, when there is one; so does a plain start, which brings it forward.
+    QStringList files;
+    for (const QString& argument : application.arguments().mid(1)) {
+        if (!argument.startsWith(u'-'))
+            files.append(QFileInfo(argument).absoluteFilePath());
+    }
+    if (SingleInstance::forward(files))
+        return 0;
     // Closing the last window leaves the program running; it ends through the delegate's quit.
     application.setQuitOnLastWindowClosed(false);
     AppDelegate delegate;
     QObject::connect(&delegate, &AppDelegate::readyToQuit, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     const TerminationSignals endSignals([&delegate] { delegate.terminate(); });
-    QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
+    const SingleInstance instance([&delegate](const QStringList& handedOver) {
+        if (handedOver.isEmpty())
+            delegate.windowController().show();
+        else
+            delegate.openFiles(handedOver);
+    });
+    QMetaObject::invokeMethod(
+        &delegate,
+        [&delegate, files] {
+            delegate.applicationDidFinishLaunching();
+            if (!files.isEmpty())
+                delegate.openFiles(files);
+        },
+        Qt::QueuedConnection);
     return application.exec();
 }
 

@@ -185,32 +185,38 @@ protected:
         IntelligenceDiagnostics::shared().clear();
         m_coordinator = std::make_unique<CaptureCoordinator>(
             m_store, m_permissions, QString::fromLatin1(ownBundle), CloudVisualSamples::AssetLoader{},
-            [this] { return m_cloud; }, [this] { return m_automaticRedaction; },
-            CaptureDevices{.scheduler = &m_clock,
-                           .inspector = m_inspector,
-                           .screen = &m_screen,
-                           .windows = &m_windows,
-                           .screenshots = m_screenshots,
-                           .makeMonitor =
-                               [this](EventTapMonitor::Handler handler) {
-                                   m_handler = handler;
-                                   return std::make_unique<EventTapMonitor>(
-                                       true, std::move(handler), std::make_unique<FakeInputEventSource>(&m_rawInput, m_inputRefused),
-                                       [] { return false; });
-                               },
-                           .startRecorder =
-                               [this](QString path, CaptureRecorder::Request request, QObject*,
-                                      CaptureRecorder::Started done) {
-                                   m_recorderRequests.push_back({path, request});
-                                   m_recorderStarts.push_back(m_scheduler.schedule(m_recorderStartDelay, [this, done] {
-                                       if (m_recorderStartError.isEmpty())
-                                           done(std::make_shared<FakeCaptureRecorder>(m_recorderLog, m_scheduler, m_movie), {});
-                                       else
-                                           done(nullptr, m_recorderStartError);
-                                   }));
-                               },
-                           .availableCapacity = [this](const QString&) { return m_capacity; },
-                           .textRecognizer = m_recognizer});
+            [this] { return m_cloud; }, [this] { return m_automaticRedaction; }, fakeDevices());
+    }
+
+    // The fakes of the desktop, in virtual time; what they are asked is recorded in the members.
+    CaptureDevices fakeDevices()
+    {
+        return CaptureDevices{.scheduler = &m_clock,
+                              .inspector = m_inspector,
+                              .screen = &m_screen,
+                              .windows = &m_windows,
+                              .screenshots = m_screenshots,
+                              .makeMonitor =
+                                  [this](EventTapMonitor::Handler handler) {
+                                      m_handler = handler;
+                                      return std::make_unique<EventTapMonitor>(
+                                          true, std::move(handler),
+                                          std::make_unique<FakeInputEventSource>(&m_rawInput, m_inputRefused),
+                                          [] { return false; });
+                                  },
+                              .startRecorder =
+                                  [this](QString path, CaptureRecorder::Request request, QObject*,
+                                         CaptureRecorder::Started done) {
+                                      m_recorderRequests.push_back({path, request});
+                                      m_recorderStarts.push_back(m_scheduler.schedule(m_recorderStartDelay, [this, done] {
+                                          if (m_recorderStartError.isEmpty())
+                                              done(std::make_shared<FakeCaptureRecorder>(m_recorderLog, m_scheduler, m_movie), {});
+                                          else
+                                              done(nullptr, m_recorderStartError);
+                                      }));
+                                  },
+                              .availableCapacity = [this](const QString&) { return m_capacity; },
+                              .textRecognizer = m_recognizer};
     }
 
     // Starts capturing into a new session of the store, with a movie that finishes with `movie`.

@@ -84,6 +84,7 @@ struct FakeEditor final : EditorWindow {
         return false;
     }
     void show() override { ++shown; }
+    void applyBackgroundEnrichment(const CaptureSession&, const CaptureSession&) override {}
 
     bool saved = false;
     bool saveWorks = true;
@@ -114,6 +115,7 @@ protected:
         settings.setStorageRoot(library.path());
         settings.setHasCompletedOnboarding(true);
         settings.setShowsMenuBarItem(true);
+        settings.setUsesGlobalHotKeys(false); // no key of the test desktop is grabbed
         logBefore = IntelligenceDiagnostics::shared().entries().size();
     }
     void TearDown() override { QFile::remove(markerPath()); }
@@ -466,4 +468,47 @@ TEST_F(AppDelegateTest, TheLibrarysNewCaptureOpensTheCaptureSheetOverItsWindow)
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(test::waitUntil([&] { return library.captureSheet() == nullptr; }));
+}
+
+TEST_F(AppDelegateTest, PackagesHandedOverAreImportedAndOpenedInTheirOrderEachFailureWithItsAlert)
+{
+    AppDelegate::Parts parts = fakeParts();
+    Events opened;
+    parts.editorWindow = [&](AppDelegate&, const CaptureSession& session, std::function<void(const QUuid&)>) {
+        opened.push_back(session.name);
+        return std::make_unique<FakeEditor>();
+    };
+    Events failures;
+    parts.packagePanels = [&] {
+        ProjectPackageController::Panels panels;
+        panels.failure = [&](QWidget*, const QString& title, const QString&) { failures.push_back(title); };
+        return panels;
+    };
+    AppDelegate delegate(parts, settings);
+    const QTemporaryDir outside;
+    const auto package = [&](const QString& name, const QString& file) {
+        CaptureSession session = test::sessionWith({test::clickStep("Open the menu")});
+        session.name = name;
+        delegate.store().create(session);
+        delegate.store().exportProjectPackage(session, outside.filePath(file));
+        delegate.store().deleteSession(session.id);
+        return outside.filePath(file);
+    };
+    const QString lower = package("Lower", "lower.quillora");
+    const QString upper = package("Upper", "UPPER.QUILLORA");
+    const QString notes = outside.filePath("notes.txt");
+    test::writeAll(notes, "not a package");
+    const QString broken = outside.filePath("broken.Quillora");
+    test::writeAll(broken, "not a package");
+
+    EXPECT_TRUE(delegate.openFiles({upper, notes, lower}));
+    EXPECT_EQ(opened, (Events{"Upper", "Lower"}));
+    EXPECT_TRUE(failures.empty());
+
+    EXPECT_FALSE(delegate.openFiles({broken, package("Later", "later.quillora")}));
+    EXPECT_EQ(failures, Events{QVLocalized("projectPackage.import.failed")});
+    EXPECT_EQ(opened.back(), "Later") << "the package after the failed one still opens";
+
+    EXPECT_FALSE(delegate.openFiles({notes}));
+    EXPECT_EQ(failures.size(), 1u) << "other files are ignored without an alert";
 }

@@ -1,0 +1,202 @@
+// The capture road of the application: starting a capture, following it and
+// finishing it, the background enrichment afterwards, and the global hot keys
+// that drive it.
+#include "AppDelegate.h"
+
+#include "AppSettings.h"
+#include "CaptureCountdown.h"
+#include "CaptureSessionEnrichment.h"
+#include "CaptureStartError.h"
+#include "GlobalHotKeys.h"
+#include "PermissionsService.h"
+#include "QVLocalized.h"
+#include "SessionStore.h"
+#include "SystemScheduler.h"
+#include "WhenFinished.h"
+#include "library/ErrorText.h"
+#include "library/LibraryModel.h"
+
+#include <QPointer>
+#include <QPromise>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace qv {
+
+void AppDelegate::beginCapture(CaptureMode mode, const CaptureOptions& options)
+{
+    // A second start while one counts down or waits for the engine would begin a
+    // second capture.
+    if (m_startingCapture)
+        return;
+    if (options.target == CaptureTarget::region && options.region)
+        m_settings.setDefaultRegion(*options.region); // proposed for the next capture
+    m_startingCapture = true;
+    if (QWidget* window = windowController().window(); window && window->isVisible())
+        window->showMinimized();
+    if (options.selectedWindow && m_parts.focusWindow)
+        m_parts.focusWindow(*options.selectedWindow);
+    if (options.countdownSeconds < 1) {
+        startCoordinator(mode, options);
+        return;
+    }
+    Scheduler& clock = m_parts.countdownClock ? *m_parts.countdownClock : SystemScheduler::shared();
+    m_countdown = std::make_unique<CaptureCountdown>(clock, options.countdownSeconds, [this, mode, options] {
+        m_countdown.reset();
+        startCoordinator(mode, options);
+    });
+}
+
+void AppDelegate::startCoordinator(CaptureMode mode, const CaptureOptions& options)
+{
+    const CaptureCoordinator::StepDefaults defaults{.isFramed = m_settings.framesByDefault(),
+        .framingTightness = m_settings.framingTightness(),
+        .showsClickHighlight = options.highlightClicks,
+        .mergeKeystrokes = options.mergeKeystrokes};
+    whenFinished(coordinator().start(mode, options.target, options.selectedWindow, options.region, defaults), this,
+        [this](QFuture<void> started) {
+            m_startingCapture = false;
+            try {
+                started.waitForFinished(); // rethrows the start's error
+            } catch (const std::exception& error) {
+                presentStartFailure(error);
+            }
+        });
+}
+
+void AppDelegate::presentStartFailure(const std::exception& error)
+{
+    const auto* startError = dynamic_cast<const CaptureStartError*>(&error);
+    if (startError && startError->kind() == CaptureStartError::Kind::screenRecordingDenied) {
+        alert({.style = EditorAlert::Style::critical,
+                  .message = QVLocalized(QStringLiteral("capture.start.failed")),
+                  .detail = errorText(error),
+                  .buttons
+                  = {{QVLocalized(QStringLiteral("capture.start.openSettings")), EditorAlert::ButtonRole::accept},
+                      {QVLocalized(QStringLiteral("common.cancel")), EditorAlert::ButtonRole::cancel}}},
+            [this](std::size_t button) {
+                if (button == 0)
+                    permissions().openSettings(PermissionKind::screenRecording);
+            });
+        return;
+    }
+    alert({.style = EditorAlert::Style::critical,
+        .message = QVLocalized(QStringLiteral("capture.start.failed")),
+        .detail = errorText(error),
+        .buttons = {{QVLocalized(QStringLiteral("common.ok")), EditorAlert::ButtonRole::accept}}});
+}
+
+void AppDelegate::alert(const EditorAlert& shown, std::function<void(std::size_t button)> answer)
+{
+    if (!m_parts.alert)
+        return;
+    if (!answer)
+        answer = [](std::size_t) {};
+    m_parts.alert(shown, std::move(answer));
+}
+
+void AppDelegate::togglePause()
+{
+    if (coordinator().state() == CaptureCoordinator::State::paused)
+        coordinator().resume();
+    else
+        coordinator().pause();
+}
+
+void AppDelegate::finishCapture()
+{
+    if (m_finishCaptureTask)
+        return;
+    auto task = std::make_shared<QPromise<void>>();
+    task->start();
+    m_finishCaptureTask = task->future();
+    whenFinished(coordinator().finish(), this, [this, task](const QFuture<std::optional<CaptureSession>>& finished) {
+        const std::optional<CaptureSession> session
+            = finished.isValid() && finished.resultCount() > 0 ? finished.result() : std::nullopt;
+        library().reload();
+        if (session && !session->steps.empty() && m_settings.opensEditorAfterCapture())
+            openEditor(*session);
+        else
+            windowController().show();
+        if (session)
+            enrichFinishedCapture(*session);
+        m_finishCaptureTask.reset();
+        task->finish();
+    });
+}
+
+void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
+{
+    // Its evidence files are written before any manifest names them: clean-up
+    // must wait for the merge.
+    ++m_enrichments[session.id];
+    whenFinished(coordinator().enrichFinalizedSession(session), this,
+        [this, baseline = session](const QFuture<CaptureSession>& enrichment) {
+            if (--m_enrichments[baseline.id] == 0)
+                m_enrichments.remove(baseline.id);
+            if (enrichment.resultCount() == 0)
+                return;
+            const CaptureSession enriched = enrichment.result();
+            if (const auto open = m_editors.find(baseline.id); open != m_editors.end()) {
+                open->second->applyBackgroundEnrichment(enriched, baseline);
+            } else {
+                try {
+                    const CaptureSession current = store().load(baseline.id);
+                    store().save(CaptureSessionEnrichment::merge(current, baseline, enriched));
+                } catch (const std::exception&) {
+                    // A session that cannot be read or written keeps what it has.
+                }
+            }
+            library().reload();
+        });
+}
+
+void AppDelegate::perform(HotKeyAction action)
+{
+    switch (action) {
+    case HotKeyAction::toggleCapture:
+        if (m_countdown) {
+            // Pressed again while counting down: the user calls the capture off.
+            m_countdown.reset();
+            m_startingCapture = false;
+            if (QWidget* window = windowController().window(); window && window->isMinimized())
+                windowController().show();
+        } else if (coordinator().state() != CaptureCoordinator::State::idle) {
+            finishCapture();
+        } else {
+            beginCapture(m_settings.defaultMode(), CaptureOptions::fromSettings(m_settings));
+        }
+        break;
+    case HotKeyAction::manualShot:
+        coordinator().captureManualStep();
+        break;
+    case HotKeyAction::togglePause:
+        togglePause();
+        break;
+    case HotKeyAction::undoLastStep:
+        coordinator().undoLastStep();
+        break;
+    }
+}
+
+void AppDelegate::setHotKeysEnabled(bool enabled)
+{
+    if (!enabled) {
+        hotKeys().uninstall();
+        return;
+    }
+    const QSet<HotKeyAction> conflicts = hotKeys().install(m_settings.effectiveHotKeyBindings());
+    if (conflicts.isEmpty())
+        return;
+    std::vector<HotKeyAction> sorted(conflicts.begin(), conflicts.end());
+    std::sort(sorted.begin(), sorted.end(), [](HotKeyAction a, HotKeyAction b) { return title(a) < title(b); });
+    QStringList lines;
+    for (const HotKeyAction action : sorted)
+        lines.append(m_settings.binding(action).displayString() + u' ' + title(action));
+    alert({.message = QVLocalized(QStringLiteral("hotkey.conflict.title")),
+        .detail = QVLocalized(QStringLiteral("hotkey.conflict.detail"), lines.join(u'\n')),
+        .buttons = {{QVLocalized(QStringLiteral("common.ok")), EditorAlert::ButtonRole::accept}}});
+}
+
+} // namespace qv

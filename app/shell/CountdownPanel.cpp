@@ -1,0 +1,70 @@
+#include "CountdownPanel.h"
+
+#include "QVLocalized.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace qv {
+
+CountdownPanel::CountdownPanel(int remaining)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , m_remaining(remaining)
+{
+    setObjectName(QStringLiteral("countdown.panel"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(size);
+}
+
+void CountdownPanel::setRemaining(int remaining)
+{
+    if (m_remaining == remaining)
+        return;
+    m_remaining = remaining;
+    update();
+}
+
+void CountdownPanel::positionCentered()
+{
+    const QWidget* active = QApplication::activeWindow();
+    QScreen* screen = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRectF visible = screen->availableGeometry();
+    move(QPointF(visible.center().x() - width() / 2.0, visible.center().y() - height() / 2.0).toPoint());
+}
+
+void CountdownPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 18, 18);
+    painter.fillPath(card, QColor::fromRgbF(0, 0, 0, 0.86f));
+
+    QFont number = font();
+    number.setPointSizeF(38);
+    number.setWeight(QFont::DemiBold);
+    QFont label = font();
+    label.setPointSizeF(12);
+    label.setWeight(QFont::Medium);
+    const QString numberText = QString::number(m_remaining);
+    const QString labelText = QVLocalized(QStringLiteral("countdown.label"));
+    const QFontMetricsF numberMetrics(number);
+    const QFontMetricsF labelMetrics(label);
+    constexpr double spacing = 4;
+    const double stackHeight = numberMetrics.height() + spacing + labelMetrics.height();
+    const double top = (height() - stackHeight) / 2;
+
+    painter.setPen(Qt::white);
+    painter.setFont(number);
+    painter.drawText(QRectF(0, top, width(), numberMetrics.height()), Qt::AlignCenter, numberText);
+    painter.setFont(label);
+    painter.drawText(
+        QRectF(0, top + numberMetrics.height() + spacing, width(), labelMetrics.height()), Qt::AlignCenter, labelText);
+}
+
+} // namespace qv

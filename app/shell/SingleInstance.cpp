@@ -1,0 +1,90 @@
+#include "SingleInstance.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace qv {
+
+namespace {
+
+constexpr int answerMilliseconds = 5000;
+// A hand-over is a list of paths; anything longer is not one.
+constexpr qint64 largestHandOver = 1 << 20;
+
+} // namespace
+
+QString SingleInstance::socketName()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists())
+        return runtime + QStringLiteral("/app.quillora.Quillora");
+    return QDir::tempPath() + QStringLiteral("/app.quillora.Quillora-") + QString::number(getuid());
+}
+
+bool SingleInstance::forward(const QStringList& files, const QString& name)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(answerMilliseconds))
+        return false;
+    socket.write(QJsonDocument(QJsonArray::fromStringList(files)).toJson(QJsonDocument::Compact));
+    socket.write("\n");
+    if (!socket.waitForBytesWritten(answerMilliseconds))
+        return false;
+    // The running program closes the connection once it has the list.
+    socket.waitForDisconnected(answerMilliseconds);
+    return true;
+}
+
+SingleInstance::SingleInstance(std::function<void(const QStringList&)> received, const QString& name, QObject* parent)
+    : QObject(parent)
+    , m_received(std::move(received))
+    , m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // A socket left by a program that was killed answers nobody: it is replaced.
+    if (!m_server->listen(name) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalServer::removeServer(name);
+        m_server->listen(name);
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::isListening() const
+{
+    return m_server->isListening();
+}
+
+void SingleInstance::accept()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() > largestHandOver) {
+                socket->abort();
+                return;
+            }
+            if (!socket->canReadLine())
+                return;
+            const QJsonDocument list = QJsonDocument::fromJson(socket->readLine());
+            socket->disconnectFromServer();
+            if (!list.isArray())
+                return;
+            QStringList files;
+            for (const QJsonValue& file : list.array()) {
+                if (file.isString())
+                    files.append(file.toString());
+            }
+            m_received(files);
+        });
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QLocalServer;
+
+namespace qv {
+
+// One running program per user: a second start hands its files (the file
+// manager's hand-over) to the running one through a local socket that only this
+// user can open, and ends. The running program gets the files, or an empty list
+// for a plain start, which brings it forward.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // The socket of the user's running program: in the private runtime folder
+    // when there is one.
+    static QString socketName();
+
+    // Hands `files` (absolute paths) to the running program; false when none
+    // answers.
+    static bool forward(const QStringList& files, const QString& name = socketName());
+
+    // Receives what later starts hand over; `received` gets each start's files on
+    // the GUI thread.
+    explicit SingleInstance(std::function<void(const QStringList& files)> received, const QString& name = socketName(),
+        QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    bool isListening() const;
+
+private:
+    void accept();
+
+    std::function<void(const QStringList&)> m_received;
+    QLocalServer* m_server;
+};
+
+} // namespace qv

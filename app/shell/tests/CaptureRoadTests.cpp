@@ -1,0 +1,334 @@
+// The capture road of the application on a capture engine over fakes of the desktop, in virtual time:
+// the hot keys and the library's start, the countdown, the finish and the enrichment afterwards.
+#include "../../../capture/tests/CaptureCoordinatorTest.h"
+
+#include "AppSettings.h"
+#include "PreferenceStore.h"
+#include "QVLocalized.h"
+#include "editor/tests/EditorTestSupport.h"
+#include "library/LibraryModel.h"
+#include "shell/AppDelegate.h"
+#include "shell/CaptureCountdown.h"
+
+#include <QImage>
+#include <QWidget>
+
+using namespace qv;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Events = std::vector<QString>;
+
+struct FakeLibraryWindow final : LibraryWindow {
+    explicit FakeLibraryWindow(Events& events)
+        : events(events)
+    {
+        widget.show();
+    }
+    void show() override
+    {
+        events.push_back(QStringLiteral("library"));
+        widget.showNormal();
+    }
+    QWidget* window() const override { return const_cast<QWidget*>(&widget); }
+    Events& events;
+    QWidget widget;
+};
+
+struct FakeEditor final : EditorWindow {
+    explicit FakeEditor(Events& events)
+        : events(events)
+    {
+    }
+    bool prepareForApplicationTermination() override { return true; }
+    void show() override { events.push_back(QStringLiteral("editor")); }
+    void applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline) override
+    {
+        events.push_back(QStringLiteral("enriched in the editor"));
+        EXPECT_EQ(enriched.id, baseline.id);
+    }
+    Events& events;
+};
+
+// Hot keys whose key codes are in `taken` belong to another program.
+struct FakeGrabber final : HotKeyGrabber {
+    explicit FakeGrabber(std::set<quint16> taken, std::function<void(quint32)>* pressed)
+        : taken(std::move(taken))
+        , pressed(pressed)
+    {
+    }
+    bool listen(std::function<void(quint32)> listener) override
+    {
+        *pressed = std::move(listener);
+        return true;
+    }
+    void stopListening() override { *pressed = nullptr; }
+    bool grab(quint32, quint16 keyCode, quint64) override { return !taken.contains(keyCode); }
+    void release(quint32) override { }
+    std::set<quint16> taken;
+    std::function<void(quint32)>* pressed;
+};
+
+class CaptureRoadTest : public CaptureCoordinatorTest {
+protected:
+    CaptureRoadTest()
+    {
+        settings.setStorageRoot(m_folder.path());
+        settings.setHasCompletedOnboarding(true);
+        settings.setShowsMenuBarItem(false);
+    }
+
+    void launch(std::set<quint16> takenKeys = {})
+    {
+        AppDelegate::Parts parts;
+        parts.libraryWindow = [this](AppDelegate&) { return std::make_unique<FakeLibraryWindow>(events); };
+        parts.editorWindow = [this](AppDelegate&, const CaptureSession&, std::function<void(const QUuid&)> onClose) {
+            closeEditor = std::move(onClose);
+            return std::make_unique<FakeEditor>(events);
+        };
+        parts.permissions = [this] { return std::make_unique<PermissionsService>(m_permissionSystem); };
+        parts.captureDevices = [this] { return fakeDevices(); };
+        parts.hotKeyGrabber = [this, takenKeys] { return std::make_unique<FakeGrabber>(takenKeys, &pressHotKey); };
+        parts.countdownClock = &m_scheduler;
+        parts.focusWindow = [this](const CaptureWindowSelection& window) { events.push_back("focus " + window.title); };
+        parts.alert = [this](const EditorAlert& alert, std::function<void(std::size_t)> answer) {
+            alerts.push_back(alert);
+            answerAlert = std::move(answer);
+        };
+        delegate = std::make_unique<AppDelegate>(std::move(parts), settings);
+        delegate->applicationDidFinishLaunching();
+        events.clear();
+    }
+
+    QWidget& libraryWidget() { return *delegate->windowController().window(); }
+    CaptureCoordinator::State state() { return delegate->coordinator().state(); }
+    int shownNumber() { return delegate->countdown() ? delegate->countdown()->panel()->remaining() : 0; }
+
+    // Virtual time runs on, with the program's queued work in between, until `done` or a deadline.
+    bool runUntil(const std::function<bool()>& done)
+    {
+        return test::waitUntil([&] {
+            wait(50ms);
+            return done();
+        });
+    }
+
+    void startCapturing()
+    {
+        delegate->perform(HotKeyAction::toggleCapture);
+        ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::capturing; }));
+    }
+
+    // A step from the manual-shot hot key, written.
+    void takeStep()
+    {
+        const int before = delegate->coordinator().stepCount();
+        delegate->perform(HotKeyAction::manualShot);
+        ASSERT_TRUE(runUntil([&] { return delegate->coordinator().stepCount() == before + 1; }));
+    }
+
+    PreferenceStore preferences{QStringLiteral("app.quillora.mac"), m_folder.filePath(QStringLiteral(".preferences"))};
+    AppSettings settings{preferences};
+    Events events;
+    std::vector<EditorAlert> alerts;
+    std::function<void(std::size_t)> answerAlert;
+    std::function<void(const QUuid&)> closeEditor;
+    std::function<void(quint32)> pressHotKey;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace
+
+TEST_F(CaptureRoadTest, TheToggleHotKeyStartsACaptureAfterTheCountdownAndPressedDuringItCallsItOff)
+{
+    launch();
+    ASSERT_TRUE(pressHotKey) << "the hot keys are on by default";
+    pressHotKey(0); // the capture toggle
+    EXPECT_TRUE(libraryWidget().isMinimized());
+    std::vector<int> shown{shownNumber()};
+    for (int second = 0; second < 3; ++second) {
+        EXPECT_EQ(state(), CaptureCoordinator::State::idle) << second;
+        delegate->beginCapture(CaptureMode::actionDriven, CaptureOptions{}); // a second start changes nothing
+        wait(1s);
+        shown.push_back(shownNumber());
+    }
+    EXPECT_EQ(shown, (std::vector{3, 2, 1, 0})) << "0 stands for no panel";
+    ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::capturing; }));
+    EXPECT_EQ(m_recorderRequests.size(), 1u);
+    EXPECT_TRUE(runUntil([&] { return !delegate->isStartingCapture(); }));
+
+    // Finished, then started again and called off by the same key while the panel counts.
+    pressHotKey(0);
+    ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle && !delegate->finishCaptureTask(); }));
+    pressHotKey(0);
+    wait(1s);
+    EXPECT_EQ(shownNumber(), 2);
+    pressHotKey(0);
+    EXPECT_EQ(delegate->countdown(), nullptr);
+    EXPECT_FALSE(libraryWidget().isMinimized());
+    wait(5s);
+    EXPECT_EQ(state(), CaptureCoordinator::State::idle);
+    EXPECT_EQ(m_recorderRequests.size(), 1u) << "no second capture";
+}
+
+TEST_F(CaptureRoadTest, TheLibrarysStartFocusesTheChosenWindowStoresTheRegionAndUsesTheOptions)
+{
+    launch();
+    settings.setFramesByDefault(false);
+    CaptureOptions options;
+    options.target = CaptureTarget::region;
+    options.region = QRectF(20, 30, 200, 100);
+    options.selectedWindow = CaptureWindowSelection{.id = 9,
+        .processID = 77,
+        .appName = QStringLiteral("Notes"),
+        .title = QStringLiteral("notes.txt"),
+        .frame = QRectF(0, 0, 300, 200)};
+    options.countdownSeconds = 0;
+    options.highlightClicks = false;
+    delegate->beginCapture(CaptureMode::screenRecording, options);
+    EXPECT_EQ(events, Events{"focus notes.txt"});
+    EXPECT_EQ(settings.defaultRegion(), options.region);
+    EXPECT_EQ(delegate->countdown(), nullptr) << "no countdown of 0 seconds";
+    ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::capturing; }));
+    ASSERT_EQ(m_recorderRequests.size(), 1u);
+    const CaptureSession& session = *delegate->coordinator().session();
+    EXPECT_EQ(session.mode, CaptureMode::screenRecording);
+    EXPECT_EQ(session.regionRect, options.region);
+    EXPECT_EQ(m_recorderRequests[0].second.region, options.region);
+}
+
+TEST_F(CaptureRoadTest, AFailedStartShowsAnAlertThatOffersThePermissionsSettingsOnlyWhenThatIsTheCause)
+{
+    launch();
+    CaptureOptions now;
+    now.countdownSeconds = 0;
+
+    m_permissionSystem->answers[PermissionKind::screenRecording] = PermissionStatus::denied;
+    delegate->beginCapture(CaptureMode::actionDriven, now);
+    ASSERT_TRUE(runUntil([&] { return alerts.size() == 1; }));
+    EXPECT_EQ(alerts[0].message, QVLocalized("capture.start.failed"));
+    EXPECT_EQ(alerts[0].detail, QVLocalized("capture.error.screenRecordingDenied"));
+    EXPECT_EQ(alerts[0].buttons,
+        (std::vector<EditorAlert::Button>{{QVLocalized("capture.start.openSettings"), EditorAlert::ButtonRole::accept},
+            {QVLocalized("common.cancel"), EditorAlert::ButtonRole::cancel}}));
+    answerAlert(0);
+    EXPECT_EQ(m_permissionSystem->opened, QList{PermissionKind::screenRecording});
+
+    m_permissionSystem->answers[PermissionKind::screenRecording] = PermissionStatus::granted;
+    m_recorderStartError = QStringLiteral("no encoder");
+    delegate->beginCapture(CaptureMode::actionDriven, now);
+    ASSERT_TRUE(runUntil([&] { return alerts.size() == 2; }));
+    EXPECT_EQ(alerts[1].buttons,
+        (std::vector<EditorAlert::Button>{{QVLocalized("common.ok"), EditorAlert::ButtonRole::accept}}));
+    EXPECT_FALSE(delegate->isStartingCapture()) << "a new start is possible";
+}
+
+TEST_F(CaptureRoadTest, FinishingOnceOpensTheEditorOrTheLibraryAsTheSettingAndTheStepsSayAndThenEnriches)
+{
+    const struct {
+        bool opensEditor;
+        int steps;
+        Events shown;
+    } cases[] = {{true, 1, {"editor", "enriched in the editor"}}, {true, 0, {"library"}}, {false, 1, {"library"}}};
+    launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.front().toStdString() + " after " + std::to_string(c.steps));
+        settings.setOpensEditorAfterCapture(c.opensEditor);
+        startCapturing();
+        for (int step = 0; step < c.steps; ++step)
+            takeStep();
+        const QUuid sessionID = delegate->coordinator().session()->id;
+        events.clear();
+        pressHotKey(0);
+        pressHotKey(0); // finishing already: nothing more
+        delegate->finishCapture();
+        ASSERT_TRUE(
+            runUntil([&] { return !delegate->finishCaptureTask() && state() == CaptureCoordinator::State::idle; }));
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), c.shown.front());
+        EXPECT_TRUE(delegate->library().sessions().size() >= 1) << "the library was read again";
+        if (c.opensEditor && c.steps > 0) {
+            ASSERT_TRUE(runUntil([&] { return events.size() == 2; }));
+            closeEditor(sessionID);
+        }
+        EXPECT_TRUE(runUntil([&] { return !delegate->busySessionIDs().contains(sessionID); }));
+        EXPECT_EQ(events, c.shown);
+    }
+}
+
+TEST_F(CaptureRoadTest, AGuideUnderBackgroundEnrichmentIsLeftAloneByStorageCleanUp)
+{
+    launch();
+    CaptureSession finished = test::sessionWith({});
+    m_store.create(finished);
+    delegate->enrichFinishedCapture(finished);
+    delegate->enrichFinishedCapture(finished); // twice: busy until both are merged
+    EXPECT_TRUE(delegate->busySessionIDs().contains(finished.id));
+    EXPECT_EQ(m_store.deleteSessions({finished.id}, delegate->busySessionIDs()), 0);
+    EXPECT_TRUE(runUntil([&] { return !delegate->busySessionIDs().contains(finished.id); }));
+}
+
+TEST_F(CaptureRoadTest, AnEnrichmentThatEndsAfterTheEditorClosedIsMergedIntoTheStoredSession)
+{
+    launch();
+    settings.setAutomaticallyRedactsSensitiveContent(true);
+    startCapturing();
+    takeStep();
+    const QUuid sessionID = delegate->coordinator().session()->id;
+    // The step's picture shows an e-mail address, which the enrichment proposes to hide.
+    const CaptureStep step = delegate->coordinator().session()->steps.at(0);
+    m_recognizer->textWidth = QImage(*m_store.screenshotURL(sessionID, step)).width();
+    m_recognizer->lines = {{QStringLiteral("ann@example.com"), {{0, 15, QRectF(20, 10, 100, 12)}}}};
+    pressHotKey(0);
+    ASSERT_TRUE(runUntil([&] { return events == Events{"editor"}; }));
+    closeEditor(sessionID); // before the enrichment comes back
+    // The author renames the guide meanwhile; the merge keeps that.
+    CaptureSession renamed = m_store.load(sessionID);
+    renamed.name = QStringLiteral("Renamed by the author");
+    m_store.save(renamed);
+    ASSERT_TRUE(runUntil([&] { return !delegate->busySessionIDs().contains(sessionID); }));
+    EXPECT_EQ(events, Events{"editor"}) << "nothing reached a closed editor";
+    const CaptureSession stored = m_store.load(sessionID);
+    EXPECT_EQ(stored.name, "Renamed by the author");
+    ASSERT_EQ(stored.steps.size(), 1u);
+    ASSERT_EQ(stored.steps[0].annotations.size(), 1u);
+    EXPECT_TRUE(stored.steps[0].annotations[0].requiresPrivacyReview);
+}
+
+TEST_F(CaptureRoadTest, PauseAndFinishFollowTheHotKeysAndThePauseKeyDoesNothingWhileIdle)
+{
+    launch();
+    pressHotKey(2); // pause while idle
+    EXPECT_EQ(state(), CaptureCoordinator::State::idle);
+    startCapturing();
+    pressHotKey(2);
+    EXPECT_EQ(state(), CaptureCoordinator::State::paused);
+    pressHotKey(2);
+    EXPECT_EQ(state(), CaptureCoordinator::State::capturing);
+    pressHotKey(2);
+    pressHotKey(0); // the toggle while paused finishes
+    EXPECT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle; }));
+}
+
+TEST_F(CaptureRoadTest, HotKeysAnotherProgramHoldsAreReportedInOneAlertInTheOrderOfTheirTitles)
+{
+    constexpr quint16 key4 = 21, keyZ = 6; // the manual shot's and the undo's default keys
+    launch({key4, keyZ});
+    ASSERT_EQ(alerts.size(), 1u);
+    QStringList lines{defaultBinding(HotKeyAction::manualShot).displayString() + u' ' + title(HotKeyAction::manualShot),
+        defaultBinding(HotKeyAction::undoLastStep).displayString() + u' ' + title(HotKeyAction::undoLastStep)};
+    if (title(HotKeyAction::undoLastStep) < title(HotKeyAction::manualShot))
+        std::swap(lines[0], lines[1]);
+    EXPECT_EQ(alerts[0].message, QVLocalized("hotkey.conflict.title"));
+    EXPECT_EQ(alerts[0].detail, QVLocalized("hotkey.conflict.detail", lines.join(u'\n')));
+    EXPECT_EQ(alerts[0].buttons,
+        (std::vector<EditorAlert::Button>{{QVLocalized("common.ok"), EditorAlert::ButtonRole::accept}}));
+
+    // The others work; switched off, none does, and switched on again the alert comes again.
+    ASSERT_TRUE(pressHotKey);
+    settings.setUsesGlobalHotKeys(false);
+    EXPECT_FALSE(pressHotKey);
+    settings.setUsesGlobalHotKeys(true);
+    EXPECT_EQ(alerts.size(), 2u);
+}
