@@ -56,6 +56,12 @@ QVSymbolView::QVSymbolView(const QString& symbol, double size, QVDynamicColor co
     setFixedSize(sizeHint());
 }
 
+void QVSymbolView::setSymbol(const QString& symbol)
+{
+    m_symbol = symbol;
+    update();
+}
+
 QSize QVSymbolView::sizeHint() const
 {
     const int side = qCeil(QVSymbol::boxSide(m_size));

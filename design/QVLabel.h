@@ -37,6 +37,7 @@ public:
     QVSymbolView(const QString& symbol, double size, QVDynamicColor color, QWidget* parent = nullptr);
 
     QString symbol() const { return m_symbol; }
+    void setSymbol(const QString& symbol);
     QSize sizeHint() const override;
 
 protected:

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <Qt>
+
+class QWidget;
+
+// What the capture-time panels share as windows: they float above ordinary windows on every
+// workspace, never take the keyboard focus from the application being recorded, and are the
+// program's own windows, so no screenshot or movie shows them.
+namespace qv::CapturePanelWindow {
+
+// Makes `window` such a panel; `extraFlags` adds to the tool-window flags (a frame, for example).
+void configure(QWidget& window, Qt::WindowFlags extraFlags);
+
+// Shows the panel (again, also after the user closed it) and raises it, without activating it.
+void orderFront(QWidget& window);
+
+} // namespace qv::CapturePanelWindow

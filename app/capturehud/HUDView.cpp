@@ -1,0 +1,316 @@
+#include "HUDView.h"
+
+#include "QVColor.h"
+#include "QVFont.h"
+#include "QVLocalized.h"
+#include "QVSymbol.h"
+#include "editorwindow/OwnWindowTracking.h"
+#include "library/ElidingLabel.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QWindow>
+
+namespace qv {
+
+namespace {
+
+using Tint = HUDPresentation::Tint;
+
+constexpr QVDynamicColor white{0xFFFFFF, 0xFFFFFF};
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+
+QColor tintColor(Tint tint, const QWidget* widget)
+{
+    switch (tint) {
+    case Tint::muted:
+        return QVColor::textMuted.resolve(widget);
+    case Tint::accent:
+        return QVColor::accent.resolve(widget);
+    case Tint::faintWhite:
+        return withAlpha(Qt::white, 0.66);
+    case Tint::green:
+        return QColor(0x3D, 0xC2, 0x5F);
+    case Tint::yellow:
+        return QColor(0xF2, 0xC1, 0x2E);
+    }
+    return Qt::white;
+}
+
+QFont barFont()
+{
+    return QVFont::text(10.5, QFont::DemiBold);
+}
+
+// The state's dot, 6 × 6.
+class StateDot final : public QWidget {
+public:
+    explicit StateDot(QWidget* parent) : QWidget(parent) { setFixedSize(6, 6); }
+    void setTint(Tint tint)
+    {
+        m_tint = tint;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tintColor(m_tint, this));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    Tint m_tint = Tint::muted;
+};
+
+// The step count on its faint rounded background.
+class StepCountLabel final : public QLabel {
+public:
+    explicit StepCountLabel(QWidget* parent) : QLabel(parent)
+    {
+        setFixedSize(34, 24);
+        setAlignment(Qt::AlignCenter);
+        setTextFormat(Qt::PlainText);
+        setFont(barFont());
+        QPalette colors = palette();
+        colors.setColor(QPalette::WindowText, Qt::white);
+        setPalette(colors);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withAlpha(Qt::white, 0.06));
+            painter.drawRoundedRect(QRectF(rect()), 7, 7);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+// The planning symbol, 14 × 24, with its help text as tool tip.
+class PlanningSymbol final : public QLabel {
+public:
+    explicit PlanningSymbol(QWidget* parent) : QLabel(parent) { setFixedSize(14, 24); }
+    void setSymbol(const QString& symbol, Tint tint)
+    {
+        m_tint = tint;
+        setProperty("symbol", symbol);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QVSymbol::paint(painter, QRectF(rect()), property("symbol").toString(), 10.5, tintColor(m_tint, this));
+    }
+
+private:
+    Tint m_tint = Tint::faintWhite;
+};
+
+// A 24 × 24 symbol button: the symbol in its tint on a faint rounded background that darkens while
+// pressed. The background is nearly transparent but painted, so the whole square is the target.
+class HUDIconButton final : public QAbstractButton {
+public:
+    HUDIconButton(const QString& symbol, double symbolSize, QVDynamicColor tint, QWidget* parent)
+        : QAbstractButton(parent), m_symbolSize(symbolSize), m_tint(tint)
+    {
+        setFixedSize(24, 24);
+        setFocusPolicy(Qt::NoFocus);
+        setSymbol(symbol);
+    }
+    void setSymbol(const QString& symbol)
+    {
+        setProperty("symbol", symbol);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(Qt::white, isDown() ? 0.12 : 0.001));
+        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        const double opacity = (isDown() ? 0.62 : 0.88) * (isEnabled() ? 1.0 : 0.4);
+        QVSymbol::paint(painter, QRectF(rect()), property("symbol").toString(), m_symbolSize,
+                        withAlpha(m_tint.resolve(this), opacity));
+    }
+
+private:
+    double m_symbolSize;
+    QVDynamicColor m_tint;
+};
+
+// The menu's button: a small chevron that opens the menu at once.
+class HUDMenuButton final : public QToolButton {
+public:
+    explicit HUDMenuButton(QWidget* parent) : QToolButton(parent)
+    {
+        setFixedSize(18, 24);
+        setFocusPolicy(Qt::NoFocus);
+        setPopupMode(QToolButton::InstantPopup);
+        setProperty("symbol", QStringLiteral("chevron.down"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QVSymbol::paint(painter, QRectF(rect()), property("symbol").toString(), 11, withAlpha(Qt::white, 0.82));
+    }
+};
+
+void setHelp(QWidget* widget, const QString& text)
+{
+    widget->setToolTip(text);
+    widget->setAccessibleName(text);
+}
+
+} // namespace
+
+HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), m_actions(std::move(actions))
+{
+    auto* bar = new QHBoxLayout(this);
+    bar->setContentsMargins(9, 0, 9, 0);
+    bar->setSpacing(6);
+
+    // The state's dot and text share what the fixed sections leave, at least 62 points.
+    auto* status = new QWidget(this);
+    status->setMinimumWidth(62);
+    auto* statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(6);
+    auto* dot = new StateDot(status);
+    m_dot = dot;
+    m_status = new ElidingLabel(QString(), barFont(), white, Qt::ElideRight, status);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    statusRow->addWidget(dot, 0, Qt::AlignVCenter);
+    statusRow->addWidget(m_status, 1, Qt::AlignVCenter);
+    bar->addWidget(status, 1);
+
+    m_stepCount = new StepCountLabel(this);
+    bar->addWidget(m_stepCount, 0, Qt::AlignVCenter);
+
+    m_intelligence = new PlanningSymbol(this);
+    bar->addWidget(m_intelligence, 0, Qt::AlignVCenter);
+
+    m_pause = new HUDIconButton(QStringLiteral("pause.fill"), 13, white, this);
+    setHelp(m_pause, QVLocalized("hud.togglePause.help"));
+    connect(m_pause, &QAbstractButton::clicked, this, [this] { m_actions.togglePause(m_presentation.resumes); });
+    bar->addWidget(m_pause, 0, Qt::AlignVCenter);
+
+    m_finish = new HUDIconButton(QStringLiteral("stop.circle"), 16, QVColor::accent, this);
+    setHelp(m_finish, QVLocalized("hud.finish.help"));
+    connect(m_finish, &QAbstractButton::clicked, this, [this] { m_actions.finish(); });
+    bar->addWidget(m_finish, 0, Qt::AlignVCenter);
+
+    m_more = new HUDMenuButton(this);
+    m_more->setAccessibleName(QVLocalized("hud.more"));
+    bar->addWidget(m_more, 0, Qt::AlignVCenter);
+    buildMenu();
+
+    present(m_presentation);
+}
+
+void HUDView::buildMenu()
+{
+    m_menu = new QMenu(this);
+    // An open menu is a window of ours too: no screenshot shows it.
+    trackAsOwnWindow(m_menu);
+    const std::function<void()> handlers[] = {
+        [this] { m_actions.showLiveDocument(); },
+        {},
+        [this] { m_actions.undoLastStep(); },
+        [this] { m_actions.togglePause(m_presentation.resumes); },
+        {},
+        [this] { m_actions.finish(); },
+    };
+    for (const std::function<void()>& handler : handlers) {
+        if (!handler) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction* action = m_menu->addAction(QString());
+        connect(action, &QAction::triggered, this, handler);
+    }
+    m_more->setMenu(m_menu);
+}
+
+void HUDView::present(const HUDPresentation& presentation)
+{
+    m_presentation = presentation;
+    static_cast<StateDot*>(m_dot)->setTint(presentation.dot);
+    m_status->setFullText(presentation.statusKey.isEmpty() ? QString() : QVLocalized(presentation.statusKey));
+    m_stepCount->setText(presentation.stepCountText);
+    static_cast<PlanningSymbol*>(m_intelligence)->setSymbol(presentation.intelligenceSymbol,
+                                                           presentation.intelligenceTint);
+    setHelp(m_intelligence, QVLocalized(presentation.intelligenceHelpKey));
+    static_cast<HUDIconButton*>(m_pause)->setSymbol(presentation.pauseSymbol);
+    m_pause->setEnabled(presentation.buttonsEnabled);
+    m_finish->setEnabled(presentation.buttonsEnabled);
+    const QList<QAction*> items = m_menu->actions();
+    for (std::size_t index = 0; index < presentation.menu.size(); ++index) {
+        const HUDPresentation::MenuItem& item = presentation.menu[index];
+        if (item.isSeparator())
+            continue;
+        items[qsizetype(index)]->setText(QVLocalized(item.key));
+        items[qsizetype(index)]->setEnabled(item.enabled);
+    }
+}
+
+void HUDView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.fillPath(bar, withAlpha(Qt::black, 0.88));
+    // The border is stroked inside the bar: half a point in from its edge.
+    painter.setPen(QPen(withAlpha(Qt::white, 0.08), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+}
+
+void HUDView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    QWindow* handle = window()->windowHandle();
+    if (handle && handle->startSystemMove())
+        return;
+    m_dragOffset = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+}
+
+void HUDView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragOffset)
+        window()->move(event->globalPosition().toPoint() - *m_dragOffset);
+}
+
+void HUDView::mouseReleaseEvent(QMouseEvent*)
+{
+    m_dragOffset.reset();
+}
+
+} // namespace qv

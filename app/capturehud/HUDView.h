@@ -1,0 +1,71 @@
+#pragma once
+
+#include "HUDPresentation.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace qv {
+
+class ElidingLabel;
+
+// The content of the capture HUD: a dark rounded bar with, left to right, the state's dot and text,
+// the step count, the planning symbol, the pause button, the finish button and a menu. It shows a
+// HUDPresentation and reports presses through its actions; dragging its background moves the window.
+class HUDView : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void(bool resume)> togglePause;
+        std::function<void()> undoLastStep;
+        std::function<void()> showLiveDocument;
+        std::function<void()> finish;
+    };
+
+    explicit HUDView(Actions actions, QWidget* parent = nullptr);
+
+    void present(const HUDPresentation& presentation);
+    const HUDPresentation& presentation() const { return m_presentation; }
+
+    // The parts, for the tests and the accessibility tree. Buttons and the planning symbol carry
+    // their symbol name in the property "symbol".
+    ElidingLabel* statusLabel() const { return m_status; }
+    QLabel* stepCountLabel() const { return m_stepCount; }
+    QLabel* intelligenceLabel() const { return m_intelligence; }
+    QAbstractButton* pauseButton() const { return m_pause; }
+    QAbstractButton* finishButton() const { return m_finish; }
+    QToolButton* moreButton() const { return m_more; }
+    QMenu* moreMenu() const { return m_menu; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void buildMenu();
+
+    Actions m_actions;
+    HUDPresentation m_presentation;
+    QWidget* m_dot = nullptr;
+    ElidingLabel* m_status = nullptr;
+    QLabel* m_stepCount = nullptr;
+    QLabel* m_intelligence = nullptr;
+    QAbstractButton* m_pause = nullptr;
+    QAbstractButton* m_finish = nullptr;
+    QToolButton* m_more = nullptr;
+    QMenu* m_menu = nullptr;
+    // A drag of the background when the window manager cannot move the window itself.
+    std::optional<QPoint> m_dragOffset;
+};
+
+} // namespace qv

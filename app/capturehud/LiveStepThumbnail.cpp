@@ -1,0 +1,113 @@
+#include "LiveStepThumbnail.h"
+
+#include "EnumText.h"
+#include "NumberText.h"
+#include "QVColor.h"
+#include "QVSymbol.h"
+#include "editor/StepPictureComposer.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace qv {
+
+namespace {
+
+QString pointText(const std::optional<QPointF>& point)
+{
+    return point ? shortestNumberText(point->x()) + u',' + shortestNumberText(point->y()) : QStringLiteral("-");
+}
+
+QString rectText(const QRectF& rect)
+{
+    return shortestNumberText(rect.x()) + u',' + shortestNumberText(rect.y()) + u',' + shortestNumberText(rect.width())
+        + u',' + shortestNumberText(rect.height());
+}
+
+} // namespace
+
+LiveStepThumbnail::LiveStepThumbnail(std::optional<QUuid> sessionID, const CaptureStep& step, SessionStore store,
+                                     QWidget* parent)
+    : QWidget(parent), m_sessionID(sessionID), m_step(step), m_store(std::move(store))
+{
+    setFixedHeight(thumbnailHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString LiveStepThumbnail::renderIdentity(const CaptureStep& step)
+{
+    // The editor's signature covers the crop, framing, click ring and marks; the step's kind and the
+    // geometry the framing and the ring are placed by complete it, since capture may change them.
+    const QStringList fields{
+        StepPictureComposer::signature(step, u"live"),
+        toString(step.kind),
+        pointText(step.actionPoint),
+        rectText(step.displayFrame),
+        shortestNumberText(step.scaleFactor),
+        step.target.elementFrame ? rectText(*step.target.elementFrame) : QStringLiteral("-"),
+    };
+    return fields.join(u'|');
+}
+
+void LiveStepThumbnail::setStep(const CaptureStep& step)
+{
+    m_step = step;
+    // Only a thumbnail that has been painted loads again; the others load when they come into view.
+    if (m_requestedIdentity && *m_requestedIdentity != renderIdentity(step))
+        load();
+}
+
+void LiveStepThumbnail::load()
+{
+    const QString identity = renderIdentity(m_step);
+    m_requestedIdentity = identity;
+    const std::optional<QString> path = m_sessionID ? m_store.screenshotURL(*m_sessionID, m_step) : std::nullopt;
+    if (!path)
+        return;
+    ++m_loadCount;
+    QThreadPool::globalInstance()->start(
+        [guard = QPointer<LiveStepThumbnail>(this), step = m_step, path = *path, identity] {
+            std::optional<StepPictureComposer::Composed> result = StepPictureComposer::compose(step, path, maxPixel);
+            QCoreApplication* application = QCoreApplication::instance();
+            if (!application)
+                return;
+            QMetaObject::invokeMethod(
+                application,
+                [guard, identity, image = result ? std::move(result->image) : QImage()]() mutable {
+                    if (guard)
+                        guard->composed(identity, std::move(image));
+                },
+                Qt::QueuedConnection);
+        },
+        -1); // below the editor's pictures
+}
+
+void LiveStepThumbnail::composed(const QString& identity, QImage image)
+{
+    if (identity != m_requestedIdentity)
+        return;
+    m_image = std::move(image);
+    update();
+    Q_EMIT imageChanged();
+}
+
+void LiveStepThumbnail::paintEvent(QPaintEvent*)
+{
+    if (!m_requestedIdentity)
+        load();
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    if (m_image.isNull()) {
+        painter.fillRect(rect(), QVColor::well.resolve(this));
+        QVSymbol::paint(painter, QRectF(rect()), QStringLiteral("photo"), 22, QVColor::textMuted.resolve(this));
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QSizeF fitted = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    painter.drawImage(target, m_image);
+}
+
+} // namespace qv
