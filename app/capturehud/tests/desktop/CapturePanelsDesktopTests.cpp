@@ -1,0 +1,160 @@
+// The HUD and the live document on a real X display: on screen for the user, but in no screenshot
+// and no movie frame. The panels are shown by a second run of this test program on the display,
+// which photographs and records its own screen, since only the program that owns the panels knows
+// which windows are its own.
+#include "../CaptureHudTest.h"
+#include "ScreenCapturer.h"
+#include "ScreenVideoRecorder.h"
+#include "capturehud/HUDPanel.h"
+#include "capturehud/LiveDocumentPanel.h"
+#include "linux/MovieFrameReader.h"
+#include "linux/X11ScreenSource.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qv {
+namespace {
+
+constexpr QRgb backdropColour = qRgb(0x1F, 0x8F, 0x8A);
+
+bool closeTo(QRgb seen, QRgb wanted, int tolerance)
+{
+    return std::abs(qRed(seen) - qRed(wanted)) <= tolerance && std::abs(qGreen(seen) - qGreen(wanted)) <= tolerance
+        && std::abs(qBlue(seen) - qBlue(wanted)) <= tolerance;
+}
+
+// What the display shows at a point, read past the capture layer (which leaves our windows out).
+QRgb screenPixel(QPoint point)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u),
+        nullptr);
+    QRgb pixel = 0;
+    if (reply && xcb_get_image_data_length(reply) >= 4) {
+        const uint8_t* bytes = xcb_get_image_data(reply);
+        pixel = qRgb(bytes[2], bytes[1], bytes[0]);
+    }
+    free(reply);
+    xcb_disconnect(connection);
+    return pixel;
+}
+
+// The window side: a backdrop in one colour, a movie and screenshots of the screen begun before the
+// panels come up (as a capture begins before its HUD does), then the panels over the backdrop.
+class CapturePanelsHost : public CaptureHudTest {
+protected:
+    // Where each panel shows: inside the HUD's bar, and the live document's title bar (when the window
+    // manager gives it one) and body.
+    std::vector<QPoint> panelPoints() const
+    {
+        const QRect hud = m_hud->frameGeometry();
+        const QRect document = m_document->frameGeometry();
+        const QRect body = m_document->geometry();
+        std::vector<QPoint> points{hud.center(), hud.topLeft() + QPoint(30, 20), body.center(),
+                                   body.topLeft() + QPoint(20, 30)};
+        if (body.top() - document.top() > 4)
+            points.push_back(QPoint(document.center().x(), (document.top() + body.top()) / 2));
+        return points;
+    }
+
+    std::unique_ptr<HUDPanel> m_hud;
+    std::unique_ptr<LiveDocumentPanel> m_document;
+};
+
+TEST_F(CapturePanelsHost, DISABLED_TheirPixelsReachTheScreenButNoPicture)
+{
+    QWidget backdrop(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    QPalette colours = backdrop.palette();
+    colours.setColor(QPalette::Window, QColor(backdropColour));
+    backdrop.setPalette(colours);
+    backdrop.setAutoFillBackground(true);
+    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    backdrop.show();
+    X11ScreenSource screen;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect corner(area.right() - 420, area.top(), 420, 600);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QImage picture = screen.grab(corner);
+        return !picture.isNull() && picture.pixel(picture.rect().center()) == backdropColour;
+    }));
+
+    QTemporaryDir folder;
+    const QString moviePath = folder.filePath("recording.mov");
+    ScreenVideoRecorder recorder(moviePath);
+    recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
+    ScreenCapturer capturer;
+    capturer.capture(corner.center(), QRectF(corner)); // the corner as it is without the panels
+    // Some movie without the panels, as a capture has before its HUD shows.
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(700));
+
+    begin();
+    clickSave();
+    m_hud = std::make_unique<HUDPanel>(coordinator(), [] {}, [] {});
+    m_hud->positionAtTopRight();
+    m_hud->orderFront();
+    m_document = std::make_unique<LiveDocumentPanel>(coordinator(), m_store);
+    m_document->positionBesideHUD();
+    m_document->orderFront();
+    // The user sees them.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::ranges::none_of(panelPoints(), [](QPoint point) { return screenPixel(point) == backdropColour; });
+    })) << "the panels never showed on the display";
+    const QRect panels = m_hud->frameGeometry().united(m_document->frameGeometry());
+    // Some movie with them.
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+
+    const CapturedFrame shot = capturer.capture(panels.center(), QRectF(panels));
+    for (const QPoint point : panelPoints()) {
+        const QPoint inShot = (QPointF(point - shot.frame.topLeft()) * (shot.image.width() / shot.frame.width())).toPoint();
+        EXPECT_EQ(shot.image.pixel(inShot), backdropColour) << point.x() << "," << point.y();
+    }
+
+    const double shownFor = recorder.finish().duration;
+    MovieFrameReader reader(moviePath);
+    const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
+    int frames = 0;
+    reader.read({shownFor - 0.5, shownFor - 0.2}, screenRect.size(), [&](const MovieFrameReader::Frame& frame) {
+        ++frames;
+        for (const QPoint point : panelPoints()) {
+            const QRgb seen = frame.image.pixel(point - screenRect.topLeft());
+            EXPECT_TRUE(closeTo(seen, backdropColour, 24))
+                << point.x() << "," << point.y() << " at " << frame.actualTime << ": " << std::hex << seen;
+        }
+    });
+    EXPECT_EQ(frames, 2);
+}
+
+// The test side: runs the window side on the display and passes on its verdict.
+TEST(CapturePanelsDesktop, TheHUDAndTheLiveDocumentNeverShowInAScreenshotOrTheMovie)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the headless desktop (scripts/headless-desktop.sh): no DISPLAY";
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    host.setProcessEnvironment(environment);
+    host.setProcessChannelMode(QProcess::ForwardedChannels);
+    host.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=CapturePanelsHost.*"});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    if (!host.waitForFinished(120000)) {
+        host.kill();
+        host.waitForFinished();
+        FAIL() << "the window side did not end in time";
+    }
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0) << "the window side failed (its output is above)";
+}
+
+} // namespace
+} // namespace qv
