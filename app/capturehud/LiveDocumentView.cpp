@@ -226,8 +226,16 @@ void LiveDocumentView::scrollToBottomOf(const QUuid& stepID)
     });
     if (row == m_keptRows.end())
         return;
+    // The scroll area takes the height of new rows only when it next handles its layout request:
+    // give it now, so that the scroll range reaches the new row.
+    QWidget* content = m_scroll->widget();
+    content->layout()->activate();
+    int height = content->heightForWidth(content->width());
+    if (height < 0)
+        height = content->sizeHint().height();
+    if (height > content->height())
+        content->resize(content->width(), height);
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    m_scroll->widget()->layout()->activate();
     const int bottom = (*row)->geometry().bottom() + 1;
     const int target = std::clamp(bottom - m_scroll->viewport()->height(), bar->minimum(), bar->maximum());
     m_scrollAnimation->stop();
