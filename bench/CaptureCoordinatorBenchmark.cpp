@@ -1,9 +1,10 @@
 // One click during a capture whose guide already has 500 (and 2,000) steps, end to end through the capture
 // coordinator: the press is dispatched, its step queued, its picture cut from the live 1920x1080
 // screen, encoded as PNG and written, the guide planned and published, and its manifest handed to
-// the background writer. Measured from the press until the step is published; the time until the
-// manifest is on disk is given beside it. The budget (15 ms) leaves the picture's encoding aside,
-// so the same click is measured once more with a picture writer that encodes nothing.
+// the background writer. Measured from the press until the step is published, with the GUI
+// thread's processor time for it and the time until the manifest is on disk beside it. The budget
+// (15 ms) leaves the picture's encoding aside, so the same click is measured once more with a
+// picture writer that encodes nothing.
 #include "CaptureCoordinator.h"
 #include "PermissionsService.h"
 #include "DocumentPlanner.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <random>
 
 namespace qv {
@@ -92,6 +94,15 @@ public:
     void stop() override {}
 };
 
+// The processor time the GUI thread has used: on a busy machine the wall-clock time of a step also
+// holds the time other programs had the processor.
+double guiThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 CaptureSession guideOf(int steps)
 {
     const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-steps * 2);
@@ -136,20 +147,25 @@ struct CaptureCoordinatorBenchmark {
         store.create(guide);
         coordinator.beginCapture(guide, {}, std::nullopt, nullptr);
 
+        // Sleeps until the next event, as the program's event loop does: the overload with a time
+        // limit never waits and would spin beside the thread that encodes the picture.
         const auto runUntil = [](const std::function<bool()>& condition) {
             while (!condition())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         };
         double onDiskMilliseconds = 0;
+        double guiMilliseconds = 0;
         int click = 0;
         for (auto _ : state) {
             // Far apart in space, so that no press belongs to the one before.
             const QPointF point(200 + (click++ % 2) * 800, 500);
             QElapsedTimer timer;
             timer.start();
+            const double cpuBefore = guiThreadMilliseconds();
             coordinator.handle(InputEvent::MouseDown{point, InputEvent::MouseButton::left, 1, 0});
             runUntil([&] { return coordinator.session()->steps.size() == std::size_t(length) + 1; });
             state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+            guiMilliseconds += guiThreadMilliseconds() - cpuBefore;
 
             QElapsedTimer disk;
             disk.start();
@@ -161,6 +177,7 @@ struct CaptureCoordinatorBenchmark {
             runUntil([&] { return coordinator.session()->steps.size() == std::size_t(length); });
         }
         state.counters["manifest_on_disk_ms"] = onDiskMilliseconds / double(state.iterations());
+        state.counters["gui_thread_cpu_ms"] = guiMilliseconds / double(state.iterations());
     }
 };
 
