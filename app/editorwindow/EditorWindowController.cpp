@@ -461,4 +461,20 @@ bool EditorWindowController::prepareForApplicationTermination()
     return m_closing->prepareForApplicationTermination();
 }
 
+const CaptureSession& EditorWindowController::session() const
+{
+    return m_model->session();
+}
+
+QWidget* EditorWindowController::editorWindow() const
+{
+    return m_window.get();
+}
+
+void EditorWindowController::saveChanges()
+{
+    if (!m_model->isSaved() && !m_model->saveNow())
+        std::rethrow_exception(m_model->lastSaveError());
+}
+
 } // namespace qv

@@ -124,6 +124,9 @@ public:
     // The quit check: true when the editor may be left (discarded, saved, or saved now); otherwise
     // the window comes forward with the save-failure alert.
     bool prepareForApplicationTermination() override;
+    const CaptureSession& session() const override;
+    QWidget* editorWindow() const override;
+    void saveChanges() override;
     // None until the window is made, or without a cloud configuration flow.
     Regeneration* regeneration() const { return m_regeneration.get(); }
 

@@ -75,11 +75,13 @@ ProjectPackageController::Panels ProjectPackageController::Panels::standard()
 }
 
 ProjectPackageController::ProjectPackageController(SessionStore store,
-                                                   std::function<void(const CaptureSession&)> onImport, Panels panels,
+                                                   std::function<void(const CaptureSession&)> onImport,
+                                                   std::function<void(const QUuid&)> saveOpenEditor, Panels panels,
                                                    QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
     , m_onImport(std::move(onImport))
+    , m_saveOpenEditor(std::move(saveOpenEditor))
     , m_panels(std::move(panels))
 {
 }
@@ -89,7 +91,11 @@ QString ProjectPackageController::safeFileName(const QString& name)
     QString safe = name;
     for (const QChar separator : {QLatin1Char('/'), QLatin1Char(':'), QLatin1Char('\\')})
         safe.replace(separator, QLatin1Char('-'));
-    safe = UnicodeText::trimmed(safe);
+    // A name longer than the file system takes (255 bytes with the extension) would make the export
+    // fail for nothing but its suggested name.
+    constexpr qsizetype maximumNameBytes = 255;
+    const qsizetype maximumStemBytes = maximumNameBytes - 1 - qsizetype(qstrlen(SessionStore::projectPackageExtension));
+    safe = UnicodeText::trimmed(UnicodeText::utf8Prefix(UnicodeText::trimmed(safe), maximumStemBytes));
     return safe.isEmpty() ? QStringLiteral("Quillora") : safe;
 }
 
@@ -105,12 +111,16 @@ void ProjectPackageController::exportProject(const CaptureSession& session, QWid
         .defaultSuffix = extension,
     };
     m_panels.save(attachedTo, request,
-                  [guard = QPointer<ProjectPackageController>(this), session, window = QPointer<QWidget>(attachedTo)](
-                      std::optional<QString> path) {
+                  [guard = QPointer<ProjectPackageController>(this), id = session.id,
+                   window = QPointer<QWidget>(attachedTo)](std::optional<QString> path) {
                       if (!guard || !path)
                           return;
                       try {
-                          guard->m_store.exportProjectPackage(session, *path);
+                          // The editor may hold newer work, and its autosave may have run while the
+                          // dialog was open: the package is what is stored now.
+                          if (guard->m_saveOpenEditor)
+                              guard->m_saveOpenEditor(id);
+                          guard->m_store.exportProjectPackage(guard->m_store.load(id), *path);
                       } catch (const std::exception& error) {
                           guard->m_panels.failure(window, QVLocalized(QStringLiteral("projectPackage.export.failed")),
                                                   errorText(error));

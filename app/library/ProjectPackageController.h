@@ -45,10 +45,14 @@ public:
         static Panels standard();
     };
 
+    // `saveOpenEditor` writes the unsaved changes of the session's open editor, if it has one, and
+    // throws when that fails.
     ProjectPackageController(SessionStore store, std::function<void(const CaptureSession&)> onImport,
+                             std::function<void(const QUuid&)> saveOpenEditor = {},
                              Panels panels = Panels::standard(), QObject* parent = nullptr);
 
-    // Asks where to save the session as a package and writes it there.
+    // Asks where to save the session as a package and writes it there: the session as stored once
+    // the dialog is answered, after its open editor saved, never the possibly older copy given.
     void exportProject(const CaptureSession& session, QWidget* attachedTo);
     // Asks for a package (also one of the product's former name) and adds its session to the library.
     void importProject(QWidget* attachedTo);
@@ -57,12 +61,14 @@ public:
     bool importPackage(const QString& path, QWidget* attachedTo);
 
     // The file name suggested for a session's name, without the extension: every "/", ":" and "\"
-    // becomes "-", the ends are trimmed, and an empty result becomes "Quillora".
+    // becomes "-", the ends are trimmed, and an empty result becomes "Quillora". A long name is cut
+    // so that the name with the extension fits a file system's name limit.
     static QString safeFileName(const QString& name);
 
 private:
     const SessionStore m_store;
     const std::function<void(const CaptureSession&)> m_onImport;
+    const std::function<void(const QUuid&)> m_saveOpenEditor;
     const Panels m_panels;
 };
 

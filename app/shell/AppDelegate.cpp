@@ -14,10 +14,9 @@
 #include "SessionMigrator.h"
 #include "SessionStore.h"
 #include "library/LibraryModel.h"
-#include "library/ProjectPackageController.h"
 #include "settingswindow/StorageMaintenanceActions.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -72,18 +71,22 @@ LibraryModel& AppDelegate::library()
     return *m_library;
 }
 
-ProjectPackageController& AppDelegate::projectPackages()
+ProjectPackageController* AppDelegate::projectPackages()
 {
-    if (!m_projectPackages) {
+    if (!m_projectPackages && m_parts.projectPackagePanels) {
         m_projectPackages = std::make_unique<ProjectPackageController>(
             store(),
             [this](const CaptureSession& imported) {
                 library().reload();
                 openEditor(imported);
             },
-            m_parts.packagePanels ? m_parts.packagePanels() : ProjectPackageController::Panels::standard());
+            [this](const QUuid& sessionID) {
+                if (const auto open = m_editors.find(sessionID); open != m_editors.end())
+                    open->second->saveChanges();
+            },
+            m_parts.projectPackagePanels());
     }
-    return *m_projectPackages;
+    return m_projectPackages.get();
 }
 
 StorageMaintenanceActions AppDelegate::storageMaintenanceActions()
@@ -95,7 +98,34 @@ StorageMaintenanceActions AppDelegate::storageMaintenanceActions()
 
 void AppDelegate::importProjectPackage()
 {
-    projectPackages().importProject(m_windowController ? m_windowController->window() : nullptr);
+    if (ProjectPackageController* packages = projectPackages())
+        packages->importProject(m_windowController ? m_windowController->window() : nullptr);
+}
+
+void AppDelegate::exportProjectPackage()
+{
+    EditorWindow* editor = activeEditor();
+    ProjectPackageController* packages = projectPackages();
+    if (editor && packages)
+        packages->exportProject(editor->session(), editor->editorWindow());
+}
+
+void AppDelegate::exportProjectPackage(const CaptureSession& session)
+{
+    if (ProjectPackageController* packages = projectPackages())
+        packages->exportProject(session, QApplication::activeWindow());
+}
+
+EditorWindow* AppDelegate::activeEditor() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return nullptr;
+    for (const auto& [sessionID, editor] : m_editors) {
+        if (editor->editorWindow() == active)
+            return editor.get();
+    }
+    return nullptr;
 }
 
 bool AppDelegate::openFiles(const QStringList& paths)
@@ -109,9 +139,12 @@ bool AppDelegate::openFiles(const QStringList& paths)
                 packages.append(path);
         }
     }
+    ProjectPackageController* importer = projectPackages();
+    if (!importer)
+        return false;
     bool imported = !packages.isEmpty();
     for (const QString& package : packages)
-        imported &= projectPackages().importPackage(package, m_windowController ? m_windowController->window() : nullptr);
+        imported &= importer->importPackage(package, m_windowController ? m_windowController->window() : nullptr);
     return imported;
 }
 

@@ -10,9 +10,9 @@
 #include "LaunchIncidentTracker.h"
 #include "LibraryWindow.h"
 #include "OnboardingWindow.h"
+#include "library/ProjectPackageController.h"
 #include "SettingsWindow.h"
 #include "editorwindow/EditorAlert.h"
-#include "library/ProjectPackageController.h"
 
 #include <QFuture>
 #include <QHash>
@@ -35,7 +35,6 @@ class CaptureCountdown;
 class GlobalHotKeys;
 class LibraryModel;
 class PermissionsService;
-class ProjectPackageController;
 class Scheduler;
 class SessionStore;
 struct StorageMaintenanceActions;
@@ -61,6 +60,8 @@ public:
         std::function<std::unique_ptr<EditorWindow>(AppDelegate&, const CaptureSession&,
                                                      std::function<void(const QUuid&)> onClose)>
             editorWindow;
+        // How the project-package commands meet the user: file dialogs, the failure alert, the file manager.
+        std::function<ProjectPackageController::Panels()> projectPackagePanels;
 
         // The desktop the capture road works on; each left empty is the desktop's own.
         std::function<std::unique_ptr<PermissionsService>()> permissions;
@@ -72,8 +73,6 @@ public:
         // Shows an application-modal alert and returns at once; `answer` gets the index of the
         // button chosen.
         std::function<void(const EditorAlert&, std::function<void(std::size_t button)> answer)> alert;
-        // The dialogs of project packages; empty: the desktop's.
-        std::function<ProjectPackageController::Panels()> packagePanels;
 
         // What this build has.
         static Parts standard();
@@ -101,8 +100,9 @@ public:
     PermissionsService& permissions();
     // The library's stored sessions, for the library window and the storage operations.
     LibraryModel& library();
-    // The dialogs that write a session as a project package and read one into the library.
-    ProjectPackageController& projectPackages();
+    // The dialogs that write a session as a project package and read one into the library; none in
+    // a build without them. An export first saves the session's open editor.
+    ProjectPackageController* projectPackages();
     LibraryWindow& windowController();
     OnboardingWindow& onboarding();
     // None in a build without a settings window.
@@ -139,6 +139,8 @@ public:
     void openEditor(const CaptureSession& session);
     // One entry per open editor; the editor's close removes its entry.
     std::map<QUuid, std::unique_ptr<EditorWindow>>& editors() { return m_editors; }
+    // The editor whose window is the active one; none when another window, or none, is active.
+    EditorWindow* activeEditor() const;
     // Set while a capture finished by the user is being finished; a quit waits for it.
     std::optional<QFuture<void>>& finishCaptureTask() { return m_finishCaptureTask; }
 
@@ -155,6 +157,11 @@ public:
     StorageMaintenanceActions storageMaintenanceActions();
     // Asks for a project package and adds its session to the library, over the library window.
     void importProjectPackage();
+    // Asks where to save the active editor's session as a project package, over its window, and
+    // writes it there; nothing happens without an active editor.
+    void exportProjectPackage();
+    // The same for any session (the library's export), over the active window.
+    void exportProjectPackage(const CaptureSession& session);
     // Files the file manager hands over: each project package among them (told by its extension,
     // in any letter case) is imported and opened in an editor, in the given order, a failed one
     // with its own alert; other files are ignored. True when there was a package and every one

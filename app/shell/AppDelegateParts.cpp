@@ -13,7 +13,6 @@
 #include "onboarding/ProgramOnboardingWindow.h"
 #include "settingswindow/ProgramSettingsWindow.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace qv {
@@ -25,10 +24,7 @@ std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
     LibraryWindowCallbacks callbacks{
         .startCapture = [&delegate](CaptureMode mode, const CaptureOptions& options) { delegate.beginCapture(mode, options); },
         .openSession = [&delegate](const CaptureSession& session) { delegate.openEditor(session); },
-        .exportProject =
-            [&delegate](const CaptureSession& session) {
-                delegate.projectPackages().exportProject(session, QApplication::activeWindow());
-            },
+        .exportProject = [&delegate](const CaptureSession& session) { delegate.exportProjectPackage(session); },
         .openSettings = [&delegate] { delegate.showSettings(); },
         .reopenWizard = [&delegate] { delegate.reopenWizard(); },
         .checkForUpdates = [&delegate] { delegate.checkForUpdates(); },
@@ -61,6 +57,7 @@ AppDelegate::Parts AppDelegate::Parts::standard()
     parts.libraryWindow = makeLibraryWindow;
     parts.onboarding = makeProgramOnboardingWindow;
     parts.settingsWindow = makeProgramSettingsWindow;
+    parts.projectPackagePanels = ProjectPackageController::Panels::standard;
     parts.focusWindow = [](const CaptureWindowSelection& selection) { WindowFocus().focus(selection); };
     parts.alert = [](const EditorAlert& alert, std::function<void(std::size_t)> answer) {
         QMessageBox* box = MessageBoxAlertPresenter::makeMessageBox(alert, nullptr, std::move(answer));

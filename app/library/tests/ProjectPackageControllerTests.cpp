@@ -1,6 +1,8 @@
 #include "library/ProjectPackageController.h"
+#include "FakePackagePanels.h"
 #include "LibraryTestSupport.h"
 
+#include "AtomicFile.h"
 #include "TestEnvironment.h"
 #include "ZipArchive.h"
 
@@ -11,27 +13,7 @@ namespace {
 
 using test::LibraryFolder;
 
-// File dialogs that answer at once with a path the test chose (or cancel), and an alert that only
-// records what it was asked to say.
-struct FakePanels {
-    std::optional<QString> answer;
-    std::vector<ProjectPackageController::FileRequest> requests;
-    std::vector<std::pair<QString, QString>> alerts;
-    QStringList revealed;
-
-    ProjectPackageController::Panels panels()
-    {
-        auto dialog = [this](QWidget*, const ProjectPackageController::FileRequest& request,
-                             std::function<void(std::optional<QString>)> done) {
-            requests.push_back(request);
-            done(answer);
-        };
-        return {.save = dialog,
-                .open = dialog,
-                .failure = [this](QWidget*, const QString& title, const QString& text) { alerts.emplace_back(title, text); },
-                .reveal = [this](const QString& path) { revealed.append(path); }};
-    }
-};
+using FakePanels = test::FakePackagePanels;
 
 TEST(ProjectPackageController, SuggestsASafeFileName)
 {
@@ -44,6 +26,70 @@ TEST(ProjectPackageController, SuggestsASafeFileName)
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(ProjectPackageController::safeFileName(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;
+}
+
+TEST(ProjectPackageController, ALongNameIsCutSoThatItsPackageCanBeWritten)
+{
+    // 255 bytes is the file systems' limit for a name, ".quillora" included: whole characters,
+    // and no blank left at the cut.
+    const std::pair<QString, QString> cases[] = {
+        {QString(300, u'a'), QString(246, u'a')},
+        {QString(300, u'é'), QString(123, u'é')},
+        {QString(245, u'a') + QStringLiteral(" and more"), QString(245, u'a')},
+        {u'x' + QStringLiteral("😀").repeated(100), u'x' + QStringLiteral("😀").repeated(61)},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(ProjectPackageController::safeFileName(name), expected) << name.size();
+
+    LibraryFolder library;
+    const CaptureSession guide = library.add(test::session(QString(200, u'é') + QStringLiteral(": notes")));
+    FakePanels panels;
+    panels.saveIntoFolder = library.path();
+    ProjectPackageController controller(library.store(), {}, {}, panels.panels());
+    controller.exportProject(guide, nullptr);
+    EXPECT_TRUE(panels.alerts.empty());
+    ASSERT_EQ(panels.revealed.size(), 1);
+    EXPECT_TRUE(QFile::exists(panels.revealed[0]));
+}
+
+TEST(ProjectPackageController, ExportsTheGuideAsStoredAfterItsOpenEditorSaved)
+{
+    LibraryFolder library;
+    const CaptureSession listed = library.add(test::session("As the library listed it", 0, {}, {test::step("Click")}));
+    FakePanels panels;
+    panels.answer = library.path() + "/guide.quillora";
+    std::vector<QUuid> savedEditors;
+    ProjectPackageController controller(
+        library.store(), {},
+        [&](const QUuid& id) {
+            savedEditors.push_back(id);
+            CaptureSession edited = library.store().load(id);
+            edited.name = "As the editor saved it";
+            library.store().save(edited);
+        },
+        panels.panels());
+    controller.exportProject(listed, nullptr);
+    EXPECT_EQ(savedEditors, std::vector<QUuid>{listed.id});
+    EXPECT_EQ(panels.requests[0].suggestedName, "As the library listed it.quillora");
+    LibraryFolder other;
+    EXPECT_EQ(other.store().importProjectPackage(*panels.answer).name, "As the editor saved it");
+
+    // An editor that cannot save stops the export: no package of older work is written.
+    QFile::remove(*panels.answer);
+    ProjectPackageController failing(
+        library.store(), {}, [](const QUuid&) { throw FileError("Saving", "/nowhere/session.json", ENOSPC); },
+        panels.panels());
+    failing.exportProject(listed, nullptr);
+    ASSERT_EQ(panels.alerts.size(), 1u);
+    EXPECT_EQ(panels.alerts[0].first, "The project could not be exported");
+    EXPECT_FALSE(QFile::exists(*panels.answer));
+
+    // A guide deleted while the dialog was open is not exported from the listed copy either.
+    library.store().deleteSession(listed.id);
+    ProjectPackageController withoutEditor(library.store(), {}, {}, panels.panels());
+    withoutEditor.exportProject(listed, nullptr);
+    EXPECT_EQ(panels.alerts.size(), 2u);
+    EXPECT_FALSE(QFile::exists(*panels.answer));
 }
 
 TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnother)
@@ -63,7 +109,7 @@ TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnoth
     FakePanels exporting;
     const QString package = from.path() + "/Q3-Q4- plan.quillora";
     exporting.answer = package;
-    ProjectPackageController exporter(from.store(), {}, exporting.panels());
+    ProjectPackageController exporter(from.store(), {}, {}, exporting.panels());
     exporter.exportProject(from.store().load(guide.id), nullptr);
     ASSERT_EQ(exporting.requests.size(), 1u);
     EXPECT_EQ(exporting.requests[0].suggestedName, "Q3-Q4- plan.quillora");
@@ -75,7 +121,7 @@ TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnoth
     importing.answer = package;
     std::vector<CaptureSession> imported;
     ProjectPackageController importer(to.store(), [&](const CaptureSession& session) { imported.push_back(session); },
-                                      importing.panels());
+                                      {}, importing.panels());
     importer.importProject(nullptr);
     EXPECT_EQ(importing.requests[0].nameFilters, QStringList{"Quillora project (*.quillora *.vantrell)"});
     EXPECT_TRUE(importing.alerts.empty());
@@ -106,7 +152,7 @@ TEST(ProjectPackageController, AHostilePackageShowsTheFailureAndChangesNothing)
     FakePanels panels;
     panels.answer = hostile;
     bool importedAnything = false;
-    ProjectPackageController controller(library.store(), [&](const CaptureSession&) { importedAnything = true; },
+    ProjectPackageController controller(library.store(), [&](const CaptureSession&) { importedAnything = true; }, {},
                                         panels.panels());
     controller.importProject(nullptr);
 
@@ -124,7 +170,7 @@ TEST(ProjectPackageController, CancelledDialogsDoNothingAndARefusedDestinationRe
     const CaptureSession guide = library.add(test::session("Guide"));
     FakePanels panels;
     bool imported = false;
-    ProjectPackageController controller(library.store(), [&](const CaptureSession&) { imported = true; },
+    ProjectPackageController controller(library.store(), [&](const CaptureSession&) { imported = true; }, {},
                                         panels.panels());
     controller.importProject(nullptr);
     controller.exportProject(guide, nullptr);

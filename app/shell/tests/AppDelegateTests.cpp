@@ -18,6 +18,7 @@
 #include "editorwindow/EditorMainWindow.h"
 #include "editorwindow/EditorWindowController.h"
 #include "library/LibraryWindowController.h"
+#include "library/tests/FakePackagePanels.h"
 #include "shell/CaptureSheet.h"
 
 #include <QApplication>
@@ -84,8 +85,12 @@ struct FakeEditor final : EditorWindow {
         return false;
     }
     void show() override { ++shown; }
+    const CaptureSession& session() const override { return edited; }
+    QWidget* editorWindow() const override { return nullptr; }
+    void saveChanges() override {}
     void applyBackgroundEnrichment(const CaptureSession&, const CaptureSession&) override {}
 
+    CaptureSession edited;
     bool saved = false;
     bool saveWorks = true;
     bool discarded = false;
@@ -470,6 +475,47 @@ TEST_F(AppDelegateTest, TheLibrarysNewCaptureOpensTheCaptureSheetOverItsWindow)
     EXPECT_TRUE(test::waitUntil([&] { return library.captureSheet() == nullptr; }));
 }
 
+TEST_F(AppDelegateTest, PackageExportsSaveTheOpenEditorFirstAndAnImportedGuideOpens)
+{
+    test::FakePackagePanels panels;
+    AppDelegate::Parts parts = fakeParts();
+    parts.editorWindow = AppDelegate::Parts::standard().editorWindow;
+    parts.projectPackagePanels = [&] { return panels.panels(); };
+    AppDelegate delegate(parts, settings);
+    const CaptureSession listed = test::sessionWith({test::clickStep("Open the menu"), test::clickStep("Choose Print")});
+    delegate.store().create(listed);
+    panels.answer = library.filePath(QStringLiteral("guide.quillora"));
+
+    // The export command needs an editor as the active window.
+    delegate.exportProjectPackage();
+    EXPECT_TRUE(panels.requests.empty());
+
+    delegate.openEditor(listed);
+    auto& editor = dynamic_cast<EditorWindowController&>(*delegate.editors().at(listed.id));
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.activeEditor() == &editor; }));
+    editor.model().toggleSkip(listed.steps[1].id);
+    delegate.exportProjectPackage();
+    ASSERT_EQ(panels.requests.size(), 1u);
+    EXPECT_EQ(panels.dialogWindows[0].data(), static_cast<QWidget*>(editor.window()));
+    EXPECT_TRUE(editor.model().isSaved());
+
+    // The library's export of its older copy writes the editor's newest work as well.
+    editor.model().toggleSkip(listed.steps[0].id);
+    delegate.exportProjectPackage(listed);
+    EXPECT_TRUE(panels.alerts.empty());
+    EXPECT_EQ(panels.revealed.size(), 2);
+
+    // Read back into the library, the guide is listed and opens in an editor of its own.
+    delegate.importProjectPackage();
+    ASSERT_EQ(delegate.library().sessions().size(), 2u);
+    ASSERT_EQ(delegate.editors().size(), 2u);
+    const auto imported = std::find_if(delegate.editors().begin(), delegate.editors().end(),
+                                       [&](const auto& entry) { return entry.first != listed.id; });
+    const CaptureSession arrived = delegate.store().load(imported->first);
+    EXPECT_TRUE(arrived.steps[0].isSkipped);
+    EXPECT_TRUE(arrived.steps[1].isSkipped);
+}
+
 TEST_F(AppDelegateTest, PackagesHandedOverAreImportedAndOpenedInTheirOrderEachFailureWithItsAlert)
 {
     AppDelegate::Parts parts = fakeParts();
@@ -479,7 +525,7 @@ TEST_F(AppDelegateTest, PackagesHandedOverAreImportedAndOpenedInTheirOrderEachFa
         return std::make_unique<FakeEditor>();
     };
     Events failures;
-    parts.packagePanels = [&] {
+    parts.projectPackagePanels = [&] {
         ProjectPackageController::Panels panels;
         panels.failure = [&](QWidget*, const QString& title, const QString&) { failures.push_back(title); };
         return panels;

@@ -43,12 +43,16 @@ struct FakeEditor final : EditorWindow {
     }
     bool prepareForApplicationTermination() override { return true; }
     void show() override { events.push_back(QStringLiteral("editor")); }
+    const CaptureSession& session() const override { return edited; }
+    QWidget* editorWindow() const override { return nullptr; }
+    void saveChanges() override {}
     void applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline) override
     {
         events.push_back(QStringLiteral("enriched in the editor"));
         EXPECT_EQ(enriched.id, baseline.id);
     }
     Events& events;
+    CaptureSession edited;
 };
 
 // Hot keys whose key codes are in `taken` belong to another program.
