@@ -76,7 +76,7 @@ public:
     // Builds the window on the first call, else brings it forward.
     void show() override;
     // Shows the window, takes fresh capture options from the settings and raises the capture sheet.
-    void presentCaptureSheet();
+    void presentCaptureSheet() override;
 
     // None until the first show().
     LibraryMainWindow* window() const override;

@@ -2,7 +2,9 @@
 
 #include "CaptureSheet.h"
 #include "CrashDiagnosticsCollector.h"
+#include "MainMenu.h"
 #include "PreferenceStore.h"
+#include "StatusItem.h"
 #include "WindowFocus.h"
 #include "editorwindow/MessageBoxAlertPresenter.h"
 #include "editorwindow/EditorWindowController.h"
@@ -32,7 +34,7 @@ std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
         .sendFeedback = [&delegate] { delegate.sendFeedback(); },
         // Without a status item the library window is all there is of the program: closing it quits.
         // A quit an editor calls off keeps the window open, so the program never runs on unseen.
-        .windowShouldClose = [&delegate] { return delegate.terminate(); },
+        .windowShouldClose = [&delegate] { return StatusItem::isShown(delegate) || delegate.terminate(); },
         .isBusy = [&delegate](const QUuid& id) { return delegate.busySessionIDs().contains(id); },
         .captureSheet = [](QWidget* window, CaptureMode mode, LibraryUIState& state,
                            std::function<void()> start) -> QDialog* {
@@ -54,6 +56,8 @@ AppDelegate::Parts AppDelegate::Parts::standard()
 {
     Parts parts;
     parts.crashDiagnosticsCollector = [] { return std::make_unique<CrashDiagnosticsCollector>(); };
+    parts.setUpMainMenu = MainMenu::install;
+    parts.setStatusItemVisible = StatusItem::setVisible;
     parts.libraryWindow = makeLibraryWindow;
     parts.onboarding = makeProgramOnboardingWindow;
     parts.settingsWindow = makeProgramSettingsWindow;

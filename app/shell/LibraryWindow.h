@@ -10,6 +10,8 @@ public:
     virtual ~LibraryWindow() = default;
     // Brings the window up, building it when it has none.
     virtual void show() = 0;
+    // Shows the window and opens the capture sheet over it.
+    virtual void presentCaptureSheet() = 0;
     // The window once built, for the dialogs the shell attaches to it.
     virtual QWidget* window() const { return nullptr; }
 };

@@ -28,6 +28,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPromise>
 #include <QAbstractButton>
@@ -60,6 +63,7 @@ struct FakeCollector final : CrashDiagnosticsCollecting {
 struct FakeWindow final : LibraryWindow, OnboardingWindow, SettingsWindow {
     FakeWindow(Events& events, QString name) : events(events), name(std::move(name)) {}
     void show() override { events.push_back(name); }
+    void presentCaptureSheet() override { events.push_back(name + " capture sheet"); }
     void show(OnboardingPage page) override
     {
         events.push_back(name + (page == OnboardingPage::welcome ? " at welcome" : " at permissions"));
@@ -514,6 +518,60 @@ TEST_F(AppDelegateTest, PackageExportsSaveTheOpenEditorFirstAndAnImportedGuideOp
     const CaptureSession arrived = delegate.store().load(imported->first);
     EXPECT_TRUE(arrived.steps[0].isSkipped);
     EXPECT_TRUE(arrived.steps[1].isSkipped);
+}
+
+TEST_F(AppDelegateTest, TheMainMenuActsOnTheActiveEditorOnly)
+{
+    AppDelegate::Parts parts = fakeParts();
+    parts.editorWindow = AppDelegate::Parts::standard().editorWindow;
+    parts.libraryWindow = AppDelegate::Parts::standard().libraryWindow;
+    parts.setUpMainMenu = AppDelegate::Parts::standard().setUpMainMenu;
+    AppDelegate delegate(parts, settings);
+    delegate.applicationDidFinishLaunching();
+    const CaptureSession session = test::sessionWith({test::clickStep("Open the menu")});
+    delegate.store().create(session);
+    delegate.openEditor(session);
+    auto& editor = dynamic_cast<EditorWindowController&>(*delegate.editors().at(session.id));
+    QMainWindow* library = qobject_cast<QMainWindow*>(delegate.windowController().window());
+    ASSERT_TRUE(library && editor.window());
+
+    // Each main window has the menus, in order, with the tools keys alone.
+    const auto menuTitles = [](QMainWindow* window) {
+        QStringList titles;
+        for (QAction* menu : window->menuBar()->actions())
+            titles.append(menu->text());
+        return titles;
+    };
+    const QStringList expected{"Quillora",           QVLocalized("menu.capture"), QVLocalized("menu.file"),
+                               QVLocalized("menu.edit"), QVLocalized("menu.tools"), QVLocalized("menu.window")};
+    EXPECT_EQ(menuTitles(library), expected);
+    EXPECT_EQ(menuTitles(editor.window()), expected);
+    const auto item = [](QMainWindow* window, const QString& title) -> QAction* {
+        for (QAction* menu : window->menuBar()->actions()) {
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->text() == title)
+                    return action;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(item(editor.window(), title(EditorTool::arrow)), nullptr);
+    EXPECT_EQ(item(editor.window(), title(EditorTool::arrow))->shortcut(), QKeySequence(QStringLiteral("A")));
+    EXPECT_EQ(item(editor.window(), QVLocalized("menu.redo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+
+    // With the library active, editor commands do nothing; with the editor active they act on it.
+    QApplication::setActiveWindow(library);
+    item(library, QVLocalized("menu.insertNote"))->trigger();
+    item(library, title(EditorTool::arrow))->trigger();
+    EXPECT_EQ(editor.model().session().steps.size(), 1u);
+    EXPECT_EQ(editor.model().tool(), EditorTool::select);
+    QApplication::setActiveWindow(editor.window());
+    item(editor.window(), QVLocalized("menu.insertNote"))->trigger();
+    item(editor.window(), title(EditorTool::arrow))->trigger();
+    EXPECT_EQ(editor.model().session().steps.size(), 2u);
+    EXPECT_EQ(editor.model().tool(), EditorTool::arrow);
+    item(editor.window(), QVLocalized("menu.undo"))->trigger();
+    EXPECT_EQ(editor.model().session().steps.size(), 1u);
 }
 
 TEST_F(AppDelegateTest, PackagesHandedOverAreImportedAndOpenedInTheirOrderEachFailureWithItsAlert)

@@ -9,8 +9,11 @@
 #include "library/LibraryModel.h"
 #include "shell/AppDelegate.h"
 #include "shell/CaptureCountdown.h"
+#include "shell/StatusItem.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 using namespace qv;
@@ -31,6 +34,7 @@ struct FakeLibraryWindow final : LibraryWindow {
         events.push_back(QStringLiteral("library"));
         widget.showNormal();
     }
+    void presentCaptureSheet() override { events.push_back(QStringLiteral("capture sheet")); }
     QWidget* window() const override { return const_cast<QWidget*>(&widget); }
     Events& events;
     QWidget widget;
@@ -95,6 +99,7 @@ protected:
         parts.captureDevices = [this] { return fakeDevices(); };
         parts.hotKeyGrabber = [this, takenKeys] { return std::make_unique<FakeGrabber>(takenKeys, &pressHotKey); };
         parts.countdownClock = &m_scheduler;
+        parts.setStatusItemVisible = StatusItem::setVisible;
         parts.focusWindow = [this](const CaptureWindowSelection& window) { events.push_back("focus " + window.title); };
         parts.alert = [this](const EditorAlert& alert, std::function<void(std::size_t)> answer) {
             alerts.push_back(alert);
@@ -335,4 +340,30 @@ TEST_F(CaptureRoadTest, HotKeysAnotherProgramHoldsAreReportedInOneAlertInTheOrde
     EXPECT_FALSE(pressHotKey);
     settings.setUsesGlobalHotKeys(true);
     EXPECT_EQ(alerts.size(), 2u);
+}
+
+TEST_F(CaptureRoadTest, TheStatusItemFollowsTheCaptureAndItsMenuFinishesIt)
+{
+    settings.setShowsMenuBarItem(true);
+    launch();
+    StatusItem* item = StatusItem::of(*delegate);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->trayIcon().toolTip(), "Quillora");
+    startCapturing();
+    takeStep();
+    EXPECT_EQ(item->trayIcon().toolTip(), "Quillora 1");
+
+    Q_EMIT item->menu().aboutToShow();
+    QAction* finish = nullptr;
+    for (QAction* action : item->menu().actions()) {
+        if (action->text().startsWith(QVLocalized("capture.finish")))
+            finish = action;
+    }
+    ASSERT_NE(finish, nullptr);
+    finish->trigger();
+    EXPECT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle && events == Events{"editor"}; }));
+    EXPECT_EQ(item->trayIcon().toolTip(), "Quillora");
+
+    settings.setShowsMenuBarItem(false);
+    EXPECT_EQ(StatusItem::of(*delegate), nullptr);
 }

@@ -1,0 +1,134 @@
+#include "StatusItem.h"
+
+#include "AppDelegate.h"
+#include "AppSettings.h"
+#include "PermissionsService.h"
+#include "QVSymbol.h"
+#include "StatusMenu.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace qv {
+
+void StatusItem::setVisible(AppDelegate& delegate, bool visible)
+{
+    StatusItem* present = of(delegate);
+    if (visible && !present)
+        new StatusItem(delegate);
+    else if (!visible)
+        delete present;
+}
+
+StatusItem* StatusItem::of(AppDelegate& delegate)
+{
+    return delegate.findChild<StatusItem*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool StatusItem::isShown(AppDelegate& delegate)
+{
+    return of(delegate) && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+StatusItem::StatusItem(AppDelegate& delegate)
+    : QObject(&delegate)
+    , m_delegate(delegate)
+    , m_actions(delegate)
+    , m_menu(std::make_unique<QMenu>())
+    , m_trayIcon(std::make_unique<QSystemTrayIcon>())
+{
+    m_trayIcon->setContextMenu(m_menu.get());
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::rebuildMenu);
+    CaptureCoordinator& coordinator = delegate.coordinator();
+    connect(&coordinator, &CaptureCoordinator::stateChanged, this, &StatusItem::update);
+    connect(&coordinator, &CaptureCoordinator::stepCountChanged, this, &StatusItem::update);
+    update();
+    m_trayIcon->show();
+}
+
+StatusItem::~StatusItem() = default;
+
+QString StatusItem::symbol(CaptureCoordinator::State state)
+{
+    switch (state) {
+    case CaptureCoordinator::State::idle:
+        break;
+    case CaptureCoordinator::State::capturing:
+        return QStringLiteral("record.circle.fill");
+    case CaptureCoordinator::State::paused:
+        return QStringLiteral("pause.circle.fill");
+    case CaptureCoordinator::State::finishing:
+        return QStringLiteral("hourglass");
+    }
+    return QStringLiteral("record.circle");
+}
+
+void StatusItem::update()
+{
+    const CaptureCoordinator& coordinator = m_delegate.coordinator();
+    const CaptureCoordinator::State state = coordinator.state();
+    QString tip = QStringLiteral("Quillora");
+    if (state == CaptureCoordinator::State::capturing || state == CaptureCoordinator::State::paused)
+        tip += u' ' + QString::number(coordinator.stepCount());
+    m_trayIcon->setToolTip(tip);
+    m_trayIcon->setIcon(QVSymbol::icon(symbol(state)));
+}
+
+void StatusItem::rebuildMenu()
+{
+    m_menu->clear();
+    const AppSettings& settings = m_delegate.settings();
+    CaptureCoordinator& coordinator = m_delegate.coordinator();
+    const StatusMenu::Snapshot snapshot{
+        .state = coordinator.state(),
+        .stepCount = coordinator.stepCount(),
+        .canUndo = coordinator.canUndo(),
+        .canCapture = m_delegate.permissions().canCapture(),
+        .usesGlobalHotKeys = settings.usesGlobalHotKeys(),
+        .binding = [&settings](HotKeyAction action) { return settings.binding(action); },
+    };
+    using Command = StatusMenu::Command;
+    for (const StatusMenu::Item& item : StatusMenu::items(snapshot)) {
+        if (item.command == Command::separator) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QString title = item.title;
+        QAction* action = m_menu->addAction(title.replace(u'&', QStringLiteral("&&")));
+        action->setEnabled(item.enabled);
+        MenuActions* actions = &m_actions;
+        connect(action, &QAction::triggered, this, [actions, command = item.command] {
+            switch (command) {
+            case Command::none:
+            case Command::separator:
+                break;
+            case Command::manualShot:
+                actions->manualShot();
+                break;
+            case Command::undoLastStep:
+                actions->undoLastStep();
+                break;
+            case Command::togglePause:
+                actions->togglePause();
+                break;
+            case Command::stopCapture:
+                actions->stopCapture();
+                break;
+            case Command::newCapture:
+                actions->newCapture();
+                break;
+            case Command::quickStartCapture:
+                actions->quickStartCapture();
+                break;
+            case Command::showWindow:
+                actions->showWindow();
+                break;
+            case Command::quit:
+                actions->quit();
+                break;
+            }
+        });
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CaptureCoordinator.h"
+#include "MenuActions.h"
+
+#include <QObject>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace qv {
+
+class AppDelegate;
+
+// The program's icon in the desktop's tray while the settings ask for it: its picture and tooltip
+// follow the capture (the step count in the tooltip, as a tray icon has no text), and its menu is
+// built anew each time it opens. Many desktops show no tray; everything here is also in the
+// windows and the hot keys.
+class StatusItem : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the delegate's status item, or removes it; a second call with the same flag changes nothing.
+    static void setVisible(AppDelegate& delegate, bool visible);
+    static StatusItem* of(AppDelegate& delegate);
+    // Whether the program can be reached through its status item: it has one and the desktop shows
+    // a tray. Only then may its last window close without ending it.
+    static bool isShown(AppDelegate& delegate);
+
+    explicit StatusItem(AppDelegate& delegate);
+    ~StatusItem() override;
+
+    QSystemTrayIcon& trayIcon() const { return *m_trayIcon; }
+    QMenu& menu() const { return *m_menu; }
+    // The symbol of the icon in a state of the capture.
+    static QString symbol(CaptureCoordinator::State state);
+
+    // Follows the capture's state and step count.
+    void update();
+    // Empties the menu and fills it for the present state.
+    void rebuildMenu();
+
+private:
+    AppDelegate& m_delegate;
+    MenuActions m_actions;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+};
+
+} // namespace qv
