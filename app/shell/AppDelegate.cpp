@@ -3,6 +3,8 @@
 #include "AboutWindowController.h"
 #include "AppUpdateController.h"
 #include "CaptureCountdown.h"
+#include "capturehud/HUDPanel.h"
+#include "capturehud/LiveDocumentPanel.h"
 #include "FeedbackSupport.h"
 #include "GlobalHotKeys.h"
 #include "ProgramIdentity.h"
@@ -298,8 +300,10 @@ void AppDelegate::applicationDidFinishLaunching()
         onboarding().show(OnboardingPage::welcome);
     // Its present state first: the engine is idle now, which ends the launching phase.
     trackCaptureState(coordinator().state());
-    connect(&coordinator(), &CaptureCoordinator::stateChanged, this,
-            [this] { trackCaptureState(coordinator().state()); });
+    connect(&coordinator(), &CaptureCoordinator::stateChanged, this, [this] {
+        trackCaptureState(coordinator().state());
+        syncHUD(coordinator().state());
+    });
     connect(&m_settings, &AppSettings::showsMenuBarItemChanged, this, &AppDelegate::setStatusItemVisible);
     setHotKeysEnabled(m_settings.usesGlobalHotKeys());
     connect(&m_settings, &AppSettings::usesGlobalHotKeysChanged, this, &AppDelegate::setHotKeysEnabled);

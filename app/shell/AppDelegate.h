@@ -32,6 +32,8 @@ class AboutWindowController;
 class AppSettings;
 class AppUpdateController;
 class CaptureCountdown;
+class HUDPanel;
+class LiveDocumentPanel;
 class GlobalHotKeys;
 class LibraryModel;
 class PermissionsService;
@@ -128,6 +130,11 @@ public:
     CaptureCountdown* countdown() const { return m_countdown.get(); }
     void presentStartFailure(const std::exception& error);
     void togglePause();
+    // Brings the live document forward, making it first when there is none.
+    void showLiveDocument();
+    // The capture's panels, while a capture runs (the live document once asked for).
+    HUDPanel* hud() const { return m_hud.get(); }
+    LiveDocumentPanel* liveDocumentPanel() const { return m_liveDocumentPanel.get(); }
     // Finishes the running capture once, however often it is asked: then the editor of its guide
     // (when it has steps and the settings say so) or the library, and the background enrichment.
     void finishCapture();
@@ -204,6 +211,8 @@ private:
     void setStatusItemVisible(bool visible);
     // Records the launch's phase and the session under capture for a state of the capture engine.
     void trackCaptureState(CaptureCoordinator::State state);
+    // The HUD is made on the first state of a capture and kept until idle, which closes both panels.
+    void syncHUD(CaptureCoordinator::State state);
     void startCoordinator(CaptureMode mode, const CaptureOptions& options);
     void alert(const EditorAlert& alert, std::function<void(std::size_t button)> answer = {});
     // A granted quit, now or once the work it waited for is done (a deferred quit is never refused).
@@ -231,6 +240,8 @@ private:
     std::map<QUuid, std::unique_ptr<EditorWindow>> m_editors;
     bool m_startingCapture = false;
     std::unique_ptr<CaptureCountdown> m_countdown;
+    std::unique_ptr<HUDPanel> m_hud;
+    std::unique_ptr<LiveDocumentPanel> m_liveDocumentPanel;
     // The sessions under background enrichment, with the number of enrichments of each.
     QHash<QUuid, int> m_enrichments;
     // Whether a quit waits for a capture, or was granted; either way a new request changes nothing.

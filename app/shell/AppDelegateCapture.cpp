@@ -13,6 +13,8 @@
 #include "SessionStore.h"
 #include "SystemScheduler.h"
 #include "WhenFinished.h"
+#include "capturehud/HUDPanel.h"
+#include "capturehud/LiveDocumentPanel.h"
 #include "library/ErrorText.h"
 #include "library/LibraryModel.h"
 
@@ -94,6 +96,40 @@ void AppDelegate::alert(const EditorAlert& shown, std::function<void(std::size_t
     if (!answer)
         answer = [](std::size_t) {};
     m_parts.alert(shown, std::move(answer));
+}
+
+void AppDelegate::syncHUD(CaptureCoordinator::State state)
+{
+    if (state == CaptureCoordinator::State::idle) {
+        m_hud.reset();
+        m_liveDocumentPanel.reset();
+        return;
+    }
+    if (m_hud)
+        return;
+    const QPointer<AppDelegate> self(this);
+    // The HUD calls these on a later turn of the event loop, so releasing it from them is safe.
+    m_hud = std::make_unique<HUDPanel>(
+        coordinator(),
+        [self] {
+            if (self)
+                self->showLiveDocument();
+        },
+        [self] {
+            if (self)
+                self->finishCapture();
+        });
+    m_hud->positionAtTopRight();
+    m_hud->orderFront();
+}
+
+void AppDelegate::showLiveDocument()
+{
+    if (!m_liveDocumentPanel) {
+        m_liveDocumentPanel = std::make_unique<LiveDocumentPanel>(coordinator(), store());
+        m_liveDocumentPanel->positionBesideHUD();
+    }
+    m_liveDocumentPanel->orderFront();
 }
 
 void AppDelegate::togglePause()

@@ -8,6 +8,8 @@
 #include "editor/tests/EditorTestSupport.h"
 #include "library/LibraryModel.h"
 #include "shell/AppDelegate.h"
+#include "capturehud/HUDPanel.h"
+#include "capturehud/LiveDocumentPanel.h"
 #include "shell/CaptureCountdown.h"
 #include "shell/StatusItem.h"
 
@@ -305,19 +307,32 @@ TEST_F(CaptureRoadTest, AnEnrichmentThatEndsAfterTheEditorClosedIsMergedIntoTheS
     EXPECT_TRUE(stored.steps[0].annotations[0].requiresPrivacyReview);
 }
 
-TEST_F(CaptureRoadTest, PauseAndFinishFollowTheHotKeysAndThePauseKeyDoesNothingWhileIdle)
+TEST_F(CaptureRoadTest, PauseAndFinishFollowTheHotKeysAndThePanelsLastFromTheCapturesStartToItsEnd)
 {
     launch();
     pressHotKey(2); // pause while idle
     EXPECT_EQ(state(), CaptureCoordinator::State::idle);
+    EXPECT_EQ(delegate->hud(), nullptr);
     startCapturing();
+    const HUDPanel* hud = delegate->hud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->isVisible());
+    delegate->showLiveDocument();
+    const LiveDocumentPanel* liveDocument = delegate->liveDocumentPanel();
+    ASSERT_NE(liveDocument, nullptr);
+    delegate->showLiveDocument(); // brought forward, not made again
+    EXPECT_EQ(delegate->liveDocumentPanel(), liveDocument);
+
     pressHotKey(2);
     EXPECT_EQ(state(), CaptureCoordinator::State::paused);
     pressHotKey(2);
     EXPECT_EQ(state(), CaptureCoordinator::State::capturing);
+    EXPECT_EQ(delegate->hud(), hud) << "the same HUD through pause and resume";
     pressHotKey(2);
     pressHotKey(0); // the toggle while paused finishes
     EXPECT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle; }));
+    EXPECT_EQ(delegate->hud(), nullptr);
+    EXPECT_EQ(delegate->liveDocumentPanel(), nullptr);
 }
 
 TEST_F(CaptureRoadTest, HotKeysAnotherProgramHoldsAreReportedInOneAlertInTheOrderOfTheirTitles)
