@@ -112,6 +112,9 @@ TEST_F(CaptureRoadDesktopTest, TheHotKeyStartsACaptureAfterTheCountdownAndFinish
         ASSERT_NO_FATAL_FAILURE(start());
         ASSERT_TRUE(test::waitUntil([&] { return shows(QStringLiteral("Quillora")); }, 60s))
             << application.readAllStandardError().toStdString();
+        // The window shows before the hot keys are registered: wait until another client cannot take
+        // the capture toggle.
+        ASSERT_TRUE(test::waitUntil([] { return !OtherClient().grab(XK_5, EventFlag::option | EventFlag::command); }, 60s));
 
         QElapsedTimer sincePress;
         sincePress.start();
