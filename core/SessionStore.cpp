@@ -10,7 +10,11 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace qv {
 
@@ -184,14 +188,37 @@ CaptureSession SessionStore::loadFolder(const SessionFolder& folder) const
 
 std::vector<CaptureSession> SessionStore::loadAll() const
 {
-    std::vector<CaptureSession> sessions;
-    for (const SessionFolder& folder : sessionFolders()) {
-        try {
-            sessions.push_back(loadFolder(folder));
-        } catch (const std::exception& error) {
-            // An unreadable session is left out of the library, and why is told once per listing.
-            qCWarning(lcStore).noquote() << "Leaving guide" << folder.name << "out of the library:" << error.what();
+    const std::vector<SessionFolder> folders = sessionFolders();
+    // Reading and decoding the manifests is nearly all the work, and each stands alone: every core
+    // takes the next folder until none is left, and each result keeps its folder's place.
+    std::vector<std::optional<CaptureSession>> loaded(folders.size());
+    std::atomic<std::size_t> next = 0;
+    const auto loadRemaining = [&] {
+        for (std::size_t index = next++; index < folders.size(); index = next++) {
+            try {
+                loaded[index] = loadFolder(folders[index]);
+            } catch (const std::exception& error) {
+                // An unreadable session is left out of the library, and why is told once per listing.
+                qCWarning(lcStore).noquote() << "Leaving guide" << folders[index].name
+                                             << "out of the library:" << error.what();
+            }
         }
+    };
+    constexpr std::size_t foldersPerThread = 16; // fewer are read sooner than a thread starts
+    const std::size_t helpers =
+        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()) - 1, folders.size() / foldersPerThread);
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(helpers);
+        for (std::size_t count = 0; count < helpers; ++count)
+            threads.emplace_back(loadRemaining);
+        loadRemaining();
+    }
+    std::vector<CaptureSession> sessions;
+    sessions.reserve(folders.size());
+    for (std::optional<CaptureSession>& session : loaded) {
+        if (session)
+            sessions.push_back(std::move(*session));
     }
     std::stable_sort(sessions.begin(), sessions.end(),
                      [](const CaptureSession& a, const CaptureSession& b) { return a.createdAt > b.createdAt; });

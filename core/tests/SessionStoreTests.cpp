@@ -60,6 +60,37 @@ TEST_F(SessionStoreTest, ListingKeepsReadableUuidFoldersNewestFirstWithTiesInLis
     EXPECT_EQ(idsOf(store.loadAll()), expected);
 }
 
+TEST_F(SessionStoreTest, ALargeLibraryReadOnEveryCoreKeepsTheOrderAndLeavesOutTheUnreadable)
+{
+    // Enough guides for the listing to share the reading among threads: every third one has a
+    // creation date of its own, the others tie, and every 25th manifest is damaged.
+    const QDateTime tie = kMarch.addDays(-1);
+    QHash<QUuid, int> numbers;
+    for (int number = 1; number <= 300; ++number) {
+        numbers.insert(uuidNumber(number), number);
+        if (number % 25 == 0)
+            put(uuidText(uuidNumber(number)) + QStringLiteral("/session.json"), "{not json");
+        else
+            putManifest(uuidText(uuidNumber(number)),
+                        librarySession(number, number % 3 == 0 ? kMarch.addSecs(number) : tie, tie));
+    }
+    std::vector<QUuid> expected;
+    for (int number = 300; number >= 1; --number) {
+        if (number % 3 == 0 && number % 25 != 0)
+            expected.push_back(uuidNumber(number));
+    }
+    const QStringList names = FileSystem::entryNames(root()).value();
+    for (const QString& name : names) {
+        const int number = numbers.value(parseUuid(name).value());
+        if (number % 3 != 0 && number % 25 != 0)
+            expected.push_back(uuidNumber(number));
+    }
+    const std::vector<CaptureSession> listed = store.loadAll();
+    EXPECT_EQ(idsOf(listed), expected);
+    for (const CaptureSession& session : listed)
+        EXPECT_EQ(session.name, librarySession(numbers.value(session.id), tie, tie).name);
+}
+
 TEST_F(SessionStoreTest, AFolderNamedInLowerCaseIsReadAndWrittenThroughItsOwnName)
 {
     CaptureSession session = librarySession(7, kMarch, kMarch);
