@@ -193,7 +193,8 @@ void BM_Reload1000Sessions(benchmark::State& state)
     for (auto _ : state)
         model.reload();
 }
-BENCHMARK(BM_Reload1000Sessions)->Unit(benchmark::kMillisecond)->Iterations(5);
+// CPU time of all threads, since the reading runs on every core.
+BENCHMARK(BM_Reload1000Sessions)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

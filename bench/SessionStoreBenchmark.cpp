@@ -31,7 +31,8 @@ void BM_ListLibraryOf1000SessionsWith50Steps(benchmark::State& state)
         benchmark::DoNotOptimize(sessions.data());
     }
 }
-BENCHMARK(BM_ListLibraryOf1000SessionsWith50Steps)->Unit(benchmark::kMillisecond)->MinTime(5);
+// The listing runs on every core: CPU time is that of all threads, time is wall-clock time.
+BENCHMARK(BM_ListLibraryOf1000SessionsWith50Steps)->Unit(benchmark::kMillisecond)->MinTime(5)->MeasureProcessCPUTime()->UseRealTime();
 
 const std::vector<std::int64_t> guideLengths{100, 500, 1000, 2000};
 
