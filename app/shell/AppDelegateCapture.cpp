@@ -171,17 +171,18 @@ void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
         [this, baseline = session](const QFuture<CaptureSession>& enrichment) {
             if (--m_enrichments[baseline.id] == 0)
                 m_enrichments.remove(baseline.id);
-            if (enrichment.resultCount() == 0)
-                return;
-            const CaptureSession enriched = enrichment.result();
-            if (const auto open = m_editors.find(baseline.id); open != m_editors.end()) {
-                open->second->applyBackgroundEnrichment(enriched, baseline);
-            } else {
-                try {
-                    const CaptureSession current = store().load(baseline.id);
-                    store().save(CaptureSessionEnrichment::merge(current, baseline, enriched));
-                } catch (const std::exception&) {
-                    // A session that cannot be read or written keeps what it has.
+            // A failed enrichment leaves the guide as it was; the library is read again either way.
+            if (enrichment.resultCount() > 0) {
+                const CaptureSession enriched = enrichment.result();
+                if (const auto open = m_editors.find(baseline.id); open != m_editors.end()) {
+                    open->second->applyBackgroundEnrichment(enriched, baseline);
+                } else {
+                    try {
+                        const CaptureSession current = store().load(baseline.id);
+                        store().save(CaptureSessionEnrichment::merge(current, baseline, enriched));
+                    } catch (const std::exception&) {
+                        // A session that cannot be read or written keeps what it has.
+                    }
                 }
             }
             library().reload();
