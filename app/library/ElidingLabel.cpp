@@ -1,6 +1,8 @@
 #include "ElidingLabel.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 namespace qv {
 
@@ -30,7 +32,9 @@ QSize ElidingLabel::minimumSizeHint() const
 
 QSize ElidingLabel::sizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(m_fullText), fontMetrics().height());
+    // Rounded up: eliding measures the text exactly, so a width rounded down would cut every text
+    // laid out at its own size hint.
+    return QSize(qCeil(QFontMetricsF(font()).horizontalAdvance(m_fullText)), fontMetrics().height());
 }
 
 void ElidingLabel::paintEvent(QPaintEvent*)

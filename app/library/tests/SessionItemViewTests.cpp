@@ -1,3 +1,4 @@
+#include "library/ElidingLabel.h"
 #include "library/SessionCard.h"
 #include "library/SessionDateFormatter.h"
 #include "library/SessionListRow.h"
@@ -71,6 +72,16 @@ TEST(SessionItemView, CardsShowTwoTagsAndRowsThree)
         EXPECT_EQ(card->extraTagText(), cardExtra) << count;
         EXPECT_EQ(row->tagBadges().size(), rowBadges) << count;
         EXPECT_EQ(row->extraTagText(), rowExtra) << count;
+    }
+}
+
+TEST(SessionItemView, ANameLaidOutAtItsOwnSizeIsShownWhole)
+{
+    for (const QString& name : {QStringLiteral("Record the quarterly review"), QStringLiteral("Set up a shared printer"),
+                               QStringLiteral("共有プリンターを設定する"), QStringLiteral("iiiiiiiiiiiiiiiiiiiiil")}) {
+        ElidingLabel label(name, QVFont::itemTitle(), QVColor::text, Qt::ElideMiddle);
+        label.resize(label.sizeHint());
+        EXPECT_EQ(label.fontMetrics().elidedText(name, Qt::ElideMiddle, label.width()), name) << name.toStdString();
     }
 }
 
