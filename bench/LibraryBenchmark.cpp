@@ -77,11 +77,14 @@ void storeLibrary(const SessionStore& store, int count)
 }
 
 // Every card in view has the picture it can have.
-bool cardsInViewHavePictures(LibraryWindowController& controller, LibraryModel& model)
+bool cardsInViewHavePictures(LibraryWindowController& controller)
 {
     const auto views = controller.view()->detail()->sessions()->visibleItems();
     return !views.empty() && std::all_of(views.begin(), views.end(), [&](SessionItemView* view) {
-        return view->item().thumbnail.has_value() || !model.thumbnail(view->item().session);
+        // A guide with a screenshot counts once its decoded picture is on the card.
+        const std::vector<CaptureStep>& steps = view->item().session.steps;
+        return view->item().thumbnail.has_value()
+            || std::none_of(steps.begin(), steps.end(), [](const CaptureStep& step) { return step.screenshotFile.has_value(); });
     });
 }
 
@@ -154,7 +157,7 @@ void BM_OpenLibraryWindowUntilCardsShowPictures(benchmark::State& state)
         LibraryWindowController controller(nullptr, permissions, model, settings, {}, defaults, [](const QString&) {});
         controller.show();
         const QDeadlineTimer deadline(30000);
-        while (!cardsInViewHavePictures(controller, model)) {
+        while (!cardsInViewHavePictures(controller)) {
             if (deadline.hasExpired())
                 qFatal("the cards in view got no pictures");
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
