@@ -120,6 +120,9 @@ TEST_F(CaptureRoadDesktopTest, TheHotKeyStartsACaptureAfterTheCountdownAndFinish
         sincePress.start();
         press(QStringLiteral("alt+super+5"));
         ASSERT_TRUE(test::waitUntil([&] { return phase() == "capturing"; }, 60s))
+            << (shows(QVLocalized("capture.start.failed"))
+                       ? "the start failed; a disk with less than about 4 GB free fails its storage check\n"
+                       : "")
             << application.readAllStandardError().toStdString();
         EXPECT_GE(sincePress.elapsed(), 2500) << "the capture begins once the countdown of 3 seconds is over";
         QStringList made = guides();
