@@ -22,4 +22,9 @@ void orderFront(QWidget& window)
     X11PanelState::showOnEveryWorkspace(window);
 }
 
+void orderOut(QWidget& window)
+{
+    X11PanelState::hideNow(window);
+}
+
 } // namespace qv::CapturePanelWindow

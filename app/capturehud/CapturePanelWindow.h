@@ -15,4 +15,7 @@ void configure(QWidget& window, Qt::WindowFlags extraFlags);
 // Shows the panel (again, also after the user closed it) and raises it, without activating it.
 void orderFront(QWidget& window);
 
+// Hides the panel and returns once it is off the screen, so that the next picture cannot show it.
+void orderOut(QWidget& window);
+
 } // namespace qv::CapturePanelWindow

@@ -2,6 +2,7 @@
 
 #include "OwnWindows.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -9,25 +10,39 @@ namespace qv {
 
 namespace {
 
+const QString trackerName = QStringLiteral("qv.ownWindowTracker");
+
 class OwnWindowTracker final : public QObject {
 public:
-    explicit OwnWindowTracker(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+    explicit OwnWindowTracker(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(trackerName);
+        window->installEventFilter(this);
+        if (window->isVisible())
+            remember();
+    }
     ~OwnWindowTracker() override { forget(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_window) {
-            if (event->type() == QEvent::Show && m_window->isWindow()) {
-                m_id = quint32(m_window->winId());
-                OwnWindows::add(m_id);
-            } else if (event->type() == QEvent::Hide) {
+            if (event->type() == QEvent::Show)
+                remember();
+            else if (event->type() == QEvent::Hide)
                 forget();
-            }
         }
         return false;
     }
 
 private:
+    void remember()
+    {
+        if (!m_window->isWindow())
+            return;
+        m_id = quint32(m_window->winId());
+        OwnWindows::add(m_id);
+    }
+
     void forget()
     {
         if (m_id) {
@@ -40,11 +55,42 @@ private:
     quint32 m_id = 0;
 };
 
+bool isTracked(const QWidget& window)
+{
+    return window.findChild<QObject*>(trackerName, Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+// Meets every window as it is shown, before the window system maps it.
+class EveryWindowTracker final : public QObject {
+public:
+    explicit EveryWindowTracker(QCoreApplication& application) : QObject(&application)
+    {
+        application.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        // The tray icon is a window embedded in the desktop's panel, which pictures show as it is.
+        if (widget->isWindow() && !widget->inherits("QSystemTrayIconSys") && !isTracked(*widget))
+            trackAsOwnWindow(widget);
+        return false;
+    }
+};
+
 } // namespace
 
 void trackAsOwnWindow(QWidget* window)
 {
-    new OwnWindowTracker(window);
+    if (!isTracked(*window))
+        new OwnWindowTracker(window);
+}
+
+void trackEveryOwnWindow(QCoreApplication& application)
+{
+    new EveryWindowTracker(application);
 }
 
 } // namespace qv

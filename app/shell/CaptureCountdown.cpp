@@ -1,5 +1,7 @@
 #include "CaptureCountdown.h"
 
+#include "capturehud/CapturePanelWindow.h"
+
 #include <chrono>
 
 namespace qv {
@@ -12,8 +14,7 @@ CaptureCountdown::CaptureCountdown(Scheduler& scheduler, int seconds, std::funct
     , m_panel(std::make_unique<CountdownPanel>(seconds))
 {
     m_panel->positionCentered();
-    m_panel->show();
-    m_panel->raise();
+    CapturePanelWindow::orderFront(*m_panel);
     m_nextTick = m_scheduler.schedule(1s, [this] { tick(); });
 }
 
@@ -33,6 +34,8 @@ void CaptureCountdown::tick()
         m_nextTick = m_scheduler.schedule(1s, [this] { tick(); });
         return;
     }
+    // Off the screen before the capture's first picture is taken.
+    CapturePanelWindow::orderOut(*m_panel);
     m_panel.reset();
     // The owner may drop this countdown in `done`: nothing of it is touched
     // afterwards.

@@ -1,6 +1,7 @@
 #include "CountdownPanel.h"
 
 #include "QVLocalized.h"
+#include "capturehud/CapturePanelWindow.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -10,11 +11,10 @@
 namespace qv {
 
 CountdownPanel::CountdownPanel(int remaining)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
-    , m_remaining(remaining)
+    : m_remaining(remaining)
 {
     setObjectName(QStringLiteral("countdown.panel"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    CapturePanelWindow::configure(*this, Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(size);
 }

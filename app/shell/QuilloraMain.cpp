@@ -9,6 +9,7 @@
 #include "SingleInstance.h"
 #include "SystemScheduler.h"
 #include "TerminationSignals.h"
+#include "editorwindow/OwnWindowTracking.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -81,6 +82,7 @@ int runApplication(int argc, char** argv)
     }
     if (SingleInstance::forward(files))
         return 0;
+    trackEveryOwnWindow(application);
     // Closing the last window leaves the program running; it ends through the delegate's quit.
     application.setQuitOnLastWindowClosed(false);
     AppDelegate delegate;

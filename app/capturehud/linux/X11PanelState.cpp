@@ -35,12 +35,17 @@ void addStates(xcb_connection_t* connection, xcb_window_t root, xcb_window_t win
                    reinterpret_cast<const char*>(&event));
 }
 
+xcb_connection_t* programConnection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 } // namespace
 
 void showOnEveryWorkspace(QWidget& window)
 {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = programConnection();
     if (!connection || !window.isVisible())
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -52,6 +57,14 @@ void showOnEveryWorkspace(QWidget& window)
               atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"));
     addStates(connection, screen->root, id, wmState, atom(connection, "_NET_WM_STATE_SKIP_PAGER"), XCB_ATOM_NONE);
     xcb_flush(connection);
+}
+
+void hideNow(QWidget& window)
+{
+    window.hide();
+    // The server answers a request only after it has carried out the ones before it, the unmap too.
+    if (xcb_connection_t* connection = programConnection())
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 } // namespace qv::X11PanelState

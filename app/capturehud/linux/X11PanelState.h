@@ -8,4 +8,8 @@ namespace qv::X11PanelState {
 // task bar, the pager and window cycling. Does nothing off X11 or without a window manager.
 void showOnEveryWorkspace(QWidget& window);
 
+// Hides the panel and returns once the X server has taken it off the screen, so that a picture
+// taken next cannot show it. Off X11 it only hides it.
+void hideNow(QWidget& window);
+
 } // namespace qv::X11PanelState

@@ -3,6 +3,7 @@
 #include "../../../capture/tests/CaptureCoordinatorTest.h"
 
 #include "AppSettings.h"
+#include "OwnWindows.h"
 #include "PreferenceStore.h"
 #include "QVLocalized.h"
 #include "editor/tests/EditorTestSupport.h"
@@ -10,13 +11,20 @@
 #include "shell/AppDelegate.h"
 #include "capturehud/HUDPanel.h"
 #include "capturehud/LiveDocumentPanel.h"
+#include "editorwindow/OwnWindowTracking.h"
 #include "shell/CaptureCountdown.h"
 #include "shell/StatusItem.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <QWidget>
+
+#include <algorithm>
 
 using namespace qv;
 using namespace std::chrono_literals;
@@ -381,4 +389,55 @@ TEST_F(CaptureRoadTest, TheStatusItemFollowsTheCaptureAndItsMenuFinishesIt)
 
     settings.setShowsMenuBarItem(false);
     EXPECT_EQ(StatusItem::of(*delegate), nullptr);
+}
+
+TEST_F(CaptureRoadTest, EveryWindowTheProgramShowsIsLeftOutOfThePicturesWhileItIsShown)
+{
+    static const bool tracking = [] {
+        trackEveryOwnWindow(*qApp);
+        return true;
+    }();
+    ASSERT_TRUE(tracking);
+    const auto isOwn = [](const QWidget& window) {
+        const std::vector<quint32> ids = OwnWindows::ids();
+        return window.isVisible() && std::ranges::find(ids, quint32(window.winId())) != ids.end();
+    };
+    settings.setShowsMenuBarItem(true);
+    launch();
+    delegate->perform(HotKeyAction::toggleCapture);
+    ASSERT_NE(delegate->countdown(), nullptr);
+    EXPECT_TRUE(isOwn(*delegate->countdown()->panel()));
+    ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::capturing; }));
+    const std::vector<quint32> whileCapturing = OwnWindows::ids();
+
+    // What Qt makes on the program's behalf: the tray's menu (drawn by Qt on some trays), a tool
+    // tip of the HUD and a window such as the about window.
+    QMenu& trayMenu = StatusItem::of(*delegate)->menu();
+    trayMenu.popup(QPoint(40, 40));
+    ASSERT_TRUE(test::waitUntil([&] { return trayMenu.isVisible(); }));
+    EXPECT_TRUE(isOwn(trayMenu));
+    trayMenu.hide();
+
+    const auto buttons = delegate->hud()->findChildren<QAbstractButton*>();
+    const auto tipped = std::ranges::find_if(buttons, [](const QAbstractButton* button) { return !button->toolTip().isEmpty(); });
+    ASSERT_NE(tipped, buttons.end());
+    QToolTip::showText(QPoint(60, 60), (*tipped)->toolTip(), *tipped);
+    QPointer<QWidget> tip;
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto windows = QApplication::topLevelWidgets();
+        const auto found = std::ranges::find_if(windows, [](const QWidget* window) {
+            return window->windowType() == Qt::ToolTip && window->isVisible();
+        });
+        tip = found == windows.end() ? nullptr : *found;
+        return tip != nullptr;
+    }));
+    EXPECT_TRUE(isOwn(*tip));
+    QToolTip::hideText();
+    ASSERT_TRUE(test::waitUntil([&] { return !tip || !tip->isVisible(); }));
+
+    QWidget about;
+    about.show();
+    EXPECT_TRUE(isOwn(about));
+    about.hide();
+    EXPECT_EQ(OwnWindows::ids(), whileCapturing) << "a hidden window is forgotten";
 }
