@@ -6,8 +6,10 @@
 #include "QVSymbol.h"
 #include "StatusMenu.h"
 
+#include <QCursor>
 #include <QMenu>
-#include <QSystemTrayIcon>
+
+#include <utility>
 
 namespace qv {
 
@@ -39,9 +41,15 @@ StatusItem::StatusItem(AppDelegate& delegate)
 {
     m_trayIcon->setContextMenu(m_menu.get());
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::rebuildMenu);
+    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, &StatusItem::activate);
     CaptureCoordinator& coordinator = delegate.coordinator();
     connect(&coordinator, &CaptureCoordinator::stateChanged, this, &StatusItem::update);
     connect(&coordinator, &CaptureCoordinator::stepCountChanged, this, &StatusItem::update);
+    connect(&coordinator, &CaptureCoordinator::sessionChanged, this, &StatusItem::menuContentChanged);
+    connect(&delegate.permissions(), &PermissionsService::statusesChanged, this, &StatusItem::menuContentChanged);
+    const AppSettings& settings = delegate.settings();
+    connect(&settings, &AppSettings::usesGlobalHotKeysChanged, this, &StatusItem::menuContentChanged);
+    connect(&settings, &AppSettings::hotKeyBindingsChanged, this, &StatusItem::menuContentChanged);
     update();
     m_trayIcon->show();
 }
@@ -72,10 +80,32 @@ void StatusItem::update()
         tip += u' ' + QString::number(coordinator.stepCount());
     m_trayIcon->setToolTip(tip);
     m_trayIcon->setIcon(QVSymbol::icon(symbol(state)));
+    menuContentChanged();
+}
+
+void StatusItem::menuContentChanged()
+{
+    // Later, not now: the change may come from one of the menu's own items, which is still
+    // being triggered.
+    if (std::exchange(m_rebuildQueued, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        m_rebuildQueued = false;
+        rebuildMenu();
+    }, Qt::QueuedConnection);
+}
+
+void StatusItem::activate(QSystemTrayIcon::ActivationReason reason)
+{
+    // A click opens the menu, as the context menu's own click does.
+    if (reason == QSystemTrayIcon::Trigger)
+        m_menu->popup(QCursor::pos());
 }
 
 void StatusItem::rebuildMenu()
 {
+    if (m_menu->isVisible())
+        return;
     m_menu->clear();
     const AppSettings& settings = m_delegate.settings();
     CaptureCoordinator& coordinator = m_delegate.coordinator();

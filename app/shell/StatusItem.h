@@ -4,18 +4,19 @@
 #include "MenuActions.h"
 
 #include <QObject>
+#include <QSystemTrayIcon>
 
 class QMenu;
-class QSystemTrayIcon;
 
 namespace qv {
 
 class AppDelegate;
 
 // The program's icon in the desktop's tray while the settings ask for it: its picture and tooltip
-// follow the capture (the step count in the tooltip, as a tray icon has no text), and its menu is
-// built anew each time it opens. Many desktops show no tray; everything here is also in the
-// windows and the hot keys.
+// follow the capture (the step count in the tooltip, as a tray icon has no text). Its menu is built
+// anew each time it opens and whenever what it shows changes, as trays that draw the menu themselves
+// may read it before it opens; a click opens it too. Many desktops show no tray; everything here is
+// also in the windows and the hot keys.
 class StatusItem : public QObject {
     Q_OBJECT
 
@@ -37,14 +38,18 @@ public:
 
     // Follows the capture's state and step count.
     void update();
-    // Empties the menu and fills it for the present state.
+    // Empties the menu and fills it for the present state; an open menu stays as it opened.
     void rebuildMenu();
 
 private:
+    void menuContentChanged();
+    void activate(QSystemTrayIcon::ActivationReason reason);
+
     AppDelegate& m_delegate;
     MenuActions m_actions;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    bool m_rebuildQueued = false;
 };
 
 } // namespace qv

@@ -376,13 +376,35 @@ TEST_F(CaptureRoadTest, TheStatusItemFollowsTheCaptureAndItsMenuFinishesIt)
     takeStep();
     EXPECT_EQ(item->trayIcon().toolTip(), "Quillora 1");
 
-    Q_EMIT item->menu().aboutToShow();
+    // The menu is current before it opens: a tray that draws it itself may read it at any time.
+    const auto titles = [&] {
+        QStringList texts;
+        for (const QAction* action : item->menu().actions())
+            texts.append(action->text());
+        return texts;
+    };
+    const QString capturing = QVLocalized("menu.status", QVLocalized("menu.status.capturing"), 1);
+    ASSERT_TRUE(runUntil([&] { return !titles().isEmpty() && titles().front() == capturing; })) << titles().join(", ").toStdString();
+    pressHotKey(2); // pause
+    ASSERT_TRUE(runUntil([&] { return titles().front() == QVLocalized("menu.status", QVLocalized("menu.status.paused"), 1); }));
+    EXPECT_TRUE(std::ranges::any_of(titles(), [](const QString& title) { return title.startsWith(QVLocalized("capture.resume")); }));
+    settings.setUsesGlobalHotKeys(false);
+    ASSERT_TRUE(runUntil([&] { return titles().contains(QVLocalized("capture.resume")); })) << "no hint without hot keys";
+
+    // A click opens it; an open menu stays as it opened.
+    Q_EMIT item->trayIcon().activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(runUntil([&] { return item->menu().isVisible(); }));
+    const QStringList opened = titles();
+    delegate->coordinator().resume();
+    wait(100ms);
+    EXPECT_EQ(titles(), opened);
     QAction* finish = nullptr;
     for (QAction* action : item->menu().actions()) {
         if (action->text().startsWith(QVLocalized("capture.finish")))
             finish = action;
     }
     ASSERT_NE(finish, nullptr);
+    item->menu().hide();
     finish->trigger();
     EXPECT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle && events == Events{"editor"}; }));
     EXPECT_EQ(item->trayIcon().toolTip(), "Quillora");
