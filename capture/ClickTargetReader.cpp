@@ -23,9 +23,10 @@ bool ClickTargetReader::isNear(QPointF a, QPointF b) const
 
 bool ClickTargetReader::isCurrent(const Reading& reading, QPointF point, Scheduler::TimePoint at) const
 {
-    // Read at this place, finished before the press, and not older than one refresh: a reading
-    // that overlapped the press may already show the program's reaction to it.
-    return isNear(reading.point, point) && reading.readAt <= at && at - reading.readAt <= m_timing.refresh;
+    // Read at this place, begun before the press, and not older than one refresh. A reading begun
+    // after the press may show the program's reaction to it; one still under way when the press came
+    // (a slow search of an open list) saw no more of that reaction than a reading made now would.
+    return isNear(reading.point, point) && reading.startedAt <= at && at - reading.startedAt <= m_timing.refresh;
 }
 
 void ClickTargetReader::pointerMoved(QPointF point)
@@ -53,8 +54,9 @@ void ClickTargetReader::readResting()
 {
     if (!m_anchor)
         return;
+    const Scheduler::TimePoint startedAt = m_scheduler.now();
     ActionTarget target = m_read(*m_anchor);
-    m_reading = Reading{*m_anchor, std::move(target), m_scheduler.now()};
+    m_reading = Reading{*m_anchor, std::move(target), startedAt};
     if (m_scheduler.now() - m_restingSince < m_timing.restLimit)
         m_nextRead = m_scheduler.schedule(m_timing.refresh, [this] { readResting(); });
 }

@@ -14,8 +14,8 @@ namespace qv {
 // (a drop-down opens its list over itself) or to a quick click (a dialog closes) before an
 // accessibility query can answer, so the control under a resting pointer is read ahead of time:
 // once the pointer has settled, and again every `refresh` while it rests and nothing else happens.
-// A press at that place uses the description read before the press; any other press is read at
-// once. Main thread only; the timers run on the given scheduler.
+// A press at that place uses the description whose reading began before the press; any other press
+// is read at once. Main thread only; the timers run on the given scheduler.
 //
 // Use: feed it every pointer move (pointerMoved) and every key or scroll (otherInput); at a mouse
 // press, before any other work, call targetAtPress with the press's point and the time the listener
@@ -54,7 +54,7 @@ private:
     struct Reading {
         QPointF point;
         ActionTarget target;
-        Scheduler::TimePoint readAt;
+        Scheduler::TimePoint startedAt;
     };
 
     bool isNear(QPointF a, QPointF b) const;

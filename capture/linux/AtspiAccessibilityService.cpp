@@ -6,6 +6,7 @@
 #include "AtspiRoleTable.h"
 #include "X11WindowSystem.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -89,7 +90,9 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::wrap(AtspiAccessible* a
 
 std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 processID)
 {
-    if (processID <= 0 || !connectBus())
+    // This program answers the bus on this very thread, so a question to itself would wait out the
+    // time-out and hold up the capture's input; a capture leaves its windows out anyway.
+    if (processID <= 0 || processID == QCoreApplication::applicationPid() || !connectBus())
         return nullptr;
     AtspiAccessible* desktop = atspi_get_desktop(0);
     std::shared_ptr<AtspiElement> found;
@@ -263,11 +266,26 @@ AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElemen
     return best;
 }
 
+std::shared_ptr<AtspiElement> AtspiAccessibilityService::knownPopup(quint32 windowID, QPointF point)
+{
+    if (!m_popup || windowID != m_popupWindow)
+        return nullptr;
+    auto popup = wrap(static_cast<AtspiAccessible*>(g_object_ref(m_popup->accessible())));
+    if (const auto bounds = popup->extents(); popup->hasState(ATSPI_STATE_SHOWING) && bounds && bounds->contains(point))
+        return popup;
+    m_popup.reset();
+    return nullptr;
+}
+
 AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
 {
     if (!connectBus())
         return nullptr;
     const auto hit = m_windows.windowAt(point);
+    if (hit && hit->isPopup) {
+        if (auto popup = knownPopup(hit->window.id, point))
+            return descend(std::move(popup), point);
+    }
     qint64 processID = hit ? hit->window.processID : 0;
     // Popups often do not name their process; they belong to the application in front.
     if (processID <= 0) {
@@ -296,8 +314,13 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
         if (best)
             return descend(best, point);
     }
-    if (auto popup = popupAt(windows, point))
-        return descend(popup, point);
+    if (auto popup = popupAt(windows, point)) {
+        if (hit && hit->isPopup) {
+            m_popupWindow = hit->window.id;
+            m_popup = popup;
+        }
+        return descend(std::move(popup), point);
+    }
     return nullptr;
 }
 

@@ -46,9 +46,15 @@ private:
     AXElementRef descend(std::shared_ptr<AtspiElement> from, QPointF point);
     std::shared_ptr<AtspiElement> childAt(AtspiElement& element, QPointF point);
     std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
+    // The popup found last in this X window, read afresh, while it still shows at the point.
+    std::shared_ptr<AtspiElement> knownPopup(quint32 windowID, QPointF point);
 
     const X11WindowSystem& m_windows;
     AtspiFocusTracker& m_focus;
+    // Searching an application for its popup asks about every shown element; the pointer resting
+    // on an open list and the press on its entry find the popup here instead.
+    quint32 m_popupWindow = 0;
+    std::shared_ptr<AtspiElement> m_popup;
 };
 
 } // namespace qv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace qv {
 namespace {
 
@@ -12,10 +14,14 @@ using namespace std::chrono_literals;
 struct Screen {
     QString label = QStringLiteral("OK");
     int reads = 0;
+    // What happens while the next reading runs (time passing).
+    std::function<void()> whileReading;
 
     ActionTarget read(QPointF)
     {
         ++reads;
+        if (const auto during = std::exchange(whileReading, nullptr))
+            during();
         ActionTarget target;
         target.label = label;
         target.role = QStringLiteral("AXButton");
@@ -69,7 +75,21 @@ TEST_F(ClickTargetReaderTest, APressIsReadAtOnceWhenNoCurrentReadingFitsIt)
     }
 }
 
-TEST_F(ClickTargetReaderTest, AReadingThatEndedAfterThePressIsNotUsed)
+TEST_F(ClickTargetReaderTest, AReadingStillUnderWayWhenThePressCameNamesTheControl)
+{
+    // A slow reading (an open list searched for its entries) begins at 200 ms and ends at 500 ms;
+    // the press comes at 350 ms and closes the list, uncovering the label behind it.
+    const auto pressedAt = scheduler.now() + 350ms;
+    screen.whileReading = [&] { scheduler.advance(300ms); };
+    reader.pointerMoved(button);
+    scheduler.advance(600ms);
+    ASSERT_EQ(screen.reads, 1);
+    screen.label = QStringLiteral("Label behind");
+    EXPECT_EQ(reader.targetAtPress(button, pressedAt).label, "OK");
+    EXPECT_EQ(screen.reads, 1);
+}
+
+TEST_F(ClickTargetReaderTest, AReadingBegunAfterThePressIsNotUsed)
 {
     reader.pointerMoved(button);
     const auto pressedAt = scheduler.now() + 190ms;

@@ -51,6 +51,13 @@ TEST_F(AccessibilityDesktopTest, AnEntryOfAnOpenDropDownListIsFoundOutsideItsCon
     const ActionTarget entry = inspector.target(*large);
     EXPECT_EQ(entry.role, "AXRow");
     EXPECT_EQ(entry.appName, "quillora-capture-fixture");
+
+    // Another entry of the same open list, found in the popup found before.
+    const auto mediumRect = app->itemRect(1);
+    ASSERT_TRUE(mediumRect);
+    const QPointF medium(qRound(mediumRect->center().x()), qRound(mediumRect->center().y()));
+    EXPECT_EQ(inspector.target(medium).label, "Medium");
+    EXPECT_EQ(inspector.target(*large).label, "Large");
 }
 
 TEST_F(AccessibilityDesktopTest, FocusedFieldIsNamedByItsLabel)
