@@ -8,6 +8,7 @@
 #include "RunningProgram.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
+#include "linux/X11WindowSystem.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@ using namespace std::chrono_literals;
 constexpr auto shownTimeout = 60s;
 const QString program = QStringLiteral("quillora");
 const QString exampleName = QStringLiteral("Example: Create a new project");
+const QString factoryName = QStringLiteral("gtk3-widget-factory");
 // The title a step is renamed to, and the words a redaction must hide in every export.
 const QString renamedTitle = QStringLiteral("Open the project form");
 const QString hiddenWords = QStringLiteral("New Project");
@@ -159,6 +161,46 @@ protected:
             << "the capture never started";
     }
 
+    // Brings the window of another program with this title to the front where `inside` lies, as a
+    // person does before working in it: a window manager that cannot minimise the library window
+    // may leave it over the chosen window.
+    static void bringToFront(const QString& title, QPointF inside)
+    {
+        const X11WindowSystem& windows = X11WindowSystem::shared();
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                if (const auto hit = windows.windowAt(inside); hit && hit->window.title == title)
+                    return true;
+                for (const WindowInfo& window : windows.windows()) {
+                    if (window.title == title) {
+                        QProcess::execute(QStringLiteral("xdotool"),
+                                          {QStringLiteral("windowactivate"), QString::number(window.id)});
+                        break;
+                    }
+                }
+                return false;
+            },
+            20s))
+            << title.toStdString() << " never came to the front";
+    }
+
+    // Starts gtk3-widget-factory and a capture of its window from the library, with its window in
+    // front.
+    void startCaptureOfTheFactory(test::ServiceProcess& factory)
+    {
+        ASSERT_TRUE(factory.start(factoryName, {}, QProcessEnvironment::systemEnvironment()))
+            << factory.failure().toStdString();
+        std::optional<QRectF> checkBox;
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                checkBox = test::accessibleBounds(factoryName, ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton"));
+                return checkBox.has_value();
+            },
+            shownTimeout));
+        ASSERT_NO_FATAL_FAILURE(startCaptureOfWindow(QStringLiteral("Gtk3-widget-factory, ")));
+        ASSERT_NO_FATAL_FAILURE(bringToFront(factoryName, checkBox->center()));
+    }
+
     // The capture hot key, which starts and finishes a capture: Super+Alt+5.
     static void pressCaptureHotKey()
     {
@@ -168,6 +210,18 @@ protected:
                        QStringLiteral("0.2"), QStringLiteral("keyup"), QStringLiteral("super+alt+5")});
         ASSERT_TRUE(xdotool.waitForFinished(30000));
         ASSERT_EQ(xdotool.exitCode(), 0);
+    }
+
+    // Finishes the capture with its hot key: whether its guide is then stored as finished in time.
+    bool finishCaptureByHotKey(std::chrono::milliseconds timeout)
+    {
+        pressCaptureHotKey();
+        return !HasFatalFailure() && test::waitUntil(
+                                         [&] {
+                                             const std::optional<CaptureSession> guide = storedGuide();
+                                             return guide && guide->isFinished;
+                                         },
+                                         timeout);
     }
 
     // Types text into the focused control as a keyboard does.
@@ -346,6 +400,23 @@ protected:
         EXPECT_TRUE(QDir(sessionsFolder()).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot));
     }
 
+    // The package handed to the program, as a file manager opens it: the guide is back in the library
+    // with its steps and marks, and opens in its editor.
+    void importPackage()
+    {
+        test::RunningProgram opener(home, folder.filePath(QStringLiteral("opener.log")), {document("quillora")});
+        ASSERT_TRUE(opener.endsOnItsOwn(60s)) << "the second start hands the package over and ends";
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, exampleName));
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QStringLiteral("1 ") + renamedTitle));
+        const std::optional<CaptureSession> imported = storedGuide();
+        ASSERT_TRUE(imported);
+        EXPECT_EQ(imported->steps.size(), 3u);
+        EXPECT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle, AnnotationKind::redaction}));
+        ASSERT_TRUE(running->closeWindow(exampleName));
+        ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, exampleName));
+        EXPECT_TRUE(waitForCard()) << "the library shows it again";
+    }
+
     // What the exports hold: the titles, no script, whole pictures, and the redacted words nowhere
     // in a picture of them.
     void checkExports()
@@ -433,6 +504,7 @@ TEST_F(FirstGuideJourney, ANewUserMakesEditsExportsAndCarriesTheirFirstGuide)
     ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, exampleName));
 
     ASSERT_NO_FATAL_FAILURE(exportPackageAndDelete());
+    ASSERT_NO_FATAL_FAILURE(importPackage());
 
     const std::optional<qint64> peak = running->peakResidentBytes();
     ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
@@ -445,12 +517,121 @@ TEST_F(FirstGuideJourney, ANewUserMakesEditsExportsAndCarriesTheirFirstGuide)
     ASSERT_NO_FATAL_FAILURE(checkExports());
 }
 
+// A capture started from the library's capture sheet on a program nobody here wrote: eight actions
+// (a check box, a button, a drop-down choice, a page, a field clicked, a shortcut and typing), the
+// capture hot key to finish, the editor with a step naming each control, the movie, and nothing of
+// what was typed anywhere under the home.
+TEST_F(FirstGuideJourney, ACaptureFromTheLibraryBecomesAGuideThatNamesTheControls)
+{
+    if (!test::hasProgram(factoryName))
+        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(finishOnboarding());
+    test::ServiceProcess factory;
+    ASSERT_NO_FATAL_FAILURE(startCaptureOfTheFactory(factory));
+
+    const QString typed = QStringLiteral("zebra");
+    struct Action {
+        int role = 0; // of the control clicked; 0 for keys
+        QString name;
+        QString title; // of its step
+        QPointF at{0.5, 0.5}; // where in the control to press, as fractions of its size
+    };
+    const std::vector<Action> actions{
+        {ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton"), QStringLiteral("Check “checkbutton”"), {0.1, 0.5}},
+        {ATSPI_ROLE_TOGGLE_BUTTON, QStringLiteral("togglebutton"), QStringLiteral("Check “togglebutton”")},
+        {ATSPI_ROLE_COMBO_BOX, QStringLiteral("Left"), QStringLiteral("Expand “Left”")},
+        {ATSPI_ROLE_MENU_ITEM, QStringLiteral("Right"), QStringLiteral("Choose “Right”")},
+        {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 3"), QStringLiteral("Choose “Page 3”")},
+        {ATSPI_ROLE_TEXT, QStringLiteral("Color Name"), QStringLiteral("Click “Color Name”")},
+        {0, QStringLiteral("ctrl+a"), QStringLiteral("Press ⌃A")},
+        {0, typed, QStringLiteral("Type in “Color Name”")},
+    };
+    // The first check box that is on and can be switched off stands first among those of its name.
+    const auto boundsOf = [&](const Action& action) -> std::optional<QRectF> {
+        if (action.role != ATSPI_ROLE_CHECK_BOX)
+            return test::accessibleBounds(factoryName, action.role, action.name);
+        std::optional<QRectF> topmost;
+        for (const test::AccessibleElement& box : test::showingElements(factoryName, action.role)) {
+            if (box.name == action.name && !box.checked && box.bounds && (!topmost || box.bounds->top() < topmost->top()))
+                topmost = box.bounds;
+        }
+        return topmost;
+    };
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const Action& action = actions[i];
+        SCOPED_TRACE(action.title.toStdString());
+        if (action.role == 0 && action.name == typed) {
+            input.type(typed);
+        } else if (action.role == 0) {
+            input.tap(XK_a, {XK_Control_L});
+        } else {
+            // Found where it stays: pages slide in and lists unfold before they settle.
+            std::optional<QRectF> bounds;
+            std::optional<QRectF> previous;
+            ASSERT_TRUE(test::waitUntil(
+                [&] {
+                    previous = std::exchange(bounds, boundsOf(action));
+                    return bounds && bounds == previous;
+                },
+                20s));
+            const QPointF point(qRound(bounds->left() + bounds->width() * action.at.x()),
+                                qRound(bounds->top() + bounds->height() * action.at.y()));
+            input.moveTo(point);
+            test::pause(700ms); // resting, as a hand does before it presses
+            input.click(point);
+        }
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                const std::optional<CaptureSession> draft = storedGuide();
+                return draft && draft->steps.size() == i + 1;
+            },
+            30s))
+            << "the action makes a step";
+    }
+    ASSERT_TRUE(finishCaptureByHotKey(120s)) << "the capture ends in a finished guide";
+    const std::optional<CaptureSession> guide = storedGuide();
+    ASSERT_TRUE(guide);
+    ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, guide->name)) << "the editor opens";
+    QStringList titles;
+    for (const CaptureStep& step : guide->steps)
+        titles.append(step.title);
+    ASSERT_EQ(guide->steps.size(), actions.size()) << titles.join(u'|').toStdString();
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        EXPECT_TRUE(guide->steps[i].title.contains(actions[i].title)) << guide->steps[i].title.toStdString();
+    // The editor lists every step, none skipped, by its number and title.
+    QStringList rows;
+    const bool listed = test::waitUntil(
+        [&] {
+            rows.clear();
+            for (const test::AccessibleElement& element : test::showingElements(program, ATSPI_ROLE_LIST_ITEM))
+                rows.append(element.name);
+            for (std::size_t i = 0; i < guide->steps.size(); ++i) {
+                const QString row = QString::number(i + 1) + u' ' + guide->steps[i].title;
+                if (std::none_of(rows.begin(), rows.end(), [&](const QString& name) { return name.startsWith(row); }))
+                    return false;
+            }
+            return true;
+        },
+        shownTimeout);
+    EXPECT_TRUE(listed) << rows.join(u'|').toStdString();
+    const std::optional<QString> movie = SessionStore(sessionsFolder()).recordingURL(*guide);
+    ASSERT_TRUE(movie);
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), *movie, QStringLiteral("-f"),
+                  QStringLiteral("null"), QStringLiteral("-")});
+    ASSERT_TRUE(decode.waitForFinished(120000));
+    EXPECT_EQ(decode.exitCode(), 0) << "the movie plays: " << decode.readAllStandardError().toStdString();
+    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
+    EXPECT_TRUE(running->endInOrder(60s));
+}
+
 // A soak of the same program, not run in CI (scripts/capture-soak.sh runs it): a capture of a
 // program nobody here wrote, clicked through for QV_SOAK_MINUTES (30 by default), keeps the
 // resident memory of quillora flat.
 TEST_F(FirstGuideJourney, DISABLED_ALongCaptureKeepsTheProgramsMemoryFlat)
 {
-    const QString factoryName = QStringLiteral("gtk3-widget-factory");
     if (!test::hasProgram(factoryName))
         GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
     const int minutes
@@ -458,14 +639,7 @@ TEST_F(FirstGuideJourney, DISABLED_ALongCaptureKeepsTheProgramsMemoryFlat)
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(finishOnboarding());
     test::ServiceProcess factory;
-    ASSERT_TRUE(factory.start(factoryName, {}, QProcessEnvironment::systemEnvironment()))
-        << factory.failure().toStdString();
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return test::accessibleBounds(factoryName, ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")).has_value();
-        },
-        shownTimeout));
-    ASSERT_NO_FATAL_FAILURE(startCaptureOfWindow(QStringLiteral("Gtk3-widget-factory, ")));
+    ASSERT_NO_FATAL_FAILURE(startCaptureOfTheFactory(factory));
 
     const std::vector<std::pair<int, QString>> controls{{ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")},
                                                         {ATSPI_ROLE_TOGGLE_BUTTON, QStringLiteral("togglebutton")},
@@ -486,14 +660,7 @@ TEST_F(FirstGuideJourney, DISABLED_ALongCaptureKeepsTheProgramsMemoryFlat)
         if (double(clock.elapsed()) / 60000 >= samples.back().first + 0.5)
             sample();
     }
-    ASSERT_NO_FATAL_FAILURE(pressCaptureHotKey());
-    EXPECT_TRUE(test::waitUntil(
-        [&] {
-            const std::optional<CaptureSession> guide = storedGuide();
-            return guide && guide->isFinished;
-        },
-        600s))
-        << "the capture ends in a finished guide";
+    EXPECT_TRUE(finishCaptureByHotKey(600s)) << "the capture ends in a finished guide";
     if (const std::optional<CaptureSession> guide = storedGuide())
         std::printf("soak: %zu steps\n", guide->steps.size());
     for (const auto& [minute, bytes] : samples)

@@ -74,7 +74,14 @@ bool RunningProgram::endInOrder(std::chrono::milliseconds timeout)
     if (!isRunning())
         return false;
     ::kill(pid_t(processID()), SIGTERM);
-    if (!m_process.waitForFinished(int(timeout.count())))
+    return endsOnItsOwn(timeout);
+}
+
+bool RunningProgram::endsOnItsOwn(std::chrono::milliseconds timeout)
+{
+    if (m_process.error() == QProcess::FailedToStart)
+        return false;
+    if (isRunning() && !m_process.waitForFinished(int(timeout.count())))
         return false;
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }

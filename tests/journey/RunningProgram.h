@@ -29,6 +29,8 @@ public:
     // Ends it as a desktop session does (SIGTERM) and waits for its end: whether it ended in order,
     // with status 0.
     bool endInOrder(std::chrono::milliseconds timeout);
+    // Waits for it to end on its own: whether it ended in time, with status 0.
+    bool endsOnItsOwn(std::chrono::milliseconds timeout);
     // Asks its window with that title to close, as a window manager's close button does; false when
     // it shows no such window.
     bool closeWindow(const QString& title) const;
