@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -28,6 +29,9 @@ QString SingleInstance::socketName()
 
 bool SingleInstance::forward(const QStringList& files, const QString& name)
 {
+    // A socket in a shared folder may be another user's, who would learn the paths.
+    if (QFileInfo(name).ownerId() != getuid())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(answerMilliseconds))
@@ -45,8 +49,13 @@ SingleInstance::SingleInstance(std::function<void(const QStringList&)> received,
     : QObject(parent)
     , m_received(std::move(received))
     , m_server(new QLocalServer(this))
+    , m_lock(name + QStringLiteral(".lock"))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Held for the program's whole run, however long: only a dead holder makes it stale.
+    m_lock.setStaleLockTime(0);
+    if (!m_lock.tryLock(0))
+        return;
     // A socket left by a program that was killed answers nobody: it is replaced.
     if (!m_server->listen(name) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
         QLocalServer::removeServer(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLockFile>
 #include <QObject>
 #include <QStringList>
 
@@ -12,7 +13,8 @@ namespace qv {
 // One running program per user: a second start hands its files (the file
 // manager's hand-over) to the running one through a local socket that only this
 // user can open, and ends. The running program gets the files, or an empty list
-// for a plain start, which brings it forward.
+// for a plain start, which brings it forward. A lock file beside the socket says
+// which program owns it, so that a start never takes the socket of one that runs.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -22,11 +24,11 @@ public:
     static QString socketName();
 
     // Hands `files` (absolute paths) to the running program; false when none
-    // answers.
+    // answers or the socket is another user's.
     static bool forward(const QStringList& files, const QString& name = socketName());
 
     // Receives what later starts hand over; `received` gets each start's files on
-    // the GUI thread.
+    // the GUI thread. Does not listen while another program holds the lock.
     explicit SingleInstance(std::function<void(const QStringList& files)> received, const QString& name = socketName(),
         QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -38,6 +40,7 @@ private:
 
     std::function<void(const QStringList&)> m_received;
     QLocalServer* m_server;
+    QLockFile m_lock;
 };
 
 } // namespace qv

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <sys/socket.h>
@@ -57,4 +58,26 @@ TEST(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningProgramEvenOverThe
     }
     EXPECT_TRUE(test::waitUntil([&] { return received.size() == starts.size(); }));
     EXPECT_EQ(received, starts) << "a plain start hands over nothing, which brings the program forward";
+}
+
+TEST(SingleInstanceTest, AStartThatCouldNotHandOverLeavesTheSocketOfTheProgramThatRuns)
+{
+    const QString name
+        = test::isolatedHome() + QStringLiteral("/instance-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    std::vector<QStringList> received;
+    auto first = std::make_unique<SingleInstance>([&](const QStringList& files) { received.push_back(files); }, name);
+    ASSERT_TRUE(first->isListening());
+    const SingleInstance racing([](const QStringList&) { ADD_FAILURE() << "the second start took the hand-overs"; }, name);
+    EXPECT_FALSE(racing.isListening());
+
+    const QStringList files{QStringLiteral("/home/ann/Guides/Print a page.quillora")};
+    std::atomic<int> forwarded{-1};
+    std::thread later([&] { forwarded = SingleInstance::forward(files, name) ? 1 : 0; });
+    EXPECT_TRUE(test::waitUntil([&] { return forwarded != -1; }));
+    later.join();
+    EXPECT_EQ(forwarded, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return received.size() == 1; }));
+
+    first.reset();
+    EXPECT_TRUE(SingleInstance([](const QStringList&) {}, name).isListening()) << "the next program takes over";
 }
