@@ -1,14 +1,19 @@
 // The capture road of the quillora program on the headless desktop, driven by
 // real key presses: the hot key starts a capture after its countdown and
-// finishes it into the editor or the library, and a hot key another program
-// holds is reported.
+// finishes it into the editor or the library, the HUD and the live document
+// follow it and stay out of its pictures, and a hot key another program holds
+// is reported.
 #include "AppSettings.h"
+#include "DesktopTestSupport.h"
 #include "KeyCodes.h"
 #include "LaunchIncidentTracker.h"
+#include "OwnWindowMask.h"
 #include "PreferenceStore.h"
 #include "QVLocalized.h"
+#include "SessionStore.h"
 #include "TestEnvironment.h"
 #include "WindowSystem.h"
+#include "linux/MovieFrameReader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,7 +23,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atspi/atspi.h>
+#include <xcb/xcb.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 // Last: it brings the X headers, whose macros would change the names of the
@@ -58,6 +67,7 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         application.setProcessEnvironment(environment);
         application.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), QStringList{});
         ASSERT_TRUE(application.waitForStarted(10000));
@@ -99,6 +109,66 @@ protected:
     QTemporaryDir library{test::isolatedHome() + QStringLiteral("/road-XXXXXX")};
     AppSettings settings{PreferenceStore::standard()};
     QProcess application;
+};
+
+// A window of one colour, unmanaged, under every window mapped after it: the
+// screen as it is where the capture panels show.
+class Backdrop {
+public:
+    static constexpr QRgb colour = qRgb(0x1F, 0x8F, 0x8A);
+
+    Backdrop()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_root = screen->root;
+        m_area = QRect(screen->width_in_pixels / 2, 0, screen->width_in_pixels / 2, screen->height_in_pixels);
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t values[] = {colour & 0xFFFFFF, 1};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, int16_t(m_area.x()), 0,
+            uint16_t(m_area.width()), uint16_t(m_area.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+            XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_connection, m_window);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~Backdrop()
+    {
+        xcb_destroy_window(m_connection, m_window);
+        xcb_disconnect(m_connection);
+    }
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+
+    QRect area() const { return m_area; }
+    QSize screenSize() const { return {m_area.right() + 1, m_area.height()}; }
+
+    // What the display shows there, read past the capture layer.
+    QRgb shownAt(QPoint point) const
+    {
+        const auto image = xcb_get_image(
+            m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(m_connection, image, nullptr);
+        const uint8_t* bytes = reply && xcb_get_image_data_length(reply) >= 4 ? xcb_get_image_data(reply) : nullptr;
+        const QRgb pixel = bytes ? qRgb(bytes[2], bytes[1], bytes[0]) : 0;
+        std::free(reply);
+        return pixel;
+    }
+
+    // Whether a picture shows the backdrop at a point, or the capture layer's
+    // stand-in for a place it never saw without the program's windows.
+    static bool showsBackdrop(QRgb seen, int tolerance)
+    {
+        if (seen == OwnWindowMask::unknownPixel)
+            return true;
+        return std::abs(qRed(seen) - qRed(colour)) <= tolerance && std::abs(qGreen(seen) - qGreen(colour)) <= tolerance
+            && std::abs(qBlue(seen) - qBlue(colour)) <= tolerance;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    xcb_window_t m_window = 0;
+    QRect m_area;
 };
 
 } // namespace
@@ -158,4 +228,168 @@ TEST_F(CaptureRoadDesktopTest, AHotKeyAnotherProgramHoldsIsReportedWhenTheProgra
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_TRUE(test::waitUntil([&] { return shows(QVLocalized("hotkey.conflict.title")); }, 60s))
         << application.readAllStandardError().toStdString();
+}
+
+// What the capture panels show, read over the accessibility bus as a screen reader
+// does, while the hot keys, a click on an enabled and on a disabled button and
+// the panels' own controls drive the capture; then neither panel is in a step's
+// screenshot or the movie.
+TEST_F(CaptureRoadDesktopTest, TheHUDAndTheLiveDocumentFollowTheCaptureAndShowInNoneOfItsPictures)
+{
+    if (const QString reason = test::desktopUnavailableReason(true); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const Backdrop backdrop;
+    test::SyntheticInput input;
+    settings.setOpensEditorAfterCapture(false);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(test::waitUntil([&] { return shows(QStringLiteral("Quillora")); }, 60s))
+        << application.readAllStandardError().toStdString();
+    // Over the library window, which stays where it is when the window manager
+    // cannot minimise it.
+    test::FixtureApp fixture({QStringLiteral("--at"), QStringLiteral("60,200")});
+    ASSERT_TRUE(fixture.isReady()) << fixture.failure().toStdString();
+    ASSERT_TRUE(test::waitUntil([] { return !OtherClient().grab(XK_5, EventFlag::option | EventFlag::command); }, 60s));
+
+    // A showing element of the capture panels (on the backdrop, so none of the
+    // fixture's) with one of these roles whose name matches.
+    const auto panelElement = [&](std::initializer_list<int> roles, const std::function<bool(const QString&)>& matches) {
+        for (const int role : roles) {
+            for (const test::AccessibleElement& element : test::showingElements(QStringLiteral("quillora"), role)) {
+                if (element.bounds && backdrop.area().contains(element.bounds->toRect()) && matches(element.name))
+                    return std::optional(element);
+            }
+        }
+        return std::optional<test::AccessibleElement>();
+    };
+    const auto waitForPanelElement = [&](std::initializer_list<int> roles, const std::function<bool(const QString&)>& matches) {
+        std::optional<test::AccessibleElement> found;
+        test::waitUntil([&] { return (found = panelElement(roles, matches)).has_value(); }, 30s);
+        return found;
+    };
+    const auto hudShows = [&](const QString& name) {
+        return waitForPanelElement({ATSPI_ROLE_LABEL}, [&](const QString& shown) { return shown == name; }).has_value();
+    };
+    const auto writtenSteps = [&] {
+        const std::vector<CaptureSession> sessions = SessionStore(library.path()).loadAll();
+        return sessions.size() == 1 ? int(sessions.front().steps.size()) : -1;
+    };
+    const auto stepNow = [&](int count) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+        press(QStringLiteral("alt+super+4"));
+        return test::waitUntil([&] { return writtenSteps() == count; }, 30s);
+    };
+    const auto click = [&](const QString& button, int count) {
+        const std::optional<QRectF> where = fixture.rectOf(button);
+        if (where)
+            input.click(where->center().toPoint());
+        return where && test::waitUntil([&] { return writtenSteps() == count; }, 30s);
+    };
+
+    press(QStringLiteral("alt+super+5"));
+    ASSERT_TRUE(test::waitUntil([&] { return phase() == "capturing"; }, 60s))
+        << application.readAllStandardError().toStdString();
+    const QString capturing = QVLocalized("menu.status.capturing");
+    EXPECT_TRUE(hudShows(capturing));
+    EXPECT_TRUE(hudShows(QStringLiteral("#0")));
+    ASSERT_TRUE(stepNow(1));
+    EXPECT_TRUE(hudShows(QStringLiteral("#1")));
+    press(QStringLiteral("alt+super+6"));
+    EXPECT_TRUE(hudShows(QVLocalized("menu.status.paused")));
+    press(QStringLiteral("alt+super+6"));
+    EXPECT_TRUE(hudShows(capturing));
+
+    ASSERT_TRUE(click(QStringLiteral("saveButton"), 2));
+    ASSERT_TRUE(click(QStringLiteral("archiveButton"), 3)) << "a click on a disabled button is a step, skipped";
+    EXPECT_TRUE(hudShows(QStringLiteral("#2"))) << "the HUD counts the kept steps";
+
+    // The HUD's menu, whose items the accessibility bus does not list: its first
+    // item lies just under the button, where the backdrop shows while it is shut.
+    const auto more = waitForPanelElement(
+        {ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON}, [](const QString& shown) { return shown == QVLocalized("hud.more"); });
+    ASSERT_TRUE(more);
+    const QPoint firstItem(qRound(more->bounds->center().x()) - 50, qRound(more->bounds->bottom()) + 14);
+    ASSERT_TRUE(Backdrop::showsBackdrop(backdrop.shownAt(firstItem), 0));
+    input.click(more->bounds->center().toPoint());
+    ASSERT_TRUE(test::waitUntil([&] { return !Backdrop::showsBackdrop(backdrop.shownAt(firstItem), 0); }, 30s));
+    input.click(firstItem); // Show Live Document
+    QElapsedTimer documentShown;
+    documentShown.start();
+    const CaptureSession captured = SessionStore(library.path()).loadAll().front();
+    const auto titled = [&](int index) {
+        return [title = captured.steps.at(std::size_t(index)).title](const QString& shown) { return shown == title; };
+    };
+    const auto kept = waitForPanelElement({ATSPI_ROLE_LABEL}, titled(1));
+    EXPECT_TRUE(kept) << "the kept click on Save is listed";
+    // A control of the live document, scrolled into its view and pressed.
+    const auto pressInLiveDocument = [&](std::initializer_list<int> roles, const QString& name) {
+        std::optional<QRectF> view;
+        for (const WindowInfo& window : WindowSystem::system().windows()) {
+            if (window.processID == application.processId() && window.title == QVLocalized("liveDocument.title"))
+                view = window.frame.adjusted(0, 0, 0, -20);
+        }
+        std::optional<test::AccessibleElement> control;
+        const bool inView = view && test::waitUntil([&] {
+            control = panelElement(roles, [&](const QString& shown) { return shown == name; });
+            if (control && view->contains(control->bounds->center()))
+                return true;
+            input.scroll(view->center(), false);
+            return false;
+        }, 30s);
+        if (inView)
+            input.click(control->bounds->center().toPoint());
+        return inView;
+    };
+    const QString skippedLine = QVLocalized("liveDocument.skipped", qint64(1));
+    ASSERT_TRUE(pressInLiveDocument({ATSPI_ROLE_CHECK_BOX, ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON}, skippedLine));
+    EXPECT_TRUE(waitForPanelElement({ATSPI_ROLE_LABEL}, titled(2))) << "the skipped click on Archive is listed";
+    const QString reason = QVLocalized("intelligence.reason.disabled");
+    EXPECT_TRUE(waitForPanelElement({ATSPI_ROLE_LABEL}, [&](const QString& shown) { return shown.startsWith(reason); }))
+        << "with its reason";
+    const QString include = QVLocalized("liveDocument.include");
+    ASSERT_TRUE(pressInLiveDocument({ATSPI_ROLE_PUSH_BUTTON}, include));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return !panelElement({ATSPI_ROLE_PUSH_BUTTON}, [&](const QString& shown) { return shown == include; }); }, 30s))
+        << "included, it is no longer offered";
+    EXPECT_TRUE(hudShows(QStringLiteral("#3")));
+
+    // Both panels over the backdrop where the user sees them (the HUD's count and
+    // the live document's header, which does not scroll), in a step taken now and
+    // in the movie's last stretch.
+    std::vector<QPoint> panelPoints;
+    const QString planning = QVLocalized("hud.ai.local"); // also the tool tip of the HUD's planning symbol
+    for (const test::AccessibleElement& element : test::showingElements(QStringLiteral("quillora"), ATSPI_ROLE_LABEL)) {
+        if (element.bounds && backdrop.area().contains(element.bounds->toRect())
+            && (element.name == "#3" || (element.name == planning && element.bounds->width() > 50)))
+            panelPoints.push_back(element.bounds->center().toPoint());
+    }
+    ASSERT_EQ(panelPoints.size(), 2u);
+    for (const QPoint point : panelPoints)
+        EXPECT_FALSE(Backdrop::showsBackdrop(backdrop.shownAt(point), 8)) << "nothing of a panel shows at " << point.x() << "," << point.y();
+    ASSERT_TRUE(stepNow(4));
+    test::waitUntil([&] { return documentShown.elapsed() > 1500; }, 5s); // some movie with the live document
+    press(QStringLiteral("alt+super+5"));
+    ASSERT_TRUE(test::waitUntil([&] { return SessionStore(library.path()).loadAll().front().isFinished; }, 60s));
+
+    const SessionStore store(library.path());
+    const CaptureSession session = store.loadAll().front();
+    ASSERT_EQ(session.steps.size(), 4u);
+    EXPECT_FALSE(session.steps[2].isSkipped) << "Include reached the guide";
+    const CaptureStep& last = session.steps[3];
+    const QImage shot(store.screenshotURL(session.id, last).value_or(QString()));
+    ASSERT_FALSE(shot.isNull());
+    const double scale = shot.width() / last.displayFrame.width();
+    for (const QPoint point : panelPoints) {
+        const QPoint inShot = ((QPointF(point) - last.displayFrame.topLeft()) * scale).toPoint();
+        EXPECT_TRUE(Backdrop::showsBackdrop(shot.pixel(inShot), 8)) << "screenshot at " << point.x() << "," << point.y();
+    }
+    MovieFrameReader reader(store.recordingURL(session).value_or(QString()));
+    int frames = 0;
+    reader.read({reader.duration() - 0.6, reader.duration() - 0.3}, backdrop.screenSize(),
+        [&](const MovieFrameReader::Frame& frame) {
+            ++frames;
+            for (const QPoint point : panelPoints)
+                EXPECT_TRUE(Backdrop::showsBackdrop(frame.image.pixel(point), 24))
+                    << "movie at " << frame.actualTime << ", " << point.x() << "," << point.y();
+        });
+    EXPECT_EQ(frames, 2);
 }
