@@ -82,18 +82,32 @@ int runApplication(int argc, char** argv)
     }
     if (SingleInstance::forward(files))
         return 0;
+    // What later starts hand over arrives on the event loop, once the delegate exists.
+    AppDelegate* launched = nullptr;
+    const SingleInstance instance([&launched](const QStringList& handedOver) {
+        if (!launched)
+            return;
+        if (handedOver.isEmpty())
+            launched->windowController().show();
+        else
+            launched->openFiles(handedOver);
+    });
+    if (instance.isHeldElsewhere()) {
+        // Another start got there first and is still starting: the files go to it, never to a second
+        // program beside it.
+        if (SingleInstance::forwardOnceListening(files, std::chrono::seconds(20)))
+            return 0;
+        std::cerr << QVLocalized(QStringLiteral("shell.error.instanceNotAnswering")).toStdString() << '\n'
+                  << std::flush;
+        return 1;
+    }
     trackEveryOwnWindow(application);
     // Closing the last window leaves the program running; it ends through the delegate's quit.
     application.setQuitOnLastWindowClosed(false);
     AppDelegate delegate;
+    launched = &delegate;
     QObject::connect(&delegate, &AppDelegate::readyToQuit, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     const TerminationSignals endSignals([&delegate] { delegate.terminate(); });
-    const SingleInstance instance([&delegate](const QStringList& handedOver) {
-        if (handedOver.isEmpty())
-            delegate.windowController().show();
-        else
-            delegate.openFiles(handedOver);
-    });
     QMetaObject::invokeMethod(
         &delegate,
         [&delegate, files] {

@@ -1,11 +1,13 @@
 #include "SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -40,8 +42,20 @@ bool SingleInstance::forward(const QStringList& files, const QString& name)
     socket.write("\n");
     if (!socket.waitForBytesWritten(answerMilliseconds))
         return false;
-    // The running program closes the connection once it has the list.
-    socket.waitForDisconnected(answerMilliseconds);
+    // The running program closes the connection once it has the list; one that
+    // never does may be ending or hung, and the files would be lost with it.
+    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(answerMilliseconds);
+}
+
+bool SingleInstance::forwardOnceListening(const QStringList& files, std::chrono::milliseconds patience,
+    const QString& name)
+{
+    const QDeadlineTimer deadline(patience);
+    while (!forward(files, name)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
     return true;
 }
 
@@ -54,8 +68,10 @@ SingleInstance::SingleInstance(std::function<void(const QStringList&)> received,
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // Held for the program's whole run, however long: only a dead holder makes it stale.
     m_lock.setStaleLockTime(0);
-    if (!m_lock.tryLock(0))
+    if (!m_lock.tryLock(0)) {
+        m_heldElsewhere = m_lock.error() == QLockFile::LockFailedError;
         return;
+    }
     // A socket left by a program that was killed answers nobody: it is replaced.
     if (!m_server->listen(name) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
         QLocalServer::removeServer(name);
@@ -69,6 +85,11 @@ SingleInstance::~SingleInstance() = default;
 bool SingleInstance::isListening() const
 {
     return m_server->isListening();
+}
+
+bool SingleInstance::isHeldElsewhere() const
+{
+    return m_heldElsewhere;
 }
 
 void SingleInstance::accept()

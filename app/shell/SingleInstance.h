@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 class QLocalServer;
@@ -23,9 +24,14 @@ public:
     // when there is one.
     static QString socketName();
 
-    // Hands `files` (absolute paths) to the running program; false when none
-    // answers or the socket is another user's.
+    // Hands `files` (absolute paths) to the running program; true once it has
+    // them, false when none answers or the socket is another user's.
     static bool forward(const QStringList& files, const QString& name = socketName());
+
+    // As `forward`, asking again until `patience` is over: for a program that
+    // holds the lock but is still starting.
+    static bool forwardOnceListening(const QStringList& files, std::chrono::milliseconds patience,
+        const QString& name = socketName());
 
     // Receives what later starts hand over; `received` gets each start's files on
     // the GUI thread. Does not listen while another program holds the lock.
@@ -34,6 +40,8 @@ public:
     ~SingleInstance() override;
 
     bool isListening() const;
+    // Whether another program holds the lock: this one is a second start.
+    bool isHeldElsewhere() const;
 
 private:
     void accept();
@@ -41,6 +49,7 @@ private:
     std::function<void(const QStringList&)> m_received;
     QLocalServer* m_server;
     QLockFile m_lock;
+    bool m_heldElsewhere = false;
 };
 
 } // namespace qv

@@ -67,8 +67,10 @@ TEST(SingleInstanceTest, AStartThatCouldNotHandOverLeavesTheSocketOfTheProgramTh
     std::vector<QStringList> received;
     auto first = std::make_unique<SingleInstance>([&](const QStringList& files) { received.push_back(files); }, name);
     ASSERT_TRUE(first->isListening());
+    EXPECT_FALSE(first->isHeldElsewhere());
     const SingleInstance racing([](const QStringList&) { ADD_FAILURE() << "the second start took the hand-overs"; }, name);
     EXPECT_FALSE(racing.isListening());
+    EXPECT_TRUE(racing.isHeldElsewhere()) << "a second start, which must not run beside the first";
 
     const QStringList files{QStringLiteral("/home/ann/Guides/Print a page.quillora")};
     std::atomic<int> forwarded{-1};
@@ -80,4 +82,21 @@ TEST(SingleInstanceTest, AStartThatCouldNotHandOverLeavesTheSocketOfTheProgramTh
 
     first.reset();
     EXPECT_TRUE(SingleInstance([](const QStringList&) {}, name).isListening()) << "the next program takes over";
+}
+
+TEST(SingleInstanceTest, AStartThatLostTheRaceHandsItsFilesOverOnceTheWinnerListens)
+{
+    const QString name
+        = test::isolatedHome() + QStringLiteral("/instance-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QStringList files{QStringLiteral("/home/ann/Guides/Print a page.quillora")};
+    std::atomic<int> forwarded{-1};
+    std::thread loser([&] { forwarded = SingleInstance::forwardOnceListening(files, std::chrono::seconds(30), name); });
+    std::vector<QStringList> received;
+    const SingleInstance winner([&](const QStringList& handedOver) { received.push_back(handedOver); }, name);
+    ASSERT_TRUE(winner.isListening());
+    EXPECT_TRUE(test::waitUntil([&] { return forwarded != -1; }));
+    loser.join();
+    EXPECT_EQ(forwarded, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received, std::vector<QStringList>{files});
 }
