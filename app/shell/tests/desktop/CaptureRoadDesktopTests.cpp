@@ -26,6 +26,7 @@
 #include <atspi/atspi.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -71,6 +72,26 @@ protected:
         application.setProcessEnvironment(environment);
         application.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), QStringList{});
         ASSERT_TRUE(application.waitForStarted(10000));
+    }
+
+    // Starts the program and waits until its library window shows and the hot keys are its. It
+    // registers them in the turn of its event loop that shows that window, and answers the
+    // accessibility bus only in later turns; asking the X server instead, by grabbing the key for a
+    // moment, could take it from the program just then.
+    void startHoldingTheHotKeys()
+    {
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                if (!shows(QStringLiteral("Quillora")))
+                    return false;
+                const std::vector<test::AccessibleElement> frames
+                    = test::showingElements(QStringLiteral("quillora"), ATSPI_ROLE_FRAME);
+                return std::any_of(frames.begin(), frames.end(),
+                    [](const test::AccessibleElement& frame) { return frame.name == QStringLiteral("Quillora"); });
+            },
+            60s))
+            << application.readAllStandardError().toStdString();
     }
 
     // A window of the program with this title, on screen.
@@ -175,16 +196,13 @@ private:
 
 TEST_F(CaptureRoadDesktopTest, TheHotKeyStartsACaptureAfterTheCountdownAndFinishesItIntoTheEditorOrTheLibrary)
 {
+    if (const QString reason = test::desktopUnavailableReason(true); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
     for (const bool opensEditor : {true, false}) {
         SCOPED_TRACE(opensEditor ? "editor" : "library");
         settings.setOpensEditorAfterCapture(opensEditor);
         const QStringList before = guides();
-        ASSERT_NO_FATAL_FAILURE(start());
-        ASSERT_TRUE(test::waitUntil([&] { return shows(QStringLiteral("Quillora")); }, 60s))
-            << application.readAllStandardError().toStdString();
-        // The window shows before the hot keys are registered: wait until another client cannot take
-        // the capture toggle.
-        ASSERT_TRUE(test::waitUntil([] { return !OtherClient().grab(XK_5, EventFlag::option | EventFlag::command); }, 60s));
+        ASSERT_NO_FATAL_FAILURE(startHoldingTheHotKeys());
 
         QElapsedTimer sincePress;
         sincePress.start();
@@ -211,8 +229,22 @@ TEST_F(CaptureRoadDesktopTest, TheHotKeyStartsACaptureAfterTheCountdownAndFinish
         if (opensEditor) {
             EXPECT_TRUE(test::waitUntil([&] { return shows(name); }, 60s)) << "the editor of " << name.toStdString();
         } else {
-            EXPECT_TRUE(test::waitUntil([&] { return shows(QStringLiteral("Quillora")); }, 60s));
-            EXPECT_FALSE(shows(name)) << "no editor";
+            // The library shows the finished guide; an editor would have opened in the same turn.
+            EXPECT_TRUE(test::waitUntil(
+                [&] {
+                    const std::vector<test::AccessibleElement> cards
+                        = test::showingElements(QStringLiteral("quillora"), ATSPI_ROLE_PUSH_BUTTON);
+                    return std::any_of(cards.begin(), cards.end(), [&](const test::AccessibleElement& card) {
+                        return card.name.startsWith(name + QStringLiteral(", "));
+                    });
+                },
+                60s))
+                << "the library with the guide's card";
+            const std::vector<test::AccessibleElement> frames
+                = test::showingElements(QStringLiteral("quillora"), ATSPI_ROLE_FRAME);
+            EXPECT_TRUE(std::none_of(frames.begin(), frames.end(),
+                [&](const test::AccessibleElement& frame) { return frame.name == name; }))
+                << "no editor";
         }
         ::kill(pid_t(application.processId()), SIGTERM);
         ASSERT_TRUE(application.waitForFinished(60000));
@@ -241,14 +273,11 @@ TEST_F(CaptureRoadDesktopTest, TheHUDAndTheLiveDocumentFollowTheCaptureAndShowIn
     const Backdrop backdrop;
     test::SyntheticInput input;
     settings.setOpensEditorAfterCapture(false);
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(test::waitUntil([&] { return shows(QStringLiteral("Quillora")); }, 60s))
-        << application.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startHoldingTheHotKeys());
     // Over the library window, which stays where it is when the window manager
     // cannot minimise it.
     test::FixtureApp fixture({QStringLiteral("--at"), QStringLiteral("60,200")});
     ASSERT_TRUE(fixture.isReady()) << fixture.failure().toStdString();
-    ASSERT_TRUE(test::waitUntil([] { return !OtherClient().grab(XK_5, EventFlag::option | EventFlag::command); }, 60s));
 
     // A showing element of the capture panels (on the backdrop, so none of the
     // fixture's) with one of these roles whose name matches.
