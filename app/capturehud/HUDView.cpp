@@ -8,6 +8,7 @@
 #include "library/ElidingLabel.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -48,9 +49,14 @@ QColor tintColor(Tint tint, const QWidget* widget)
     return Qt::white;
 }
 
+constexpr double barTextSize = 10.5;
+// A desktop's font may run wider than the one the bar was measured for: the state text shrinks to
+// this before it is shortened.
+constexpr double smallestStatusTextSize = 9;
+
 QFont barFont()
 {
-    return QVFont::text(10.5, QFont::DemiBold);
+    return QVFont::text(barTextSize, QFont::DemiBold);
 }
 
 // The state's dot, 6 × 6.
@@ -205,6 +211,7 @@ HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), m_actions(
     m_dot = dot;
     m_status = new ElidingLabel(QString(), barFont(), white, Qt::ElideRight, status);
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_status->installEventFilter(this);
     statusRow->addWidget(dot, 0, Qt::AlignVCenter);
     statusRow->addWidget(m_status, 1, Qt::AlignVCenter);
     bar->addWidget(status, 1);
@@ -262,6 +269,7 @@ void HUDView::present(const HUDPresentation& presentation)
     m_presentation = presentation;
     static_cast<StateDot*>(m_dot)->setTint(presentation.dot);
     m_status->setFullText(presentation.statusKey.isEmpty() ? QString() : QVLocalized(presentation.statusKey));
+    fitStatusText();
     m_stepCount->setText(presentation.stepCountText);
     static_cast<PlanningSymbol*>(m_intelligence)->setSymbol(presentation.intelligenceSymbol,
                                                            presentation.intelligenceTint);
@@ -277,6 +285,25 @@ void HUDView::present(const HUDPresentation& presentation)
         items[qsizetype(index)]->setText(QVLocalized(item.key));
         items[qsizetype(index)]->setEnabled(item.enabled);
     }
+}
+
+void HUDView::fitStatusText()
+{
+    double size = barTextSize;
+    QFont font = barFont();
+    while (size > smallestStatusTextSize
+           && QFontMetricsF(font).horizontalAdvance(m_status->fullText()) > m_status->width()) {
+        size -= 0.25;
+        font = QVFont::text(size, QFont::DemiBold);
+    }
+    m_status->setFont(font);
+}
+
+bool HUDView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_status && event->type() == QEvent::Resize)
+        fitStatusText();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HUDView::paintEvent(QPaintEvent*)

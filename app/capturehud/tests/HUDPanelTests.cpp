@@ -1,12 +1,14 @@
 // The capture HUD: what it shows for each state of the capture engine, its controls, and the window.
 #include "CaptureHudTest.h"
 #include "Gallery.h"
+#include "QVFont.h"
 #include "QVLocalized.h"
 #include "capturehud/CapturePanelPlacement.h"
 #include "capturehud/HUDPanel.h"
 #include "library/ElidingLabel.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -163,6 +165,15 @@ TEST_F(HUDViewTest, TheStateTextGetsTheRoomTheFixedSectionsLeave)
         right = section->geometry().right();
     }
     EXPECT_EQ(right, 230 - 9 - 1);
+
+    // Each state's text in that room whole, at a size no smaller than 9 points, with the desktop's font.
+    for (const State state : {State::capturing, State::paused, State::finishing}) {
+        view.present(HUDPresentation::of(state, 1234, Intelligence::fallback, false));
+        const ElidingLabel& text = *view.statusLabel();
+        SCOPED_TRACE(text.fullText().toStdString());
+        EXPECT_LE(QFontMetricsF(text.font()).horizontalAdvance(text.fullText()), text.width());
+        EXPECT_GE(text.font().pointSizeF(), QVFont::text(9, QFont::DemiBold).pointSizeF() - 0.01);
+    }
 }
 
 TEST_F(HUDViewTest, Gallery)
