@@ -623,8 +623,9 @@ TEST_F(FirstGuideJourney, ACaptureFromTheLibraryBecomesAGuideThatNamesTheControl
                   QStringLiteral("null"), QStringLiteral("-")});
     ASSERT_TRUE(decode.waitForFinished(120000));
     EXPECT_EQ(decode.exitCode(), 0) << "the movie plays: " << decode.readAllStandardError().toStdString();
-    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
+    // Once the program has ended, so that what it wrote last (the background enrichment) is searched too.
     EXPECT_TRUE(running->endInOrder(60s));
+    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
 }
 
 // A soak of the same program, not run in CI (scripts/capture-soak.sh runs it): a capture of a
