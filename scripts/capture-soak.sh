@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The soak of a long capture (not run in CI): builds Quillora in Release with its tests, then, inside a
 # private headless desktop, starts the program with a fresh home, captures gtk3-widget-factory while
-# clicking through it for the given minutes (default 30), samples the program's resident memory every
-# half minute and checks that it stays flat. The samples and the verdict are printed at the end.
+# clicking through it for the given minutes (default 30), samples the program's resident memory and
+# the bytes its heap holds in use every half minute, and checks that they grow by no more than the
+# guide's steps account for. The samples and the verdict are printed at the end.
 #   scripts/capture-soak.sh [minutes]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

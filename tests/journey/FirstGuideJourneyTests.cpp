@@ -628,16 +628,21 @@ TEST_F(FirstGuideJourney, ACaptureFromTheLibraryBecomesAGuideThatNamesTheControl
     EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
 }
 
-// A soak of the same program, not run in CI (scripts/capture-soak.sh runs it): a capture of a
-// program nobody here wrote, clicked through for QV_SOAK_MINUTES (30 by default), keeps the
-// resident memory of quillora flat.
+// A soak of the same program, not run in CI (scripts/capture-soak.sh runs it in Release): a capture
+// of a program nobody here wrote, clicked through for QV_SOAK_MINUTES (30 by default), keeps the
+// memory of quillora flat apart from what the growing guide holds.
 TEST_F(FirstGuideJourney, DISABLED_ALongCaptureKeepsTheProgramsMemoryFlat)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the heap is counted in a build without sanitizers: run scripts/capture-soak.sh";
+#endif
     if (!test::hasProgram(factoryName))
         GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
     const int minutes
         = qEnvironmentVariableIsSet("QV_SOAK_MINUTES") ? qEnvironmentVariableIntValue("QV_SOAK_MINUTES") : 30;
-    ASSERT_NO_FATAL_FAILURE(start());
+    running = std::make_unique<test::RunningProgram>(home, folder.filePath(QStringLiteral("quillora.log")),
+                                                     QStringList(), test::RunningProgram::HeapProbe::on);
+    ASSERT_TRUE(running->isRunning());
     ASSERT_NO_FATAL_FAILURE(finishOnboarding());
     test::ServiceProcess factory;
     ASSERT_NO_FATAL_FAILURE(startCaptureOfTheFactory(factory));
@@ -649,31 +654,61 @@ TEST_F(FirstGuideJourney, DISABLED_ALongCaptureKeepsTheProgramsMemoryFlat)
                                                         {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 1")}};
     QElapsedTimer clock;
     clock.start();
-    std::vector<std::pair<double, qint64>> samples; // minutes since the start, resident bytes
-    const auto sample
-        = [&] { samples.emplace_back(double(clock.elapsed()) / 60000, running->residentBytes().value_or(0)); };
-    sample();
+    struct Sample {
+        double minute = 0; // since the start
+        std::size_t clicks = 0;
+        std::size_t steps = 0; // in the guide on disk
+        qint64 resident = 0; // bytes
+        qint64 liveHeap = 0; // bytes
+    };
+    std::vector<Sample> samples;
+    std::size_t clicks = 0;
+    const auto sample = [&] {
+        const std::optional<qint64> resident = running->residentBytes();
+        const std::optional<qint64> liveHeap = running->liveHeapBytes();
+        ASSERT_TRUE(resident && liveHeap) << "quillora ended during the capture, or its heap is not counted";
+        const std::optional<CaptureSession> draft = storedGuide();
+        samples.push_back(
+            {double(clock.elapsed()) / 60000, clicks, draft ? draft->steps.size() : 0, *resident, *liveHeap});
+    };
+    ASSERT_NO_FATAL_FAILURE(sample());
     for (std::size_t action = 0; clock.elapsed() < qint64(minutes) * 60000; ++action) {
+        // Taken before a click, two seconds after the last one, once that step's work is done.
+        if (double(clock.elapsed()) / 60000 >= samples.back().minute + 0.5) {
+            ASSERT_NO_FATAL_FAILURE(sample());
+        }
         const auto& [role, name] = controls[action % controls.size()];
-        if (const std::optional<QRectF> bounds = test::accessibleBounds(factoryName, role, name))
+        if (const std::optional<QRectF> bounds = test::accessibleBounds(factoryName, role, name)) {
             input.click(centre(*bounds));
+            ++clicks;
+        }
         test::pause(2s);
-        if (double(clock.elapsed()) / 60000 >= samples.back().first + 0.5)
-            sample();
     }
+    ASSERT_NO_FATAL_FAILURE(sample());
     EXPECT_TRUE(finishCaptureByHotKey(600s)) << "the capture ends in a finished guide";
-    if (const std::optional<CaptureSession> guide = storedGuide())
-        std::printf("soak: %zu steps\n", guide->steps.size());
-    for (const auto& [minute, bytes] : samples)
-        std::printf("soak: %6.1f min  %8.1f MiB\n", minute, double(bytes) / (1 << 20));
-    // Flat: once the first tenth of the time has passed, it grows by less than a tenth.
-    const auto settled
-        = std::find_if(samples.begin(), samples.end(), [&](const auto& each) { return each.first >= minutes / 10.0; });
+    for (const Sample& each : samples)
+        std::printf("soak: %6.1f min  %5zu steps  resident %7.1f MiB  live heap %6.1f MiB\n", each.minute,
+                    each.steps, double(each.resident) / (1 << 20), double(each.liveHeap) / (1 << 20));
+    // Flat apart from the guide: from the first tenth of the time on, memory grows by a bounded
+    // amount for each step made. A step adds about 3 KiB of live heap (its record in the guide,
+    // 1.6 KiB, and its texts), so the live heap may grow by 6 KiB a step. Resident memory also
+    // keeps the freed pages of the copies each step makes of the whole guide to plan and write it,
+    // about 20 KiB more a step measured (they grow with the guide), and the movie encoder's buffers,
+    // which the kernel fills in 2-MiB pages as they come into use: it may grow by 48 KiB a step.
+    // A kept picture, or a kept copy of the guide, exceeds both.
+    const auto settled = std::find_if(samples.begin(), samples.end(),
+                                      [&](const Sample& each) { return each.minute >= minutes / 10.0; });
     ASSERT_NE(settled, samples.end());
-    const qint64 most = std::max_element(settled, samples.end(), [](const auto& a, const auto& b) {
-                            return a.second < b.second;
-                        })->second;
-    EXPECT_LT(double(most), double(settled->second) * 1.1) << "resident memory grew during the capture";
+    const Sample& last = samples.back();
+    ASSERT_GT(last.steps, settled->steps);
+    ASSERT_GE(2 * (last.steps - settled->steps), last.clicks - settled->clicks) << "most clicks make a step";
+    const double steps = double(last.steps - settled->steps);
+    const double liveHeapPerStep = double(last.liveHeap - settled->liveHeap) / steps;
+    const double residentPerStep = double(last.resident - settled->resident) / steps;
+    std::printf("soak: per step made after %.1f min: live heap %.1f KiB, resident %.1f KiB\n", settled->minute,
+                liveHeapPerStep / 1024, residentPerStep / 1024);
+    EXPECT_LT(liveHeapPerStep, 6 * 1024.0) << "the heap grew by more than the guide holds";
+    EXPECT_LT(residentPerStep, 48 * 1024.0) << "resident memory grew by more than the guide and its writes need";
     EXPECT_TRUE(running->endInOrder(120s));
 }
 

@@ -11,7 +11,8 @@
 
 namespace qv::test {
 
-RunningProgram::RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments)
+RunningProgram::RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments,
+                               HeapProbe heapProbe)
     : m_errorLog(errorLog)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -25,6 +26,11 @@ RunningProgram::RunningProgram(const QString& home, const QString& errorLog, con
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    if (heapProbe == HeapProbe::on) {
+        m_liveHeapFile = errorLog + QStringLiteral(".heap");
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_LIVE_HEAP_PROBE));
+        environment.insert(QStringLiteral("QV_LIVE_HEAP_FILE"), m_liveHeapFile);
+    }
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(home);
     m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -66,6 +72,16 @@ std::optional<qint64> RunningProgram::residentBytes() const
 std::optional<qint64> RunningProgram::peakResidentBytes() const
 {
     return isRunning() ? memoryStatus(processID(), "VmHWM") : std::nullopt;
+}
+
+std::optional<qint64> RunningProgram::liveHeapBytes() const
+{
+    QFile file(m_liveHeapFile);
+    if (m_liveHeapFile.isEmpty() || !isRunning() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 bytes = file.readAll().trimmed().toLongLong(&isNumber);
+    return isNumber ? std::optional(bytes) : std::nullopt;
 }
 
 bool RunningProgram::endInOrder(std::chrono::milliseconds timeout)

@@ -14,7 +14,11 @@ namespace qv::test {
 // is kept in a file beside the home, for the reasons of a failure.
 class RunningProgram {
 public:
-    RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments = {});
+    // Whether it is started with a probe that counts the bytes its heap holds in use.
+    enum class HeapProbe { off, on };
+
+    RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments = {},
+                   HeapProbe heapProbe = HeapProbe::off);
     // Kills it when it is still running.
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
@@ -26,6 +30,9 @@ public:
     std::optional<qint64> residentBytes() const;
     // The most memory it has held at once so far (the kernel's high-water mark), in bytes.
     std::optional<qint64> peakResidentBytes() const;
+    // The bytes its heap holds in use, as its probe counted them in the last quarter second: none
+    // without the probe or before its first count.
+    std::optional<qint64> liveHeapBytes() const;
     // Ends it as a desktop session does (SIGTERM) and waits for its end: whether it ended in order,
     // with status 0.
     bool endInOrder(std::chrono::milliseconds timeout);
@@ -40,6 +47,7 @@ public:
 private:
     QProcess m_process;
     QString m_errorLog;
+    QString m_liveHeapFile; // written by the probe; empty without it
 };
 
 } // namespace qv::test
