@@ -10,10 +10,12 @@
 #include <xcb/xfixes.h>
 
 #include <QPainter>
+#include <QRegion>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 namespace qv {
 
@@ -173,14 +175,45 @@ std::optional<QRect> X11Grabber::windowFrame(quint32 windowID, bool onlyWhenShow
     return xcb::windowBounds(m_connection, m_root, windowID, m_frameExtents);
 }
 
+// Only what shows of them: an own window under another program's window (an editor left open
+// behind the recorded application, or a library window the window manager did not minimise) is not
+// in the picture, and painting over it would hide what the user works in.
 std::vector<QRect> X11Grabber::ownWindowRects() const
 {
-    std::vector<QRect> rects;
-    for (const quint32 id : OwnWindows::ids()) {
-        if (const auto frame = windowFrame(id, true))
-            rects.push_back(*frame);
+    const std::vector<quint32> own = OwnWindows::ids();
+    if (own.empty())
+        return {};
+    std::unordered_map<xcb_window_t, quint32> ownTopLevels; // the top-level window and the own window it holds
+    for (const quint32 id : own) {
+        if (const auto topLevel = xcb::topLevelOf(m_connection, m_root, id))
+            ownTopLevels.emplace(*topLevel, id);
     }
-    return rects;
+    const std::vector<xcb_window_t> children = xcb::rootChildrenTopDown(m_connection, m_root);
+    // Ask about every top-level window at once; the answers come back in one round trip.
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies;
+    for (const xcb_window_t child : children) {
+        attributeCookies.push_back(xcb_get_window_attributes(m_connection, child));
+        geometryCookies.push_back(xcb_get_geometry(m_connection, child));
+    }
+    QRegion above; // what the windows stacked above cover
+    QRegion shown;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto attributes = reply(m_connection, attributeCookies[i], xcb_get_window_attributes_reply);
+        const auto geometry = reply(m_connection, geometryCookies[i], xcb_get_geometry_reply);
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        QRect bounds(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                     geometry->height + 2 * geometry->border_width);
+        if (const auto ownWindow = ownTopLevels.find(children[i]); ownWindow != ownTopLevels.end()) {
+            // Not reparented: the frame a window manager may draw around it lies outside the window.
+            if (ownWindow->second == children[i])
+                bounds = windowFrame(ownWindow->second, false).value_or(bounds);
+            shown += QRegion(bounds).subtracted(above);
+        }
+        above += bounds;
+    }
+    return std::vector<QRect>(shown.begin(), shown.end());
 }
 
 std::optional<OwnWindowMask::Overlay> X11Grabber::pointerOverlay(const QRect& area) const

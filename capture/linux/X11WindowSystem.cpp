@@ -218,13 +218,8 @@ std::optional<quint32> X11WindowSystem::managedClient(quint32 topLevel) const
 
 std::vector<quint32> X11WindowSystem::rootChildrenTopDown() const
 {
-    const auto tree = reply(m_connection, xcb_query_tree(m_connection, m_root), xcb_query_tree_reply);
-    if (!tree)
-        return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    // The server lists children bottom to top.
-    return std::vector<quint32>(std::make_reverse_iterator(children + xcb_query_tree_children_length(tree.get())),
-                                std::make_reverse_iterator(children));
+    const std::vector<xcb_window_t> children = xcb::rootChildrenTopDown(m_connection, m_root);
+    return std::vector<quint32>(children.begin(), children.end());
 }
 
 std::vector<WindowInfo> X11WindowSystem::windows() const

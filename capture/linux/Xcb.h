@@ -6,8 +6,10 @@
 #include <QRect>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qv::xcb {
 
@@ -48,6 +50,32 @@ inline Connection connect(const QByteArray& displayName)
         return {};
     }
     return {connection, screens.data};
+}
+
+// The root window's children, the top-level windows (window manager frames, popups), the topmost
+// first; the server lists them bottom to top.
+inline std::vector<xcb_window_t> rootChildrenTopDown(xcb_connection_t* connection, xcb_window_t root)
+{
+    const auto tree = reply(connection, xcb_query_tree(connection, root), xcb_query_tree_reply);
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return std::vector<xcb_window_t>(std::make_reverse_iterator(children + xcb_query_tree_children_length(tree.get())),
+                                     std::make_reverse_iterator(children));
+}
+
+// The child of the root that holds a window (its window manager's frame, or the window itself);
+// none when the window is gone.
+inline std::optional<xcb_window_t> topLevelOf(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window)
+{
+    while (true) {
+        const auto tree = reply(connection, xcb_query_tree(connection, window), xcb_query_tree_reply);
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            return window;
+        window = tree->parent;
+    }
 }
 
 // A window's present bounds on the root window, with the frame its window manager draws around it

@@ -135,12 +135,23 @@ TEST_F(MediaDesktopTest, AScreenshotOfAWindowHasItsPixelsAndNoneOfTheProgramsOwn
     const QRect own(bounds->toAlignedRect().center() - QPoint(50, 50), QSize(100, 100));
     ColourWindow panel(own, red, false);
     ASSERT_TRUE(shown(panel, red));
+    const QPoint origin = bounds->toAlignedRect().topLeft();
     OwnWindows::add(panel.id());
     const CapturedFrame hidden = capturer.capture(bounds->center(), *bounds);
+    EXPECT_EQ(hidden.image.pixel(own.center() - origin), blue);
+    {
+        // Partly under another program's window: that window is in the picture, and only the part of
+        // the own window that shows is painted over.
+        constexpr QRgb green = qRgb(0x20, 0xB0, 0x40);
+        ColourWindow cover(QRect(own.topLeft(), QSize(50, 100)), green, false);
+        ASSERT_TRUE(shown(cover, green));
+        const CapturedFrame partly = capturer.capture(bounds->center(), *bounds);
+        EXPECT_EQ(partly.image.pixel(own.topLeft() + QPoint(25, 50) - origin), green) << "the window above it";
+        EXPECT_EQ(partly.image.pixel(own.topLeft() + QPoint(75, 50) - origin), blue) << "the part that shows";
+    }
     OwnWindows::remove(panel.id());
-    EXPECT_EQ(hidden.image.pixel(own.center() - bounds->toAlignedRect().topLeft()), blue);
     const CapturedFrame seen = capturer.capture(bounds->center(), *bounds);
-    EXPECT_EQ(seen.image.pixel(own.center() - bounds->toAlignedRect().topLeft()), red);
+    EXPECT_EQ(seen.image.pixel(own.center() - origin), red);
 }
 
 TEST_F(MediaDesktopTest, PicturesKeptWhileMoreAreTakenKeepTheirPixels)
