@@ -34,6 +34,13 @@ const QString factoryName = QStringLiteral("gtk3-widget-factory");
 // The title a step is renamed to, and the words a redaction must hide in every export.
 const QString renamedTitle = QStringLiteral("Open the project form");
 const QString hiddenWords = QStringLiteral("New Project");
+const QString typed = QStringLiteral("zebra");
+
+// A rectangle of the step picture, as fractions of its size, from where a drag begins to where it ends.
+struct CanvasSpan {
+    QPointF from;
+    QPointF to;
+};
 
 class FirstGuideJourney : public ::testing::Test {
 protected:
@@ -289,9 +296,9 @@ protected:
         input.drag(from, to);
     }
 
-    // The first step renamed, a box drawn and the words of its picture redacted; the redaction
-    // taken back and made again.
-    void editFirstStep()
+    // The first step renamed, a box drawn and its picture redacted where `redaction` says; the
+    // redaction taken back and made again.
+    void editFirstStep(CanvasSpan redaction)
     {
         ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_TEXT, QStringLiteral("Title")));
         input.tap(XK_a, {XK_Control_L});
@@ -301,7 +308,8 @@ protected:
 
         ASSERT_NO_FATAL_FAILURE(drawWith(QStringLiteral("Rectangle"), onCanvas(0.45, 0.75), onCanvas(0.75, 0.85)));
         ASSERT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle}));
-        ASSERT_NO_FATAL_FAILURE(drawWith(QStringLiteral("Redaction"), onCanvas(0.12, 0.15), onCanvas(0.88, 0.40)));
+        ASSERT_NO_FATAL_FAILURE(drawWith(QStringLiteral("Redaction"), onCanvas(redaction.from.x(), redaction.from.y()),
+                                         onCanvas(redaction.to.x(), redaction.to.y())));
         ASSERT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle, AnnotationKind::redaction}));
 
         ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Undo")));
@@ -314,9 +322,20 @@ protected:
         EXPECT_EQ(guide->steps.front().title, renamedTitle);
     }
 
+    // The one document of this kind the journey saved in Documents; empty while there is none.
     QString document(const char* extension) const
     {
-        return home + QStringLiteral("/Documents/Example- Create a new project.") + QString::fromLatin1(extension);
+        const QDir documents(home + QStringLiteral("/Documents"));
+        const QStringList found
+            = documents.entryList({QStringLiteral("*.") + QString::fromLatin1(extension)}, QDir::Files);
+        return found.size() == 1 ? documents.filePath(found.front()) : QString();
+    }
+
+    // Waits for the document of this kind to be saved in full.
+    bool waitForDocument(const char* extension)
+    {
+        return test::waitUntil([&] { return !document(extension).isEmpty(); }, 120s)
+            && waitForFile(document(extension));
     }
 
     // The guide written as each format, through the export sheet and the save dialog.
@@ -353,7 +372,7 @@ protected:
             ASSERT_TRUE(waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
             input.tap(XK_Return);
             ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"), 120s));
-            ASSERT_TRUE(waitForFile(document(extension)));
+            ASSERT_TRUE(waitForDocument(extension));
             ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Done")));
             ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete")));
         }
@@ -363,10 +382,23 @@ protected:
     {
         return waitFor(
             ATSPI_ROLE_PUSH_BUTTON,
-            [](const test::AccessibleElement& element) {
-                return element.name.startsWith(exampleName + QStringLiteral(", "));
+            [&](const test::AccessibleElement& element) {
+                return element.name.startsWith(guideName + QStringLiteral(", "));
             },
             QStringLiteral("the guide's card"));
+    }
+
+    // The guide's editor closed, then opened again from its card with the renamed step, and closed.
+    void closeAndReopen()
+    {
+        ASSERT_TRUE(running->closeWindow(guideName));
+        ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, guideName));
+        const std::optional<test::AccessibleElement> card = waitForCard();
+        ASSERT_TRUE(card);
+        input.doubleClick(centre(*card->bounds));
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QStringLiteral("1 ") + renamedTitle));
+        ASSERT_TRUE(running->closeWindow(guideName));
+        ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, guideName));
     }
 
     // Chooses an entry of the guide's menu in the library with the keyboard (menus are not in the
@@ -375,9 +407,21 @@ protected:
     {
         const std::optional<test::AccessibleElement> card = waitForCard();
         ASSERT_TRUE(card);
-        input.click(centre(*card->bounds), 3);
-        // The menu takes the keyboard once it shows.
-        test::pause(500ms);
+        const QPointF pointer = centre(*card->bounds);
+        input.click(pointer, 3);
+        // The menu takes the keyboard once it shows: a popup of the program's beside the pointer, on
+        // whichever side has room.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                for (const QPointF corner : {QPointF(6, 6), QPointF(-6, 6), QPointF(6, -6), QPointF(-6, -6)}) {
+                    const auto hit = X11WindowSystem::shared().windowAt(pointer + corner);
+                    if (hit && hit->isPopup && hit->window.processID == running->processID())
+                        return true;
+                }
+                return false;
+            },
+            20s))
+            << "the card's menu never showed";
         for (const unsigned long key : keys)
             input.tap(key);
         input.tap(XK_Return);
@@ -390,7 +434,7 @@ protected:
         ASSERT_TRUE(waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export Project")));
         ASSERT_TRUE(waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
         input.tap(XK_Return);
-        ASSERT_TRUE(waitForFile(document("quillora")));
+        ASSERT_TRUE(waitForDocument("quillora"));
         EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(shownFolders()); }, 30s))
             << "the package is shown in its folder";
 
@@ -400,30 +444,41 @@ protected:
         EXPECT_TRUE(QDir(sessionsFolder()).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot));
     }
 
-    // The package handed to the program, as a file manager opens it: the guide is back in the library
-    // with its steps and marks, and opens in its editor.
-    void importPackage()
+    // The package handed to the program, as a file manager opens it.
+    void handOverPackage()
     {
         test::RunningProgram opener(home, folder.filePath(QStringLiteral("opener.log")), {document("quillora")});
         ASSERT_TRUE(opener.endsOnItsOwn(60s)) << "the second start hands the package over and ends";
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, exampleName));
+    }
+
+    // The package chosen with File › Import Project… (Ctrl+Shift+O) in the library window.
+    void importPackageFromTheMenu()
+    {
+        input.tap(XK_o, {XK_Control_L, XK_Shift_L});
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Import Project")));
+        // The dialog starts in its file name field.
+        ASSERT_NO_FATAL_FAILURE(type(document("quillora")));
+        input.tap(XK_Return);
+    }
+
+    // The imported guide is back in the library with its steps and marks, and opens in its editor.
+    void checkImported(std::size_t stepCount)
+    {
+        ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, guideName));
         ASSERT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QStringLiteral("1 ") + renamedTitle));
         const std::optional<CaptureSession> imported = storedGuide();
         ASSERT_TRUE(imported);
-        EXPECT_EQ(imported->steps.size(), 3u);
+        EXPECT_EQ(imported->steps.size(), stepCount);
         EXPECT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle, AnnotationKind::redaction}));
-        ASSERT_TRUE(running->closeWindow(exampleName));
-        ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, exampleName));
+        ASSERT_TRUE(running->closeWindow(guideName));
+        ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, guideName));
         EXPECT_TRUE(waitForCard()) << "the library shows it again";
     }
 
-    // What the exports hold: the titles, no script, whole pictures, and the redacted words nowhere
-    // in a picture of them.
-    void checkExports()
+    // What the exports hold: the titles, no script, a picture of every step; `checkPictures` then
+    // reads each format's pictures, in the order of the document.
+    void checkExports(const QStringList& titles, const std::function<void(const std::vector<QImage>&)>& checkPictures)
     {
-        const QStringList titles{renamedTitle, QStringLiteral("Type a name in \"Project name\""),
-                                 QStringLiteral("Click \"Create\"")};
-
         const QString pdfText = test::PDFReadBack::pageTexts(document("pdf")).join(u'\n');
         for (const QString& title : titles)
             EXPECT_TRUE(pdfText.contains(title)) << title.toStdString();
@@ -447,14 +502,10 @@ protected:
         for (const auto& [format, pictures] : {std::pair{"PDF", &pdfPictures}, std::pair{"HTML", &htmlPictures},
                                                std::pair{"Markdown", &std::as_const(markdownPictureList)}}) {
             SCOPED_TRACE(format);
-            ASSERT_GE(pictures->size(), titles.size()) << "a picture of every step";
-            QStringList words;
-            for (const QImage& picture : *pictures) {
+            ASSERT_GE(pictures->size(), std::size_t(titles.size())) << "a picture of every step";
+            for (const QImage& picture : *pictures)
                 ASSERT_FALSE(picture.isNull());
-                words.append(test::wordsIn(picture));
-            }
-            EXPECT_FALSE(words.join(u' ').contains(hiddenWords)) << "the redaction hides the words";
-            EXPECT_TRUE(words.join(u' ').contains(QStringLiteral("Create"))) << "the other pictures read as before";
+            checkPictures(*pictures);
         }
     }
 
@@ -463,74 +514,32 @@ protected:
 
     QTemporaryDir folder{test::isolatedHome() + QStringLiteral("/journey-XXXXXX")};
     QString home;
+    QString guideName; // the window title and card name of the journey's guide
     std::unique_ptr<test::RunningProgram> running;
     test::SyntheticInput input;
 };
 
-TEST_F(FirstGuideJourney, ANewUserMakesEditsExportsAndCarriesTheirFirstGuide)
-{
-    QElapsedTimer journey;
-    journey.start();
-    ASSERT_NO_FATAL_FAILURE(start());
-
-    ASSERT_NO_FATAL_FAILURE(finishOnboarding());
-
-    // The library is empty and offers the example.
-    EXPECT_TRUE(isShowing(ATSPI_ROLE_LABEL, QStringLiteral("0 guides")));
-    EXPECT_TRUE(QDir(sessionsFolder()).isEmpty());
-
-    // The first guide opens in its editor.
-    ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Open the Example")));
-    ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, exampleName));
-    const std::optional<CaptureSession> opened = storedGuide();
-    ASSERT_TRUE(opened);
-    ASSERT_EQ(opened->steps.size(), 3u);
-    for (std::size_t i = 0; i < opened->steps.size(); ++i)
-        EXPECT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QString::number(i + 1) + u' ' + opened->steps[i].title));
-    const QString redactedShot = *SessionStore(sessionsFolder()).screenshotURL(opened->id, opened->steps[0]);
-    ASSERT_TRUE(test::wordsIn(QImage(redactedShot)).contains(hiddenWords)) << "the picture shows the words at first";
-
-    ASSERT_NO_FATAL_FAILURE(editFirstStep());
-    ASSERT_NO_FATAL_FAILURE(exportDocuments());
-
-    // Closed, and opened again from the library with the edits.
-    ASSERT_TRUE(running->closeWindow(exampleName));
-    ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, exampleName));
-    const std::optional<test::AccessibleElement> card = waitForCard();
-    ASSERT_TRUE(card);
-    input.doubleClick(centre(*card->bounds));
-    ASSERT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QStringLiteral("1 ") + renamedTitle));
-    ASSERT_TRUE(running->closeWindow(exampleName));
-    ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, exampleName));
-
-    ASSERT_NO_FATAL_FAILURE(exportPackageAndDelete());
-    ASSERT_NO_FATAL_FAILURE(importPackage());
-
-    const std::optional<qint64> peak = running->peakResidentBytes();
-    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
-    const double seconds = double(journey.elapsed()) / 1000;
-    RecordProperty("journey_seconds", QString::number(seconds, 'f', 1).toStdString());
-    RecordProperty("peak_resident_mib", QString::number(double(peak.value_or(0)) / (1 << 20), 'f', 1).toStdString());
-    std::printf("journey: %.1f s, peak resident memory of quillora: %.1f MiB\n", seconds,
-                double(peak.value_or(0)) / (1 << 20));
-
-    ASSERT_NO_FATAL_FAILURE(checkExports());
-}
-
-// A capture started from the library's capture sheet on a program nobody here wrote: eight actions
-// (a check box, a button, a drop-down choice, a page, a field clicked, a shortcut and typing), the
-// capture hot key to finish, the editor with a step naming each control, the movie, and nothing of
-// what was typed anywhere under the home.
-TEST_F(FirstGuideJourney, ACaptureFromTheLibraryBecomesAGuideThatNamesTheControls)
+// The journey of a new user's first guide: onboarding, the empty library, a capture started from
+// the library's capture sheet on a program nobody here wrote with eight actions (a check box, a
+// button, a drop-down choice, a page, a field clicked, a shortcut and typing), the capture hot key to
+// finish, the editor with a step naming each control, a step renamed, a box and a redaction with
+// undo and redo, the three exports, the editor closed and reopened from the library, the project
+// package carried out, the guide deleted and the package imported again through File › Import
+// Project…. On disk: the movie plays, the exports hold the titles and no script, the redaction hides
+// its picture in every export, and nothing of what was typed is stored anywhere under the home.
+TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
 {
     if (!test::hasProgram(factoryName))
         GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    QElapsedTimer journey;
+    journey.start();
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(finishOnboarding());
+    EXPECT_TRUE(isShowing(ATSPI_ROLE_LABEL, QStringLiteral("0 guides")));
+    EXPECT_TRUE(QDir(sessionsFolder()).isEmpty());
     test::ServiceProcess factory;
     ASSERT_NO_FATAL_FAILURE(startCaptureOfTheFactory(factory));
 
-    const QString typed = QStringLiteral("zebra");
     struct Action {
         int role = 0; // of the control clicked; 0 for keys
         QString name;
@@ -592,7 +601,8 @@ TEST_F(FirstGuideJourney, ACaptureFromTheLibraryBecomesAGuideThatNamesTheControl
     ASSERT_TRUE(finishCaptureByHotKey(120s)) << "the capture ends in a finished guide";
     const std::optional<CaptureSession> guide = storedGuide();
     ASSERT_TRUE(guide);
-    ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, guide->name)) << "the editor opens";
+    guideName = guide->name;
+    ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, guideName)) << "the editor opens";
     QStringList titles;
     for (const CaptureStep& step : guide->steps)
         titles.append(step.title);
@@ -623,9 +633,78 @@ TEST_F(FirstGuideJourney, ACaptureFromTheLibraryBecomesAGuideThatNamesTheControl
                   QStringLiteral("null"), QStringLiteral("-")});
     ASSERT_TRUE(decode.waitForFinished(120000));
     EXPECT_EQ(decode.exitCode(), 0) << "the movie plays: " << decode.readAllStandardError().toStdString();
+    // Done with the recorded program, whose window would otherwise lie over the library's cards.
+    factory.stop();
+
+    // The first step's picture shows the check box's name until the redaction covers the whole of it;
+    // the second step's shows the toggle button's. Steps of one window show much the same words, so
+    // the exports are read picture by picture.
+    const QString firstShot = *SessionStore(sessionsFolder()).screenshotURL(guide->id, guide->steps[0]);
+    const QString firstWords = test::wordsIn(QImage(firstShot));
+    ASSERT_TRUE(firstWords.contains(QStringLiteral("checkbutton")))
+        << "the picture shows the words at first: " << firstWords.toStdString();
+    ASSERT_NO_FATAL_FAILURE(editFirstStep({{0.98, 0.98}, {0.02, 0.02}}));
+    titles[0] = renamedTitle;
+    ASSERT_NO_FATAL_FAILURE(exportDocuments());
+    ASSERT_NO_FATAL_FAILURE(closeAndReopen());
+    ASSERT_NO_FATAL_FAILURE(exportPackageAndDelete());
+    ASSERT_NO_FATAL_FAILURE(importPackageFromTheMenu());
+    ASSERT_NO_FATAL_FAILURE(checkImported(actions.size()));
+
+    const std::optional<qint64> peak = running->peakResidentBytes();
     // Once the program has ended, so that what it wrote last (the background enrichment) is searched too.
-    EXPECT_TRUE(running->endInOrder(60s));
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
+    const double seconds = double(journey.elapsed()) / 1000;
+    RecordProperty("journey_seconds", QString::number(seconds, 'f', 1).toStdString());
+    RecordProperty("peak_resident_mib", QString::number(double(peak.value_or(0)) / (1 << 20), 'f', 1).toStdString());
+    std::printf("journey: %.1f s, peak resident memory of quillora: %.1f MiB\n", seconds,
+                double(peak.value_or(0)) / (1 << 20));
     EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
+
+    ASSERT_NO_FATAL_FAILURE(checkExports(titles, [](const std::vector<QImage>& pictures) {
+        EXPECT_FALSE(test::wordsIn(pictures[0]).contains(QStringLiteral("checkbutton")))
+            << "the redaction hides the first picture";
+        EXPECT_TRUE(test::wordsIn(pictures[1]).contains(QStringLiteral("togglebutton")))
+            << "the second picture reads as before";
+    }));
+}
+
+// The example guide the library offers, edited where its words are known: the redaction must hide
+// exactly the words it covers in every export while the other steps' words still read, and the
+// project package comes back when a file manager hands it to the running program.
+TEST_F(FirstGuideJourney, TheExampleGuideIsRedactedExactlyAndComesBackFromTheFileManager)
+{
+    guideName = exampleName;
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(finishOnboarding());
+
+    ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Open the Example")));
+    ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, exampleName));
+    const std::optional<CaptureSession> opened = storedGuide();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->steps.size(), 3u);
+    for (std::size_t i = 0; i < opened->steps.size(); ++i)
+        EXPECT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QString::number(i + 1) + u' ' + opened->steps[i].title));
+    const QString redactedShot = *SessionStore(sessionsFolder()).screenshotURL(opened->id, opened->steps[0]);
+    ASSERT_TRUE(test::wordsIn(QImage(redactedShot)).contains(hiddenWords)) << "the picture shows the words at first";
+
+    ASSERT_NO_FATAL_FAILURE(editFirstStep({{0.12, 0.15}, {0.88, 0.40}}));
+    ASSERT_NO_FATAL_FAILURE(exportDocuments());
+    ASSERT_NO_FATAL_FAILURE(closeAndReopen());
+    ASSERT_NO_FATAL_FAILURE(exportPackageAndDelete());
+    ASSERT_NO_FATAL_FAILURE(handOverPackage());
+    ASSERT_NO_FATAL_FAILURE(checkImported(3));
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
+
+    const QStringList titles{renamedTitle, QStringLiteral("Type a name in \"Project name\""),
+                             QStringLiteral("Click \"Create\"")};
+    ASSERT_NO_FATAL_FAILURE(checkExports(titles, [](const std::vector<QImage>& pictures) {
+        QStringList words;
+        for (const QImage& picture : pictures)
+            words.append(test::wordsIn(picture));
+        EXPECT_FALSE(words.join(u' ').contains(hiddenWords)) << "the redaction hides the words";
+        EXPECT_TRUE(words.join(u' ').contains(QStringLiteral("Create"))) << "the other pictures read as before";
+    }));
 }
 
 // A soak of the same program, not run in CI (scripts/capture-soak.sh runs it in Release): a capture
