@@ -174,10 +174,22 @@ protected:
     static void bringToFront(const QString& title, QPointF inside)
     {
         const X11WindowSystem& windows = X11WindowSystem::shared();
+        QString over; // what lies there instead, for the failure's reason
         ASSERT_TRUE(test::waitUntil(
             [&] {
-                if (const auto hit = windows.windowAt(inside); hit && hit->window.title == title)
+                const auto hit = windows.windowAt(inside);
+                if (hit && hit->window.title == title)
                     return true;
+                over = hit ? QStringLiteral("%1 (window %2 of process %3, %4×%5 at %6,%7%8)")
+                                 .arg(hit->window.title)
+                                 .arg(hit->window.id)
+                                 .arg(hit->window.processID)
+                                 .arg(hit->window.frame.width())
+                                 .arg(hit->window.frame.height())
+                                 .arg(hit->window.frame.x())
+                                 .arg(hit->window.frame.y())
+                                 .arg(hit->isPopup ? QStringLiteral(", a popup") : QString())
+                           : QStringLiteral("nothing");
                 for (const WindowInfo& window : windows.windows()) {
                     if (window.title == title) {
                         QProcess::execute(QStringLiteral("xdotool"),
@@ -188,7 +200,7 @@ protected:
                 return false;
             },
             20s))
-            << title.toStdString() << " never came to the front";
+            << title.toStdString() << " never came to the front: " << over.toStdString() << " lies there";
     }
 
     // Starts gtk3-widget-factory and a capture of its window from the library, with its window in
