@@ -168,16 +168,22 @@ protected:
             << "the capture never started";
     }
 
-    // Brings the window of another program with this title to the front where `inside` lies, as a
-    // person does before working in it: a window manager that cannot minimise the library window
-    // may leave it over the chosen window.
-    static void bringToFront(const QString& title, QPointF inside)
+    // Brings the window of another program with this title to the front where `inside` lies now, as
+    // a person does before working in it: a window manager that cannot minimise the library window
+    // may leave it over the chosen window. The point is read afresh each time, since the window
+    // manager may still move the window it has just placed.
+    static void bringToFront(const QString& title, const std::function<std::optional<QPointF>()>& inside)
     {
         const X11WindowSystem& windows = X11WindowSystem::shared();
         QString over; // what lies there instead, for the failure's reason
         ASSERT_TRUE(test::waitUntil(
             [&] {
-                const auto hit = windows.windowAt(inside);
+                const std::optional<QPointF> point = inside();
+                if (!point) {
+                    over = QStringLiteral("no point of it");
+                    return false;
+                }
+                const auto hit = windows.windowAt(*point);
                 if (hit && hit->window.title == title)
                     return true;
                 over = hit ? QStringLiteral("%1 (window %2 of process %3, %4×%5 at %6,%7%8)")
@@ -190,6 +196,7 @@ protected:
                                  .arg(hit->window.frame.y())
                                  .arg(hit->isPopup ? QStringLiteral(", a popup") : QString())
                            : QStringLiteral("nothing");
+                over += QStringLiteral(" at %1,%2").arg(point->x()).arg(point->y());
                 for (const WindowInfo& window : windows.windows()) {
                     if (window.title == title) {
                         QProcess::execute(QStringLiteral("xdotool"),
@@ -209,15 +216,14 @@ protected:
     {
         ASSERT_TRUE(factory.start(factoryName, {}, QProcessEnvironment::systemEnvironment()))
             << factory.failure().toStdString();
-        std::optional<QRectF> checkBox;
-        ASSERT_TRUE(test::waitUntil(
-            [&] {
-                checkBox = test::accessibleBounds(factoryName, ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton"));
-                return checkBox.has_value();
-            },
-            shownTimeout));
+        const auto checkBox = [] {
+            const std::optional<QRectF> bounds
+                = test::accessibleBounds(factoryName, ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton"));
+            return bounds ? std::optional(bounds->center()) : std::nullopt;
+        };
+        ASSERT_TRUE(test::waitUntil([&] { return checkBox().has_value(); }, shownTimeout));
         ASSERT_NO_FATAL_FAILURE(startCaptureOfWindow(QStringLiteral("Gtk3-widget-factory, ")));
-        ASSERT_NO_FATAL_FAILURE(bringToFront(factoryName, checkBox->center()));
+        ASSERT_NO_FATAL_FAILURE(bringToFront(factoryName, checkBox));
     }
 
     // The capture hot key, which starts and finishes a capture: Super+Alt+5.
