@@ -1,8 +1,22 @@
 #include "OwnWindowMask.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace qv {
+
+std::vector<QRect> OwnWindowMask::shownParts(const std::vector<StackedWindow>& topDown)
+{
+    QRegion above; // what the windows stacked higher hide
+    QRegion shown;
+    for (const StackedWindow& window : topDown) {
+        if (window.isOwn)
+            shown += QRegion(window.bounds).subtracted(above);
+        if (window.covers)
+            above += window.bounds;
+    }
+    return std::vector<QRect>(shown.begin(), shown.end());
+}
 
 void OwnWindowMask::apply(QImage& picture, const QRect& area, const std::vector<QRect>& windows,
                           const std::optional<Overlay>& overlay)

@@ -23,6 +23,19 @@ public:
         QPoint position;
     };
 
+    // A top-level window of the screen, as the stacking order lists it.
+    struct StackedWindow {
+        QRect bounds;
+        bool isOwn = false;
+        // Whether it hides what lies under it: not so for windows that draw nothing of their own
+        // (input-only windows, a compositing manager's overlay).
+        bool covers = true;
+    };
+
+    // The parts of the own windows that show, from the windows topmost first: an own window under
+    // another program's window is not in the picture where that window lies.
+    static std::vector<QRect> shownParts(const std::vector<StackedWindow>& topDown);
+
     // `picture` shows the screen pixels `area`; `windows` are the own windows' screen rectangles.
     // Paints over them, remembers the result as the clean picture of `area` and then draws the
     // overlay over the windows. The clean picture shares the pixels of `picture` rather than copy

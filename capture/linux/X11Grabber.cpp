@@ -10,12 +10,13 @@
 #include <xcb/xfixes.h>
 
 #include <QPainter>
-#include <QRegion>
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qv {
 
@@ -63,9 +64,13 @@ X11Grabber::X11Grabber(const QByteArray& displayName)
     m_hasCursorImages = fixes && fixes->major_version >= 1;
     const auto randr = reply(connection, xcb_randr_query_version(connection, 1, 5), xcb_randr_query_version_reply);
     m_hasMonitors = randr && (randr->major_version > 1 || randr->minor_version >= 5);
-    const char name[] = "_NET_FRAME_EXTENTS";
-    if (const auto atom = reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), xcb_intern_atom_reply))
-        m_frameExtents = atom->atom;
+    const auto intern = [connection](std::string_view name) -> xcb_atom_t {
+        const auto atom = reply(connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.data()),
+                                xcb_intern_atom_reply);
+        return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    m_frameExtents = intern("_NET_FRAME_EXTENTS");
+    m_clientList = intern("_NET_CLIENT_LIST");
 }
 
 X11Grabber::~X11Grabber()
@@ -162,23 +167,19 @@ QImage X11Grabber::grab(const QRect& area, OwnWindowMask& mask, bool withPointer
     return picture;
 }
 
-std::optional<QRect> X11Grabber::windowFrame(quint32 windowID, bool onlyWhenShown) const
+std::optional<QRect> X11Grabber::windowFrame(quint32 windowID) const
 {
     if (!isConnected() || windowID == 0)
         return std::nullopt;
-    if (onlyWhenShown) {
-        const auto attributes =
-            reply(m_connection, xcb_get_window_attributes(m_connection, windowID), xcb_get_window_attributes_reply);
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            return std::nullopt;
-    }
     return xcb::windowBounds(m_connection, m_root, windowID, m_frameExtents);
 }
 
 // Only what shows of them: an own window under another program's window (an editor left open
 // behind the recorded application, or a library window the window manager did not minimise) is not
-// in the picture, and painting over it would hide what the user works in.
-std::vector<QRect> X11Grabber::ownWindowRects() const
+// in the picture, and painting over it would hide what the user works in. Where a window manager
+// runs, only the frames of the windows it manages hide what lies under them: a compositing
+// manager's overlay and other windows of its own lie over everything but show what is beneath.
+std::vector<QRect> X11Grabber::ownWindowRects()
 {
     const std::vector<quint32> own = OwnWindows::ids();
     if (own.empty())
@@ -188,32 +189,46 @@ std::vector<QRect> X11Grabber::ownWindowRects() const
         if (const auto topLevel = xcb::topLevelOf(m_connection, m_root, id))
             ownTopLevels.emplace(*topLevel, id);
     }
-    const std::vector<xcb_window_t> children = xcb::rootChildrenTopDown(m_connection, m_root);
-    // Ask about every top-level window at once; the answers come back in one round trip.
-    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
-    std::vector<xcb_get_geometry_cookie_t> geometryCookies;
-    for (const xcb_window_t child : children) {
-        attributeCookies.push_back(xcb_get_window_attributes(m_connection, child));
-        geometryCookies.push_back(xcb_get_geometry(m_connection, child));
-    }
-    QRegion above; // what the windows stacked above cover
-    QRegion shown;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const auto attributes = reply(m_connection, attributeCookies[i], xcb_get_window_attributes_reply);
-        const auto geometry = reply(m_connection, geometryCookies[i], xcb_get_geometry_reply);
-        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        QRect bounds(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                     geometry->height + 2 * geometry->border_width);
-        if (const auto ownWindow = ownTopLevels.find(children[i]); ownWindow != ownTopLevels.end()) {
+    const std::optional<std::unordered_set<quint32>> managedFrames = managedTopLevels();
+    std::vector<OwnWindowMask::StackedWindow> stacked;
+    for (const xcb::TopLevelWindow& topLevel : xcb::viewableTopLevels(m_connection, m_root)) {
+        OwnWindowMask::StackedWindow window{
+            .bounds = topLevel.bounds,
+            .covers = !topLevel.isInputOnly && (!managedFrames || managedFrames->contains(topLevel.id))};
+        if (const auto ownWindow = ownTopLevels.find(topLevel.id); ownWindow != ownTopLevels.end()) {
+            window.isOwn = true;
             // Not reparented: the frame a window manager may draw around it lies outside the window.
-            if (ownWindow->second == children[i])
-                bounds = windowFrame(ownWindow->second, false).value_or(bounds);
-            shown += QRegion(bounds).subtracted(above);
+            if (ownWindow->second == topLevel.id)
+                window.bounds = windowFrame(ownWindow->second).value_or(window.bounds);
         }
-        above += bounds;
+        stacked.push_back(window);
     }
-    return std::vector<QRect>(shown.begin(), shown.end());
+    return OwnWindowMask::shownParts(stacked);
+}
+
+std::optional<std::unordered_set<quint32>> X11Grabber::managedTopLevels()
+{
+    if (m_clientList == XCB_ATOM_NONE)
+        return std::nullopt;
+    const std::vector<quint32> clients = xcb::cardinals(m_connection, m_root, m_clientList, XCB_ATOM_WINDOW, 4096);
+    if (clients.empty())
+        return std::nullopt; // no window manager lists them
+    // A window keeps its frame while it is managed, so each is looked up once.
+    std::unordered_map<quint32, quint32> known;
+    std::unordered_set<quint32> frames;
+    for (const quint32 client : clients) {
+        auto found = m_clientTopLevels.find(client);
+        if (found == m_clientTopLevels.end()) {
+            const auto topLevel = xcb::topLevelOf(m_connection, m_root, client);
+            if (!topLevel)
+                continue;
+            found = m_clientTopLevels.emplace(client, *topLevel).first;
+        }
+        known.insert(*found);
+        frames.insert(found->second);
+    }
+    m_clientTopLevels = std::move(known);
+    return frames;
 }
 
 std::optional<OwnWindowMask::Overlay> X11Grabber::pointerOverlay(const QRect& area) const

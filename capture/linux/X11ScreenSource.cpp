@@ -67,7 +67,7 @@ private:
             }
             const auto shownAt = Clock::now();
             if (m_request.window) {
-                if (const auto frame = m_grabber->windowFrame(*m_request.window, false))
+                if (const auto frame = m_grabber->windowFrame(*m_request.window))
                     area = *frame;
             }
             QImage picture = m_grabber->grab(area, mask, m_request.showsPointer);

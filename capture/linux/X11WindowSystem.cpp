@@ -47,19 +47,9 @@ struct X11WindowSystem::Atoms {
 
 namespace {
 
+using xcb::cardinals;
 using xcb::reply;
 using xcb::ReplyPointer;
-
-// One property of a window as 32-bit values (windows, cardinals); empty when absent.
-std::vector<quint32> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                               xcb_atom_t type, quint32 maximum)
-{
-    const auto answer = reply(connection, xcb_get_property(connection, 0, window, property, type, 0, maximum), xcb_get_property_reply);
-    if (!answer || answer->format != 32 || answer->type != type)
-        return {};
-    const auto* values = static_cast<const quint32*>(xcb_get_property_value(answer.get()));
-    return std::vector<quint32>(values, values + xcb_get_property_value_length(answer.get()) / 4);
-}
 
 std::optional<QByteArray> bytes(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                 xcb_atom_t type)
@@ -216,12 +206,6 @@ std::optional<quint32> X11WindowSystem::managedClient(quint32 topLevel) const
     return std::nullopt;
 }
 
-std::vector<quint32> X11WindowSystem::rootChildrenTopDown() const
-{
-    const std::vector<xcb_window_t> children = xcb::rootChildrenTopDown(m_connection, m_root);
-    return std::vector<quint32>(children.begin(), children.end());
-}
-
 std::vector<WindowInfo> X11WindowSystem::windows() const
 {
     if (!m_connection)
@@ -231,10 +215,9 @@ std::vector<WindowInfo> X11WindowSystem::windows() const
         ids = cardinals(m_connection, m_root, m_atoms->clientListStacking, XCB_ATOM_WINDOW, 4096);
         std::reverse(ids.begin(), ids.end());
     } else {
-        for (const quint32 child : rootChildrenTopDown()) {
-            const auto attributes = reply(m_connection, xcb_get_window_attributes(m_connection, child), xcb_get_window_attributes_reply);
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect)
-                ids.push_back(clientWindow(child));
+        for (const xcb::TopLevelWindow& window : xcb::viewableTopLevels(m_connection, m_root)) {
+            if (!window.isOverrideRedirect)
+                ids.push_back(clientWindow(window.id));
         }
     }
     std::vector<WindowInfo> result;
@@ -285,24 +268,12 @@ std::optional<X11WindowSystem::Hit> X11WindowSystem::windowAt(QPointF point) con
 {
     if (!m_connection)
         return std::nullopt;
-    const std::vector<quint32> children = rootChildrenTopDown();
-    // Ask about every top-level window at once; the answers come back in one round trip.
-    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
-    std::vector<xcb_get_geometry_cookie_t> geometryCookies;
-    for (const quint32 child : children) {
-        attributeCookies.push_back(xcb_get_window_attributes(m_connection, child));
-        geometryCookies.push_back(xcb_get_geometry(m_connection, child));
-    }
     std::optional<std::pair<quint32, bool>> found;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const auto attributes = reply(m_connection, attributeCookies[i], xcb_get_window_attributes_reply);
-        const auto geometry = reply(m_connection, geometryCookies[i], xcb_get_geometry_reply);
-        if (found || !attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        const QRectF bounds(geometry->x, geometry->y, geometry->width + 2.0 * geometry->border_width,
-                            geometry->height + 2.0 * geometry->border_width);
-        if (bounds.contains(point))
-            found = std::pair{children[i], attributes->override_redirect != 0};
+    for (const xcb::TopLevelWindow& window : xcb::viewableTopLevels(m_connection, m_root)) {
+        if (QRectF(window.bounds).contains(point)) {
+            found = std::pair{window.id, window.isOverrideRedirect};
+            break;
+        }
     }
     if (!found)
         return std::nullopt;

@@ -54,7 +54,6 @@ private:
     // WM_STATE, or none.
     std::optional<quint32> managedClient(quint32 topLevel) const;
     quint32 clientWindow(quint32 topLevel) const;
-    std::vector<quint32> rootChildrenTopDown() const;
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;

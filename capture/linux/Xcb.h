@@ -52,6 +52,18 @@ inline Connection connect(const QByteArray& displayName)
     return {connection, screens.data};
 }
 
+// One property of a window as 32-bit values (windows, cardinals); empty when absent.
+inline std::vector<quint32> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                      xcb_atom_t type, quint32 maximum)
+{
+    const auto answer
+        = reply(connection, xcb_get_property(connection, 0, window, property, type, 0, maximum), xcb_get_property_reply);
+    if (!answer || answer->format != 32 || answer->type != type)
+        return {};
+    const auto* values = static_cast<const quint32*>(xcb_get_property_value(answer.get()));
+    return std::vector<quint32>(values, values + xcb_get_property_value_length(answer.get()) / 4);
+}
+
 // The root window's children, the top-level windows (window manager frames, popups), the topmost
 // first; the server lists them bottom to top.
 inline std::vector<xcb_window_t> rootChildrenTopDown(xcb_connection_t* connection, xcb_window_t root)
@@ -62,6 +74,40 @@ inline std::vector<xcb_window_t> rootChildrenTopDown(xcb_connection_t* connectio
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     return std::vector<xcb_window_t>(std::make_reverse_iterator(children + xcb_query_tree_children_length(tree.get())),
                                      std::make_reverse_iterator(children));
+}
+
+// A top-level window as the server shows it.
+struct TopLevelWindow {
+    xcb_window_t id = XCB_WINDOW_NONE;
+    QRect bounds; // its border included
+    bool isOverrideRedirect = false;
+    bool isInputOnly = false; // draws nothing
+};
+
+// The top-level windows that are mapped and viewable, the topmost first. Every window is asked
+// about at once, so the answers come back in one round trip.
+inline std::vector<TopLevelWindow> viewableTopLevels(xcb_connection_t* connection, xcb_window_t root)
+{
+    const std::vector<xcb_window_t> children = rootChildrenTopDown(connection, root);
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies;
+    for (const xcb_window_t child : children) {
+        attributeCookies.push_back(xcb_get_window_attributes(connection, child));
+        geometryCookies.push_back(xcb_get_geometry(connection, child));
+    }
+    std::vector<TopLevelWindow> viewable;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto attributes = reply(connection, attributeCookies[i], xcb_get_window_attributes_reply);
+        const auto geometry = reply(connection, geometryCookies[i], xcb_get_geometry_reply);
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        viewable.push_back({.id = children[i],
+                            .bounds = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                                            geometry->height + 2 * geometry->border_width),
+                            .isOverrideRedirect = attributes->override_redirect != 0,
+                            .isInputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY});
+    }
+    return viewable;
 }
 
 // The child of the root that holds a window (its window manager's frame, or the window itself);

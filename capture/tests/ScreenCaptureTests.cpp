@@ -3,6 +3,8 @@
 #include "OwnWindowMask.h"
 #include "ScreenCapturer.h"
 
+#include <QRegion>
+
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -279,6 +281,37 @@ TEST(OwnWindowMask, DrawsThePointerInPlaceAndNeverIntoThePixelsItPaintsOverWindo
     mask.apply(third, area, {QRect(15, 15, 40, 40)});
     EXPECT_EQ(third.pixel(52, 52), blue);
     EXPECT_EQ(third.pixel(25, 25), blue);
+}
+
+TEST(OwnWindowMask, PaintsOverOnlyWhatShowsOfTheOwnWindows)
+{
+    using Window = OwnWindowMask::StackedWindow;
+    const QRect own(100, 100, 200, 100);
+    struct Case {
+        const char* name;
+        std::vector<Window> topDown;
+        QRegion shown;
+    };
+    const Case cases[]{
+        {"alone", {{own, true}}, QRegion(own)},
+        {"over another window", {{own, true}, {QRect(0, 0, 1000, 1000)}}, QRegion(own)},
+        {"partly under another window",
+         {{QRect(0, 0, 200, 1000)}, {own, true}},
+         QRegion(QRect(200, 100, 100, 100))},
+        {"wholly under another window", {{QRect(0, 0, 1000, 1000)}, {own, true}}, QRegion()},
+        {"under a window that draws nothing of its own",
+         {{QRect(0, 0, 1000, 1000), false, false}, {own, true}},
+         QRegion(own)},
+        {"two own windows, the lower one partly hidden",
+         {{QRect(0, 0, 150, 1000)}, {QRect(400, 100, 50, 50), true}, {own, true}},
+         QRegion(QRect(150, 100, 150, 100)) + QRegion(QRect(400, 100, 50, 50))},
+    };
+    for (const Case& each : cases) {
+        QRegion shown;
+        for (const QRect& part : OwnWindowMask::shownParts(each.topDown))
+            shown += part;
+        EXPECT_EQ(shown, each.shown) << each.name;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "DesktopTestSupport.h"
 #include "HeadlessServices.h"
 #include "MovieFixture.h"
+#include "OwnWindowMask.h"
 #include "OwnWindows.h"
 #include "RecordingEvidenceExtractor.h"
 #include "ScreenCapturer.h"
@@ -59,6 +60,13 @@ public:
     }
 
     quint32 id() const { return m_id; }
+
+    void moveTo(QPoint topLeft)
+    {
+        const uint32_t values[] = {uint32_t(topLeft.x()), uint32_t(topLeft.y())};
+        xcb_configure_window(m_connection, m_id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(m_connection);
+    }
 
     void setColour(QRgb colour)
     {
@@ -139,19 +147,42 @@ TEST_F(MediaDesktopTest, AScreenshotOfAWindowHasItsPixelsAndNoneOfTheProgramsOwn
     OwnWindows::add(panel.id());
     const CapturedFrame hidden = capturer.capture(bounds->center(), *bounds);
     EXPECT_EQ(hidden.image.pixel(own.center() - origin), blue);
-    {
-        // Partly under another program's window: that window is in the picture, and only the part of
-        // the own window that shows is painted over.
-        constexpr QRgb green = qRgb(0x20, 0xB0, 0x40);
-        ColourWindow cover(QRect(own.topLeft(), QSize(50, 100)), green, false);
-        ASSERT_TRUE(shown(cover, green));
-        const CapturedFrame partly = capturer.capture(bounds->center(), *bounds);
-        EXPECT_EQ(partly.image.pixel(own.topLeft() + QPoint(25, 50) - origin), green) << "the window above it";
-        EXPECT_EQ(partly.image.pixel(own.topLeft() + QPoint(75, 50) - origin), blue) << "the part that shows";
-    }
     OwnWindows::remove(panel.id());
     const CapturedFrame seen = capturer.capture(bounds->center(), *bounds);
     EXPECT_EQ(seen.image.pixel(own.center() - origin), red);
+}
+
+TEST_F(MediaDesktopTest, AnOwnWindowPartlyUnderAnotherProgramsWindowIsPaintedOverOnlyWhereItShows)
+{
+    constexpr QRgb red = qRgb(0xE0, 0x20, 0x20);
+    constexpr QRgb green = qRgb(0x20, 0xB0, 0x40);
+    ColourWindow own({300, 200, 300, 200}, red);
+    const auto ownBounds = shown(own, red);
+    ASSERT_TRUE(ownBounds);
+    const QRect ownRect = ownBounds->toAlignedRect();
+    // Another program's window, managed as well, over the left half of it.
+    ColourWindow cover({0, 0, 150, 200}, green);
+    ASSERT_TRUE(shown(cover, green));
+    cover.moveTo(ownRect.topLeft());
+    std::optional<QRectF> coverBounds;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            coverBounds = X11WindowSystem::shared().frame(cover.id());
+            return coverBounds && coverBounds->toAlignedRect().intersects(ownRect) && shown(cover, green);
+        },
+        10s));
+    const QRect coverRect = coverBounds->toAlignedRect();
+    const QPoint underCover = (ownRect & coverRect).center();
+    const QPoint showing(ownRect.right() - 10, ownRect.center().y());
+    ASSERT_FALSE(coverRect.contains(showing));
+
+    X11ScreenSource source; // a series of its own: nothing of the own window is known yet
+    OwnWindows::add(own.id());
+    const QImage picture = source.grab(ownRect);
+    OwnWindows::remove(own.id());
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixel(underCover - ownRect.topLeft()), green) << "the window over it is in the picture";
+    EXPECT_EQ(picture.pixel(showing - ownRect.topLeft()), OwnWindowMask::unknownPixel) << "the part that shows is not";
 }
 
 TEST_F(MediaDesktopTest, PicturesKeptWhileMoreAreTakenKeepTheirPixels)
