@@ -162,9 +162,13 @@ protected:
         ASSERT_TRUE(window);
         input.click(centre(*window->bounds));
         ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Start Capture")));
-        // After the countdown.
-        ASSERT_TRUE(test::waitUntil([&] { return !QDir(sessionsFolder()).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot); },
-                                    shownTimeout))
+        // After the countdown: the movie runs, and input is listened to from then on.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                const std::optional<CaptureSession> draft = storedGuide();
+                return draft && draft->recordingFile;
+            },
+            shownTimeout))
             << "the capture never started";
     }
 
@@ -176,6 +180,7 @@ protected:
     {
         const X11WindowSystem& windows = X11WindowSystem::shared();
         QString over; // what lies there instead, for the failure's reason
+        std::optional<QElapsedTimer> sinceAsked;
         ASSERT_TRUE(test::waitUntil(
             [&] {
                 const std::optional<QPointF> point = inside();
@@ -197,10 +202,22 @@ protected:
                                  .arg(hit->isPopup ? QStringLiteral(", a popup") : QString())
                            : QStringLiteral("nothing");
                 over += QStringLiteral(" at %1,%2").arg(point->x()).arg(point->y());
+                if (sinceAsked && sinceAsked->elapsed() < 500)
+                    return false; // give the window manager time to answer
+                sinceAsked.emplace().start();
                 for (const WindowInfo& window : windows.windows()) {
                     if (window.title == title) {
+                        // Raised as well as activated: a window manager may activate a window without
+                        // raising it.
+                        over += QStringLiteral("; %1 is %2×%3 at %4,%5")
+                                    .arg(title)
+                                    .arg(window.frame.width())
+                                    .arg(window.frame.height())
+                                    .arg(window.frame.x())
+                                    .arg(window.frame.y());
+                        const QString id = QString::number(window.id);
                         QProcess::execute(QStringLiteral("xdotool"),
-                                          {QStringLiteral("windowactivate"), QString::number(window.id)});
+                                          {QStringLiteral("windowraise"), id, QStringLiteral("windowactivate"), id});
                         break;
                     }
                 }
@@ -651,6 +668,13 @@ TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
                   QStringLiteral("null"), QStringLiteral("-")});
     ASSERT_TRUE(decode.waitForFinished(120000));
     EXPECT_EQ(decode.exitCode(), 0) << "the movie plays: " << decode.readAllStandardError().toStdString();
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("format=duration"), QStringLiteral("-of"),
+                                            QStringLiteral("csv=p=0"), *movie});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    // Eight actions, each after a rest of its own.
+    EXPECT_GE(probe.readAllStandardOutput().trimmed().toDouble(), 8.0) << "the movie lasts the capture";
     // Done with the recorded program, whose window would otherwise lie over the library's cards.
     factory.stop();
 
