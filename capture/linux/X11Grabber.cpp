@@ -13,10 +13,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace qv {
 
@@ -64,13 +62,9 @@ X11Grabber::X11Grabber(const QByteArray& displayName)
     m_hasCursorImages = fixes && fixes->major_version >= 1;
     const auto randr = reply(connection, xcb_randr_query_version(connection, 1, 5), xcb_randr_query_version_reply);
     m_hasMonitors = randr && (randr->major_version > 1 || randr->minor_version >= 5);
-    const auto intern = [connection](std::string_view name) -> xcb_atom_t {
-        const auto atom = reply(connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.data()),
-                                xcb_intern_atom_reply);
-        return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    };
-    m_frameExtents = intern("_NET_FRAME_EXTENTS");
-    m_clientList = intern("_NET_CLIENT_LIST");
+    const char name[] = "_NET_FRAME_EXTENTS";
+    if (const auto atom = reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), xcb_intern_atom_reply))
+        m_frameExtents = atom->atom;
 }
 
 X11Grabber::~X11Grabber()
@@ -176,10 +170,9 @@ std::optional<QRect> X11Grabber::windowFrame(quint32 windowID) const
 
 // Only what shows of them: an own window under another program's window (an editor left open
 // behind the recorded application, or a library window the window manager did not minimise) is not
-// in the picture, and painting over it would hide what the user works in. Where a window manager
-// runs, only the frames of the windows it manages hide what lies under them: a compositing
-// manager's overlay and other windows of its own lie over everything but show what is beneath.
-std::vector<QRect> X11Grabber::ownWindowRects()
+// in the picture, and painting over it would hide what the user works in. Windows that may let what
+// lies beneath show through (input-only, translucent) do not count as hiding it.
+std::vector<QRect> X11Grabber::ownWindowRects() const
 {
     const std::vector<quint32> own = OwnWindows::ids();
     if (own.empty())
@@ -189,12 +182,10 @@ std::vector<QRect> X11Grabber::ownWindowRects()
         if (const auto topLevel = xcb::topLevelOf(m_connection, m_root, id))
             ownTopLevels.emplace(*topLevel, id);
     }
-    const std::optional<std::unordered_set<quint32>> managedFrames = managedTopLevels();
     std::vector<OwnWindowMask::StackedWindow> stacked;
     for (const xcb::TopLevelWindow& topLevel : xcb::viewableTopLevels(m_connection, m_root)) {
-        OwnWindowMask::StackedWindow window{
-            .bounds = topLevel.bounds,
-            .covers = !topLevel.isInputOnly && (!managedFrames || managedFrames->contains(topLevel.id))};
+        OwnWindowMask::StackedWindow window{.bounds = topLevel.bounds,
+                                            .covers = !topLevel.isInputOnly && !topLevel.isTranslucent};
         if (const auto ownWindow = ownTopLevels.find(topLevel.id); ownWindow != ownTopLevels.end()) {
             window.isOwn = true;
             // Not reparented: the frame a window manager may draw around it lies outside the window.
@@ -204,31 +195,6 @@ std::vector<QRect> X11Grabber::ownWindowRects()
         stacked.push_back(window);
     }
     return OwnWindowMask::shownParts(stacked);
-}
-
-std::optional<std::unordered_set<quint32>> X11Grabber::managedTopLevels()
-{
-    if (m_clientList == XCB_ATOM_NONE)
-        return std::nullopt;
-    const std::vector<quint32> clients = xcb::cardinals(m_connection, m_root, m_clientList, XCB_ATOM_WINDOW, 4096);
-    if (clients.empty())
-        return std::nullopt; // no window manager lists them
-    // A window keeps its frame while it is managed, so each is looked up once.
-    std::unordered_map<quint32, quint32> known;
-    std::unordered_set<quint32> frames;
-    for (const quint32 client : clients) {
-        auto found = m_clientTopLevels.find(client);
-        if (found == m_clientTopLevels.end()) {
-            const auto topLevel = xcb::topLevelOf(m_connection, m_root, client);
-            if (!topLevel)
-                continue;
-            found = m_clientTopLevels.emplace(client, *topLevel).first;
-        }
-        known.insert(*found);
-        frames.insert(found->second);
-    }
-    m_clientTopLevels = std::move(known);
-    return frames;
 }
 
 std::optional<OwnWindowMask::Overlay> X11Grabber::pointerOverlay(const QRect& area) const

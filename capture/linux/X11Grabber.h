@@ -9,8 +9,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct xcb_connection_t;
@@ -48,19 +46,13 @@ public:
 
 private:
     QImage grabOnRoot(const QRect& area);
-    std::vector<QRect> ownWindowRects();
-    // The top-level windows that hold the windows a window manager manages (_NET_CLIENT_LIST); none
-    // when no window manager lists them.
-    std::optional<std::unordered_set<quint32>> managedTopLevels();
+    std::vector<QRect> ownWindowRects() const;
     // The pointer's picture where it lies in `area`, if it does.
     std::optional<OwnWindowMask::Overlay> pointerOverlay(const QRect& area) const;
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;
     quint32 m_frameExtents = 0;
-    quint32 m_clientList = 0;
-    // Managed windows and the top-level windows that hold them, as last seen.
-    std::unordered_map<quint32, quint32> m_clientTopLevels;
     QRect m_rootBounds;
     bool m_hasCursorImages = false;
     bool m_hasMonitors = false;

@@ -47,9 +47,19 @@ struct X11WindowSystem::Atoms {
 
 namespace {
 
-using xcb::cardinals;
 using xcb::reply;
 using xcb::ReplyPointer;
+
+// One property of a window as 32-bit values (windows, cardinals); empty when absent.
+std::vector<quint32> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                               xcb_atom_t type, quint32 maximum)
+{
+    const auto answer = reply(connection, xcb_get_property(connection, 0, window, property, type, 0, maximum), xcb_get_property_reply);
+    if (!answer || answer->format != 32 || answer->type != type)
+        return {};
+    const auto* values = static_cast<const quint32*>(xcb_get_property_value(answer.get()));
+    return std::vector<quint32>(values, values + xcb_get_property_value_length(answer.get()) / 4);
+}
 
 std::optional<QByteArray> bytes(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                 xcb_atom_t type)

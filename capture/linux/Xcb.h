@@ -52,18 +52,6 @@ inline Connection connect(const QByteArray& displayName)
     return {connection, screens.data};
 }
 
-// One property of a window as 32-bit values (windows, cardinals); empty when absent.
-inline std::vector<quint32> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                                      xcb_atom_t type, quint32 maximum)
-{
-    const auto answer
-        = reply(connection, xcb_get_property(connection, 0, window, property, type, 0, maximum), xcb_get_property_reply);
-    if (!answer || answer->format != 32 || answer->type != type)
-        return {};
-    const auto* values = static_cast<const quint32*>(xcb_get_property_value(answer.get()));
-    return std::vector<quint32>(values, values + xcb_get_property_value_length(answer.get()) / 4);
-}
-
 // The root window's children, the top-level windows (window manager frames, popups), the topmost
 // first; the server lists them bottom to top.
 inline std::vector<xcb_window_t> rootChildrenTopDown(xcb_connection_t* connection, xcb_window_t root)
@@ -82,6 +70,9 @@ struct TopLevelWindow {
     QRect bounds; // its border included
     bool isOverrideRedirect = false;
     bool isInputOnly = false; // draws nothing
+    // With an alpha channel: under a compositing manager its shadow or background may let what lies
+    // beneath show through.
+    bool isTranslucent = false;
 };
 
 // The top-level windows that are mapped and viewable, the topmost first. Every window is asked
@@ -105,7 +96,8 @@ inline std::vector<TopLevelWindow> viewableTopLevels(xcb_connection_t* connectio
                             .bounds = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
                                             geometry->height + 2 * geometry->border_width),
                             .isOverrideRedirect = attributes->override_redirect != 0,
-                            .isInputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY});
+                            .isInputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY,
+                            .isTranslucent = geometry->depth == 32});
     }
     return viewable;
 }

@@ -164,17 +164,17 @@ TEST_F(MediaDesktopTest, AnOwnWindowPartlyUnderAnotherProgramsWindowIsPaintedOve
     ColourWindow cover({0, 0, 150, 200}, green);
     ASSERT_TRUE(shown(cover, green));
     cover.moveTo(ownRect.topLeft());
-    std::optional<QRectF> coverBounds;
+    // Where it was asked to go: the window manager may first place it anywhere, over the own window too.
+    const QPoint underCover = ownRect.topLeft() + QPoint(20, ownRect.height() / 2);
+    const QPoint showing(ownRect.right() - 10, ownRect.center().y());
     ASSERT_TRUE(test::waitUntil(
         [&] {
-            coverBounds = X11WindowSystem::shared().frame(cover.id());
-            return coverBounds && coverBounds->toAlignedRect().intersects(ownRect) && shown(cover, green);
+            const std::optional<QRectF> coverBounds = X11WindowSystem::shared().frame(cover.id());
+            return coverBounds && coverBounds->toAlignedRect().contains(underCover)
+                && !coverBounds->toAlignedRect().contains(showing) && shown(cover, green);
         },
-        10s));
-    const QRect coverRect = coverBounds->toAlignedRect();
-    const QPoint underCover = (ownRect & coverRect).center();
-    const QPoint showing(ownRect.right() - 10, ownRect.center().y());
-    ASSERT_FALSE(coverRect.contains(showing));
+        10s))
+        << "the other window never moved over the left of the own window";
 
     X11ScreenSource source; // a series of its own: nothing of the own window is known yet
     OwnWindows::add(own.id());
