@@ -27,8 +27,8 @@ public:
     struct StackedWindow {
         QRect bounds;
         bool isOwn = false;
-        // Whether it hides what lies under it: not so for windows that draw nothing of their own
-        // (input-only windows, a compositing manager's overlay).
+        // Whether it hides what lies under it: not so for windows that draw nothing (input-only)
+        // or may let it show through (translucent).
         bool covers = true;
     };
 

@@ -172,6 +172,21 @@ protected:
             << "the capture never started";
     }
 
+    // A window's size and place, for the reasons of a failure.
+    static QString placement(const QRectF& frame)
+    {
+        return QStringLiteral("%1×%2 at %3,%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
+    }
+
+    // Runs xdotool, which types any text and holds keys as long as asked.
+    static void xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_EQ(process.exitCode(), 0);
+    }
+
     // Brings the window of another program with this title to the front where `inside` lies now, as
     // a person does before working in it: a window manager that cannot minimise the library window
     // may leave it over the chosen window. The point is read afresh each time, since the window
@@ -191,14 +206,11 @@ protected:
                 const auto hit = windows.windowAt(*point);
                 if (hit && hit->window.title == title)
                     return true;
-                over = hit ? QStringLiteral("%1 (window %2 of process %3, %4×%5 at %6,%7%8)")
+                over = hit ? QStringLiteral("%1 (window %2 of process %3, %4%5)")
                                  .arg(hit->window.title)
                                  .arg(hit->window.id)
                                  .arg(hit->window.processID)
-                                 .arg(hit->window.frame.width())
-                                 .arg(hit->window.frame.height())
-                                 .arg(hit->window.frame.x())
-                                 .arg(hit->window.frame.y())
+                                 .arg(placement(hit->window.frame))
                                  .arg(hit->isPopup ? QStringLiteral(", a popup") : QString())
                            : QStringLiteral("nothing");
                 over += QStringLiteral(" at %1,%2").arg(point->x()).arg(point->y());
@@ -209,12 +221,7 @@ protected:
                     if (window.title == title) {
                         // Raised as well as activated: a window manager may activate a window without
                         // raising it.
-                        over += QStringLiteral("; %1 is %2×%3 at %4,%5")
-                                    .arg(title)
-                                    .arg(window.frame.width())
-                                    .arg(window.frame.height())
-                                    .arg(window.frame.x())
-                                    .arg(window.frame.y());
+                        over += QStringLiteral("; %1 is %2").arg(title, placement(window.frame));
                         const QString id = QString::number(window.id);
                         QProcess::execute(QStringLiteral("xdotool"),
                                           {QStringLiteral("windowraise"), id, QStringLiteral("windowactivate"), id});
@@ -246,12 +253,8 @@ protected:
     // The capture hot key, which starts and finishes a capture: Super+Alt+5.
     static void pressCaptureHotKey()
     {
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("keydown"), QStringLiteral("super+alt+5"), QStringLiteral("sleep"),
-                       QStringLiteral("0.2"), QStringLiteral("keyup"), QStringLiteral("super+alt+5")});
-        ASSERT_TRUE(xdotool.waitForFinished(30000));
-        ASSERT_EQ(xdotool.exitCode(), 0);
+        xdotool({QStringLiteral("keydown"), QStringLiteral("super+alt+5"), QStringLiteral("sleep"), QStringLiteral("0.2"),
+                 QStringLiteral("keyup"), QStringLiteral("super+alt+5")});
     }
 
     // Finishes the capture with its hot key: whether its guide is then stored as finished in time.
@@ -269,11 +272,7 @@ protected:
     // Types text into the focused control as a keyboard does.
     static void type(const QString& text)
     {
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
-        ASSERT_TRUE(xdotool.waitForFinished(30000));
-        ASSERT_EQ(xdotool.exitCode(), 0);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
     }
 
     // Waits for a file to appear and stop growing.
