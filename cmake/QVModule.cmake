@@ -9,7 +9,9 @@ function(qv_target_defaults target)
 endfunction()
 
 if(QV_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # Line tables are all the sanitizers' reports need; full debug information made every test program
+  # about 400 MB, slowing links and filling disks.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
