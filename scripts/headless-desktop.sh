@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command inside a private headless desktop: an Xvfb display, a session D-Bus, the
 # accessibility bus (enabled) and the evilwm window manager. Every wait has a deadline, and every
-# process started here is stopped when the command ends, however it ends.
+# process of the desktop is stopped when the command ends, however it ends: also the services its
+# buses start on demand (the accessibility registry, the keyring, portals) and whatever left the
+# command's process group, and file systems mounted in the desktop's runtime folder are unmounted.
 #   scripts/headless-desktop.sh <command> [arguments...]
 # The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS and XDG_RUNTIME_DIR of the new desktop; its exit
 # status is returned.
@@ -28,8 +30,56 @@ state=$(mktemp -d "${TMPDIR:-/tmp}/quillora-desktop-XXXXXX")
 # The desktop's runtime files (the accessibility bus socket among them) stay inside it.
 mkdir -m 700 "$state/runtime"
 export XDG_RUNTIME_DIR="$state/runtime"
+# Every process of this desktop inherits this mark, the services a bus starts on demand too (they
+# get the bus's environment), also once they have left its process groups and been handed to init.
+export QV_HEADLESS_DESKTOP="$state"
+mark="QV_HEADLESS_DESKTOP=$state"
 pids=()
 command_pid=
+
+# marked_processes [pid...]: the processes that carry the mark, except the ones given. grep runs
+# without the mark, so that it does not find itself; the rest are builtins, since this script's
+# subshells were not started with the mark but every program it starts is. Processes that end
+# while grep reads make it fail, which says nothing about the others.
+marked_processes() {
+  local path pid
+  { env -u QV_HEADLESS_DESKTOP grep -lsxzF "$mark" /proc/[0-9]*/environ || true; } | while IFS= read -r path; do
+    pid=${path#/proc/}
+    pid=${pid%/environ}
+    case " $* " in *" $pid "*) ;; *) echo "$pid" ;; esac
+  done
+}
+
+# stop_marked [pid...]: asks every process that carries the mark, except the ones given, to end,
+# waits up to 5 s, then kills the rest.
+stop_marked() {
+  local left
+  left=$(marked_processes "$@")
+  [ -n "$left" ] || return 0
+  kill -TERM $left 2>/dev/null || true
+  for _ in $(seq 50); do
+    sleep 0.1
+    left=$(marked_processes "$@")
+    [ -n "$left" ] || return 0
+  done
+  kill -KILL $left 2>/dev/null || true
+}
+
+# unmount_leftovers: a service stopped before it could unmount (a portal's FUSE file system) leaves
+# its mount in the runtime folder, which would keep the folder from being removed.
+unmount_leftovers() {
+  local target
+  # Deepest first; the kernel writes a space in a path as \040.
+  awk '{ print $2 }' /proc/self/mounts | tac | while IFS= read -r target; do
+    target=$(printf '%b' "$target")
+    case "$target" in
+      "$state"/*)
+        fusermount3 -u -z "$target" 2>/dev/null || fusermount -u -z "$target" 2>/dev/null ||
+          umount -l "$target" 2>/dev/null || echo "headless desktop: could not unmount $target" >&2
+        ;;
+    esac
+  done
+}
 
 # stop_group <process group>: asks every process of the group to end, waits up to 5 s for its
 # leader, then kills whatever is left.
@@ -44,12 +94,17 @@ stop_group() {
 
 stop_all() {
   local status=$?
+  # A step that fails must not cut the rest of the clean-up short.
+  set +e
   # The command first, with everything it started (test programs, the applications they drive),
   # also when the script itself is stopped while the command runs.
   if [ -n "$command_pid" ]; then
     stop_group "$command_pid"
     wait "$command_pid" 2>/dev/null || true
   fi
+  # Then what the buses started and what left the command's group, while the display and the
+  # buses still run.
+  stop_marked "${pids[@]}"
   # Newest first: the window manager and the buses go before the display they live on.
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill -TERM "${pids[i]}" 2>/dev/null || true
@@ -62,6 +117,9 @@ stop_all() {
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  # Whatever was started meanwhile, or forked off by the buses as they ended.
+  stop_marked
+  unmount_leftovers
   rm -rf "$state"
   exit "$status"
 }
