@@ -1,5 +1,6 @@
 #include "QVButton.h"
 
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLengths.h"
 #include "QVMotion.h"
@@ -210,7 +211,7 @@ void QVButton::paintButton(QPainter& painter, const QVButtonLook& to, double t) 
     painter.setFont(font());
     const QString shown = metrics.elidedText(text(), Qt::ElideRight, textBox.width() + 0.5);
     painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
-    QVPainting::drawFocusRing(painter, *this, bounds, cornerRadius, label);
+    QVFocusMark::paint(painter, *this, bounds, cornerRadius, face);
 }
 
 void QVButton::enterEvent(QEnterEvent* event)

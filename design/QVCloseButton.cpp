@@ -1,6 +1,7 @@
 #include "QVCloseButton.h"
 
 #include "QVColor.h"
+#include "QVFocusMark.h"
 #include "QVLengths.h"
 #include "QVMotion.h"
 #include "QVPainting.h"
@@ -18,13 +19,12 @@ constexpr double symbolSize = 15;
 } // namespace
 
 QVCloseButton::QVCloseButton(const QString& accessibilityLabel, QWidget* parent)
-    : QAbstractButton(parent)
+    : QVAbstractButton(parent)
     , m_transition(new QVTransition(this))
 {
     setFixedSize(int(side), int(side));
     setToolTip(accessibilityLabel);
     setAccessibleName(accessibilityLabel);
-    setFocusPolicy(Qt::TabFocus);
     // The platform's cancel action, wherever the pointer and the focus are in the window.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -45,43 +45,35 @@ bool QVCloseButton::hitButton(const QPoint& position) const
     return offset.x() * offset.x() + offset.y() * offset.y() <= (side / 2) * (side / 2);
 }
 
-void QVCloseButton::paintEvent(QPaintEvent*)
+void QVCloseButton::paintControl(QPainter& painter, const QVControlState& state)
 {
     const double t = m_transition->progress();
     // How far the hover look is shown: towards 1 while hovering, towards 0 after.
-    const double shown = m_hovering ? t : 1 - t;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const double shown = state.hovered ? t : isHovered() ? 0 : 1 - t;
     const QRectF bounds(rect());
     QColor circle = QVColor::hover.resolve(this);
-    circle.setAlphaF(float(shown));
+    if (state.pressed)
+        circle = QVPainting::mix(circle, QVColor::text.resolve(this), 0.08);
+    circle.setAlphaF(float(state.pressed ? 1.0 : shown));
     painter.setPen(Qt::NoPen);
     painter.setBrush(circle);
     painter.drawEllipse(bounds);
-    const QColor glyph = QVPainting::mix(QVColor::textSecondary.resolve(this), QVColor::text.resolve(this), shown);
+    const QColor glyph = QVPainting::mix(QVColor::textSecondary.resolve(this), QVColor::text.resolve(this),
+                                         state.pressed ? 1.0 : shown);
     QVSymbol::paint(painter, bounds, QStringLiteral("xmark"), symbolSize, glyph);
-    QVPainting::drawFocusRing(painter, *this, bounds, side / 2);
-}
-
-void QVCloseButton::setHovering(bool hovering)
-{
-    if (hovering == m_hovering)
-        return;
-    m_hovering = hovering;
-    m_transition->start(QVMotion::hoverMilliseconds);
-    update();
+    QVFocusMark::paint(painter, *this, bounds, side / 2, circle);
 }
 
 void QVCloseButton::enterEvent(QEnterEvent* event)
 {
-    setHovering(true);
-    QAbstractButton::enterEvent(event);
+    m_transition->start(QVMotion::hoverMilliseconds);
+    QVAbstractButton::enterEvent(event);
 }
 
 void QVCloseButton::leaveEvent(QEvent* event)
 {
-    setHovering(false);
-    QAbstractButton::leaveEvent(event);
+    m_transition->start(QVMotion::hoverMilliseconds);
+    QVAbstractButton::leaveEvent(event);
 }
 
 } // namespace qv

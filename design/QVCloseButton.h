@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "QVAbstractButton.h"
 
 namespace qv {
 
@@ -9,25 +9,22 @@ class QVTransition;
 // A round close button, 30 by 30 points: an "xmark" symbol that darkens and a QVColor::hover
 // circle that appears under the pointer (0.12 s). Escape clicks it anywhere in its window. The tool
 // tip and the accessible name are `accessibilityLabel`. Connect to QAbstractButton::clicked.
-class QVCloseButton : public QAbstractButton {
+class QVCloseButton : public QVAbstractButton {
     Q_OBJECT
 
 public:
     explicit QVCloseButton(const QString& accessibilityLabel, QWidget* parent = nullptr);
 
-    bool isHovering() const { return m_hovering; }
+    bool isHovering() const { return isHovered(); }
     QSize sizeHint() const override;
     bool hitButton(const QPoint& position) const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintControl(QPainter& painter, const QVControlState& state) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
-    void setHovering(bool hovering);
-
-    bool m_hovering = false;
     QVTransition* m_transition;
 };
 

@@ -1,6 +1,7 @@
 #include "QVMenuTriggerLabel.h"
 
 #include "QVColor.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLengths.h"
 #include "QVPainting.h"
@@ -51,9 +52,13 @@ QSize QVMenuTriggerLabel::minimumSizeHint() const
 
 void QVMenuTriggerLabel::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
+    QVPainting::paintWithDisabledLook(*this, [this](QPainter& painter) { paintLabel(painter); });
+}
+
+void QVMenuTriggerLabel::paintLabel(QPainter& painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor foreground = (isEnabled() ? QVColor::text : QVColor::textMuted).resolve(this);
+    const QColor foreground = QVColor::text.resolve(this);
     const QRectF bounds(rect());
     double left = 0;
     if (m_systemImage) {
@@ -70,7 +75,7 @@ void QVMenuTriggerLabel::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, titleBox.width() + 0.5));
-    QVPainting::drawFocusRing(painter, *this, bounds, QVRadius::sm);
+    QVFocusMark::paint(painter, *this, bounds, QVRadius::sm);
 }
 
 } // namespace qv

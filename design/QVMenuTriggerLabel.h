@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace qv {
 
 // The control that opens a menu, drawn as its label: an optional leading symbol, the title, a
@@ -28,6 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintLabel(QPainter& painter);
+
     std::optional<QString> m_systemImage;
 };
 

@@ -1,7 +1,9 @@
 #include "QVPainting.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QWidget>
 
 namespace qv::QVPainting {
@@ -39,11 +41,25 @@ void strokeRoundedRectInside(QPainter& painter, const QRectF& rect, double radiu
     painter.restore();
 }
 
-void drawFocusRing(QPainter& painter, const QWidget& widget, const QRectF& rect, double radius, const QColor& color)
+void paintWithDisabledLook(QWidget& widget, const std::function<void(QPainter&)>& paint)
 {
-    if (!widget.hasFocus() || !widget.window()->testAttribute(Qt::WA_KeyboardFocusChange))
+    QPainter screen(&widget);
+    if (widget.isEnabled()) {
+        paint(screen);
         return;
-    strokeRoundedRectInside(painter, rect, radius, 2, color.isValid() ? color : QVColor::action.resolve(&widget));
+    }
+    const double ratio = widget.devicePixelRatioF();
+    QImage layer(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter layerPainter(&layer);
+    // As a painter on the widget starts.
+    layerPainter.setFont(widget.font());
+    layerPainter.setPen(widget.palette().color(widget.foregroundRole()));
+    paint(layerPainter);
+    layerPainter.end();
+    screen.setOpacity(disabledOpacity);
+    screen.drawImage(QPointF(0, 0), layer);
 }
 
 } // namespace qv::QVPainting

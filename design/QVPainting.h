@@ -5,11 +5,16 @@
 #include <QColor>
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 class QWidget;
 
 // Drawing helpers shared by the design system's widgets.
 namespace qv::QVPainting {
+
+// How much of a disabled control shows: every control of the windows dims to this when disabled.
+inline constexpr double disabledOpacity = 0.48;
 
 // Plain white in both looks (the accent button's label, the accent chip's text).
 inline constexpr QVDynamicColor plainWhite = {0xFFFFFF, 0xFFFFFF};
@@ -21,9 +26,8 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const
 // A line of `width` along the inside of the rounded rectangle's edge.
 void strokeRoundedRectInside(QPainter& painter, const QRectF& rect, double radius, double width,
                              const QColor& color);
-// The keyboard-focus ring of a control drawn by the design system, when it has focus from the
-// keyboard: in QVColor::action, or in `color` where the control's face is that colour.
-void drawFocusRing(QPainter& painter, const QWidget& widget, const QRectF& rect, double radius,
-                   const QColor& color = QColor());
+// Paints `widget` (from its paintEvent) through `paint`: as it is while enabled, else as one
+// picture at disabledOpacity, so that its parts do not show through each other.
+void paintWithDisabledLook(QWidget& widget, const std::function<void(QPainter&)>& paint);
 
 } // namespace qv::QVPainting

@@ -1,11 +1,13 @@
 #include "QVSymbol.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSet>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <utility>
 
@@ -17,6 +19,28 @@ static void registerSymbolResources()
 
 namespace qv::QVSymbol {
 namespace {
+
+// Calls its function whenever its widget's palette changes (the look in effect changed).
+class LookFollower : public QObject {
+public:
+    LookFollower(QWidget* widget, std::function<void()> refresh)
+        : QObject(widget)
+        , m_refresh(std::move(refresh))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            m_refresh();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_refresh;
+};
 
 // Symbol name -> freedesktop icon name. Names that icon themes rarely have are the design system's
 // own glyphs (design/symbols/), used when the theme has no icon of that name.
@@ -249,6 +273,18 @@ void paint(QPainter& painter, const QRectF& box, const QString& symbol, double s
     const QSizeF drawn = QSizeF(picture.size()) / ratio;
     painter.drawPixmap(QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), picture,
                        QRectF(picture.rect()));
+}
+
+QIcon icon(const QString& symbol, double size, QVDynamicColor color, const QWidget* widget)
+{
+    const double ratio = widget ? widget->devicePixelRatioF() : 1.0;
+    return QIcon(pixmap(symbol, size, color.resolve(widget), ratio));
+}
+
+void followLook(QWidget* widget, std::function<void()> refresh)
+{
+    refresh();
+    new LookFollower(widget, std::move(refresh));
 }
 
 } // namespace qv::QVSymbol

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "QVColor.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QRectF;
+class QWidget;
 
 // The symbols of the windows. Views name a symbol by its symbol name ("xmark", "tag.fill",
 // "chevron.up.chevron.down"); one table maps each to a freedesktop icon name, drawn from the
@@ -35,5 +40,12 @@ double boxSide(double size);
 QPixmap pixmap(const QString& symbol, double size, const QColor& color, double devicePixelRatio);
 // Draws the symbol in one colour, its square centred in `box`.
 void paint(QPainter& painter, const QRectF& box, const QString& symbol, double size, const QColor& color);
+
+// The symbol as an icon for Qt's own controls (line-edit actions), at `size` points in a colour
+// token as resolved for `widget`.
+QIcon icon(const QString& symbol, double size, QVDynamicColor color, const QWidget* widget);
+// Calls `refresh` now and whenever the look in effect for `widget` changes (its palette changes),
+// for as long as the widget lives: where an icon made by icon() must follow the look.
+void followLook(QWidget* widget, std::function<void()> refresh);
 
 } // namespace qv::QVSymbol

@@ -2,7 +2,7 @@
 
 #include "CaptureCoordinator.h"
 #include "CapturePanelPlacement.h"
-#include "CapturePanelWindow.h"
+#include "common/CapturePanelWindow.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

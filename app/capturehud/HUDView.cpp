@@ -1,11 +1,12 @@
 #include "HUDView.h"
 
 #include "QVColor.h"
+#include "QVElidingLabel.h"
 #include "QVFont.h"
 #include "QVLocalized.h"
 #include "QVSymbol.h"
-#include "editorwindow/OwnWindowTracking.h"
-#include "library/ElidingLabel.h"
+#include "QVSymbolButton.h"
+#include "common/OwnWindowTracking.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
 #include <QWindow>
 
 namespace qv {
@@ -133,59 +133,17 @@ private:
     Tint m_tint = Tint::faintWhite;
 };
 
-// A 24 × 24 symbol button: the symbol in its tint on a faint rounded background that darkens while
-// pressed. The background is nearly transparent but painted, so the whole square is the target.
-class HUDIconButton final : public QAbstractButton {
-public:
-    HUDIconButton(const QString& symbol, double symbolSize, QVDynamicColor tint, QWidget* parent)
-        : QAbstractButton(parent), m_symbolSize(symbolSize), m_tint(tint)
-    {
-        setFixedSize(24, 24);
-        setFocusPolicy(Qt::NoFocus);
-        setSymbol(symbol);
-    }
-    void setSymbol(const QString& symbol)
-    {
-        setProperty("symbol", symbol);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(Qt::white, isDown() ? 0.12 : 0.001));
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-        const double opacity = (isDown() ? 0.62 : 0.88) * (isEnabled() ? 1.0 : 0.4);
-        QVSymbol::paint(painter, QRectF(rect()), property("symbol").toString(), m_symbolSize,
-                        withAlpha(m_tint.resolve(this), opacity));
-    }
-
-private:
-    double m_symbolSize;
-    QVDynamicColor m_tint;
-};
-
-// The menu's button: a small chevron that opens the menu at once.
-class HUDMenuButton final : public QToolButton {
-public:
-    explicit HUDMenuButton(QWidget* parent) : QToolButton(parent)
-    {
-        setFixedSize(18, 24);
-        setFocusPolicy(Qt::NoFocus);
-        setPopupMode(QToolButton::InstantPopup);
-        setProperty("symbol", QStringLiteral("chevron.down"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QVSymbol::paint(painter, QRectF(rect()), property("symbol").toString(), 11, withAlpha(Qt::white, 0.82));
-    }
-};
+// The bar's buttons: a symbol in its tint on the faint face of the capture panels. They never take
+// the focus: the program being captured keeps it.
+QVSymbolButton* barButton(const QString& symbol, double symbolSize, QVDynamicColor tint, QSize frame, QWidget* parent)
+{
+    auto* button = new QVSymbolButton(symbol, QString(),
+                                      {.symbolSize = symbolSize, .color = tint, .face = QVSymbolButton::Face::overlay,
+                                       .frame = frame},
+                                      parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
 
 void setHelp(QWidget* widget, const QString& text)
 {
@@ -209,7 +167,7 @@ HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), m_actions(
     statusRow->setSpacing(6);
     auto* dot = new StateDot(status);
     m_dot = dot;
-    m_status = new ElidingLabel(QString(), barFont(), white, Qt::ElideRight, status);
+    m_status = new QVElidingLabel(QString(), barFont(), white, Qt::ElideRight, status);
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_status->installEventFilter(this);
     statusRow->addWidget(dot, 0, Qt::AlignVCenter);
@@ -222,17 +180,17 @@ HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), m_actions(
     m_intelligence = new PlanningSymbol(this);
     bar->addWidget(m_intelligence, 0, Qt::AlignVCenter);
 
-    m_pause = new HUDIconButton(QStringLiteral("pause.fill"), 13, white, this);
+    m_pause = barButton(QStringLiteral("pause.fill"), 13, white, QSize(24, 24), this);
     setHelp(m_pause, QVLocalized("hud.togglePause.help"));
     connect(m_pause, &QAbstractButton::clicked, this, [this] { m_actions.togglePause(m_presentation.resumes); });
     bar->addWidget(m_pause, 0, Qt::AlignVCenter);
 
-    m_finish = new HUDIconButton(QStringLiteral("stop.circle"), 16, QVColor::accent, this);
+    m_finish = barButton(QStringLiteral("stop.circle"), 16, QVColor::accent, QSize(24, 24), this);
     setHelp(m_finish, QVLocalized("hud.finish.help"));
     connect(m_finish, &QAbstractButton::clicked, this, [this] { m_actions.finish(); });
     bar->addWidget(m_finish, 0, Qt::AlignVCenter);
 
-    m_more = new HUDMenuButton(this);
+    m_more = barButton(QStringLiteral("chevron.down"), 11, white, QSize(18, 24), this);
     m_more->setAccessibleName(QVLocalized("hud.more"));
     bar->addWidget(m_more, 0, Qt::AlignVCenter);
     buildMenu();
@@ -274,7 +232,7 @@ void HUDView::present(const HUDPresentation& presentation)
     static_cast<PlanningSymbol*>(m_intelligence)->setSymbol(presentation.intelligenceSymbol,
                                                            presentation.intelligenceTint);
     setHelp(m_intelligence, QVLocalized(presentation.intelligenceHelpKey));
-    static_cast<HUDIconButton*>(m_pause)->setSymbol(presentation.pauseSymbol);
+    m_pause->setSymbol(presentation.pauseSymbol);
     m_pause->setEnabled(presentation.buttonsEnabled);
     m_finish->setEnabled(presentation.buttonsEnabled);
     const QList<QAction*> items = m_menu->actions();

@@ -10,11 +10,11 @@
 class QAbstractButton;
 class QLabel;
 class QMenu;
-class QToolButton;
 
 namespace qv {
 
-class ElidingLabel;
+class QVElidingLabel;
+class QVSymbolButton;
 
 // The content of the capture HUD: a dark rounded bar with, left to right, the state's dot and text,
 // the step count, the planning symbol, the pause button, the finish button and a menu. It shows a
@@ -37,12 +37,12 @@ public:
 
     // The parts, for the tests and the accessibility tree. Buttons and the planning symbol carry
     // their symbol name in the property "symbol".
-    ElidingLabel* statusLabel() const { return m_status; }
+    QVElidingLabel* statusLabel() const { return m_status; }
     QLabel* stepCountLabel() const { return m_stepCount; }
     QLabel* intelligenceLabel() const { return m_intelligence; }
-    QAbstractButton* pauseButton() const { return m_pause; }
-    QAbstractButton* finishButton() const { return m_finish; }
-    QToolButton* moreButton() const { return m_more; }
+    QVSymbolButton* pauseButton() const { return m_pause; }
+    QVSymbolButton* finishButton() const { return m_finish; }
+    QVSymbolButton* moreButton() const { return m_more; }
     QMenu* moreMenu() const { return m_menu; }
 
 protected:
@@ -59,12 +59,12 @@ private:
     Actions m_actions;
     HUDPresentation m_presentation;
     QWidget* m_dot = nullptr;
-    ElidingLabel* m_status = nullptr;
+    QVElidingLabel* m_status = nullptr;
     QLabel* m_stepCount = nullptr;
     QLabel* m_intelligence = nullptr;
-    QAbstractButton* m_pause = nullptr;
-    QAbstractButton* m_finish = nullptr;
-    QToolButton* m_more = nullptr;
+    QVSymbolButton* m_pause = nullptr;
+    QVSymbolButton* m_finish = nullptr;
+    QVSymbolButton* m_more = nullptr;
     QMenu* m_menu = nullptr;
     // A drag of the background when the window manager cannot move the window itself.
     std::optional<QPoint> m_dragOffset;

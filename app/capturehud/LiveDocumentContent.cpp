@@ -1,7 +1,7 @@
 #include "LiveDocumentContent.h"
 
 #include "QVLocalized.h"
-#include "editorview/InspectorNumbers.h"
+#include "common/InspectorNumbers.h"
 
 namespace qv {
 

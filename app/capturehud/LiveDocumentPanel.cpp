@@ -2,8 +2,8 @@
 
 #include "CaptureCoordinator.h"
 #include "CapturePanelPlacement.h"
-#include "CapturePanelWindow.h"
 #include "QVLocalized.h"
+#include "common/CapturePanelWindow.h"
 
 #include <QVBoxLayout>
 

@@ -1,15 +1,16 @@
 #include "LiveDocumentView.h"
 
 #include "LiveStepRow.h"
+#include "QVAbstractButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
+#include "QVElidingLabel.h"
 #include "QVEmptyState.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
 #include "QVSymbol.h"
-#include "library/ElidingLabel.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
@@ -30,9 +31,9 @@ namespace {
 
 // The header of the skipped steps: a chevron, a crossed-out eye and "N skipped"; pressing it shows
 // or hides them.
-class SkippedDisclosure final : public QAbstractButton {
+class SkippedDisclosure final : public QVAbstractButton {
 public:
-    explicit SkippedDisclosure(QWidget* parent) : QAbstractButton(parent)
+    explicit SkippedDisclosure(QWidget* parent) : QVAbstractButton(parent)
     {
         setCheckable(true);
         setFocusPolicy(Qt::NoFocus);
@@ -42,14 +43,15 @@ public:
     QSize sizeHint() const override { return QSize(200, fontMetrics().height() + 20); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintControl(QPainter& painter, const QVControlState& state) override
     {
-        QPainter painter(this);
-        const QColor color = QVColor::textSecondary.resolve(this);
+        QColor color = (state.hovered ? QVColor::text : QVColor::textSecondary).resolve(this);
+        if (state.pressed)
+            color.setAlphaF(0.6f);
         const QRectF line = QRectF(rect()).adjusted(14, 10, -14, -10);
         const double side = QVSymbol::boxSide(9);
         QVSymbol::paint(painter, QRectF(line.left(), line.center().y() - side / 2, side, side),
-                        isChecked() ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9, color);
+                        state.checked ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9, color);
         const double eyeLeft = line.left() + side + 6;
         const double eyeSide = QVSymbol::boxSide(11);
         QVSymbol::paint(painter, QRectF(eyeLeft, line.center().y() - eyeSide / 2, eyeSide, eyeSide),
@@ -85,7 +87,7 @@ LiveDocumentView::LiveDocumentView(SessionStore store, std::function<void(const 
     column->addLayout(header);
     auto* first = new QHBoxLayout;
     header->addLayout(first);
-    m_title = new ElidingLabel(QString(), QVFont::itemTitle(), QVColor::text, Qt::ElideRight, this);
+    m_title = new QVElidingLabel(QString(), QVFont::itemTitle(), QVColor::text, Qt::ElideRight, this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     first->addWidget(m_title, 1, Qt::AlignBaseline);
     first->addWidget(new QVSymbolView(QStringLiteral("list.number"), 11, QVColor::textSecondary, this), 0,

@@ -18,7 +18,7 @@ class QVariantAnimation;
 
 namespace qv {
 
-class ElidingLabel;
+class QVElidingLabel;
 class LiveStepRow;
 class QVEmptyState;
 
@@ -38,7 +38,7 @@ public:
     void present(const std::optional<CaptureSession>& session, CaptureCoordinator::IntelligenceState intelligence);
 
     // The parts, for the tests.
-    ElidingLabel* titleLabel() const { return m_title; }
+    QVElidingLabel* titleLabel() const { return m_title; }
     QLabel* keptCountLabel() const { return m_keptCount; }
     QLabel* statusLabel() const { return m_status; }
     QString statusSymbol() const;
@@ -64,7 +64,7 @@ private:
     bool m_presented = false;
     std::optional<QUuid> m_latestKeptStepID;
 
-    ElidingLabel* m_title = nullptr;
+    QVElidingLabel* m_title = nullptr;
     QVLabel* m_keptCount = nullptr;
     QVSymbolView* m_statusSymbol = nullptr;
     QVLabel* m_status = nullptr;

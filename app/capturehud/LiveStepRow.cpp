@@ -8,7 +8,7 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSymbol.h"
-#include "editorview/PlainSymbolButton.h"
+#include "QVSymbolButton.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -97,8 +97,8 @@ LiveStepRow::LiveStepRow(std::optional<QUuid> sessionID, const CaptureStep& step
         texts->addWidget(widget);
 
     if (!number) {
-        m_includeButton = new PlainSymbolButton(QStringLiteral("eye"), 13, QVColor::textSecondary, QSize(20, 20),
-                                                QVLocalized("liveDocument.include"), this);
+        m_includeButton = new QVSymbolButton(QStringLiteral("eye"), QVLocalized("liveDocument.include"),
+                                             {.symbolSize = 13, .color = QVColor::textSecondary, .frame = QSize(20, 20)}, this);
         connect(m_includeButton, &QAbstractButton::clicked, this, [this, onInclude = std::move(onInclude)] {
             if (onInclude)
                 onInclude(m_stepID);

@@ -4,7 +4,7 @@
 #include "NumberText.h"
 #include "QVColor.h"
 #include "QVSymbol.h"
-#include "editor/StepPictureComposer.h"
+#include "common/StepPictureComposer.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "RecordingTimeline.h"
 #include "Scheduler.h"
 #include "SessionStore.h"
-#include "StepPictureComposer.h"
+#include "common/StepPictureComposer.h"
 
 #include <QHash>
 #include <QImage>

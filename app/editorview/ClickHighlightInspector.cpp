@@ -1,13 +1,13 @@
 #include "ClickHighlightInspector.h"
 
-#include "ColorSwatches.h"
-#include "ContinuousSlider.h"
-#include "editor/EditorModel.h"
 #include "InspectorEdits.h"
 #include "InspectorWidgets.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSectionLabel.h"
+#include "QVSlider.h"
+#include "QVSwatchRow.h"
+#include "editor/EditorModel.h"
 
 #include <QAbstractButton>
 #include <QVBoxLayout>
@@ -18,11 +18,11 @@ namespace {
 
 constexpr int numberWidth = 28;
 
-ContinuousSlider* addSliderSection(QVBoxLayout* layout, const QString& title, const QString& name, QVLabel** number)
+QVSlider* addSliderSection(QVBoxLayout* layout, const QString& title, const QString& name, QVLabel** number)
 {
     auto* section = InspectorWidgets::addSection(layout);
     section->addWidget(new QVSectionLabel(title));
-    auto* slider = new ContinuousSlider;
+    auto* slider = new QVSlider;
     *number = InspectorWidgets::addSliderRow(section, slider, name, title, numberWidth);
     return slider;
 }
@@ -44,7 +44,7 @@ ClickHighlightInspector::ClickHighlightInspector(EditorModel& model, std::functi
 
     auto* color = InspectorWidgets::addSection(layout);
     color->addWidget(new QVSectionLabel(QVLocalized("inspector.color")));
-    m_swatches = new ColorSwatches(0, [this](std::uint32_t value) {
+    m_swatches = InspectorWidgets::colorSwatches(0, [this](std::uint32_t value) {
         setClickHighlightColor(m_model, m_content.stepID, value);
         m_resync();
     });
@@ -53,13 +53,13 @@ ClickHighlightInspector::ClickHighlightInspector(EditorModel& model, std::functi
 
     m_size = addSliderSection(layout, QVLocalized("inspector.size"), QStringLiteral("inspector.clickHighlight.size"),
                               &m_diameter);
-    connect(m_size, &ContinuousSlider::moved, this, [this](double radius) {
+    connect(m_size, &QVSlider::moved, this, [this](double radius) {
         setClickHighlightRadius(m_model, m_content.stepID, radius);
         m_resync();
     });
     m_lineWidth = addSliderSection(layout, QVLocalized("inspector.weight"),
                                    QStringLiteral("inspector.clickHighlight.weight"), &m_lineWidthText);
-    connect(m_lineWidth, &ContinuousSlider::moved, this, [this](double width) {
+    connect(m_lineWidth, &QVSlider::moved, this, [this](double width) {
         setClickHighlightLineWidth(m_model, m_content.stepID, width);
         m_resync();
     });
@@ -69,9 +69,9 @@ void ClickHighlightInspector::setContent(const ClickHighlightContent& content)
 {
     m_content = content;
     m_swatches->setSelected(content.colorHex);
-    m_size->setSetting(content.radius);
+    m_size->setContinuousRange(content.radius.lower, content.radius.upper, content.radius.value);
     m_diameter->setText(content.diameterText);
-    m_lineWidth->setSetting(content.lineWidth);
+    m_lineWidth->setContinuousRange(content.lineWidth.lower, content.lineWidth.upper, content.lineWidth.value);
     m_lineWidthText->setText(content.lineWidthText);
 }
 

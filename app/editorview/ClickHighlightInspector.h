@@ -8,8 +8,8 @@
 
 namespace qv {
 
-class ColorSwatches;
-class ContinuousSlider;
+class QVSwatchRow;
+class QVSlider;
 class EditorModel;
 class QVLabel;
 
@@ -28,10 +28,10 @@ private:
     EditorModel& m_model;
     std::function<void()> m_resync;
     ClickHighlightContent m_content;
-    ColorSwatches* m_swatches;
-    ContinuousSlider* m_size;
+    QVSwatchRow* m_swatches;
+    QVSlider* m_size;
     QVLabel* m_diameter;
-    ContinuousSlider* m_lineWidth;
+    QVSlider* m_lineWidth;
     QVLabel* m_lineWidthText;
 };
 

@@ -7,9 +7,9 @@
 #include "QVDivider.h"
 #include "QVLengths.h"
 #include "QVLocalized.h"
+#include "QVSegmentedControl.h"
 #include "RecordingHeaderButton.h"
 #include "RecordingTimelineView.h"
-#include "SegmentedControl.h"
 #include "StepListPanel.h"
 #include "ToolPalette.h"
 #include "editor/CanvasView.h"
@@ -171,11 +171,11 @@ QWidget* EditorView::buildInspectorColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_tabPicker = new SegmentedControl({QVLocalized("inspector.tab.page"), QVLocalized("inspector.tab.object")}, column);
+    m_tabPicker = new QVSegmentedControl({QVLocalized("inspector.tab.page"), QVLocalized("inspector.tab.object")}, column);
     m_tabPicker->setObjectName(QStringLiteral("editor.inspectorTab"));
     m_tabPicker->segment(0)->setObjectName(QStringLiteral("editor.inspectorTab.page"));
     m_tabPicker->segment(1)->setObjectName(QStringLiteral("editor.inspectorTab.object"));
-    connect(m_tabPicker, &SegmentedControl::activated, this,
+    connect(m_tabPicker, &QVSegmentedControl::activated, this,
             [this](int index) { setInspectorTab(index == 0 ? InspectorTab::page : InspectorTab::object); });
     auto* pickerBox = new QVBoxLayout;
     pickerBox->setContentsMargins(12, 12, 12, 12);

@@ -19,7 +19,7 @@ class InspectorTabRule;
 class QVButton;
 class RecordingHeaderButton;
 class RecordingTimelineView;
-class SegmentedControl;
+class QVSegmentedControl;
 class StepListPanel;
 class ToolPalette;
 
@@ -59,7 +59,7 @@ public:
     RecordingHeaderButton* recordingHeader() const { return m_recordingHeader; }
     // None while the session has no timeline (no recording file, or nothing to place on one).
     RecordingTimelineView* recordingTimeline() const { return m_timeline; }
-    SegmentedControl* inspectorTabPicker() const { return m_tabPicker; }
+    QVSegmentedControl* inspectorTabPicker() const { return m_tabPicker; }
     // Where the page and the object inspectors stand, one at a time, in the inspector's scroll area.
     QWidget* pageInspectorHost() const { return m_pageHost; }
     QWidget* objectInspectorHost() const { return m_objectHost; }
@@ -93,7 +93,7 @@ private:
     QWidget* m_canvasColumn = nullptr;
     QWidget* m_timelineDivider = nullptr;
     RecordingTimelineView* m_timeline = nullptr;
-    SegmentedControl* m_tabPicker = nullptr;
+    QVSegmentedControl* m_tabPicker = nullptr;
     QStackedWidget* m_inspectorPages = nullptr;
     QWidget* m_pageHost = nullptr;
     QWidget* m_objectHost = nullptr;

@@ -1,7 +1,7 @@
 #include "FramingContent.h"
 
-#include "InspectorNumbers.h"
 #include "QVLocalized.h"
+#include "common/InspectorNumbers.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSectionLabel.h"
-#include "Stepper.h"
-#include "ToggleSwitch.h"
+#include "QVStepper.h"
+#include "QVSwitch.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -27,7 +27,8 @@ FramingSection::FramingSection(EditorModel& model, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    m_framed = new ToggleSwitch(QVLocalized("editor.framing"));
+    m_framed = new QVSwitch(QVLocalized("editor.framing"), QVSwitch::Size::small);
+    m_framed->setToolTip(m_framed->accessibleName());
     m_framed->setObjectName(QStringLiteral("inspector.framing.switch"));
     InspectorWidgets::addHeaderRow(layout, new QVSectionLabel(QVLocalized("editor.framing")), m_framed);
     connect(m_framed, &QAbstractButton::clicked, this,
@@ -48,12 +49,12 @@ FramingSection::FramingSection(EditorModel& model, QWidget* parent)
     m_tightness = new QVLabel(QString(), QVFont::text(12, QFont::Medium), QVColor::text);
     m_tightness->setObjectName(QStringLiteral("inspector.framing.tightness"));
     tightness->addWidget(m_tightness, 0, Qt::AlignVCenter);
-    m_stepper = new Stepper(QVLocalized("editor.framing.looser"), QVLocalized("editor.framing.tighter"));
+    m_stepper = new QVStepper(QVLocalized("editor.framing.looser"), QVLocalized("editor.framing.tighter"));
     m_stepper->decreaseButton()->setObjectName(QStringLiteral("inspector.framing.looser"));
     m_stepper->increaseButton()->setObjectName(QStringLiteral("inspector.framing.tighter"));
     tightness->addWidget(m_stepper, 0, Qt::AlignVCenter);
     layout->addWidget(m_tightnessRow);
-    connect(m_stepper, &Stepper::stepped, this, [this](int direction) {
+    connect(m_stepper, &QVStepper::stepped, this, [this](int direction) {
         setStepFramingTightness(m_model, m_stepID, steppedTightness(m_content.tightness, direction));
     });
 

@@ -12,8 +12,8 @@ namespace qv {
 class EditorModel;
 class QVButton;
 class QVLabel;
-class Stepper;
-class ToggleSwitch;
+class QVStepper;
+class QVSwitch;
 
 // How a captured step's picture is cut: framing around the action on or off, its tightness or the
 // size of the author's manual crop (which can be dropped), and whether the click highlight shows.
@@ -28,11 +28,11 @@ private:
     EditorModel& m_model;
     QUuid m_stepID;
     FramingContent m_content;
-    ToggleSwitch* m_framed;
+    QVSwitch* m_framed;
     QVLabel* m_state;
     QWidget* m_tightnessRow;
     QVLabel* m_tightness;
-    Stepper* m_stepper;
+    QVStepper* m_stepper;
     QWidget* m_manualCropRow;
     QVLabel* m_cropSize;
     QVButton* m_resetCrop;

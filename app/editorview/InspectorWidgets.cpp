@@ -1,10 +1,13 @@
 #include "InspectorWidgets.h"
 
-#include "PlainSymbolButton.h"
+#include "ObjectInspectorContent.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLengths.h"
+#include "QVLocalized.h"
 #include "QVPainting.h"
+#include "QVSwatchRow.h"
+#include "QVSymbolButton.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -91,9 +94,23 @@ QVLabel* numberBox(int width)
     return label;
 }
 
+QVSwatchRow* colorSwatches(std::uint32_t selected, std::function<void(std::uint32_t)> onSelect)
+{
+    static constexpr std::array names{QVKey("inspector.color.red"),    QVKey("inspector.color.amber"),
+                                      QVKey("inspector.color.green"),  QVKey("inspector.color.blue"),
+                                      QVKey("inspector.color.violet"), QVKey("inspector.color.black"),
+                                      QVKey("inspector.color.white")};
+    static_assert(names.size() == swatchPalette.size());
+    std::vector<QVSwatchRow::Colour> palette;
+    for (std::size_t position = 0; position < swatchPalette.size(); ++position)
+        palette.push_back({swatchPalette[position], QVLocalized(names[position])});
+    return new QVSwatchRow(palette, selected, std::move(onSelect));
+}
+
 QAbstractButton* deleteButton(const QString& help)
 {
-    return new PlainSymbolButton(QStringLiteral("trash"), 13, QVColor::textSecondary, QSize(22, 22), help);
+    return new QVSymbolButton(QStringLiteral("trash"), help,
+                              {.symbolSize = 13, .color = QVColor::textSecondary, .frame = QSize(22, 22)});
 }
 
 QLineEdit* textField(const QString& accessibleName)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+
 class QAbstractButton;
 class QBoxLayout;
 class QLineEdit;
@@ -14,6 +17,7 @@ class QVBoxLayout;
 namespace qv {
 
 class QVLabel;
+class QVSwatchRow;
 
 // Building blocks shared by the inspectors.
 namespace InspectorWidgets {
@@ -47,6 +51,8 @@ QVLabel* addSliderRow(QBoxLayout* parent, QSlider* slider, const QString& name, 
 QVLabel* wrappedText(const QString& text, QVDynamicColor color);
 // A number beside a slider: meta font, secondary colour, right-aligned in a box `width` points wide.
 QVLabel* numberBox(int width);
+// The row of the palette's colour swatches (swatchPalette), each named by its colour; see QVSwatchRow.
+QVSwatchRow* colorSwatches(std::uint32_t selected, std::function<void(std::uint32_t)> onSelect);
 // The borderless trash button of a canvas object, named by its help text.
 QAbstractButton* deleteButton(const QString& help);
 // A one-line field in the system font at 12.5 points.

@@ -1,8 +1,5 @@
 #include "MarkInspector.h"
 
-#include "ColorSwatches.h"
-#include "ContinuousSlider.h"
-#include "editor/EditorModel.h"
 #include "InspectorEdits.h"
 #include "InspectorWidgets.h"
 #include "QVButton.h"
@@ -10,6 +7,9 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSectionLabel.h"
+#include "QVSlider.h"
+#include "QVSwatchRow.h"
+#include "editor/EditorModel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -83,11 +83,11 @@ MarkInspector::MarkInspector(EditorModel& model, std::function<void()> resync, Q
     m_fontSizeSection = new QWidget;
     auto* fontSize = sectionLayout(m_fontSizeSection);
     fontSize->addWidget(new QVSectionLabel(QVLocalized("inspector.fontSize")));
-    m_fontSize = new ContinuousSlider;
+    m_fontSize = new QVSlider;
     m_fontSizeText = InspectorWidgets::addSliderRow(fontSize, m_fontSize, QStringLiteral("inspector.mark.fontSize"),
                                                     QVLocalized("inspector.fontSize"), 26);
     layout->addWidget(m_fontSizeSection);
-    connect(m_fontSize, &ContinuousSlider::moved, this, [this](double value) {
+    connect(m_fontSize, &QVSlider::moved, this, [this](double value) {
         setMarkFontSize(m_model, m_content.stepID, m_content.mark.id, value);
         m_resync();
     });
@@ -97,7 +97,7 @@ MarkInspector::MarkInspector(EditorModel& model, std::function<void()> resync, Q
 
     auto* color = InspectorWidgets::addSection(layout);
     color->addWidget(new QVSectionLabel(QVLocalized("inspector.color")));
-    m_swatches = new ColorSwatches(0, [this](std::uint32_t value) {
+    m_swatches = InspectorWidgets::colorSwatches(0, [this](std::uint32_t value) {
         setMarkColor(m_model, m_content.stepID, m_content.mark.id, value);
         m_resync();
     });
@@ -107,7 +107,7 @@ MarkInspector::MarkInspector(EditorModel& model, std::function<void()> resync, Q
     m_weightSection = new QWidget;
     auto* weight = sectionLayout(m_weightSection);
     weight->addWidget(new QVSectionLabel(QVLocalized("inspector.weight")));
-    m_weight = new QSlider(Qt::Horizontal);
+    m_weight = new QVSlider;
     m_weight->setRange(minimumMarkLineWidth, maximumMarkLineWidth);
     m_weightText = InspectorWidgets::addSliderRow(weight, m_weight, QStringLiteral("inspector.mark.weight"),
                                                   QVLocalized("inspector.weight"), 20);
@@ -159,7 +159,7 @@ void MarkInspector::setContent(const MarkContent& content)
     }
     m_fontSizeSection->setVisible(content.fontSize.has_value());
     if (content.fontSize)
-        m_fontSize->setSetting(*content.fontSize);
+        m_fontSize->setContinuousRange(content.fontSize->lower, content.fontSize->upper, content.fontSize->value);
     m_fontSizeText->setText(content.fontSizeText);
 
     m_privacyReview->setVisible(content.awaitsPrivacyReview);

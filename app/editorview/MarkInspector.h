@@ -13,8 +13,8 @@ class QSlider;
 
 namespace qv {
 
-class ColorSwatches;
-class ContinuousSlider;
+class QVSwatchRow;
+class QVSlider;
 class EditorModel;
 class QVButton;
 class QVLabel;
@@ -41,10 +41,10 @@ private:
     QLineEdit* m_text;
     QVLabel* m_badgeHint;
     QWidget* m_fontSizeSection;
-    ContinuousSlider* m_fontSize;
+    QVSlider* m_fontSize;
     QVLabel* m_fontSizeText;
     QWidget* m_privacyReview;
-    ColorSwatches* m_swatches;
+    QVSwatchRow* m_swatches;
     QWidget* m_weightSection;
     QSlider* m_weight;
     QVLabel* m_weightText;

@@ -1,8 +1,6 @@
 #include "ObjectInspector.h"
 
 #include "ClickHighlightInspector.h"
-#include "ColorSwatches.h"
-#include "editor/EditorModel.h"
 #include "InspectorWidgets.h"
 #include "MarkInspector.h"
 #include "ObjectInspectorContent.h"
@@ -11,6 +9,9 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSectionLabel.h"
+#include "QVSlider.h"
+#include "QVSwatchRow.h"
+#include "editor/EditorModel.h"
 
 #include <QSignalBlocker>
 #include <QSlider>
@@ -30,11 +31,11 @@ public:
         layout->addWidget(InspectorWidgets::wrappedText(QVLocalized("inspector.object.empty"), QVColor::textSecondary));
         layout->addWidget(new QVDivider(QVColor::border));
         layout->addWidget(new QVSectionLabel(QVLocalized("inspector.newMarkStyle")));
-        m_swatches = new ColorSwatches(model.newMarkColor(), [&model](std::uint32_t color) { model.setNewMarkColor(color); });
+        m_swatches = InspectorWidgets::colorSwatches(model.newMarkColor(), [&model](std::uint32_t color) { model.setNewMarkColor(color); });
         m_swatches->setObjectName(QStringLiteral("inspector.newMarkStyle.color"));
         layout->addWidget(m_swatches);
 
-        m_weight = new QSlider(Qt::Horizontal);
+        m_weight = new QVSlider;
         m_weight->setRange(minimumMarkLineWidth, maximumMarkLineWidth);
         m_weightText = InspectorWidgets::addSliderRow(
             layout, m_weight, QStringLiteral("inspector.newMarkStyle.weight"), QVLocalized("inspector.weight"), 20,
@@ -51,7 +52,7 @@ public:
     }
 
 private:
-    ColorSwatches* m_swatches;
+    QVSwatchRow* m_swatches;
     QSlider* m_weight;
     QVLabel* m_weightText;
 };

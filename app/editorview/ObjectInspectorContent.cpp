@@ -1,9 +1,9 @@
 #include "ObjectInspectorContent.h"
 
-#include "editor/EditorModel.h"
-#include "InspectorNumbers.h"
 #include "NumberText.h"
 #include "QVLocalized.h"
+#include "common/InspectorNumbers.h"
+#include "editor/EditorModel.h"
 
 #include <algorithm>
 #include <cmath>

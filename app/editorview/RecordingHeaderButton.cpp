@@ -1,6 +1,7 @@
 #include "RecordingHeaderButton.h"
 
 #include "QVColor.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLocalized.h"
 #include "QVPainting.h"
@@ -23,7 +24,7 @@ QFont titleFont()
 
 } // namespace
 
-RecordingHeaderButton::RecordingHeaderButton(QWidget* parent) : QAbstractButton(parent)
+RecordingHeaderButton::RecordingHeaderButton(QWidget* parent) : QVAbstractButton(parent)
 {
     setObjectName(QStringLiteral("editor.recordingHeader"));
     setText(QVLocalized("recording.full"));
@@ -31,7 +32,6 @@ RecordingHeaderButton::RecordingHeaderButton(QWidget* parent) : QAbstractButton(
     setToolTip(QVLocalized("recording.toolbar.help"));
     setFixedHeight(rowHeight);
     setMinimumWidth(120);
-    setFocusPolicy(Qt::TabFocus);
 }
 
 void RecordingHeaderButton::setDuration(std::optional<double> seconds)
@@ -41,15 +41,15 @@ void RecordingHeaderButton::setDuration(std::optional<double> seconds)
     update();
 }
 
-void RecordingHeaderButton::paintEvent(QPaintEvent*)
+void RecordingHeaderButton::paintControl(QPainter& painter, const QVControlState& state)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
-        painter.fillRect(rect(), QVColor::hover.resolve(this));
-    if (!isEnabled())
-        painter.setOpacity(0.45);
     const QRectF bounds(rect());
+    if (state.pressed || state.hovered) {
+        QColor face = QVColor::hover.resolve(this);
+        if (state.pressed)
+            face = QVPainting::mix(face, QVColor::text.resolve(this), 0.08);
+        painter.fillRect(bounds, face);
+    }
     const double playSide = QVSymbol::boxSide(16);
     const QRectF play(padding, bounds.center().y() - playSide / 2, playSide, playSide);
     QVSymbol::paint(painter, play, QStringLiteral("play.rectangle.fill"), 16, QVColor::accent.resolve(this));
@@ -76,8 +76,7 @@ void RecordingHeaderButton::paintEvent(QPaintEvent*)
         painter.drawText(QRectF(x, y, width, meta.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          m_durationText);
     }
-    if (hasFocus())
-        QVPainting::drawFocusRing(painter, *this, bounds.adjusted(2, 2, -2, -2), 6);
+    QVFocusMark::paint(painter, *this, bounds.adjusted(2, 2, -2, -2), 6);
 }
 
 } // namespace qv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "QVAbstractButton.h"
 
 #include <optional>
 
@@ -9,7 +9,7 @@ namespace qv {
 // The button at the top of the step list of a session with a screen recording: a play symbol,
 // "Full recording" with the recording's length below it when known, and a chevron. The whole
 // 52-point row takes clicks.
-class RecordingHeaderButton final : public QAbstractButton {
+class RecordingHeaderButton final : public QVAbstractButton {
     Q_OBJECT
 public:
     explicit RecordingHeaderButton(QWidget* parent = nullptr);
@@ -22,7 +22,7 @@ public:
     static constexpr int rowHeight = 52;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintControl(QPainter& painter, const QVControlState& state) override;
 
 private:
     QString m_durationText;

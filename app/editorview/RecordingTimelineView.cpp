@@ -1,10 +1,10 @@
 #include "RecordingTimelineView.h"
 
-#include "PlainSymbolButton.h"
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
+#include "QVSymbolButton.h"
 #include "RecordingTimeTexts.h"
 #include "RecordingTimelineLayout.h"
 
@@ -182,8 +182,8 @@ RecordingTimelineView::RecordingTimelineView(RecordingTimeline timeline, std::op
     header->addStretch(1);
     m_time = metaLabel(QStringLiteral("editor.recordingTimeline.time"), QVColor::textSecondary, this);
     header->addWidget(m_time);
-    m_play = new PlainSymbolButton(QStringLiteral("play.fill"), 11, QVColor::text, QSize(24, 24),
-                                   QVLocalized("recording.playFromStep"), this);
+    m_play = new QVSymbolButton(QStringLiteral("play.fill"), QVLocalized("recording.playFromStep"),
+                                {.symbolSize = 11, .color = QVColor::text, .frame = QSize(24, 24)}, this);
     m_play->setObjectName(QStringLiteral("editor.recordingTimeline.play"));
     m_play->setEnabled(bool(m_onPlay));
     connect(m_play, &QAbstractButton::clicked, this, [this] {

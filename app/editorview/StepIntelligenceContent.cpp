@@ -1,8 +1,8 @@
 #include "StepIntelligenceContent.h"
 
 #include "DisplayName.h"
-#include "InspectorNumbers.h"
 #include "QVLocalized.h"
+#include "common/InspectorNumbers.h"
 
 #include <QStringList>
 

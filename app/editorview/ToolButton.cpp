@@ -1,25 +1,17 @@
 #include "ToolButton.h"
 
-#include "QVColor.h"
-#include "QVPainting.h"
-#include "QVSymbol.h"
-#include "ToolTipBubble.h"
-
-#include <QPainter>
+#include "QVToolTipBubble.h"
 
 namespace qv {
 
 ToolButton::ToolButton(ToolButtonContent content, ToolTipAlignment alignment, QWidget* parent)
-    : QAbstractButton(parent)
+    : QVSymbolButton(content.symbol(), content.helpText(), {.face = Face::square, .frame = QSize(28, 26)}, parent)
     , m_content(std::move(content))
     , m_alignment(alignment)
 {
-    const ToolTipDescriptor descriptor = m_content.toolTipDescriptor();
-    setToolTip(m_content.helpText());
+    const QVToolTipContent descriptor = m_content.toolTipDescriptor();
     setAccessibleName(descriptor.title);
     setAccessibleDescription(descriptor.description);
-    setFixedSize(sizeHint());
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::ArrowCursor);
     // A tool is a choice among the palette's tools, which screen readers announce as checked.
     setCheckable(m_content.tool.has_value());
@@ -35,32 +27,29 @@ void ToolButton::setSelected(bool selected)
     m_selected = selected;
     if (isCheckable())
         setChecked(selected);
-    update();
+    else
+        setHighlighted(selected);
 }
 
 void ToolButton::enterEvent(QEnterEvent* event)
 {
-    QAbstractButton::enterEvent(event);
-    setHovering(true);
+    QVSymbolButton::enterEvent(event);
+    presentBubble(true);
 }
 
 void ToolButton::leaveEvent(QEvent* event)
 {
-    QAbstractButton::leaveEvent(event);
-    setHovering(false);
+    QVSymbolButton::leaveEvent(event);
+    presentBubble(false);
 }
 
-void ToolButton::setHovering(bool hovering)
+void ToolButton::presentBubble(bool presented)
 {
-    if (hovering == m_hovering)
-        return;
-    m_hovering = hovering;
-    update();
     QWidget* host = window();
-    if (hovering) {
+    if (presented) {
         if (!m_bubble || m_bubble->parentWidget() != host) {
             delete m_bubble;
-            m_bubble = new ToolTipBubble(m_content.toolTipDescriptor(), host);
+            m_bubble = new QVToolTipBubble(m_content.toolTipDescriptor(), host);
         }
         const QSize size = m_bubble->sizeHint();
         const QPoint origin = mapTo(host, QPoint(0, 0));
@@ -70,20 +59,7 @@ void ToolButton::setHovering(bool hovering)
         m_bubble->place(QPoint(origin.x() + bubbleOffset, top));
     }
     if (m_bubble)
-        m_bubble->setPresented(hovering);
-}
-
-void ToolButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (m_selected || m_hovering)
-        QVPainting::fillRoundedRect(painter, QRectF(rect()), 6, QVColor::hover.resolve(this));
-    if (!isEnabled())
-        painter.setOpacity(0.35);
-    QVSymbol::paint(painter, QRectF(rect()), m_content.symbol(), 13, QVColor::text.resolve(this));
-    if (hasFocus())
-        QVPainting::drawFocusRing(painter, *this, QRectF(rect()), 6);
+        m_bubble->setPresented(presented);
 }
 
 } // namespace qv

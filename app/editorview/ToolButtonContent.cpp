@@ -9,9 +9,9 @@ QString ToolButtonContent::symbol() const
     return tool ? symbolName(*tool) : QStringLiteral("questionmark");
 }
 
-ToolTipDescriptor ToolButtonContent::toolTipDescriptor() const
+QVToolTipContent ToolButtonContent::toolTipDescriptor() const
 {
-    ToolTipDescriptor descriptor;
+    QVToolTipContent descriptor;
     descriptor.title = title ? *title : (tool ? qv::title(*tool) : QString());
     descriptor.description = description ? *description : (tool ? helpDescription(*tool) : QString());
     if (tool)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QVToolTipBubble.h"
 #include "editor/EditorTool.h"
 
 #include <QString>
@@ -7,15 +8,6 @@
 #include <optional>
 
 namespace qv {
-
-// What the hover bubble of a palette button says: a title, a sentence and, for a tool, its key.
-struct ToolTipDescriptor {
-    QString title{};
-    QString description{};
-    std::optional<QString> shortcut{}; // one capital letter
-
-    bool operator==(const ToolTipDescriptor&) const = default;
-};
 
 // The texts and symbol of a palette button: a tool's own unless given. Undo and redo have no tool
 // and give their own symbol and texts.
@@ -26,7 +18,7 @@ struct ToolButtonContent {
     std::optional<QString> description{};
 
     QString symbol() const;
-    ToolTipDescriptor toolTipDescriptor() const;
+    QVToolTipContent toolTipDescriptor() const;
     // The button's tool tip: the given title; else the tool's name, a space and its letter.
     QString helpText() const;
 };

@@ -2,8 +2,8 @@
 
 #include "QVColor.h"
 #include "QVLocalized.h"
+#include "QVToolTipBubble.h"
 #include "ToolButton.h"
-#include "ToolTipBubble.h"
 #include "editor/EditorModel.h"
 
 #include <QPainter>

@@ -1,8 +1,10 @@
 #include "ChangeReviewSheet.h"
 
+#include "QVAbstractButton.h"
 #include "QVButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
@@ -103,14 +105,13 @@ private:
 };
 
 // The accept toggle of a row: a symbol and a title, without a frame.
-class AcceptToggle final : public QAbstractButton {
+class AcceptToggle final : public QVAbstractButton {
 public:
-    explicit AcceptToggle(QWidget* parent = nullptr) : QAbstractButton(parent)
+    explicit AcceptToggle(QWidget* parent = nullptr) : QVAbstractButton(parent)
     {
         setCheckable(true);
         setFont(QVFont::button());
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
     }
 
     void display(bool accepted)
@@ -131,20 +132,18 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintControl(QPainter& painter, const QVControlState& state) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            painter.setOpacity(0.5);
-        const QColor color = (isChecked() ? QVColor::text : QVColor::textSecondary).resolve(this);
+        QColor color = (state.checked || state.hovered ? QVColor::text : QVColor::textSecondary).resolve(this);
+        if (state.pressed)
+            color.setAlphaF(0.6f);
         const double side = QVSymbol::boxSide(12.5);
         const QRectF symbolBox(0, (height() - side) / 2, side, side);
-        QVSymbol::paint(painter, symbolBox, ChangeReviewRowContent::toggleSymbol(isChecked()), 12.5, color);
+        QVSymbol::paint(painter, symbolBox, ChangeReviewRowContent::toggleSymbol(state.checked), 12.5, color);
+        painter.setFont(font());
         painter.setPen(color);
         painter.drawText(QRectF(side + 4, 0, width() - side - 4, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (hasFocus())
-            QVPainting::drawFocusRing(painter, *this, QRectF(rect()), 4);
+        QVFocusMark::paint(painter, *this, QRectF(rect()), 4);
     }
 };
 

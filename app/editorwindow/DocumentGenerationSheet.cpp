@@ -6,7 +6,7 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
-#include "editorview/SegmentedControl.h"
+#include "QVSegmentedControl.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -92,9 +92,9 @@ DocumentGenerationSheet::DocumentGenerationSheet(DocumentGenerationPreferences p
     m_audience = menuPicker(&DocumentGenerationPreferences::audience);
     m_tone = menuPicker(&DocumentGenerationPreferences::tone);
     m_language = menuPicker(&DocumentGenerationPreferences::outputLanguage);
-    m_detail = new SegmentedControl(displayNames<DocumentDetailLevel>());
+    m_detail = new QVSegmentedControl(displayNames<DocumentDetailLevel>());
     m_detail->setCurrentIndex(indexOf(m_preferences.detailLevel));
-    connect(m_detail, &SegmentedControl::activated, this,
+    connect(m_detail, &QVSegmentedControl::activated, this,
             [this](int index) { m_preferences.detailLevel = allCases<DocumentDetailLevel>().at(std::size_t(index)); });
 
     auto* choices = new QWidget;

@@ -10,7 +10,7 @@ class QComboBox;
 namespace qv {
 
 class QVButton;
-class SegmentedControl;
+class QVSegmentedControl;
 
 // The options sheet before the cloud model writes a guide: for which audience, in how much detail,
 // in which tone and in which language. It edits its own copy of the preferences and hands them over
@@ -26,7 +26,7 @@ public:
     const DocumentGenerationPreferences& preferences() const { return m_preferences; }
 
     QComboBox* audiencePicker() const { return m_audience; }
-    SegmentedControl* detailPicker() const { return m_detail; }
+    QVSegmentedControl* detailPicker() const { return m_detail; }
     QComboBox* tonePicker() const { return m_tone; }
     QComboBox* languagePicker() const { return m_language; }
     QVButton* cancelButton() const { return m_cancel; }
@@ -51,7 +51,7 @@ private:
     std::function<void()> m_onCancel;
     std::function<void(const DocumentGenerationPreferences&)> m_onGenerate;
     QComboBox* m_audience = nullptr;
-    SegmentedControl* m_detail = nullptr;
+    QVSegmentedControl* m_detail = nullptr;
     QComboBox* m_tone = nullptr;
     QComboBox* m_language = nullptr;
     QVButton* m_cancel = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorAlert.h"
+#include "common/EditorAlert.h"
 
 #include <QObject>
 

@@ -4,17 +4,17 @@
 #include "EditorMainWindow.h"
 #include "EditorToolbarItems.h"
 #include "EditorWindowPlacement.h"
-#include "MessageBoxAlertPresenter.h"
+#include "MediaMoviePlayer.h"
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLabel.h"
-#include "MediaMoviePlayer.h"
+#include "QVSymbolButton.h"
 #include "RecordingPlaybackViewController.h"
 #include "RecordingPlaybackWindow.h"
 #include "Regeneration.h"
 #include "StepList.h"
-#include "ToolbarSymbolButton.h"
 #include "SystemScheduler.h"
+#include "common/MessageBoxAlertPresenter.h"
 #include "editor/EditorModel.h"
 #include "editorview/EditorView.h"
 
@@ -24,7 +24,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
+#include <QAbstractButton>
 
 namespace qv {
 
@@ -170,14 +170,13 @@ void EditorWindowController::buildToolbar()
 
     const auto addButton = [&](const QString& identifier, const Items::ButtonItem& item,
                                const std::function<void(EditorWindowController&)>& action, bool available) {
-        auto* button = new ToolbarSymbolButton(item.symbol, m_toolbar);
+        auto* button = new QVSymbolButton(item.symbol, item.toolTip, {.face = QVSymbolButton::Face::square}, m_toolbar);
         button->setObjectName(identifier);
-        button->setText(item.title());
-        button->setToolTip(item.toolTip);
+        button->setTitle(item.title());
         button->setAccessibleName(item.label);
         // A flow this build does not have leaves its item visible but unavailable.
         button->setEnabled(available);
-        connect(button, &QToolButton::clicked, this, [self, action] {
+        connect(button, &QAbstractButton::clicked, this, [self, action] {
             if (self && action)
                 action(*self);
         });
@@ -212,12 +211,12 @@ void EditorWindowController::buildToolbar()
     }
 }
 
-QToolButton* EditorWindowController::itemButton(const QString& identifier) const
+QAbstractButton* EditorWindowController::itemButton(const QString& identifier) const
 {
-    return m_toolbar ? m_toolbar->findChild<QToolButton*>(identifier) : nullptr;
+    return m_toolbar ? m_toolbar->findChild<QAbstractButton*>(identifier) : nullptr;
 }
 
-QToolButton* EditorWindowController::regenerateButton() const
+QAbstractButton* EditorWindowController::regenerateButton() const
 {
     return itemButton(EditorToolbarItems::regenerateItemID);
 }

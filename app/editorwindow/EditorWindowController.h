@@ -2,8 +2,8 @@
 
 #include "CaptureSession.h"
 #include "CloudIntelligenceConfiguration.h"
-#include "SessionStore.h"
 #include "RecordingEditingActions.h"
+#include "SessionStore.h"
 #include "shell/EditorWindow.h"
 
 #include <QObject>
@@ -15,7 +15,7 @@
 
 class QLabel;
 class QToolBar;
-class QToolButton;
+class QAbstractButton;
 
 namespace qv {
 
@@ -112,9 +112,9 @@ public:
     // The toolbar's items, once the window has made them.
     QToolBar* toolbar() const { return m_toolbar; }
     QVLabel* savedStateField() const { return m_savedStateField; }
-    QToolButton* itemButton(const QString& identifier) const;
+    QAbstractButton* itemButton(const QString& identifier) const;
     // The regeneration flow changes this button's title and enabled state.
-    QToolButton* regenerateButton() const;
+    QAbstractButton* regenerateButton() const;
 
     // True while the playhead changes the selection, so that the player is not sought back.
     bool isSelectingFromPlayback = false;

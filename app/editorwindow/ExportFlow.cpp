@@ -1,7 +1,6 @@
 #include "ExportFlow.h"
 
 #include "AppSettings.h"
-#include "EditorAlert.h"
 #include "EditorMainWindow.h"
 #include "EditorWindowController.h"
 #include "ExportError.h"
@@ -9,15 +8,16 @@
 #include "FileExportProgressSheet.h"
 #include "FileSavePanel.h"
 #include "HTMLExporter.h"
-#include "MessageBoxAlertPresenter.h"
 #include "PreviewSheet.h"
 #include "PrivateFolder.h"
 #include "QVLocalized.h"
 #include "ShareMenu.h"
 #include "SharePreparationSheet.h"
 #include "UuidText.h"
+#include "common/EditorAlert.h"
+#include "common/FileViewer.h"
+#include "common/MessageBoxAlertPresenter.h"
 #include "editor/EditorModel.h"
-#include "library/FileViewer.h"
 
 #include <QCoreApplication>
 #include <QDir>

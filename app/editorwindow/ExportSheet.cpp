@@ -1,15 +1,15 @@
 #include "ExportSheet.h"
 
-#include "ChoiceTile.h"
 #include "QVButton.h"
+#include "QVChoiceTile.h"
 #include "QVColor.h"
 #include "QVDivider.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSectionLabel.h"
-#include "SwitchToggle.h"
-#include "editorview/SegmentedControl.h"
+#include "QVSegmentedControl.h"
+#include "QVSwitch.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -123,12 +123,12 @@ QWidget* ExportSheet::buildFormatSection()
     int index = 0;
     for (const ExportFormat format : allCases<ExportFormat>()) {
         const bool implemented = isImplemented(format);
-        ChoiceTile::Content content{.symbol = systemImage(format), .title = displayName(format)};
+        QVChoiceTile::Content content{.symbol = systemImage(format), .title = displayName(format)};
         if (!implemented) {
             content.subtitle = QVLocalized("exportSheet.notImplemented");
             content.color = QVColor::textMuted;
         }
-        auto* tile = new ChoiceTile(content);
+        auto* tile = new QVChoiceTile(content);
         tile->setObjectName(QStringLiteral("format.") + toString(format));
         tile->setEnabled(implemented);
         tile->setToolTip(implemented ? summary(format).toHtmlEscaped()
@@ -156,8 +156,8 @@ QWidget* ExportSheet::buildLayoutPresetSection()
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     for (const PDFLayoutPreset preset : allCases<PDFLayoutPreset>()) {
-        auto* button = new ChoiceTile(ChoiceTile::Content{
-            .symbol = systemImage(preset), .title = displayName(preset), .titleSize = 11.5, .centred = true});
+        auto* button = new QVChoiceTile(QVChoiceTile::Content{
+            .symbol = systemImage(preset), .title = displayName(preset), .titleSize = 11.5, .arrangement = QVChoiceTile::Arrangement::centred});
         button->setObjectName(QStringLiteral("layoutPreset.") + toString(preset));
         button->setToolTip(summary(preset).toHtmlEscaped());
         connect(button, &QAbstractButton::clicked, this, [this, preset] {
@@ -177,10 +177,10 @@ QWidget* ExportSheet::buildRangeSection()
 {
     QVBoxLayout* layout = nullptr;
     QWidget* widget = section(QVLocalized("exportSheet.range"), layout);
-    m_rangePicker = new SegmentedControl(
+    m_rangePicker = new QVSegmentedControl(
         {QVLocalized("exportSheet.range.all", m_state.facts().totalCount), QVLocalized("exportSheet.range.current")});
     m_rangePicker->setAccessibleName(QVLocalized("exportSheet.range"));
-    connect(m_rangePicker, &SegmentedControl::activated, this, [this](int index) {
+    connect(m_rangePicker, &QVSegmentedControl::activated, this, [this](int index) {
         m_state.setCurrentStepOnly(index == 1);
         refresh();
     });
@@ -233,9 +233,9 @@ QWidget* ExportSheet::buildQualitySection()
     QStringList titles;
     for (const ImageQuality quality : allCases<ImageQuality>())
         titles.append(displayName(quality));
-    m_qualityPicker = new SegmentedControl(titles);
+    m_qualityPicker = new QVSegmentedControl(titles);
     m_qualityPicker->setAccessibleName(QVLocalized("exportSheet.quality"));
-    connect(m_qualityPicker, &SegmentedControl::activated, this, [this](int index) {
+    connect(m_qualityPicker, &QVSegmentedControl::activated, this, [this](int index) {
         m_state.setQuality(allCases<ImageQuality>().at(std::size_t(index)));
         refresh();
     });
@@ -255,7 +255,7 @@ QWidget* ExportSheet::buildBrandSection()
 
     auto* toggleRow = new QHBoxLayout;
     toggleRow->setSpacing(8);
-    m_watermarkToggle = new SwitchToggle(QVLocalized("exportSheet.watermark"));
+    m_watermarkToggle = new QVSwitch(QVLocalized("exportSheet.watermark"), QVSwitch::Size::small);
     m_watermarkToggle->setChecked(m_state.choices().includesWatermark);
     connect(m_watermarkToggle, &QAbstractButton::toggled, this, [this](bool on) {
         m_state.setIncludesWatermark(on);

@@ -10,12 +10,12 @@ class QLineEdit;
 
 namespace qv {
 
-class ChoiceTile;
+class QVChoiceTile;
 class QVButton;
 class QVLabel;
 class QVSymbolView;
-class SegmentedControl;
-class SwitchToggle;
+class QVSegmentedControl;
+class QVSwitch;
 
 // The export sheet: the format, for PDF the layout preset, the range, the privacy review that must
 // be finished before the range can go out, the image quality, the brand name and the watermark,
@@ -41,17 +41,17 @@ public:
     void reject() override;
 
     // The controls, for the window's tests.
-    ChoiceTile* formatTile(ExportFormat format) const { return m_formatTiles.at(format); }
-    ChoiceTile* presetButton(PDFLayoutPreset preset) const { return m_presetButtons.at(preset); }
+    QVChoiceTile* formatTile(ExportFormat format) const { return m_formatTiles.at(format); }
+    QVChoiceTile* presetButton(PDFLayoutPreset preset) const { return m_presetButtons.at(preset); }
     QWidget* layoutPresetSection() const { return m_layoutPresetSection; }
-    SegmentedControl* rangePicker() const { return m_rangePicker; }
+    QVSegmentedControl* rangePicker() const { return m_rangePicker; }
     QVLabel* rangeHint() const { return m_rangeHint; }
     QWidget* privacyPendingRow() const { return m_privacyPending; }
     QVButton* privacyReviewButton() const { return m_privacyReviewButton; }
-    SegmentedControl* qualityPicker() const { return m_qualityPicker; }
+    QVSegmentedControl* qualityPicker() const { return m_qualityPicker; }
     QVLabel* qualityHint() const { return m_qualityHint; }
     QLineEdit* brandField() const { return m_brandField; }
-    SwitchToggle* watermarkToggle() const { return m_watermarkToggle; }
+    QVSwitch* watermarkToggle() const { return m_watermarkToggle; }
     QLineEdit* watermarkField() const { return m_watermarkField; }
     QVButton* shareButton() const { return m_shareButton; }
     QVButton* exportButton() const { return m_exportButton; }
@@ -71,22 +71,22 @@ private:
     ExportSheetState m_state;
     Callbacks m_callbacks;
 
-    std::map<ExportFormat, ChoiceTile*> m_formatTiles;
+    std::map<ExportFormat, QVChoiceTile*> m_formatTiles;
     QVLabel* m_formatSummary = nullptr;
     QWidget* m_layoutPresetSection = nullptr;
-    std::map<PDFLayoutPreset, ChoiceTile*> m_presetButtons;
+    std::map<PDFLayoutPreset, QVChoiceTile*> m_presetButtons;
     QVLabel* m_layoutSummary = nullptr;
-    SegmentedControl* m_rangePicker = nullptr;
+    QVSegmentedControl* m_rangePicker = nullptr;
     QVSymbolView* m_rangeHintSymbol = nullptr;
     QVLabel* m_rangeHint = nullptr;
     QWidget* m_privacyPending = nullptr;
     QVLabel* m_privacyPendingText = nullptr;
     QVButton* m_privacyReviewButton = nullptr;
     QWidget* m_privacyComplete = nullptr;
-    SegmentedControl* m_qualityPicker = nullptr;
+    QVSegmentedControl* m_qualityPicker = nullptr;
     QVLabel* m_qualityHint = nullptr;
     QLineEdit* m_brandField = nullptr;
-    SwitchToggle* m_watermarkToggle = nullptr;
+    QVSwitch* m_watermarkToggle = nullptr;
     QLineEdit* m_watermarkField = nullptr;
     QVButton* m_shareButton = nullptr;
     QVButton* m_exportButton = nullptr;

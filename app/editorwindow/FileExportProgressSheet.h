@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SheetDialog.h"
 #include "FileExportProgressState.h"
+#include "SheetDialog.h"
 
 #include <QPointer>
 
@@ -12,7 +12,7 @@ class QProgressBar;
 
 namespace qv {
 
-class ActivitySpinner;
+class QVSpinner;
 class QVButton;
 class QVLabel;
 class QVSymbolView;
@@ -52,7 +52,7 @@ private:
 
     QPointer<FileExportProgressState> m_state;
     Callbacks m_callbacks;
-    ActivitySpinner* m_spinner = nullptr;
+    QVSpinner* m_spinner = nullptr;
     QVSymbolView* m_symbol = nullptr;
     QHBoxLayout* m_statusRow = nullptr;
     QVLabel* m_title = nullptr;

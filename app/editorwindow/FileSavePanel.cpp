@@ -1,7 +1,7 @@
 #include "FileSavePanel.h"
 
 #include "ExportFlow.h"
-#include "OwnWindowTracking.h"
+#include "common/OwnWindowTracking.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

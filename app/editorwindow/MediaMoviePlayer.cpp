@@ -5,6 +5,7 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
+#include "QVSlider.h"
 #include "QVSymbol.h"
 #include "editorview/RecordingTimeTexts.h"
 
@@ -75,7 +76,7 @@ QWidget* MediaMoviePlayer::takeView()
             play();
     });
     controls->addWidget(m_playButton);
-    m_slider = new QSlider(Qt::Horizontal, view);
+    m_slider = new QVSlider(view);
     m_slider->setAccessibleName(QVLocalized("recording.player.position"));
     connect(m_slider, &QSlider::sliderMoved, this, [this](int milliseconds) { m_player->setPosition(milliseconds); });
     controls->addWidget(m_slider, 1);

@@ -1,6 +1,5 @@
 #include "PreviewSheet.h"
 
-#include "ActivitySpinner.h"
 #include "QVButton.h"
 #include "QVCloseButton.h"
 #include "QVColor.h"
@@ -9,7 +8,8 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
-#include "SwitchToggle.h"
+#include "QVSpinner.h"
+#include "QVSwitch.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -47,7 +47,7 @@ PreviewSheet::PreviewSheet(PreviewRenderer::Input input, std::function<void()> o
     auto* loading = new QVBoxLayout(m_loading);
     loading->setSpacing(12);
     loading->addStretch(1);
-    loading->addWidget(new ActivitySpinner(QSize(16, 16)), 0, Qt::AlignHCenter);
+    loading->addWidget(new QVSpinner(16), 0, Qt::AlignHCenter);
     loading->addWidget(new QVLabel(QVLocalized("preview.loading"), QVFont::meta(), QVColor::textMuted), 0, Qt::AlignHCenter);
     loading->addStretch(1);
     m_content->addWidget(m_loading);
@@ -89,7 +89,7 @@ QWidget* PreviewSheet::buildHeader()
     titles->addWidget(m_subtitle);
     layout->addLayout(titles);
     layout->addStretch(1);
-    m_watermarkToggle = new SwitchToggle(QVLocalized("preview.watermark"));
+    m_watermarkToggle = new QVSwitch(QVLocalized("preview.watermark"), QVSwitch::Size::small);
     m_watermarkToggle->setChecked(m_renderer->options().includesWatermark);
     connect(m_watermarkToggle, &QAbstractButton::toggled, m_renderer, &PreviewRenderer::setIncludesWatermark);
     layout->addWidget(m_watermarkToggle);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SheetDialog.h"
 #include "PreviewRenderer.h"
+#include "SheetDialog.h"
 
 #include <functional>
 
@@ -10,11 +10,11 @@ class QStackedWidget;
 
 namespace qv {
 
-class ActivitySpinner;
+class QVSpinner;
 class QVButton;
 class QVEmptyState;
 class QVLabel;
-class SwitchToggle;
+class QVSwitch;
 
 // The PDF preview: the guide exactly as the PDF export writes it with the layout, brand and
 // watermark of the settings, rendered without asking for a destination; a watermark switch that
@@ -29,7 +29,7 @@ public:
 
     PreviewRenderer& renderer() const { return *m_renderer; }
     QVLabel* subtitle() const { return m_subtitle; }
-    SwitchToggle* watermarkToggle() const { return m_watermarkToggle; }
+    QVSwitch* watermarkToggle() const { return m_watermarkToggle; }
     QVLabel* pageCount() const { return m_pageCount; }
     QStackedWidget* content() const { return m_content; }
     QPdfView* pdfView() const { return m_pdfView; }
@@ -46,7 +46,7 @@ private:
     PreviewRenderer* m_renderer;
     std::function<void()> m_onClose;
     QVLabel* m_subtitle = nullptr;
-    SwitchToggle* m_watermarkToggle = nullptr;
+    QVSwitch* m_watermarkToggle = nullptr;
     QStackedWidget* m_content = nullptr;
     QWidget* m_loading = nullptr;
     QPdfView* m_pdfView = nullptr;

@@ -1,6 +1,7 @@
 #include "RecordingPlaybackViewController.h"
 
 #include "FileManagerReveal.h"
+#include "QVButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
 #include "QVFont.h"
@@ -100,11 +101,11 @@ void RecordingPlaybackViewController::buildContent()
     names->addWidget(durationLabel);
     header->addLayout(names);
     header->addStretch(1);
-    auto* reveal = new QPushButton(QVLocalized("recording.reveal"), m_bar);
+    auto* reveal = new QVButton(QVLocalized("recording.reveal"), QVSecondaryButtonStyle{}, m_bar);
     reveal->setObjectName(QStringLiteral("revealRecording"));
     connect(reveal, &QPushButton::clicked, this, &RecordingPlaybackViewController::revealRecording);
     header->addWidget(reveal);
-    auto* close = new QPushButton(QVLocalized("recording.close"), m_bar);
+    auto* close = new QVButton(QVLocalized("recording.close"), QVSecondaryButtonStyle{}, m_bar);
     close->setObjectName(QStringLiteral("closePlayback"));
     connect(close, &QPushButton::clicked, this, &RecordingPlaybackViewController::closePlayback);
     // Escape presses Close wherever the focus is in the window.
@@ -145,7 +146,8 @@ void RecordingPlaybackViewController::buildContent()
 QPushButton* RecordingPlaybackViewController::editButton(const QString& title, const QString& symbol,
                                                          void (RecordingPlaybackViewController::*action)())
 {
-    auto* button = new QPushButton(QVSymbol::icon(symbol), title, m_bar);
+    auto* button = new QVButton(title, QVSecondaryButtonStyle{}, m_bar);
+    button->setSymbol(symbol);
     button->setToolTip(title);
     button->setAccessibleName(title);
     connect(button, &QPushButton::clicked, this, action);

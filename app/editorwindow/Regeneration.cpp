@@ -4,15 +4,15 @@
 #include "CloudDocumentPlanner.h"
 #include "DocumentGenerationSheet.h"
 #include "DocumentPlanner.h"
-#include "EditorAlert.h"
 #include "Error.h"
 #include "QVLocalized.h"
+#include "common/EditorAlert.h"
 #include "editor/EditorModel.h"
 
 #include <QFile>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
-#include <QToolButton>
+#include <QAbstractButton>
 
 namespace qv {
 
@@ -41,7 +41,7 @@ QString Regeneration::buttonTitle(Moment moment, bool usesCloud)
 }
 
 Regeneration::Regeneration(EditorModel& model, SessionStore store, CloudConfiguration cloudConfiguration,
-                           EditorAlertPresenter& alerts, QWidget* window, QToolButton* button, QObject* parent)
+                           EditorAlertPresenter& alerts, QWidget* window, QAbstractButton* button, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_store(std::move(store))

@@ -4,8 +4,8 @@
 #include "CloudIntelligenceConfiguration.h"
 #include "CloudVisualSamples.h"
 #include "DocumentChangeSet.h"
-#include "DocumentGenerationSheet.h"
 #include "DocumentGenerationPreferences.h"
+#include "DocumentGenerationSheet.h"
 #include "SessionStore.h"
 
 #include <QFuture>
@@ -16,7 +16,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QToolButton;
+class QAbstractButton;
 class QWidget;
 
 namespace qv {
@@ -44,7 +44,7 @@ public:
     // `cloudConfiguration` is asked afresh each time; `window` carries the sheets and `button` shows
     // the progress; screenshots for the cloud model are read from `store`.
     Regeneration(EditorModel& model, SessionStore store, CloudConfiguration cloudConfiguration,
-                 EditorAlertPresenter& alerts, QWidget* window, QToolButton* button, QObject* parent = nullptr);
+                 EditorAlertPresenter& alerts, QWidget* window, QAbstractButton* button, QObject* parent = nullptr);
     ~Regeneration() override;
 
     bool usesConfiguredCloudIntelligence() const;
@@ -83,7 +83,7 @@ private:
     CloudConfiguration m_cloudConfiguration;
     EditorAlertPresenter& m_alerts;
     QPointer<QWidget> m_window;
-    QPointer<QToolButton> m_button;
+    QPointer<QAbstractButton> m_button;
     QNetworkAccessManager* m_network = nullptr; // made at the first cloud refinement
     DocumentGenerationPreferences m_preferences;
     bool m_isPlanning = false;

@@ -2,7 +2,7 @@
 
 #include "QVLocalized.h"
 #include "QVSymbol.h"
-#include "library/FileViewer.h"
+#include "common/FileViewer.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,10 +1,10 @@
 #include "SharePreparationSheet.h"
 
-#include "ActivitySpinner.h"
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
+#include "QVSpinner.h"
 
 #include <QHBoxLayout>
 
@@ -18,7 +18,7 @@ SharePreparationSheet::SharePreparationSheet(QWidget* window) : SheetDialog(QStr
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(12);
     layout->addStretch(1);
-    layout->addWidget(new ActivitySpinner(QSize(16, 16)));
+    layout->addWidget(new QVSpinner(16));
     layout->addWidget(new QVLabel(QVLocalized("webShare.preparing"), QVFont::text(12.5, QFont::Medium), QVColor::text));
     layout->addStretch(1);
 }

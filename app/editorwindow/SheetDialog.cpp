@@ -1,6 +1,6 @@
 #include "SheetDialog.h"
 
-#include "OwnWindowTracking.h"
+#include "common/OwnWindowTracking.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "AppMenuPanel.h"
 
-#include "ElidingLabel.h"
+#include "QVElidingLabel.h"
 
 #include "QVDesignSystem.h"
 #include "QVLocalized.h"
@@ -97,7 +97,7 @@ QWidget* AppMenuPanel::command(const QString& title, const QString& symbol, cons
     auto* icon = new QVSymbolView(symbol, 13, QVColor::text);
     icon->setFixedSize(18, 18);
     line->addWidget(icon);
-    line->addWidget(new ElidingLabel(title, commandFont(), QVColor::text, Qt::ElideRight), 1);
+    line->addWidget(new QVElidingLabel(title, commandFont(), QVColor::text, Qt::ElideRight), 1);
     auto* row = new QVSidebarRow(content, 30);
     row->layout()->setAlignment(content, Qt::AlignVCenter); // the title may take the whole row
     row->setObjectName(QStringLiteral("library.appMenu.command"));

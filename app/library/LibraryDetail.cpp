@@ -5,13 +5,10 @@
 #include "QVDesignSystem.h"
 #include "QVLocalized.h"
 #include "SessionCollectionView.h"
-#include "SymbolIcon.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -108,44 +105,28 @@ LibraryDetail::LibraryDetail(LibraryPresenter& presenter, QWidget* parent)
 
 QWidget* LibraryDetail::makeViewModePicker()
 {
-    auto* picker = new QWidget;
-    picker->setObjectName(QStringLiteral("library.viewMode"));
-    const QString label = QVLocalized(QStringLiteral("library.view.list"));
-    picker->setAccessibleName(label);
-    picker->setFixedSize(72, 26);
-    auto* row = new QHBoxLayout(picker);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    m_viewModes = new QButtonGroup(picker);
-    m_viewModes->setExclusive(true);
-    const std::pair<LibraryViewMode, std::pair<const char*, const char*>> segments[] = {
+    const std::pair<LibraryViewMode, std::pair<const char*, const char*>> modes[] = {
         {LibraryViewMode::grid, {"square.grid.2x2", "library.view.grid"}},
         {LibraryViewMode::list, {"list.bullet", "library.view.list"}},
     };
-    for (const auto& [mode, look] : segments) {
-        auto* segment = new QToolButton;
-        segment->setCheckable(true);
-        segment->setAutoRaise(true);
-        segment->setFixedSize(36, 26);
-        segment->setIconSize(QSize(16, 16));
-        SymbolIcon::followLook(segment, [segment, symbol = QString::fromLatin1(look.first)] {
-            segment->setIcon(SymbolIcon::make(symbol, 12, QVColor::text, segment));
-        });
-        const QString tip = QVLocalized(QString::fromLatin1(look.second));
-        segment->setToolTip(tip);
-        segment->setAccessibleName(tip);
-        segment->setObjectName(QStringLiteral("library.viewMode.") + toString(mode));
-        m_viewModes->addButton(segment, int(mode));
-        row->addWidget(segment);
-    }
-    connect(m_viewModes, &QButtonGroup::idClicked, this,
-            [this](int id) { m_presenter.state().setViewMode(LibraryViewMode(id)); });
-    return picker;
+    std::vector<QVSegmentedControl::Segment> segments;
+    for (const auto& [mode, look] : modes)
+        segments.push_back({.title = QString(), .symbol = QString::fromLatin1(look.first),
+                            .label = QVLocalized(QString::fromLatin1(look.second))});
+    m_viewModes = new QVSegmentedControl(segments);
+    m_viewModes->setObjectName(QStringLiteral("library.viewMode"));
+    m_viewModes->setAccessibleName(QVLocalized(QStringLiteral("library.view.list")));
+    m_viewModes->setFixedWidth(72);
+    for (const auto& [mode, look] : modes)
+        m_viewModes->segment(int(mode))->setObjectName(QStringLiteral("library.viewMode.") + toString(mode));
+    connect(m_viewModes, &QVSegmentedControl::activated, this,
+            [this](int index) { m_presenter.state().setViewMode(LibraryViewMode(index)); });
+    return m_viewModes;
 }
 
 QAbstractButton* LibraryDetail::viewModeButton(LibraryViewMode mode) const
 {
-    return m_viewModes->button(int(mode));
+    return m_viewModes->segment(int(mode));
 }
 
 SessionItem LibraryDetail::itemFor(const CaptureSession& session) const
@@ -163,7 +144,7 @@ void LibraryDetail::refresh()
 {
     m_title->setText(m_presenter.headerTitle());
     m_subtitle->setText(m_presenter.subtitle());
-    viewModeButton(m_presenter.state().viewMode())->setChecked(true);
+    m_viewModes->setCurrentIndex(int(m_presenter.state().viewMode()));
     refreshNotices();
     refreshContent();
 }

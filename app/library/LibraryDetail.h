@@ -8,7 +8,6 @@
 #include <optional>
 
 class QAbstractButton;
-class QButtonGroup;
 class QVBoxLayout;
 
 namespace qv {
@@ -16,6 +15,7 @@ namespace qv {
 class QVEmptyState;
 class QVLabel;
 class QVNotice;
+class QVSegmentedControl;
 class SessionCollectionView;
 
 // The detail column of the library: the selected item's title with the count line and the grid
@@ -50,7 +50,7 @@ private:
     QVBoxLayout* m_column;
     QVLabel* m_title;
     QVLabel* m_subtitle;
-    QButtonGroup* m_viewModes = nullptr;
+    QVSegmentedControl* m_viewModes = nullptr;
     QVNotice* m_permissionNotice = nullptr;
     std::optional<LibraryNotice> m_shownPermissionNotice;
     QVNotice* m_draftNotice = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CaptureSession.h"
-#include "FileViewer.h"
 #include "SessionStore.h"
+#include "common/FileViewer.h"
 
 #include <QCache>
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "LibraryPresenter.h"
 
-#include "ErrorText.h"
 #include "LibraryFilter.h"
 #include "LibraryModel.h"
 #include "LibraryUIState.h"
 #include "PermissionsService.h"
 #include "QVLocalized.h"
 #include "UnicodeText.h"
+#include "common/ErrorText.h"
 
 #include <QCoreApplication>
 

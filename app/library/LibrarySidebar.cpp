@@ -1,9 +1,9 @@
 #include "LibrarySidebar.h"
 
 #include "AppMenuPanel.h"
-#include "ElidingLabel.h"
 #include "LibraryUIState.h"
 #include "QVDesignSystem.h"
+#include "QVElidingLabel.h"
 #include "QVLocalized.h"
 
 #include <QFrame>
@@ -201,7 +201,7 @@ void LibrarySidebar::rebuildRows(const std::vector<SidebarSection>& sections)
                 icon->setFixedSize(18, 18);
                 line->addWidget(icon);
             }
-            line->addWidget(new ElidingLabel(row.title, QVFont::nav(), QVColor::text, Qt::ElideRight), 1);
+            line->addWidget(new QVElidingLabel(row.title, QVFont::nav(), QVColor::text, Qt::ElideRight), 1);
             line->addSpacing(8);
             QVLabel* count = nullptr;
             if (showsCount(row.item)) {

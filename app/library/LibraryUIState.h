@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/CaptureOptions.h"
 #include "SidebarItem.h"
+#include "common/CaptureOptions.h"
 
 #include <QObject>
 #include <QString>

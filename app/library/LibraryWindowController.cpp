@@ -7,15 +7,16 @@
 #include "LibraryUIState.h"
 #include "LibraryView.h"
 #include "PermissionsService.h"
-#include "QVLocalized.h"
 #include "QVColor.h"
-#include "SymbolIcon.h"
+#include "QVLocalized.h"
+#include "QVSymbol.h"
+#include "QVSymbolButton.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QToolBar>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QWidgetAction>
 
 namespace qv {
@@ -116,8 +117,8 @@ QAction* LibraryWindowController::makeSearchItem()
     field->setClearButtonEnabled(true);
     field->setFixedWidth(200);
     QAction* glass = field->addAction(QIcon(), QLineEdit::LeadingPosition);
-    SymbolIcon::followLook(field, [field, glass] {
-        glass->setIcon(SymbolIcon::make(QStringLiteral("magnifyingglass"), 12, QVColor::textMuted, field));
+    QVSymbol::followLook(field, [field, glass] {
+        glass->setIcon(QVSymbol::icon(QStringLiteral("magnifyingglass"), 12, QVColor::textMuted, field));
     });
     field->setText(m_state->searchText());
     connect(field, &QLineEdit::textChanged, m_state.get(), &LibraryUIState::setSearchText);
@@ -129,18 +130,13 @@ QAction* LibraryWindowController::makeSearchItem()
 
 QAction* LibraryWindowController::makeNewCaptureItem()
 {
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(newCaptureItemIdentifier));
     const QString label = QVLocalized(QStringLiteral("library.newCapture"));
-    button->setText(QStringLiteral(" ") + label);
-    button->setAccessibleName(label);
-    button->setToolTip(QVLocalized(QStringLiteral("library.newCapture.help")));
-    SymbolIcon::followLook(button, [button] {
-        button->setIcon(SymbolIcon::make(QStringLiteral("plus"), 13, QVColor::text, button));
-    });
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto* button = new QVSymbolButton(QStringLiteral("plus"), QVLocalized(QStringLiteral("library.newCapture.help")),
+                                      {.face = QVSymbolButton::Face::square});
+    button->setObjectName(QString::fromLatin1(newCaptureItemIdentifier));
+    button->setTitle(label);
     button->setMinimumWidth(92);
-    connect(button, &QToolButton::clicked, this, &LibraryWindowController::presentCaptureSheet);
+    connect(button, &QAbstractButton::clicked, this, &LibraryWindowController::presentCaptureSheet);
     auto* item = new QWidgetAction(m_toolbar ? static_cast<QObject*>(m_toolbar) : m_window.get());
     item->setObjectName(QString::fromLatin1(newCaptureItemIdentifier));
     item->setDefaultWidget(button);
@@ -152,9 +148,9 @@ QLineEdit* LibraryWindowController::searchField() const
     return m_toolbar ? m_toolbar->findChild<QLineEdit*>(QString::fromLatin1(searchItemIdentifier)) : nullptr;
 }
 
-QToolButton* LibraryWindowController::newCaptureButton() const
+QAbstractButton* LibraryWindowController::newCaptureButton() const
 {
-    return m_toolbar ? m_toolbar->findChild<QToolButton*>(QString::fromLatin1(newCaptureItemIdentifier)) : nullptr;
+    return m_toolbar ? m_toolbar->findChild<QAbstractButton*>(QString::fromLatin1(newCaptureItemIdentifier)) : nullptr;
 }
 
 void LibraryWindowController::ensurePrimaryToolbarItems()

@@ -2,9 +2,9 @@
 
 #include "CaptureMode.h"
 #include "CaptureSession.h"
-#include "FileViewer.h"
 #include "LibraryMainWindow.h"
-#include "shell/CaptureOptions.h"
+#include "common/CaptureOptions.h"
+#include "common/FileViewer.h"
 #include "shell/LibraryWindow.h"
 
 #include <QDialog>
@@ -17,7 +17,7 @@
 
 class QAction;
 class QLineEdit;
-class QToolButton;
+class QAbstractButton;
 class QWidget;
 
 namespace qv {
@@ -85,7 +85,7 @@ public:
     LibraryPresenter& presenter() const { return *m_presenter; }
     QToolBar* toolbar() const { return m_toolbar; }
     QLineEdit* searchField() const;
-    QToolButton* newCaptureButton() const;
+    QAbstractButton* newCaptureButton() const;
     QDialog* captureSheet() const { return m_sheet; }
 
     // The toolbar holds the search field and then the new-capture button, once each: a missing

@@ -1,8 +1,8 @@
 #include "ProjectPackageController.h"
 
-#include "ErrorText.h"
 #include "QVLocalized.h"
 #include "UnicodeText.h"
+#include "common/ErrorText.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

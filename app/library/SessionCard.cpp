@@ -1,9 +1,9 @@
 #include "SessionCard.h"
 
-#include "ElidingLabel.h"
 #include "QVDesignSystem.h"
-#include "QVPainting.h"
+#include "QVElidingLabel.h"
 #include "QVLocalized.h"
+#include "QVPainting.h"
 #include "SessionDateFormatter.h"
 #include "SessionPinButton.h"
 
@@ -85,8 +85,8 @@ private:
 SessionCard::SessionCard(const SessionItemActions& actions, QWidget* parent)
     : SessionItemView(actions, true, parent)
     , m_content(new Content(this))
-    , m_name(new ElidingLabel(QString(), QVFont::itemTitle(), QVColor::text, Qt::ElideMiddle, m_content))
-    , m_modeAndTarget(new ElidingLabel(QString(), QVFont::meta(), QVColor::textSecondary, Qt::ElideRight, m_content))
+    , m_name(new QVElidingLabel(QString(), QVFont::itemTitle(), QVColor::text, Qt::ElideMiddle, m_content))
+    , m_modeAndTarget(new QVElidingLabel(QString(), QVFont::meta(), QVColor::textSecondary, Qt::ElideRight, m_content))
     , m_date(new QVLabel(QString(), QVFont::meta(), QVColor::textMuted, m_content))
     , m_extraTags(new QVLabel(QString(), QVFont::text(9.5, QFont::Normal), QVColor::textMuted, m_content))
 {

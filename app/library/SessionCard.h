@@ -6,7 +6,7 @@
 
 namespace qv {
 
-class ElidingLabel;
+class QVElidingLabel;
 class QVChip;
 class QVLabel;
 class QVTagBadge;
@@ -46,8 +46,8 @@ private:
     Border* m_border;
     QVChip* m_stepCount = nullptr;
     QVChip* m_unfinished = nullptr;
-    ElidingLabel* m_name;
-    ElidingLabel* m_modeAndTarget;
+    QVElidingLabel* m_name;
+    QVElidingLabel* m_modeAndTarget;
     QVLabel* m_date;
     QVLabel* m_extraTags;
 };

@@ -1,9 +1,9 @@
 #include "SessionListRow.h"
 
-#include "ElidingLabel.h"
 #include "QVDesignSystem.h"
-#include "QVPainting.h"
+#include "QVElidingLabel.h"
 #include "QVLocalized.h"
+#include "QVPainting.h"
 #include "SessionDateFormatter.h"
 #include "SessionPinButton.h"
 
@@ -54,7 +54,7 @@ private:
 SessionListRow::SessionListRow(const SessionItemActions& actions, QWidget* parent)
     : SessionItemView(actions, false, parent)
     , m_thumbnail(new Thumbnail(this))
-    , m_name(new ElidingLabel(QString(), QVFont::itemTitle(), QVColor::text, Qt::ElideMiddle))
+    , m_name(new QVElidingLabel(QString(), QVFont::itemTitle(), QVColor::text, Qt::ElideMiddle))
     , m_warning(new QVSymbolView(QStringLiteral("exclamationmark.triangle.fill"), 10, QVColor::accent))
     , m_modeAndTarget(new QVLabel(QString(), QVFont::meta(), QVColor::textSecondary))
     , m_metaLine(new QHBoxLayout)

@@ -8,7 +8,7 @@ class QHBoxLayout;
 
 namespace qv {
 
-class ElidingLabel;
+class QVElidingLabel;
 class QVLabel;
 class QVSymbolView;
 class QVTagBadge;
@@ -38,7 +38,7 @@ private:
     class Thumbnail;
 
     Thumbnail* m_thumbnail;
-    ElidingLabel* m_name;
+    QVElidingLabel* m_name;
     QVSymbolView* m_warning;
     QVLabel* m_modeAndTarget;
     QHBoxLayout* m_metaLine;

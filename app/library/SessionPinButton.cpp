@@ -1,69 +1,50 @@
 #include "SessionPinButton.h"
 
-#include "QVColor.h"
 #include "QVLocalized.h"
-#include "QVPainting.h"
-#include "QVSymbol.h"
-
-#include <QPainter>
 
 namespace qv {
 
+namespace {
+
+QVSymbolButton::Look lookOf(SessionPinButton::Style style)
+{
+    if (style == SessionPinButton::Style::card)
+        return {.symbolSize = 11, .face = QVSymbolButton::Face::circle, .frame = QSize(26, 26)};
+    return {.symbolSize = 12, .face = QVSymbolButton::Face::square, .frame = QSize(30, 30)};
+}
+
+} // namespace
+
 SessionPinButton::SessionPinButton(Style style, QWidget* parent)
-    : QAbstractButton(parent)
+    : QVSymbolButton(QStringLiteral("pin"), QString(), lookOf(style), parent)
     , m_style(style)
 {
     setObjectName(QStringLiteral("library.pin"));
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
-    setFixedSize(sizeHint());
     setPinned(false);
-}
-
-QSize SessionPinButton::sizeHint() const
-{
-    return m_style == Style::card ? QSize(26, 26) : QSize(30, 30);
 }
 
 void SessionPinButton::setPinned(bool pinned)
 {
     m_isPinned = pinned;
-    const QString action = QVLocalized(pinned ? QStringLiteral("library.unpin") : QStringLiteral("library.pin"));
-    setToolTip(action);
-    setAccessibleName(action);
-    update();
+    setLabel(QVLocalized(pinned ? QStringLiteral("library.unpin") : QStringLiteral("library.pin")));
+    followState();
 }
 
 void SessionPinButton::setRowHovered(bool hovered)
 {
-    if (m_rowHovered == hovered)
-        return;
     m_rowHovered = hovered;
-    update();
+    followState();
 }
 
-void SessionPinButton::paintEvent(QPaintEvent*)
+void SessionPinButton::followState()
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
-    const QString symbol = m_isPinned ? QStringLiteral("pin.fill") : QStringLiteral("pin");
-    if (m_style == Style::card) {
-        QColor face = QVColor::card.resolve(this);
-        face.setAlphaF(0.92f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(face);
-        painter.drawEllipse(bounds);
-        painter.setPen(QPen(QVColor::borderStrong.resolve(this), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
-        QVSymbol::paint(painter, bounds, symbol, 11,
-                        (m_isPinned ? QVColor::text : QVColor::textSecondary).resolve(this));
-        return;
-    }
-    if (m_isPinned || m_rowHovered)
-        QVPainting::fillRoundedRect(painter, bounds, 6, QVColor::hover.resolve(this));
-    QVSymbol::paint(painter, bounds, symbol, 12, (m_isPinned ? QVColor::text : QVColor::textMuted).resolve(this));
+    setSymbol(m_isPinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
+    const QVDynamicColor unpinned = m_style == Style::card ? QVColor::textSecondary : QVColor::textMuted;
+    setColor(m_isPinned ? QVColor::text : unpinned);
+    if (m_style == Style::row)
+        setHighlighted(m_isPinned || m_rowHovered);
 }
 
 } // namespace qv

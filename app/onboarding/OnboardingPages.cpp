@@ -5,14 +5,15 @@
 #include "PermissionsService.h"
 #include "QVButton.h"
 #include "QVChip.h"
+#include "QVChoiceTile.h"
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLabel.h"
+#include "QVLinkButton.h"
 #include "QVLocalized.h"
 #include "QVPainting.h"
 #include "QVPlainText.h"
 #include "QVSymbol.h"
-#include "settingswindow/LinkButton.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -338,7 +339,7 @@ void PermissionsPage::rebuildRows()
                 actions->addWidget(grant, 0, Qt::AlignRight);
             }
             if (m_permissions.canOpenSettings(kind)) {
-                auto* open = new LinkButton(QVLocalized(QStringLiteral("onboarding.openSettings")));
+                auto* open = new QVLinkButton(QVLocalized(QStringLiteral("onboarding.openSettings")));
                 open->setObjectName(QStringLiteral("onboarding.openSettings.") + name);
                 connect(open, &QAbstractButton::clicked, this, [this, kind] {
                     m_permissions.openSettings(kind);
@@ -355,67 +356,6 @@ void PermissionsPage::rebuildRows()
         m_rows->addWidget(row);
     }
 }
-
-namespace {
-
-// One capture mode as a large selectable card.
-class ModeChoice final : public QAbstractButton {
-public:
-    ModeChoice(const QString& symbol, const QString& title, const QString& subtitle)
-        : m_symbol(symbol)
-        , m_subtitle(subtitle)
-    {
-        QVPlainText::setButtonTitle(*this, title);
-        setAccessibleName(title);
-        setCheckable(true);
-        setAutoExclusive(true);
-        setFixedSize(320, 190);
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::toggled, this, [this](bool on) {
-            setAccessibleDescription(on ? QVLocalized(QStringLiteral("onboarding.mode.selected")) : QString());
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool selected = isChecked();
-        const QRectF face(rect());
-        QVPainting::fillRoundedRect(painter, face, 10, white(selected ? 0.10 : 0.045));
-        QVPainting::strokeRoundedRectInside(painter, face, 10, 1, selected ? dark(QVColor::text, 0.75) : white(0.10));
-        const QRectF inside = face.adjusted(20, 20, -20, -20);
-        const QColor rowColor = dark(selected ? QVColor::text : QVColor::textSecondary);
-        const double symbolSide = QVSymbol::boxSide(26);
-        QVSymbol::paint(painter, QRectF(inside.topLeft(), QSizeF(symbolSide, symbolSide)), m_symbol, 26, rowColor);
-        const double checkSide = QVSymbol::boxSide(18);
-        QVSymbol::paint(painter,
-                        QRectF(inside.right() - checkSide, inside.top() + (symbolSide - checkSide) / 2, checkSide, checkSide),
-                        selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 18, rowColor);
-        double y = inside.top() + symbolSide + 16;
-        const QFont titleFont = QVFont::text(16, QFont::DemiBold);
-        painter.setFont(titleFont);
-        painter.setPen(dark(QVColor::text));
-        const QFontMetricsF titleMetrics(titleFont);
-        painter.drawText(QRectF(inside.left(), y, inside.width(), titleMetrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                         titleMetrics.elidedText(text(), Qt::ElideRight, inside.width()));
-        y += titleMetrics.height() + 8;
-        const QFont subtitleFont = QVFont::text(12.5, QFont::Normal);
-        painter.setFont(subtitleFont);
-        painter.setPen(dark(QVColor::textSecondary));
-        const double maxHeight = 4 * QFontMetricsF(subtitleFont).lineSpacing();
-        painter.drawText(QRectF(inside.left(), y, inside.width(), std::min(maxHeight, inside.bottom() - y)),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_subtitle);
-        QVPainting::drawFocusRing(painter, *this, face, 10);
-    }
-
-private:
-    QString m_symbol;
-    QString m_subtitle;
-};
-
-} // namespace
 
 ModePage::ModePage(AppSettings& settings, QWidget* parent)
     : QWidget(parent)
@@ -438,8 +378,15 @@ ModePage::ModePage(AppSettings& settings, QWidget* parent)
                                   QVKey("onboarding.mode.action.title"), QVKey("onboarding.mode.action.subtitle")},
                              Card{CaptureMode::screenRecording, "video.badge.waveform",
                                   QVKey("onboarding.mode.recording.title"), QVKey("onboarding.mode.recording.subtitle")}}) {
-        auto* choice = new ModeChoice(QString::fromLatin1(card.symbol), QVLocalized(QString::fromLatin1(card.title)),
-                                      QVLocalized(QString::fromLatin1(card.subtitle)));
+        // One capture mode as a large selectable card.
+        auto* choice = new QVChoiceTile({.symbol = QString::fromLatin1(card.symbol),
+                                         .title = QVLocalized(QString::fromLatin1(card.title)),
+                                         .subtitle = QVLocalized(QString::fromLatin1(card.subtitle)),
+                                         .arrangement = QVChoiceTile::Arrangement::card});
+        choice->setFixedSize(choice->sizeHint());
+        connect(choice, &QAbstractButton::toggled, choice, [choice](bool on) {
+            choice->setAccessibleDescription(on ? QVLocalized(QStringLiteral("onboarding.mode.selected")) : QString());
+        });
         choice->setObjectName(QStringLiteral("onboarding.mode.") + toString(card.mode));
         choice->setChecked(settings.defaultMode() == card.mode);
         const CaptureMode mode = card.mode;

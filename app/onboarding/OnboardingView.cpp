@@ -8,6 +8,7 @@
 #include "QVColor.h"
 #include "QVDivider.h"
 #include "QVFont.h"
+#include "QVLinkButton.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
 #include "QVPlainText.h"
@@ -28,34 +29,6 @@ namespace qv {
 namespace {
 
 constexpr int pageCount = int(OnboardingPage::captureMode) + 1;
-
-// Back: plain text, secondary, and faded where there is no page before.
-class BackButton final : public QAbstractButton {
-public:
-    explicit BackButton(const QString& text)
-    {
-        QVPlainText::setButtonTitle(*this, text);
-        setFont(QVFont::button());
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + 8, metrics.height() + 8};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QColor color = (isEnabled() ? QVColor::textSecondary : QVColor::textMuted).resolve(this);
-        if (!isEnabled())
-            color.setAlphaF(0.45f);
-        painter.setPen(color);
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
 
 // Where the wizard is: one dot per page, the current one larger and brighter. Position only.
 class PageDots final : public QWidget {
@@ -120,7 +93,9 @@ OnboardingView::OnboardingView(Services services, QWidget* parent)
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 16, 20, 16);
     footer->setSpacing(16);
-    m_back = new BackButton(QVLocalized(QStringLiteral("onboarding.back")));
+    // Back: plain text, secondary, and faded where there is no page before.
+    m_back = new QVLinkButton(QVLocalized(QStringLiteral("onboarding.back")), QVLinkButton::Tone::plain);
+    m_back->setFont(QVFont::button());
     m_back->setObjectName(QStringLiteral("onboarding.back"));
     footer->addWidget(m_back);
     footer->addStretch(1);

@@ -1,18 +1,19 @@
 #include "BrandingSettings.h"
 
 #include "AppSettings.h"
-#include "LinkButton.h"
 #include "QVButton.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLabel.h"
+#include "QVLinkButton.h"
 #include "QVLocalized.h"
-#include "QVPainting.h"
+#include "QVSwatch.h"
+#include "QVSwitch.h"
 #include "SettingsAlert.h"
 #include "SettingsControlRow.h"
 #include "SettingsGroup.h"
 #include "SettingsPickers.h"
 #include "SettingsSurface.h"
-#include "SettingsSwitch.h"
 #include "SettingsTextField.h"
 #include "SharedBrandPreset.h"
 
@@ -28,31 +29,6 @@ namespace qv {
 namespace {
 
 constexpr int controlWidth = 220;
-
-// The colour well of the accent control: the colour in a small rounded square.
-class ColorSwatch final : public QPushButton {
-public:
-    ColorSwatch() { setFixedSize(28, 18); setCursor(Qt::PointingHandCursor); }
-    void setColor(const QColor& color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QVPainting::fillRoundedRect(painter, box, 4, m_color);
-        QVPainting::strokeRoundedRectInside(painter, box, 4, 1, QVColor::borderStrong.resolve(this));
-        QVPainting::drawFocusRing(painter, *this, box, 4);
-    }
-
-private:
-    QColor m_color;
-};
 
 QLineEdit* textField(const QString& placeholder, const QString& objectName, const QString& accessibleName,
                      QWidget** field)
@@ -161,7 +137,7 @@ void BrandingSettings::buildLayout()
         layout.density = allCases<PageDensity>()[std::size_t(index)];
         m_settings.setPageLayout(layout);
     });
-    m_cover = new SettingsSwitch;
+    m_cover = new QVSwitch;
     m_cover->setObjectName(QStringLiteral("settings.branding.cover"));
     group->addWidget(new SettingsControlRow(QVLocalized(QStringLiteral("settings.layout.cover")),
                                             QVLocalized(QStringLiteral("settings.layout.cover.hint")), controlWidth,
@@ -204,7 +180,7 @@ void BrandingSettings::buildBrand()
              &AppSettings::documentWatermarkTextChanged);
     group->addWidget(new SettingsControlRow(
         watermarkTitle, QVLocalized(QStringLiteral("settings.brand.watermark.text.hint")), controlWidth, field));
-    auto* watermark = new SettingsSwitch;
+    auto* watermark = new QVSwitch;
     watermark->setObjectName(QStringLiteral("settings.branding.watermark"));
     watermark->setChecked(m_settings.includesDocumentWatermark());
     connect(watermark, &QAbstractButton::toggled, &m_settings, &AppSettings::setIncludesDocumentWatermark);
@@ -260,9 +236,9 @@ QWidget* BrandingSettings::makeLogoControl()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    auto* choose = new QPushButton(QVLocalized(QStringLiteral("settings.brand.logo.choose")));
+    auto* choose = new QVButton(QVLocalized(QStringLiteral("settings.brand.logo.choose")));
     choose->setObjectName(QStringLiteral("settings.branding.chooseLogo"));
-    m_removeLogo = new QPushButton(QVLocalized(QStringLiteral("settings.brand.logo.remove")));
+    m_removeLogo = new QVButton(QVLocalized(QStringLiteral("settings.brand.logo.remove")));
     m_removeLogo->setObjectName(QStringLiteral("settings.branding.removeLogo"));
     buttons->addWidget(choose);
     buttons->addWidget(m_removeLogo);
@@ -278,21 +254,21 @@ QWidget* BrandingSettings::makeAccentControl()
     auto* control = new SettingsSurface(SettingsSurface::card(7));
     control->setFixedWidth(controlWidth);
     auto* line = new QHBoxLayout(control);
-    line->setContentsMargins(10, 7, 10, 7);
+    // The colour well keeps the focus mark's room around it, which the margins leave out.
+    line->setContentsMargins(10 - int(QVFocusMark::margin), 7 - int(QVFocusMark::margin), 10, 7 - int(QVFocusMark::margin));
     line->setSpacing(8);
-    auto* swatch = new ColorSwatch;
+    auto* swatch = new QVSwatch(QColor(), QVLocalized(QStringLiteral("settings.brand.accent")), QVSwatch::Shape::well);
     swatch->setObjectName(QStringLiteral("settings.branding.accent"));
-    swatch->setAccessibleName(QVLocalized(QStringLiteral("settings.brand.accent")));
     m_swatch = swatch;
     line->addWidget(swatch);
     m_accentText = new QVLabel(QString(), QVFont::monospaced(11), QVColor::textSecondary);
     m_accentText->setObjectName(QStringLiteral("settings.branding.accentText"));
     line->addWidget(m_accentText);
-    m_defaultAccent = new LinkButton(QVLocalized(QStringLiteral("settings.brand.default")));
+    m_defaultAccent = new QVLinkButton(QVLocalized(QStringLiteral("settings.brand.default")));
     m_defaultAccent->setObjectName(QStringLiteral("settings.branding.defaultAccent"));
     line->addWidget(m_defaultAccent);
     line->addStretch(1);
-    connect(swatch, &QPushButton::clicked, this, [this] {
+    connect(swatch, &QAbstractButton::clicked, this, [this] {
         if (!m_dialogs.chooseColor)
             return;
         const ColorComponents current = m_settings.brandKit().accentComponents();
@@ -392,7 +368,7 @@ void BrandingSettings::followLogo()
 void BrandingSettings::followAccent()
 {
     const ColorComponents accent = m_settings.brandKit().accentComponents();
-    static_cast<ColorSwatch*>(m_swatch)->setColor(
+    m_swatch->setColor(
         QColor::fromRgbF(float(accent.red), float(accent.green), float(accent.blue)));
     m_accentText->setText(m_settings.brandKit().accentCSSHex());
     m_defaultAccent->setVisible(!m_settings.brandAccentHex().isEmpty());

@@ -11,11 +11,12 @@ class QPushButton;
 namespace qv {
 
 class AppSettings;
-class LinkButton;
+class QVLinkButton;
+class QVSwatch;
 class QVLabel;
-class SegmentedPicker;
+class QVSegmentedControl;
 class SettingsControlRow;
-class SettingsSwitch;
+class QVSwitch;
 
 // The branding and layout section: the default export format, the PDF page layout (a ready-made
 // layout or paper, density and cover one by one), the brand kit (name, logo, accent, footer), the
@@ -46,18 +47,18 @@ private:
     SettingsDialogs m_dialogs;
 
     SettingsControlRow* m_formatRow = nullptr;
-    SegmentedPicker* m_format = nullptr;
+    QVSegmentedControl* m_format = nullptr;
     SettingsControlRow* m_presetRow = nullptr;
     QComboBox* m_preset = nullptr;
     QComboBox* m_paper = nullptr;
     SettingsControlRow* m_densityRow = nullptr;
     QComboBox* m_density = nullptr;
-    SettingsSwitch* m_cover = nullptr;
+    QVSwitch* m_cover = nullptr;
     QLabel* m_logoPreview = nullptr;
     QPushButton* m_removeLogo = nullptr;
-    QPushButton* m_swatch = nullptr;
+    QVSwatch* m_swatch = nullptr;
     QVLabel* m_accentText = nullptr;
-    LinkButton* m_defaultAccent = nullptr;
+    QVLinkButton* m_defaultAccent = nullptr;
 };
 
 } // namespace qv

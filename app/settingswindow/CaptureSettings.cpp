@@ -1,6 +1,7 @@
 #include "CaptureSettings.h"
 
 #include "AppSettings.h"
+#include "QVButton.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
@@ -56,7 +57,7 @@ CaptureSettings::CaptureSettings(AppSettings& settings, RegionSelection selectRe
     regionLine->addStretch(1);
     regionLine->addWidget(m_regionSummary);
     if (selectRegion) {
-        auto* choose = new QPushButton(QVLocalized(QStringLiteral("settings.capture.region.choose")));
+        auto* choose = new QVButton(QVLocalized(QStringLiteral("settings.capture.region.choose")));
         choose->setObjectName(QStringLiteral("settings.capture.chooseRegion"));
         regionLine->addWidget(choose);
         connect(choose, &QPushButton::clicked, this, [&settings, selectRegion] {

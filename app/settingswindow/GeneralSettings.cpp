@@ -2,11 +2,11 @@
 
 #include "AppSettings.h"
 #include "GlobalHotKeyState.h"
-#include "LinkButton.h"
 #include "NotWiredNotice.h"
 #include "QVButton.h"
 #include "QVFont.h"
 #include "QVLabel.h"
+#include "QVLinkButton.h"
 #include "QVLocalized.h"
 #include "SettingsAlert.h"
 #include "SettingsControlRow.h"
@@ -118,7 +118,7 @@ QWidget* GeneralSettings::makeHotKeyRow(HotKeyAction action)
     line->addWidget(parts.title, 0, Qt::AlignTop);
     line->addStretch(1);
     line->addSpacing(8);
-    parts.defaultButton = new LinkButton(QVLocalized(QStringLiteral("settings.brand.default")));
+    parts.defaultButton = new QVLinkButton(QVLocalized(QStringLiteral("settings.brand.default")));
     parts.defaultButton->setObjectName(QStringLiteral("settings.general.defaultBinding.") + toString(action));
     parts.defaultButton->setContentsMargins(0, 4, 0, 0);
     line->addWidget(parts.defaultButton, 0, Qt::AlignTop);

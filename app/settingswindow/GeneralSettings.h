@@ -15,7 +15,7 @@ namespace qv {
 
 class AppSettings;
 class GlobalHotKeyState;
-class LinkButton;
+class QVLinkButton;
 class QVLabel;
 class ShortcutRecorder;
 
@@ -40,7 +40,7 @@ public:
 private:
     struct HotKeyRow {
         QVLabel* title;
-        LinkButton* defaultButton;
+        QVLinkButton* defaultButton;
         ShortcutRecorder* recorder;
     };
 

@@ -1,16 +1,18 @@
 #include "IntelligenceSettings.h"
 
 #include "AppSettings.h"
-#include "BusySpinner.h"
 #include "IntelligenceDiagnostics.h"
-#include "LinkButton.h"
 #include "NotWiredNotice.h"
 #include "QVButton.h"
 #include "QVDivider.h"
 #include "QVFont.h"
 #include "QVLabel.h"
+#include "QVLinkButton.h"
 #include "QVLocalized.h"
-#include "SegmentedPicker.h"
+#include "QVSegmentedControl.h"
+#include "QVSlider.h"
+#include "QVSpinner.h"
+#include "QVSymbolLabel.h"
 #include "SettingsColors.h"
 #include "SettingsControlRow.h"
 #include "SettingsDateText.h"
@@ -19,7 +21,6 @@
 #include "SettingsText.h"
 #include "SettingsTextField.h"
 #include "SettingsToggle.h"
-#include "SymbolLabel.h"
 #include "UnicodeText.h"
 
 #include <QBoxLayout>
@@ -153,7 +154,7 @@ void IntelligenceSettings::buildFraming()
     auto* line = new QHBoxLayout(control);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    m_tightness = new QSlider(Qt::Horizontal);
+    m_tightness = new QVSlider;
     m_tightness->setObjectName(QStringLiteral("settings.intelligence.tightness"));
     m_tightness->setAccessibleName(QVLocalized(QStringLiteral("editor.framing.tightness")));
     m_tightness->setRange(1, 5);
@@ -232,10 +233,10 @@ void IntelligenceSettings::buildPlanning()
     auto* keyLine = new QHBoxLayout;
     keyLine->setSpacing(8);
     keyLine->addWidget(SettingsText::hint(QVLocalized(QStringLiteral("settings.ai.apiKey.hint"))), 1);
-    m_keyStatus = new SymbolLabel(QVFont::meta(), 11);
+    m_keyStatus = new QVSymbolLabel(QVFont::meta(), 11);
     m_keyStatus->setObjectName(QStringLiteral("settings.intelligence.keyStatus"));
     keyLine->addWidget(m_keyStatus, 0, Qt::AlignTop);
-    m_removeKey = new LinkButton(QVLocalized(QStringLiteral("settings.ai.apiKey.remove")));
+    m_removeKey = new QVLinkButton(QVLocalized(QStringLiteral("settings.ai.apiKey.remove")));
     m_removeKey->setObjectName(QStringLiteral("settings.intelligence.removeKey"));
     keyLine->addWidget(m_removeKey, 0, Qt::AlignTop);
     cloud->addLayout(keyLine);
@@ -250,11 +251,11 @@ void IntelligenceSettings::buildPlanning()
     m_testButton = new QVButton(QVLocalized(QStringLiteral("settings.ai.connection.test")), QVSecondaryButtonStyle{});
     m_testButton->setObjectName(QStringLiteral("settings.intelligence.test"));
     testLine->addWidget(m_testButton);
-    m_spinner = new BusySpinner;
+    m_spinner = new QVSpinner(12);
     m_spinner->setObjectName(QStringLiteral("settings.intelligence.testing"));
     m_spinner->hide();
     testLine->addWidget(m_spinner);
-    m_connectionStatus = new SymbolLabel(QVFont::meta(), 11);
+    m_connectionStatus = new QVSymbolLabel(QVFont::meta(), 11);
     m_connectionStatus->setObjectName(QStringLiteral("settings.intelligence.connectionStatus"));
     m_connectionStatus->label()->setWordWrap(true);
     m_connectionStatus->label()->setMaximumHeight(2 * QFontMetrics(QVFont::meta()).lineSpacing() + 2);

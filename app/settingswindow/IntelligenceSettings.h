@@ -12,14 +12,14 @@ class QVBoxLayout;
 namespace qv {
 
 class AppSettings;
-class BusySpinner;
+class QVSpinner;
 class IntelligenceDiagnostics;
-class LinkButton;
+class QVLinkButton;
 class QVButton;
 class QVLabel;
-class SegmentedPicker;
+class QVSegmentedControl;
 class SettingsToggle;
-class SymbolLabel;
+class QVSymbolLabel;
 
 // The intelligence section: framing of new steps, local or cloud planning with the cloud model's
 // endpoint, model and API key, the connection test and the consent to send redacted screenshots,
@@ -69,18 +69,18 @@ private:
     QSlider* m_tightness = nullptr;
     QVLabel* m_tightnessValue = nullptr;
     QWidget* m_tightnessRow = nullptr;
-    SegmentedPicker* m_provider = nullptr;
+    QVSegmentedControl* m_provider = nullptr;
     QVLabel* m_providerDetail = nullptr;
     QWidget* m_cloud = nullptr;
     QLineEdit* m_endpoint = nullptr;
     QLineEdit* m_model = nullptr;
     QLineEdit* m_key = nullptr;
-    SymbolLabel* m_keyStatus = nullptr;
+    QVSymbolLabel* m_keyStatus = nullptr;
     QVLabel* m_keyRefusal = nullptr;
-    LinkButton* m_removeKey = nullptr;
+    QVLinkButton* m_removeKey = nullptr;
     QVButton* m_testButton = nullptr;
-    BusySpinner* m_spinner = nullptr;
-    SymbolLabel* m_connectionStatus = nullptr;
+    QVSpinner* m_spinner = nullptr;
+    QVSymbolLabel* m_connectionStatus = nullptr;
     QVLabel* m_planningTotal = nullptr;
     QVLabel* m_planningResult = nullptr;
     QVLabel* m_connectionTotal = nullptr;

@@ -4,8 +4,8 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
+#include "QVSymbolLabel.h"
 #include "SettingsWindowShape.h"
-#include "SymbolLabel.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -20,7 +20,7 @@ SettingsActionBar::SettingsActionBar(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 0, 24, 0);
     row->setSpacing(12);
-    m_status = new SymbolLabel(QVFont::text(12, QFont::Normal), 12);
+    m_status = new QVSymbolLabel(QVFont::text(12, QFont::Normal), 12);
     m_status->setObjectName(QStringLiteral("settings.status"));
     row->addWidget(m_status);
     row->addStretch(1);

@@ -7,7 +7,7 @@
 namespace qv {
 
 class QVButton;
-class SymbolLabel;
+class QVSymbolLabel;
 
 // The bar at the bottom of the settings window: the status line at the left, Reset and Save at the
 // right, 58 points high on a card face.
@@ -20,7 +20,7 @@ public:
     void setState(SettingsSaveState state);
     void setCanReset(bool canReset);
 
-    SymbolLabel* status() const { return m_status; }
+    QVSymbolLabel* status() const { return m_status; }
     QVButton* resetButton() const { return m_reset; }
     QVButton* saveButton() const { return m_save; }
 
@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    SymbolLabel* m_status;
+    QVSymbolLabel* m_status;
     QVButton* m_reset;
     QVButton* m_save;
 };

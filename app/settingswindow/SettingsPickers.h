@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
-#include "SegmentedPicker.h"
+#include "QVSegmentedControl.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -47,17 +47,18 @@ QComboBox* menu(const Choices<E>& choices, AppSettings& settings, E (AppSettings
 
 // The same as a row of segments; a setting whose value is not offered selects none.
 template <class E>
-SegmentedPicker* segments(const Choices<E>& choices, AppSettings& settings, E (AppSettings::*read)() const,
+QVSegmentedControl* segments(const Choices<E>& choices, AppSettings& settings, E (AppSettings::*read)() const,
                           void (AppSettings::*write)(E), void (AppSettings::*announce)(E))
 {
     QStringList titles;
     for (const auto& choice : choices)
         titles.append(choice.second);
-    auto* picker = new SegmentedPicker(titles);
+    auto* picker = new QVSegmentedControl(titles);
+    picker->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     picker->setCurrentIndex(indexOf(choices, (settings.*read)()));
     QObject::connect(&settings, announce, picker,
                      [picker, choices](E value) { picker->setCurrentIndex(indexOf(choices, value)); });
-    QObject::connect(picker, &SegmentedPicker::activated, &settings,
+    QObject::connect(picker, &QVSegmentedControl::activated, &settings,
                      [&settings, write, choices](int index) { (settings.*write)(choices.at(std::size_t(index)).first); });
     return picker;
 }

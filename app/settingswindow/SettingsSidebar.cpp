@@ -5,11 +5,11 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSidebarRow.h"
+#include "QVSymbolButton.h"
 #include "SettingsPresenter.h"
 #include "SettingsSurface.h"
 #include "SettingsText.h"
 #include "SettingsWindowShape.h"
-#include "SymbolButton.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -92,8 +92,8 @@ SettingsSidebar::SettingsSidebar(SettingsPresenter& presenter, QWidget* parent)
     m_search->setPalette(transparent);
     m_search->installEventFilter(this);
     searchRow->addWidget(m_search, 1);
-    auto* clear = new SymbolButton(QStringLiteral("xmark.circle.fill"), 12.5, QVColor::textMuted,
-                                   QVLocalized(QStringLiteral("settings.search.clear")));
+    auto* clear = new QVSymbolButton(QStringLiteral("xmark.circle.fill"), QVLocalized(QStringLiteral("settings.search.clear")),
+                                     {.symbolSize = 12.5, .color = QVColor::textMuted});
     clear->setObjectName(QStringLiteral("settings.search.clear"));
     m_clear = clear;
     searchRow->addWidget(clear);

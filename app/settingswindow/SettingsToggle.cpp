@@ -2,7 +2,7 @@
 
 #include "AppSettings.h"
 #include "QVLabel.h"
-#include "SettingsSwitch.h"
+#include "QVSwitch.h"
 #include "SettingsText.h"
 
 #include <QBoxLayout>
@@ -21,7 +21,7 @@ SettingsToggle::SettingsToggle(const QString& title, const QString& hint, QWidge
     texts->addWidget(new QVLabel(title, SettingsText::rowTitleFont(), QVColor::text));
     texts->addWidget(SettingsText::hint(hint));
     row->addLayout(texts, 1);
-    m_switch = new SettingsSwitch;
+    m_switch = new QVSwitch;
     m_switch->setAccessibleName(title);
     m_switch->setAccessibleDescription(hint);
     row->addWidget(m_switch, 0, Qt::AlignTop);

@@ -5,7 +5,7 @@
 namespace qv {
 
 class AppSettings;
-class SettingsSwitch;
+class QVSwitch;
 
 // A switch row: the title above its hint at the left, the switch at the right, level with the
 // title. At least 36 points high; a long hint makes it taller.
@@ -15,7 +15,7 @@ class SettingsToggle : public QWidget {
 public:
     SettingsToggle(const QString& title, const QString& hint, QWidget* parent = nullptr);
 
-    SettingsSwitch* toggle() const { return m_switch; }
+    QVSwitch* toggle() const { return m_switch; }
     bool isOn() const;
 
     // Keeps the switch and a flag of the settings in step: the switch shows the flag, follows
@@ -24,7 +24,7 @@ public:
               void (AppSettings::*announce)(bool));
 
 private:
-    SettingsSwitch* m_switch;
+    QVSwitch* m_switch;
 };
 
 } // namespace qv

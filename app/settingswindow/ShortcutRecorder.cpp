@@ -1,6 +1,8 @@
 #include "ShortcutRecorder.h"
 
+#include "QVAbstractButton.h"
 #include "QVColor.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
@@ -20,13 +22,12 @@ namespace {
 
 // The key cap: the binding (or what is being recorded) on a rounded face, outlined in the accent
 // colour while recording.
-class KeyCap final : public QAbstractButton {
+class KeyCap final : public QVAbstractButton {
 public:
     KeyCap()
     {
         setFont(QVFont::monospaced(11, QFont::Medium));
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -45,19 +46,19 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintControl(QPainter& painter, const QVControlState& state) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            painter.setOpacity(0.45);
         const QRectF face(rect());
-        QVPainting::fillRoundedRect(painter, face, 6, (m_recording ? QVColor::accentSoft : QVColor::well).resolve(this));
+        QColor faceColor = (m_recording ? QVColor::accentSoft : state.hovered ? QVColor::hover : QVColor::well).resolve(this);
+        if (state.pressed)
+            faceColor = QVPainting::mix(faceColor, QVColor::text.resolve(this), 0.08);
+        QVPainting::fillRoundedRect(painter, face, 6, faceColor);
         QVPainting::strokeRoundedRectInside(painter, face, 6, m_recording ? 1.5 : 1,
                                             (m_recording ? QVColor::accent : QVColor::border).resolve(this));
+        painter.setFont(font());
         painter.setPen((m_recording ? QVColor::accentText : QVColor::text).resolve(this));
         painter.drawText(face.adjusted(8, 0, -8, 0), Qt::AlignCenter, text());
-        QVPainting::drawFocusRing(painter, *this, face, 6);
+        QVFocusMark::paint(painter, *this, face, 6, faceColor);
     }
 
 private:

@@ -1,6 +1,5 @@
 #include "StorageMaintenanceActions.h"
 
-#include "library/LibraryModel.h"
 
 #include <QPointer>
 #include <QPromise>
@@ -63,7 +62,7 @@ StorageMaintenanceActions StorageMaintenanceActions::of(QObject* owner, Sources 
     actions.deleteProjects = [guard, shared](const std::vector<QUuid>& ids) {
         return onOwner<int>(guard, 0, [shared, ids] {
             const int deleted = shared->store().deleteSessions(ids, shared->busySessionIDs());
-            shared->library().reload();
+            shared->reloadLibrary();
             return deleted;
         });
     };

@@ -16,8 +16,6 @@
 
 namespace qv {
 
-class LibraryModel;
-
 // The four storage operations the settings window's storage pane is handed: measuring the library,
 // removing orphaned media, finding the sessions a retention policy would delete, and deleting
 // sessions. The pane never reaches the store itself: its owner, which alone knows which sessions
@@ -35,7 +33,8 @@ struct StorageMaintenanceActions {
         std::function<const SessionStore&()> store{};
         // The sessions open in editors and the one under capture.
         std::function<QSet<QUuid>()> busySessionIDs{};
-        std::function<LibraryModel&()> library{};
+        // Reads the library again after a deletion.
+        std::function<void()> reloadLibrary{};
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
     };
 

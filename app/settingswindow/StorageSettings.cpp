@@ -134,7 +134,7 @@ void StorageSettings::buildQuality()
     SettingsPickers::Choices<ImageQuality> choices;
     for (const ImageQuality quality : allCases<ImageQuality>())
         choices.emplace_back(quality, displayName(quality));
-    SegmentedPicker* picker = SettingsPickers::segments(choices, m_settings, &AppSettings::imageQuality,
+    QVSegmentedControl* picker = SettingsPickers::segments(choices, m_settings, &AppSettings::imageQuality,
                                                         &AppSettings::setImageQuality, &AppSettings::imageQualityChanged);
     picker->setObjectName(QStringLiteral("settings.storage.quality"));
     group->addWidget(picker);
@@ -189,10 +189,11 @@ void StorageSettings::buildRetention()
     QStringList modes;
     for (const RetentionPolicy::Mode mode : allCases<RetentionPolicy::Mode>())
         modes.append(displayName(mode));
-    auto* picker = new SegmentedPicker(modes);
+    auto* picker = new QVSegmentedControl(modes);
+    picker->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     picker->setObjectName(QStringLiteral("settings.storage.retentionMode"));
     group->addWidget(picker);
-    connect(picker, &SegmentedPicker::activated, this, [this](int index) {
+    connect(picker, &QVSegmentedControl::activated, this, [this](int index) {
         RetentionPolicy policy = m_settings.retentionPolicy();
         policy.mode = allCases<RetentionPolicy::Mode>()[std::size_t(index)];
         m_settings.setRetentionPolicy(policy);

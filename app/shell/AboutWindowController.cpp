@@ -4,6 +4,7 @@
 #include "QVCloseButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
@@ -161,7 +162,7 @@ void AboutWindow::mouseMoveEvent(QMouseEvent* event)
 
 AboutLinkRow::AboutLinkRow(const QString& title, const QString& detail, const QString& symbol, const QUrl& url,
                            QWidget* parent)
-    : QAbstractButton(parent), m_detail(detail), m_symbol(symbol), m_url(url)
+    : QVAbstractButton(parent), m_detail(detail), m_symbol(symbol), m_url(url)
 {
     setText(title);
     setAccessibleName(title);
@@ -175,27 +176,15 @@ QSize AboutLinkRow::sizeHint() const
     return QSize(360, kRowHeight);
 }
 
-void AboutLinkRow::enterEvent(QEnterEvent* event)
+void AboutLinkRow::paintControl(QPainter& painter, const QVControlState& state)
 {
-    m_hovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void AboutLinkRow::leaveEvent(QEvent* event)
-{
-    m_hovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void AboutLinkRow::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    if (m_hovering)
-        painter.fillRect(bounds, QVColor::hover.resolve(this));
+    if (state.hovered || state.pressed) {
+        QColor face = QVColor::hover.resolve(this);
+        if (state.pressed)
+            face = QVPainting::mix(face, QVColor::text.resolve(this), 0.08);
+        painter.fillRect(bounds, face);
+    }
     const QRectF content = bounds.adjusted(12, 0, -12, 0);
     QVSymbol::paint(painter, QRectF(content.left(), content.top(), 20, content.height()), m_symbol, 14,
                     QVColor::textSecondary.resolve(this));
@@ -214,6 +203,7 @@ void AboutLinkRow::paintEvent(QPaintEvent*)
     painter.setPen(QVColor::text.resolve(this));
     painter.drawText(QRectF(left, content.top(), std::max(0.0, right - left), content.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
+    QVFocusMark::paint(painter, *this, bounds, 0);
 }
 
 // ---- AboutWindowController

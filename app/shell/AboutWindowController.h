@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVAbstractButton.h"
+
 #include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
@@ -41,7 +43,7 @@ private:
 
 // One row of the About window's link card: a symbol, a title, an optional detail and an arrow;
 // highlighted while the pointer is over it.
-class AboutLinkRow : public QAbstractButton {
+class AboutLinkRow : public QVAbstractButton {
     Q_OBJECT
 
 public:
@@ -49,19 +51,16 @@ public:
                  QWidget* parent = nullptr);
 
     const QUrl& url() const { return m_url; }
-    bool isHovering() const { return m_hovering; }
+    bool isHovering() const { return isHovered(); }
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void paintControl(QPainter& painter, const QVControlState& state) override;
 
 private:
     QString m_detail;
     QString m_symbol;
     QUrl m_url;
-    bool m_hovering = false;
 };
 
 // Shows the one About window: made on the first show, brought forward while open, let go when it

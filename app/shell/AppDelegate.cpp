@@ -1,20 +1,20 @@
 #include "AppDelegate.h"
 
 #include "AboutWindowController.h"
+#include "AppSettings.h"
 #include "AppUpdateController.h"
 #include "CaptureCountdown.h"
-#include "capturehud/HUDPanel.h"
-#include "capturehud/LiveDocumentPanel.h"
+#include "CloudVisualSamples.h"
 #include "FeedbackSupport.h"
 #include "GlobalHotKeys.h"
-#include "ProgramIdentity.h"
-#include "AppSettings.h"
-#include "CloudVisualSamples.h"
 #include "IntelligenceDiagnostics.h"
 #include "PermissionsService.h"
+#include "ProgramIdentity.h"
 #include "QVTheme.h"
 #include "SessionMigrator.h"
 #include "SessionStore.h"
+#include "capturehud/HUDPanel.h"
+#include "capturehud/LiveDocumentPanel.h"
 #include "library/LibraryModel.h"
 #include "settingswindow/StorageMaintenanceActions.h"
 
@@ -95,7 +95,7 @@ StorageMaintenanceActions AppDelegate::storageMaintenanceActions()
 {
     return StorageMaintenanceActions::of(this, {.store = [this]() -> const SessionStore& { return store(); },
                                                 .busySessionIDs = [this] { return busySessionIDs(); },
-                                                .library = [this]() -> LibraryModel& { return library(); }});
+                                                .reloadLibrary = [this] { library().reload(); }});
 }
 
 void AppDelegate::importProjectPackage()

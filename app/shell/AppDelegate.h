@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CaptureCoordinator.h"
-#include "CaptureOptions.h"
 #include "CloudIntelligenceConfiguration.h"
 #include "CrashDiagnosticsCollecting.h"
 #include "EditorWindow.h"
@@ -10,9 +9,10 @@
 #include "LaunchIncidentTracker.h"
 #include "LibraryWindow.h"
 #include "OnboardingWindow.h"
-#include "library/ProjectPackageController.h"
 #include "SettingsWindow.h"
-#include "editorwindow/EditorAlert.h"
+#include "common/CaptureOptions.h"
+#include "common/EditorAlert.h"
+#include "library/ProjectPackageController.h"
 
 #include <QFuture>
 #include <QHash>

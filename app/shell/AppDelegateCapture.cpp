@@ -15,7 +15,7 @@
 #include "WhenFinished.h"
 #include "capturehud/HUDPanel.h"
 #include "capturehud/LiveDocumentPanel.h"
-#include "library/ErrorText.h"
+#include "common/ErrorText.h"
 #include "library/LibraryModel.h"
 
 #include <QPointer>

@@ -4,16 +4,16 @@
 #include "CrashDiagnosticsCollector.h"
 #include "MainMenu.h"
 #include "PreferenceStore.h"
+#include "ProgramOnboardingWindow.h"
+#include "ProgramSettingsWindow.h"
 #include "StatusItem.h"
 #include "WindowFocus.h"
-#include "editorwindow/MessageBoxAlertPresenter.h"
+#include "common/MessageBoxAlertPresenter.h"
 #include "editorwindow/EditorWindowController.h"
 #include "editorwindow/ExportFlow.h"
 #include "library/LibraryUIState.h"
 #include "library/LibraryWindowController.h"
 #include "library/ProjectPackageController.h"
-#include "onboarding/ProgramOnboardingWindow.h"
-#include "settingswindow/ProgramSettingsWindow.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #include "CaptureCountdown.h"
 
-#include "capturehud/CapturePanelWindow.h"
+#include "common/CapturePanelWindow.h"
 
 #include <chrono>
 

@@ -8,11 +8,11 @@
 #include "QVLocalized.h"
 #include "QVPainting.h"
 #include "QVSectionLabel.h"
+#include "QVSegmentedControl.h"
 #include "QVSymbol.h"
 #include "WindowChoiceRow.h"
 #include "WindowPreviewModel.h"
 #include "WindowPreviewPane.h"
-#include "editorview/SegmentedControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -332,11 +332,11 @@ QWidget* CaptureSheet::buildTargetSection()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(new QVSectionLabel(QVLocalized(QStringLiteral("captureSheet.target"))));
-    m_targetPicker = new SegmentedControl({QVLocalized(QStringLiteral("target.activeWindow")),
+    m_targetPicker = new QVSegmentedControl({QVLocalized(QStringLiteral("target.activeWindow")),
                                            QVLocalized(QStringLiteral("target.fullScreen")),
                                            QVLocalized(QStringLiteral("target.region"))});
     m_targetPicker->setObjectName(QStringLiteral("targetPicker"));
-    connect(m_targetPicker, &SegmentedControl::activated, this,
+    connect(m_targetPicker, &QVSegmentedControl::activated, this,
             [this](int index) { targetChosen(kTargets[std::clamp(index, 0, 2)]); });
     layout->addWidget(m_targetPicker);
     m_targetHint = wrappingLabel(QString(), QVFont::meta(), QVColor::textMuted);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CaptureMode.h"
-#include "CaptureOptions.h"
 #include "CaptureWindowSelection.h"
 #include "RegionSelector.h"
+#include "common/CaptureOptions.h"
 
 #include <QDialog>
 
@@ -20,7 +20,7 @@ namespace qv {
 
 class QVButton;
 class QVLabel;
-class SegmentedControl;
+class QVSegmentedControl;
 class WindowChoiceRow;
 class WindowPreviewModel;
 class WindowPreviewPane;
@@ -84,7 +84,7 @@ public:
     WindowPreviewPane* previewPane() const { return m_previewPane; }
     QVButton* startButton() const { return m_start; }
     QVButton* regionButton() const { return m_regionButton; }
-    SegmentedControl* targetPicker() const { return m_targetPicker; }
+    QVSegmentedControl* targetPicker() const { return m_targetPicker; }
     std::vector<WindowChoiceRow*> windowRows() const;
 
 protected:
@@ -117,7 +117,7 @@ private:
     bool m_shown = false;
 
     QWidget* m_column = nullptr;
-    SegmentedControl* m_targetPicker = nullptr;
+    QVSegmentedControl* m_targetPicker = nullptr;
     QVLabel* m_targetHint = nullptr;
     QWidget* m_windowChooser = nullptr;
     QScrollArea* m_windowScroll = nullptr;

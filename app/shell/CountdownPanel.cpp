@@ -1,7 +1,7 @@
 #include "CountdownPanel.h"
 
 #include "QVLocalized.h"
-#include "capturehud/CapturePanelWindow.h"
+#include "common/CapturePanelWindow.h"
 
 #include <QApplication>
 #include <QPainter>

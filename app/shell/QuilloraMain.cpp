@@ -9,7 +9,7 @@
 #include "SingleInstance.h"
 #include "SystemScheduler.h"
 #include "TerminationSignals.h"
-#include "editorwindow/OwnWindowTracking.h"
+#include "common/OwnWindowTracking.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "RegionSelector.h"
 
-#include "CaptureOptions.h"
 #include "OwnWindows.h"
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLocalized.h"
 #include "QVPainting.h"
+#include "common/CaptureOptions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

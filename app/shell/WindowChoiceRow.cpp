@@ -1,6 +1,7 @@
 #include "WindowChoiceRow.h"
 
 #include "QVColor.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVPainting.h"
 #include "QVSymbol.h"
@@ -18,7 +19,7 @@ constexpr double kIconWidth = 18;
 } // namespace
 
 WindowChoiceRow::WindowChoiceRow(const CaptureWindowSelection& window, bool isSelected, QWidget* parent)
-    : QAbstractButton(parent), m_window(window), m_selected(isSelected)
+    : QVAbstractButton(parent), m_window(window), m_selected(isSelected)
 {
     setObjectName(QStringLiteral("windowChoiceRow"));
     setCursor(Qt::PointingHandCursor);
@@ -46,13 +47,16 @@ QSize WindowChoiceRow::sizeHint() const
     return QSize(300, int(std::ceil(height)));
 }
 
-void WindowChoiceRow::paintEvent(QPaintEvent*)
+void WindowChoiceRow::paintControl(QPainter& painter, const QVControlState& state)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    if (m_selected)
-        QVPainting::fillRoundedRect(painter, bounds, 6, QVColor::hover.resolve(this));
+    QColor face;
+    if (m_selected || state.hovered || state.pressed) {
+        face = QVColor::hover.resolve(this);
+        if (state.pressed)
+            face = QVPainting::mix(face, QVColor::text.resolve(this), 0.08);
+        QVPainting::fillRoundedRect(painter, bounds, 6, face);
+    }
     const QRectF content = bounds.adjusted(kMargin, kMargin, -kMargin, -kMargin);
 
     const QRectF icon(content.left(), content.center().y() - kIconWidth / 2, kIconWidth, kIconWidth);
@@ -82,6 +86,7 @@ void WindowChoiceRow::paintEvent(QPaintEvent*)
     painter.setPen(QVColor::textSecondary.resolve(this));
     painter.drawText(QRectF(textLeft, top + nameHeight + 1, textWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(titleFont).elidedText(m_window.title, Qt::ElideRight, textWidth));
+    QVFocusMark::paint(painter, *this, bounds, 6, face);
 }
 
 } // namespace qv

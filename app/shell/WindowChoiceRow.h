@@ -2,13 +2,13 @@
 
 #include "CaptureWindowSelection.h"
 
-#include <QAbstractButton>
+#include "QVAbstractButton.h"
 
 namespace qv {
 
 // One window of the capture sheet's list: a mark (filled when chosen), the application's name and
 // the window's title, and the size the window had when listed. The whole row is the button.
-class WindowChoiceRow : public QAbstractButton {
+class WindowChoiceRow : public QVAbstractButton {
     Q_OBJECT
 
 public:
@@ -24,7 +24,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintControl(QPainter& painter, const QVControlState& state) override;
 
 private:
     CaptureWindowSelection m_window;

@@ -1,11 +1,12 @@
 // The capture HUD: what it shows for each state of the capture engine, its controls, and the window.
 #include "CaptureHudTest.h"
 #include "Gallery.h"
+#include "QVElidingLabel.h"
 #include "QVFont.h"
 #include "QVLocalized.h"
+#include "QVSymbolButton.h"
 #include "capturehud/CapturePanelPlacement.h"
 #include "capturehud/HUDPanel.h"
-#include "library/ElidingLabel.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QToolButton>
 
 namespace qv {
 namespace {
@@ -127,12 +127,12 @@ TEST_F(HUDViewTest, ItsControlsFollowThePresentationAndReportThePresses)
     EXPECT_FALSE(items[5]->isEnabled());
 
     view.present(HUDPresentation::of(State::paused, 3, Intelligence::local, true));
-    EXPECT_EQ(view.pauseButton()->property("symbol").toString(), "play.fill");
+    EXPECT_EQ(view.pauseButton()->symbol(), "play.fill");
     EXPECT_EQ(items[3]->text(), QVLocalized("capture.resume"));
     view.pauseButton()->click();
     items[3]->trigger();
     view.present(HUDPresentation::of(State::capturing, 3, Intelligence::local, true));
-    EXPECT_EQ(view.pauseButton()->property("symbol").toString(), "pause.fill");
+    EXPECT_EQ(view.pauseButton()->symbol(), "pause.fill");
     EXPECT_EQ(items[3]->text(), QVLocalized("capture.pause"));
     view.pauseButton()->click();
     items[0]->trigger();
@@ -169,7 +169,7 @@ TEST_F(HUDViewTest, TheStateTextGetsTheRoomTheFixedSectionsLeave)
     // Each state's text in that room whole, at a size no smaller than 9 points, with the desktop's font.
     for (const State state : {State::capturing, State::paused, State::finishing}) {
         view.present(HUDPresentation::of(state, 1234, Intelligence::fallback, false));
-        const ElidingLabel& text = *view.statusLabel();
+        const QVElidingLabel& text = *view.statusLabel();
         SCOPED_TRACE(text.fullText().toStdString());
         EXPECT_LE(QFontMetricsF(text.font()).horizontalAdvance(text.fullText()), text.width());
         EXPECT_GE(text.font().pointSizeF(), QVFont::text(9, QFont::DemiBold).pointSizeF() - 0.01);
@@ -238,7 +238,7 @@ TEST_F(HUDPanelTest, FollowsTheCaptureAndActsOnIt)
 
     view.pauseButton()->click();
     EXPECT_EQ(coordinator().state(), State::paused);
-    EXPECT_EQ(view.pauseButton()->property("symbol").toString(), "play.fill");
+    EXPECT_EQ(view.pauseButton()->symbol(), "play.fill");
     view.moreMenu()->actions()[3]->trigger();
     EXPECT_EQ(coordinator().state(), State::capturing);
 

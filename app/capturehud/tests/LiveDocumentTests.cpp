@@ -2,12 +2,12 @@
 // following of the newest step, and the panel on a running capture.
 #include "CaptureHudTest.h"
 #include "Gallery.h"
+#include "QVElidingLabel.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
 #include "capturehud/LiveDocumentPanel.h"
 #include "capturehud/LiveStepRow.h"
 #include "capturehud/LiveStepThumbnail.h"
-#include "library/ElidingLabel.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

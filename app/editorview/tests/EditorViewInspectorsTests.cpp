@@ -1,7 +1,7 @@
 // The inspectors in the editor view's inspector column.
-#include "editorview/EditorView.h"
-#include "editorview/SegmentedControl.h"
 #include "InspectorTestSupport.h"
+#include "QVSegmentedControl.h"
+#include "editorview/EditorView.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

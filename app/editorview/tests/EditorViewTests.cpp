@@ -1,14 +1,14 @@
+#include "QVButton.h"
+#include "QVLabel.h"
+#include "QVSegmentedControl.h"
 #include "editor/CanvasView.h"
 #include "editor/tests/EditorTestSupport.h"
 #include "editorview/EditorView.h"
 #include "editorview/RecordingHeaderButton.h"
 #include "editorview/RecordingTimelineLayout.h"
 #include "editorview/RecordingTimelineView.h"
-#include "editorview/SegmentedControl.h"
 #include "editorview/StepListPanel.h"
 #include "editorview/ToolPalette.h"
-#include "QVButton.h"
-#include "QVLabel.h"
 
 #include <QAbstractButton>
 #include <QSplitter>

@@ -1,14 +1,14 @@
 // The object inspector on screen: the swatches, sliders and fields of a mark, the privacy
 // confirmation, the click highlight and the style of new marks.
-#include "editorview/ColorSwatches.h"
-#include "editorview/ContinuousSlider.h"
-#include "editorview/ObjectInspector.h"
-#include "editorview/ObjectInspectorContent.h"
 #include "Gallery.h"
 #include "InspectorTestSupport.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSectionLabel.h"
+#include "QVSlider.h"
+#include "QVSwatchRow.h"
+#include "editorview/ObjectInspector.h"
+#include "editorview/ObjectInspectorContent.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -25,7 +25,7 @@ protected:
     std::vector<std::size_t> ringed(const char* name) const
     {
         std::vector<std::size_t> positions;
-        auto* swatches = find<ColorSwatches>(name);
+        auto* swatches = find<QVSwatchRow>(name);
         for (std::size_t i = 0; i < swatchPalette.size(); ++i) {
             if (swatches->swatch(i)->isChecked())
                 positions.push_back(i);
@@ -51,14 +51,14 @@ TEST_F(ObjectInspectorTest, SwatchesRingTheSelectedColourAndSetTheMarkAndTheNext
 
     model->setSelectedAnnotationID(highlight.id);
     EXPECT_TRUE(ringed("inspector.mark.color").empty());
-    QTest::mouseClick(find<ColorSwatches>("inspector.mark.color")->swatch(3), Qt::LeftButton);
+    QTest::mouseClick(find<QVSwatchRow>("inspector.mark.color")->swatch(3), Qt::LeftButton);
     EXPECT_EQ(markAt(0, 0).colorHex, 0x2563EBu);
     EXPECT_EQ(model->newMarkColor(), 0x2563EBu);
     EXPECT_EQ(ringed("inspector.mark.color"), std::vector<std::size_t>{3});
 
     model->setSelectedAnnotationID(std::nullopt);
     EXPECT_EQ(ringed("inspector.newMarkStyle.color"), std::vector<std::size_t>{3});
-    QTest::mouseClick(find<ColorSwatches>("inspector.newMarkStyle.color")->swatch(6), Qt::LeftButton);
+    QTest::mouseClick(find<QVSwatchRow>("inspector.newMarkStyle.color")->swatch(6), Qt::LeftButton);
     EXPECT_EQ(model->newMarkColor(), 0xFFFFFFu);
 }
 
@@ -110,12 +110,12 @@ TEST_F(ObjectInspectorTest, TheFontSizeSliderRunsOverTheWholeRangeWithoutRoundin
     openSteps({marked});
     show();
     model->setSelectedAnnotationID(text.id);
-    auto* slider = find<ContinuousSlider>("inspector.mark.fontSize");
-    EXPECT_EQ(slider->value(), ContinuousSlider::positions); // 120 sits at the right end of 15.3 to 102
+    auto* slider = find<QVSlider>("inspector.mark.fontSize");
+    EXPECT_EQ(slider->value(), QVSlider::continuousPositions); // 120 sits at the right end of 15.3 to 102
     EXPECT_DOUBLE_EQ(slider->upper(), 102);
     slider->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_DOUBLE_EQ(markAt(0, 0).fontSize, 15.3);
-    slider->setValue(ContinuousSlider::positions / 4);
+    slider->setValue(QVSlider::continuousPositions / 4);
     EXPECT_DOUBLE_EQ(markAt(0, 0).fontSize, 15.3 + (102 - 15.3) / 4);
     slider->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(markAt(0, 0).fontSize, 102);
@@ -187,14 +187,14 @@ TEST_F(ObjectInspectorTest, TheClickHighlightInPointsAndControlsThatSnapBackWhil
     openSteps({clickStep("B"), hidden});
     show();
     model->setClickHighlightSelected(true);
-    auto* size = find<ContinuousSlider>("inspector.clickHighlight.size");
+    auto* size = find<QVSlider>("inspector.clickHighlight.size");
     EXPECT_EQ(find<QLabel>("inspector.clickHighlight.sizeText")->text(), "24");
     EXPECT_EQ(find<QLabel>("inspector.clickHighlight.weightText")->text(), "2.2"); // 2.25 as "%.1f" writes it
     EXPECT_DOUBLE_EQ(size->lower(), 12);
     EXPECT_DOUBLE_EQ(size->upper(), 120);
     size->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(step(0).clickHighlightRadius, 120);
-    QTest::mouseClick(find<ColorSwatches>("inspector.clickHighlight.color")->swatch(2), Qt::LeftButton);
+    QTest::mouseClick(find<QVSwatchRow>("inspector.clickHighlight.color")->swatch(2), Qt::LeftButton);
     EXPECT_EQ(step(0).clickHighlightColorHex, 0x17A34Au);
     EXPECT_EQ(model->newMarkColor(), EditorModel::defaultNewMarkColor);
 
@@ -203,7 +203,7 @@ TEST_F(ObjectInspectorTest, TheClickHighlightInPointsAndControlsThatSnapBackWhil
     const CaptureStep before = step(1);
     const int position = size->value();
     size->triggerAction(QAbstractSlider::SliderToMinimum);
-    QTest::mouseClick(find<ColorSwatches>("inspector.clickHighlight.color")->swatch(4), Qt::LeftButton);
+    QTest::mouseClick(find<QVSwatchRow>("inspector.clickHighlight.color")->swatch(4), Qt::LeftButton);
     EXPECT_EQ(step(1), before);
     EXPECT_EQ(size->value(), position);
     EXPECT_EQ(ringed("inspector.clickHighlight.color"), std::vector<std::size_t>{0});

@@ -1,9 +1,9 @@
+#include "QVLocalized.h"
+#include "QVMotion.h"
+#include "QVToolTipBubble.h"
 #include "editor/tests/EditorTestSupport.h"
 #include "editorview/ToolButton.h"
 #include "editorview/ToolPalette.h"
-#include "editorview/ToolTipBubble.h"
-#include "QVLocalized.h"
-#include "QVMotion.h"
 
 #include <QTest>
 
@@ -15,14 +15,14 @@ TEST(ToolButtonContent, ToolsNameTheirKeyAndUndoRedoGiveTheirOwnTexts)
     const ToolButtonContent arrow{.tool = EditorTool::arrow};
     EXPECT_EQ(arrow.symbol(), "arrow.up.right");
     EXPECT_EQ(arrow.toolTipDescriptor(),
-              (ToolTipDescriptor{title(EditorTool::arrow), helpDescription(EditorTool::arrow), QStringLiteral("A")}));
+              (QVToolTipContent{title(EditorTool::arrow), helpDescription(EditorTool::arrow), QStringLiteral("A")}));
     EXPECT_EQ(arrow.helpText(), title(EditorTool::arrow) + " A");
 
     const ToolButtonContent undo{.systemImage = QStringLiteral("arrow.uturn.backward"),
                                  .title = QVLocalized("editor.undo.help"),
                                  .description = QVLocalized("editor.undo.description")};
     EXPECT_EQ(undo.toolTipDescriptor(),
-              (ToolTipDescriptor{QVLocalized("editor.undo.help"), QVLocalized("editor.undo.description"), std::nullopt}));
+              (QVToolTipContent{QVLocalized("editor.undo.help"), QVLocalized("editor.undo.description"), std::nullopt}));
     EXPECT_EQ(undo.helpText(), QVLocalized("editor.undo.help"));
 
     // Given texts replace the tool's, but a tool keeps its key.
@@ -32,7 +32,7 @@ TEST(ToolButtonContent, ToolsNameTheirKeyAndUndoRedoGiveTheirOwnTexts)
 
     const ToolButtonContent nothing;
     EXPECT_EQ(nothing.symbol(), "questionmark");
-    EXPECT_EQ(nothing.toolTipDescriptor(), ToolTipDescriptor{});
+    EXPECT_EQ(nothing.toolTipDescriptor(), QVToolTipContent{});
     EXPECT_EQ(nothing.helpText(), "");
 }
 
@@ -101,11 +101,11 @@ TEST_F(ToolPaletteTest, RestingOnAButtonShowsItsBubbleBesideItOverWhatLiesThere)
 
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(rectangle, &enter);
-    ToolTipBubble* bubble = rectangle->bubble();
+    QVToolTipBubble* bubble = rectangle->bubble();
     ASSERT_TRUE(bubble);
     EXPECT_TRUE(bubble->isVisible());
     EXPECT_EQ(bubble->parentWidget(), window.get()); // so that it may stand over the canvas
-    EXPECT_EQ(bubble->descriptor().shortcut, QStringLiteral("R"));
+    EXPECT_EQ(bubble->content().shortcut, QStringLiteral("R"));
     const QPoint origin = rectangle->mapTo(window.get(), QPoint(0, 0));
     EXPECT_EQ(bubble->x(), origin.x() + ToolButton::bubbleOffset);
     EXPECT_NEAR(bubble->geometry().center().y(), rectangle->mapTo(window.get(), rectangle->rect().center()).y(), 1);
@@ -120,7 +120,7 @@ TEST_F(ToolPaletteTest, RestingOnAButtonShowsItsBubbleBesideItOverWhatLiesThere)
     QCoreApplication::sendEvent(undo, &enter);
     ASSERT_TRUE(undo->bubble());
     EXPECT_EQ(undo->bubble()->geometry().bottom(), undo->mapTo(window.get(), undo->rect().bottomLeft()).y());
-    EXPECT_FALSE(undo->bubble()->descriptor().shortcut);
+    EXPECT_FALSE(undo->bubble()->content().shortcut);
 }
 
 } // namespace

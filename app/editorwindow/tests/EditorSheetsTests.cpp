@@ -2,7 +2,7 @@
 #include "Gallery.h"
 #include "QVButton.h"
 #include "QVLocalized.h"
-#include "editorview/SegmentedControl.h"
+#include "QVSegmentedControl.h"
 #include "editorwindow/ChangeReviewSheet.h"
 #include "editorwindow/DocumentGenerationSheet.h"
 

@@ -3,6 +3,7 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
+#include "RecordingPlaybackTestSupport.h"
 #include "editorview/EditorView.h"
 #include "editorview/StepListPanel.h"
 #include "editorview/StepListView.h"
@@ -10,7 +11,6 @@
 #include "editorwindow/EditorMainWindow.h"
 #include "editorwindow/EditorToolbarItems.h"
 #include "editorwindow/EditorWindowController.h"
-#include "RecordingPlaybackTestSupport.h"
 #include "editorwindow/EditorWindowPlacement.h"
 #include "editorwindow/RecordingPlaybackViewController.h"
 #include "editorwindow/RecordingPlaybackWindow.h"
@@ -140,7 +140,7 @@ TEST_F(EditorWindowControllerTest, TheToolbarListsTheRecordingOnlyForARecordedSe
     EXPECT_EQ(toolbarItems(), (QStringList{Items::flexibleSpaceID, Items::savedItemID, Items::regenerateItemID,
                                            Items::previewItemID}));
     EXPECT_EQ(controller->toolbar()->objectName(), "app.quillora.editorToolbar");
-    QToolButton* regenerate = controller->regenerateButton();
+    QAbstractButton* regenerate = controller->regenerateButton();
     ASSERT_TRUE(regenerate);
     EXPECT_EQ(regenerate->text(), " " + QVLocalized("editor.ai.regenerate.cloud"));
     EXPECT_EQ(regenerate->toolTip(), QVLocalized("editor.ai.regenerate.cloud.help"));

@@ -4,7 +4,7 @@
 #include "EditorWindowTestSupport.h"
 #include "ExportError.h"
 #include "PreferenceStore.h"
-#include "editorwindow/EditorAlert.h"
+#include "common/EditorAlert.h"
 #include "editorwindow/EditorMainWindow.h"
 #include "editorwindow/EditorWindowController.h"
 #include "editorwindow/ExportFlow.h"

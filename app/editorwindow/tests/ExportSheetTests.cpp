@@ -1,12 +1,12 @@
 #include "Gallery.h"
 #include "QVButton.h"
+#include "QVChoiceTile.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
-#include "editorview/SegmentedControl.h"
-#include "editorwindow/ChoiceTile.h"
+#include "QVSegmentedControl.h"
+#include "QVSwitch.h"
 #include "editorwindow/ExportSheet.h"
-#include "editorwindow/SwitchToggle.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editorwindow/EditorAlert.h"
+#include "common/EditorAlert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "ExportFlowTestSupport.h"
 #include "Gallery.h"
 #include "PDFExporter.h"
-#include "QVMotion.h"
 #include "QVButton.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
-#include "editorview/SegmentedControl.h"
+#include "QVMotion.h"
+#include "QVSegmentedControl.h"
 #include "editorwindow/ExportSheet.h"
 #include "editorwindow/FileExportProgressSheet.h"
 

@@ -1,13 +1,13 @@
 #include "ExportFlowTestSupport.h"
 #include "Gallery.h"
 #include "PDFExporter.h"
-#include "QVMotion.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
-#include "editorwindow/SheetDialog.h"
+#include "QVMotion.h"
+#include "QVSwitch.h"
 #include "editorwindow/PreviewSheet.h"
 #include "editorwindow/ShareMenu.h"
-#include "editorwindow/SwitchToggle.h"
+#include "editorwindow/SheetDialog.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -1,11 +1,11 @@
-#include "library/ElidingLabel.h"
+#include "LibraryTestSupport.h"
+#include "QVElidingLabel.h"
+#include "../../../design/tests/DesignTestSupport.h"
 #include "library/SessionCard.h"
 #include "library/SessionDateFormatter.h"
 #include "library/SessionListRow.h"
 #include "library/SessionPinButton.h"
 #include "library/SessionTextPrompt.h"
-#include "LibraryTestSupport.h"
-#include "../../../design/tests/DesignTestSupport.h"
 
 #include "QVDesignSystem.h"
 #include "TestEnvironment.h"
@@ -79,7 +79,7 @@ TEST(SessionItemView, ANameLaidOutAtItsOwnSizeIsShownWhole)
 {
     for (const QString& name : {QStringLiteral("Record the quarterly review"), QStringLiteral("Set up a shared printer"),
                                QStringLiteral("共有プリンターを設定する"), QStringLiteral("iiiiiiiiiiiiiiiiiiiiil")}) {
-        ElidingLabel label(name, QVFont::itemTitle(), QVColor::text, Qt::ElideMiddle);
+        QVElidingLabel label(name, QVFont::itemTitle(), QVColor::text, Qt::ElideMiddle);
         label.resize(label.sizeHint());
         EXPECT_EQ(label.fontMetrics().elidedText(name, Qt::ElideMiddle, label.width()), name) << name.toStdString();
     }

@@ -5,6 +5,7 @@
 #include "KeyBinding.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
+#include "QVSymbolLabel.h"
 #include "ScriptedHttpServer.h"
 #include "SettingsTestSupport.h"
 #include "TestEnvironment.h"
@@ -12,11 +13,9 @@
 #include "settingswindow/GeneralSettings.h"
 #include "settingswindow/IntelligenceSettings.h"
 #include "settingswindow/PrivacySettings.h"
-#include "settingswindow/ProgramRelaunch.h"
 #include "settingswindow/SettingsFact.h"
 #include "settingswindow/ShortcutRecorder.h"
 #include "settingswindow/StorageSettings.h"
-#include "settingswindow/SymbolLabel.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -174,13 +173,6 @@ TEST_F(SettingsPaneTest, ANewLanguageOffersARestartThatRelaunches)
     EXPECT_EQ(relaunches, 1);
 }
 
-TEST(ProgramRelaunch, StartsTheSameExecutableWithTheSameArguments)
-{
-    const ProgramRelaunch::Command command = ProgramRelaunch::command();
-    EXPECT_EQ(QFileInfo(command.program).canonicalFilePath(), QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
-    EXPECT_EQ(command.arguments, QCoreApplication::arguments().mid(1));
-}
-
 // --- intelligence
 
 class IntelligencePaneTest : public SettingsPaneTest {
@@ -224,7 +216,7 @@ TEST_F(IntelligencePaneTest, TheKeyFieldNeverShowsAKeyAndARefusedKeyTellsWhy)
     typeKey(*pane, QStringLiteral("  sk-new-0002 \n"));
     EXPECT_EQ(fixture.keyring->key, QStringLiteral("sk-new-0002"));
     EXPECT_TRUE(field->text().isEmpty());
-    EXPECT_EQ(test::find<SymbolLabel>(*pane, QStringLiteral("settings.intelligence.keyStatus"))->text(),
+    EXPECT_EQ(test::find<QVSymbolLabel>(*pane, QStringLiteral("settings.intelligence.keyStatus"))->text(),
               text("settings.ai.apiKey.saved"));
     EXPECT_TRUE(refusal->isHidden());
 
@@ -248,7 +240,7 @@ TEST_F(IntelligencePaneTest, TheKeyFieldNeverShowsAKeyAndARefusedKeyTellsWhy)
     // The keyring refusing a write shows its status.
     fixture.keyring->writeStatus = -25308;
     typeKey(*pane, QStringLiteral("sk-later-0003"));
-    EXPECT_EQ(test::find<SymbolLabel>(*pane, QStringLiteral("settings.intelligence.keyStatus"))->text(),
+    EXPECT_EQ(test::find<QVSymbolLabel>(*pane, QStringLiteral("settings.intelligence.keyStatus"))->text(),
               QVLocalized(QStringLiteral("settings.ai.apiKey.saveFailed"), -25308));
 
     // The key is nowhere in the preference file.
@@ -294,7 +286,7 @@ TEST_F(IntelligencePaneTest, TheConnectionTestShowsTheAnswerOfALoopbackServer)
         QTest::mouseClick(test, Qt::LeftButton);
         EXPECT_FALSE(test->isEnabled()) << "one test at a time";
         EXPECT_FALSE(test::find<QWidget>(*pane, QStringLiteral("settings.intelligence.testing"))->isHidden());
-        auto* status = test::find<SymbolLabel>(*pane, QStringLiteral("settings.intelligence.connectionStatus"));
+        auto* status = test::find<QVSymbolLabel>(*pane, QStringLiteral("settings.intelligence.connectionStatus"));
         ASSERT_TRUE(test::waitUntil([&] { return !status->text().isEmpty(); }, 10s));
         EXPECT_TRUE(status->text().startsWith(c.shown)) << status->text().toStdString();
         if (c.status == 200) {

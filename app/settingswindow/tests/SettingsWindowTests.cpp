@@ -6,6 +6,7 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSidebarRow.h"
+#include "QVSymbolLabel.h"
 #include "SettingsTestSupport.h"
 #include "TestEnvironment.h"
 #include "settingswindow/SettingsActionBar.h"
@@ -13,7 +14,6 @@
 #include "settingswindow/SettingsSidebar.h"
 #include "settingswindow/SettingsView.h"
 #include "settingswindow/SettingsWindowController.h"
-#include "settingswindow/SymbolLabel.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "settingswindow/StorageMaintenanceActions.h"
 
-#include "library/LibraryModel.h"
 #include "TestEnvironment.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
@@ -20,7 +20,9 @@ protected:
     std::vector<QUuid> ids;
     QSet<QUuid> busy;
     std::unique_ptr<QObject> owner = std::make_unique<QObject>();
-    std::unique_ptr<LibraryModel> library;
+    // The sessions on disk at each reload of the library, and the thread of the last.
+    std::vector<std::size_t> reloads;
+    QThread* reloadThread = nullptr;
 
     void SetUp() override
     {
@@ -38,7 +40,6 @@ protected:
             test::writeAll(store.manifestURL(session.id), SessionStore::encode(session));
         }
         busy.insert(ids[2]);
-        library = std::make_unique<LibraryModel>(store, [](const QString&) {});
     }
 
     StorageMaintenanceActions actions()
@@ -46,7 +47,11 @@ protected:
         return StorageMaintenanceActions::of(
             owner.get(), {.store = [this]() -> const SessionStore& { return store; },
                           .busySessionIDs = [this] { return busy; },
-                          .library = [this]() -> LibraryModel& { return *library; },
+                          .reloadLibrary =
+                              [this] {
+                                  reloads.push_back(store.sessionIDs().size());
+                                  reloadThread = QThread::currentThread();
+                              },
                           .now = [this] { return now; }});
     }
 };
@@ -68,7 +73,7 @@ TEST_F(StorageMaintenanceTest, BusySessionsAreNeverMeasuredForOrphansProposedOrD
 
     EXPECT_EQ(operations.deleteProjects({ids[0], ids[2]}).result(), 1);
     EXPECT_EQ(store.sessionIDs().size(), 2u);
-    ASSERT_EQ(library->sessions().size(), 2u); // reloaded
+    EXPECT_EQ(reloads, std::vector<std::size_t>{2}); // reloaded after the deletion
 }
 
 TEST_F(StorageMaintenanceTest, FromAnotherThreadTheyRunOnTheOwnersThread)
@@ -79,7 +84,8 @@ TEST_F(StorageMaintenanceTest, FromAnotherThreadTheyRunOnTheOwnersThread)
     QFuture<int> deleted = asked.result();
     ASSERT_TRUE(test::waitUntil([&] { return deleted.isFinished(); }));
     EXPECT_EQ(deleted.result(), 1);
-    EXPECT_EQ(library->sessions().size(), 2u);
+    EXPECT_EQ(reloads, std::vector<std::size_t>{2});
+    EXPECT_EQ(reloadThread, owner->thread());
 }
 
 TEST_F(StorageMaintenanceTest, WithoutTheirOwnerTheyDoNothing)

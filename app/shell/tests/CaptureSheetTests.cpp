@@ -1,14 +1,14 @@
-#include "shell/CaptureSheet.h"
-#include "../../../capture/tests/FakeScreen.h"
-#include "shell/WindowChoiceRow.h"
-#include "shell/WindowPreviewModel.h"
-#include "shell/WindowPreviewPane.h"
 #include "Gallery.h"
 #include "ManualScheduler.h"
 #include "QVButton.h"
 #include "QVLocalized.h"
+#include "QVSegmentedControl.h"
 #include "TestEnvironment.h"
-#include "editorview/SegmentedControl.h"
+#include "../../../capture/tests/FakeScreen.h"
+#include "shell/CaptureSheet.h"
+#include "shell/WindowChoiceRow.h"
+#include "shell/WindowPreviewModel.h"
+#include "shell/WindowPreviewPane.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -6,11 +6,11 @@
 #include "IntelligenceDiagnostics.h"
 #include "PreferenceStore.h"
 #include "QVLocalized.h"
+#include "QVSymbolLabel.h"
 #include "TestEnvironment.h"
 #include "settingswindow/GlobalHotKeyState.h"
 #include "settingswindow/SettingsPresenter.h"
 #include "settingswindow/SettingsView.h"
-#include "settingswindow/SymbolLabel.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
@@ -125,7 +125,7 @@ TEST_F(SettingsKeyringTest, ATypedKeyIsKeptInTheKeyringAndReadBackAtTheNextStart
         field->setFocus();
         QTest::keyClicks(field, key);
         QTest::keyClick(field, Qt::Key_Return);
-        auto* status = window->findChild<SymbolLabel*>(QStringLiteral("settings.intelligence.keyStatus"));
+        auto* status = window->findChild<QVSymbolLabel*>(QStringLiteral("settings.intelligence.keyStatus"));
         ASSERT_TRUE(test::waitUntil([&] { return status->text() == QVLocalized(QStringLiteral("settings.ai.apiKey.saved")); }, 10s))
             << status->text().toStdString();
         EXPECT_TRUE(field->text().isEmpty());

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+class QWidget;
+
+// The one keyboard-focus mark of the windows: a ring in QVColor::action around the control that
+// has the focus, shown once the focus has moved by the keyboard in its window (Tab, arrows), as
+// Qt's own styles do. Every focusable control draws it through this helper, so that it looks the
+// same everywhere and stays visible on any face.
+namespace qv::QVFocusMark {
+
+// The ring's width and the gap between it and the face it surrounds.
+inline constexpr double width = 2;
+inline constexpr double gap = 1;
+// The room a control keeps around a face whose mark stands outside it.
+inline constexpr double margin = width + gap;
+
+// Whether `widget` shows the mark now: it has the focus and its window's focus moved by keyboard.
+bool isShown(const QWidget& widget);
+
+// The mark of `widget` around `face` (a rounded rectangle of `radius`), when it is shown. Where the
+// widget keeps `margin` around the face the ring stands outside the face, apart from it by `gap`,
+// so that no face colour can hide it; else it lies along the inside of the face's edge, in the
+// action colour, or in QVColor::onAction on a face (`faceColor`) too close to the action colour.
+void paint(QPainter& painter, const QWidget& widget, const QRectF& face, double radius,
+           const QColor& faceColor = QColor());
+
+} // namespace qv::QVFocusMark

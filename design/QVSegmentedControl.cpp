@@ -1,0 +1,175 @@
+#include "QVSegmentedControl.h"
+
+#include "QVAbstractButton.h"
+#include "QVAccessibility.h"
+#include "QVColor.h"
+#include "QVFocusMark.h"
+#include "QVFont.h"
+#include "QVPainting.h"
+#include "QVPlainText.h"
+#include "QVSymbol.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+constexpr double radius = 6;
+constexpr double inset = 2;
+constexpr double symbolSize = 12;
+constexpr double symbolSpacing = 5;
+constexpr double padding = 10;
+
+class SegmentButton final : public QVAbstractButton {
+public:
+    SegmentButton(const QVSegmentedControl::Segment& segment, std::function<void(int key)> onArrow, QWidget* parent)
+        : QVAbstractButton(parent)
+        , m_symbol(segment.symbol)
+        , m_onArrow(std::move(onArrow))
+    {
+        QVPlainText::setButtonTitle(*this, segment.title);
+        if (segment.title.isEmpty()) {
+            setAccessibleName(segment.label);
+            setToolTip(segment.label);
+        }
+        setCheckable(true);
+        setAccessibleRole(QAccessible::RadioButton);
+        setFont(QVFont::text(12, QFont::Medium));
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(QVSegmentedControl::controlHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        double width = QFontMetricsF(font()).horizontalAdvance(text());
+        if (!m_symbol.isEmpty())
+            width += QVSymbol::boxSide(symbolSize) + (text().isEmpty() ? 0 : symbolSpacing);
+        return QSize(int(std::ceil(width + 2 * padding)), QVSegmentedControl::controlHeight);
+    }
+
+protected:
+    // The control decides what is chosen.
+    void nextCheckState() override {}
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            m_onArrow(event->key());
+            return;
+        default:
+            QVAbstractButton::keyPressEvent(event);
+        }
+    }
+
+    void paintControl(QPainter& painter, const QVControlState& state) override
+    {
+        const QRectF face = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        const double faceRadius = radius - inset;
+        QColor faceColor = QVColor::well.resolve(this);
+        if (state.checked) {
+            faceColor = QVColor::card.resolve(this);
+            QVPainting::fillRoundedRect(painter, face, faceRadius, faceColor);
+            QVPainting::strokeRoundedRectInside(painter, face, faceRadius, 0.5, QVColor::borderStrong.resolve(this));
+        } else if (state.pressed || state.hovered) {
+            faceColor = QVColor::hover.resolve(this);
+            if (state.pressed)
+                faceColor = QVPainting::mix(faceColor, QVColor::text.resolve(this), 0.08);
+            QVPainting::fillRoundedRect(painter, face, faceRadius, faceColor);
+        }
+        const QColor ink = (state.checked || state.hovered ? QVColor::text : QVColor::textSecondary).resolve(this);
+        const QFontMetricsF metrics(font());
+        const double side = m_symbol.isEmpty() ? 0 : QVSymbol::boxSide(symbolSize);
+        const double gap = m_symbol.isEmpty() || text().isEmpty() ? 0 : symbolSpacing;
+        const double textWidth = std::min(metrics.horizontalAdvance(text()), std::max(0.0, face.width() - side - gap));
+        double left = face.center().x() - (side + gap + textWidth) / 2;
+        if (!m_symbol.isEmpty()) {
+            QVSymbol::paint(painter, QRectF(left, face.center().y() - side / 2, side, side), m_symbol, symbolSize, ink);
+            left += side + gap;
+        }
+        if (!text().isEmpty()) {
+            painter.setFont(font());
+            painter.setPen(ink);
+            painter.drawText(QRectF(left, face.top(), textWidth + 0.5, face.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                             metrics.elidedText(text(), Qt::ElideRight, textWidth + 0.5));
+        }
+        QVFocusMark::paint(painter, *this, face, faceRadius, faceColor);
+    }
+
+private:
+    QString m_symbol;
+    std::function<void(int)> m_onArrow;
+};
+
+std::vector<QVSegmentedControl::Segment> titled(const QStringList& titles)
+{
+    std::vector<QVSegmentedControl::Segment> segments;
+    for (const QString& title : titles)
+        segments.push_back({.title = title});
+    return segments;
+}
+
+} // namespace
+
+QVSegmentedControl::QVSegmentedControl(const QStringList& titles, QWidget* parent)
+    : QVSegmentedControl(titled(titles), parent)
+{
+}
+
+QVSegmentedControl::QVSegmentedControl(const std::vector<Segment>& segments, QWidget* parent)
+    : QWidget(parent)
+{
+    QVAccessibility::install();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (std::size_t position = 0; position < segments.size(); ++position) {
+        const int index = int(position);
+        auto* button = new SegmentButton(segments[position], [this, index](int key) {
+            const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
+            const int next = index + step;
+            if (next < 0 || next >= count() || !m_segments[std::size_t(next)]->isEnabled())
+                return;
+            m_segments[std::size_t(next)]->setFocus(Qt::TabFocusReason);
+            choose(next);
+        }, this);
+        connect(button, &QAbstractButton::clicked, this, [this, index] { choose(index); });
+        layout->addWidget(button);
+        m_segments.push_back(button);
+    }
+    setFixedHeight(controlHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setCurrentIndex(segments.empty() ? -1 : 0);
+}
+
+void QVSegmentedControl::setCurrentIndex(int index)
+{
+    m_current = index >= 0 && index < count() ? index : -1;
+    for (std::size_t position = 0; position < m_segments.size(); ++position)
+        m_segments[position]->setChecked(int(position) == m_current);
+    update();
+}
+
+void QVSegmentedControl::choose(int index)
+{
+    setCurrentIndex(index);
+    Q_EMIT activated(index);
+}
+
+void QVSegmentedControl::paintEvent(QPaintEvent*)
+{
+    QVPainting::paintWithDisabledLook(*this, [this](QPainter& painter) {
+        QVPainting::fillRoundedRect(painter, QRectF(rect()), radius, QVColor::well.resolve(this));
+    });
+}
+
+} // namespace qv
