@@ -9,11 +9,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::ExportTransaction {
 
@@ -30,14 +32,19 @@ constexpr qsizetype maximumNameBytesInTemporary = 160;
 const QString kStagingSuffix = QStringLiteral(".exporting");
 
 // Inside a Markdown staging folder once the new pair is complete. Which of them are still there
-// tells how far its swap got; "new-images" is an empty folder when the export has no pictures.
-// A roll back first renames the new document to "withdrawn-document", so that a swap being undone
-// is never taken for one whose document has moved in.
+// tells how far its swap got; "new-images" is an empty folder when the export has no pictures, and
+// "new-pictures" names the new pictures, one a line. A roll back first renames the new document to
+// "withdrawn-document", so that a swap being undone is never taken for one whose document has
+// moved in.
 const QString kNewDocument = QStringLiteral("new-document");
 const QString kNewImages = QStringLiteral("new-images");
+const QString kNewPictures = QStringLiteral("new-pictures");
 const QString kPreviousImages = QStringLiteral("previous-images");
 const QString kWithdrawnDocument = QStringLiteral("withdrawn-document");
 const QString kDocumentName = QStringLiteral("document-name");
+
+// A picture this program writes is far smaller; a larger one is not copied as a backup.
+constexpr qsizetype maximumPictureBytes = 512 * 1024 * 1024;
 
 QString absolute(const QString& path)
 {
@@ -57,6 +64,12 @@ QString fileNameOf(const QString& path)
 bool present(const QString& path)
 {
     return FileSystem::entryType(path) != EntryType::missing;
+}
+
+// Whether the folder lists anything (false when it cannot be listed).
+bool holdsEntries(const QString& folder)
+{
+    return !FileSystem::entryNames(folder).value_or(QStringList()).isEmpty();
 }
 
 // "." + the name (cut at a character boundary when long) + ".".
@@ -97,7 +110,7 @@ public:
     }
     ~StagingFolder()
     {
-        if (!present(m_path + u'/' + kPreviousImages))
+        if (!holdsEntries(m_path + u'/' + kPreviousImages))
             discard();
     }
     StagingFolder(const StagingFolder&) = delete;
@@ -201,10 +214,14 @@ void moveOrThrow(const detail::Mover& move, const QString& from, const QString& 
         throw FileError(operation, from, errno);
 }
 
-// The Markdown pair of one export, complete in its staging folder. The swap moves the previous
-// images aside, the new ones in and last the document over the previous one, so that a document is
-// in place at every moment; what is left in the staging folder tells how far it got, so that a
-// swap cut short by a crash is finished, or put back, at the next export into the folder.
+// The Markdown pair of one export, complete in its staging folder. The swap brings the new
+// pictures into the images folder, then the document over the previous one, then removes the
+// previous pictures the new document does not use; each step is one rename, so that at every
+// moment a document is in place and every picture it links to is there (the previous document may
+// briefly show a new picture of the same name). A picture that replaces a previous one first keeps
+// that one in the staging folder, for a roll back. What is left in the staging folder tells how far
+// the swap got, so that one cut short by a crash is finished, or put back, at the next export into
+// the folder.
 struct MarkdownSwap {
     QString staging;
     QString document;
@@ -212,62 +229,150 @@ struct MarkdownSwap {
     QString images() const { return markdownImageDirectory(document); }
     QString newDocument() const { return staging + u'/' + kNewDocument; }
     QString newImages() const { return staging + u'/' + kNewImages; }
+    QString newPictures() const { return staging + u'/' + kNewPictures; }
     QString previousImages() const { return staging + u'/' + kPreviousImages; }
     QString withdrawnDocument() const { return staging + u'/' + kWithdrawnDocument; }
     QString documentName() const { return staging + u'/' + kDocumentName; }
 };
 
-// Gives the staged pair its fixed names; the document goes last, and with it the swap is sealed.
-void seal(const MarkdownSwap& swap, const QString& stagedDocument, const detail::Mover& move)
+// The names of the new pictures the swap recorded, when they are names of pictures.
+std::optional<QStringList> recordedPictures(const MarkdownSwap& swap)
+{
+    QByteArray bytes;
+    try {
+        bytes = FileSystem::readFile(swap.newPictures(), 1024 * 1024);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    const QStringList names = QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
+    if (!std::all_of(names.begin(), names.end(),
+                     [](const QString& name) { return name == u"logo.png" || isStepPictureName(name); }))
+        return std::nullopt;
+    return names;
+}
+
+// Gives the staged pair its fixed names and records its pictures, which it returns; the document
+// goes last, and with it the swap is sealed.
+QStringList seal(const MarkdownSwap& swap, const QString& stagedDocument, const detail::Mover& move)
 {
     const QString stagedImages = markdownImageDirectory(stagedDocument);
     if (present(stagedImages))
         moveOrThrow(move, stagedImages, swap.newImages(), QStringLiteral("Moving"));
     else if (::mkdir(QFile::encodeName(swap.newImages()).constData(), 0777) != 0)
         throw FileError(QStringLiteral("Creating folder"), swap.newImages(), errno);
+    int error = 0;
+    const std::optional<QStringList> pictures = FileSystem::entryNames(swap.newImages(), &error);
+    if (!pictures)
+        throw FileError(QStringLiteral("Listing folder"), swap.newImages(), error);
+    AtomicFile::write(swap.newPictures(), pictures->join(u'\n').toUtf8());
     AtomicFile::write(swap.documentName(), fileNameOf(swap.document).toUtf8());
     moveOrThrow(move, stagedDocument, swap.newDocument(), QStringLiteral("Moving"));
+    return *pictures;
 }
 
-// Puts the previous images back, then throws `failure`. The new document is withdrawn first, so
-// that a staging folder left by a roll back that fails too, or is killed, is put back, never
-// finished, at the next export; it then keeps the previous images, and the error says where they
-// are.
-[[noreturn]] void rollBackAndThrow(const MarkdownSwap& swap, const detail::Mover& move, const FileError& failure)
+// Keeps the previous picture in the staging folder before a new one replaces it: as a second link
+// to the same file, or as a copy where the file system has no such links.
+void keepPrevious(const MarkdownSwap& swap, const QString& name)
 {
-    const bool newImagesMovedIn = !present(swap.newImages());
+    const QString previous = swap.images() + u'/' + name;
+    const QString kept = swap.previousImages() + u'/' + name;
+    if (!isRegularFile(previous) || present(kept))
+        return;
+    if (!present(swap.previousImages()) && ::mkdir(QFile::encodeName(swap.previousImages()).constData(), 0777) != 0)
+        throw FileError(QStringLiteral("Creating folder"), swap.previousImages(), errno);
+    if (::link(QFile::encodeName(previous).constData(), QFile::encodeName(kept).constData()) != 0)
+        AtomicFile::write(kept, FileSystem::readFile(previous, maximumPictureBytes, FileSystem::FinalLink::refuse));
+}
+
+// Brings the new pictures in: the whole folder when there is no images folder, else one picture
+// after the other, each replacing its previous namesake in one rename. Throws on failure.
+void movePicturesIn(const MarkdownSwap& swap, const detail::Mover& move)
+{
+    if (!present(swap.newImages()))
+        return; // all in already
+    const QString images = swap.images();
+    int error = 0;
+    const std::optional<QStringList> pictures = FileSystem::entryNames(swap.newImages(), &error);
+    if (!pictures)
+        throw FileError(QStringLiteral("Listing folder"), swap.newImages(), error);
+    if (!present(images) && !pictures->isEmpty()) {
+        moveOrThrow(move, swap.newImages(), images, QStringLiteral("Moving into place"));
+        return;
+    }
+    for (const QString& name : *pictures) {
+        keepPrevious(swap, name);
+        if (!move(swap.newImages() + u'/' + name, images + u'/' + name, true))
+            throw FileError(QStringLiteral("Moving into place"), images + u'/' + name, errno);
+    }
+    if (::rmdir(QFile::encodeName(swap.newImages()).constData()) != 0)
+        throw FileError(QStringLiteral("Removing folder"), swap.newImages(), errno);
+}
+
+// Once the new document is in place: removes the previous pictures it does not link to, and the
+// images folder when nothing is left in it. Best effort: a picture left over is one nobody links to.
+void removeUnusedPictures(const MarkdownSwap& swap, const QStringList& pictures)
+{
+    const QString images = swap.images();
+    if (FileSystem::entryType(images) != EntryType::directory)
+        return;
+    for (const QString& name : FileSystem::entryNames(images).value_or(QStringList())) {
+        if (!pictures.contains(name) && (name == u"logo.png" || isStepPictureName(name)) && isRegularFile(images + u'/' + name))
+            ::unlink(QFile::encodeName(images + u'/' + name).constData());
+    }
+    ::rmdir(QFile::encodeName(images).constData()); // only when empty
+}
+
+// Takes the new pictures out of the images folder again, putting back the previous ones they
+// replaced. False with errno set when a previous picture cannot go back: it then stays in the
+// staging folder.
+bool putPreviousPicturesBack(const MarkdownSwap& swap, const QStringList& pictures, const detail::Mover& move)
+{
+    const QString images = swap.images();
+    for (const QString& name : pictures) {
+        if (present(swap.newImages() + u'/' + name))
+            continue; // never moved in
+        const QString kept = swap.previousImages() + u'/' + name;
+        if (present(kept)) {
+            if (!move(kept, images + u'/' + name, true))
+                return false;
+        } else if (isRegularFile(images + u'/' + name)) {
+            ::unlink(QFile::encodeName(images + u'/' + name).constData());
+        }
+    }
+    ::rmdir(QFile::encodeName(swap.previousImages()).constData());
+    ::rmdir(QFile::encodeName(images).constData()); // a folder the new pictures brought, now empty
+    return true;
+}
+
+// Puts the previous pictures back, then throws `failure`. The new document is withdrawn first, so
+// that a staging folder left by a roll back that fails too, or is killed, is put back, never
+// finished, at the next export; it then keeps the previous pictures, and the error says where they
+// are.
+[[noreturn]] void rollBackAndThrow(const MarkdownSwap& swap, const QStringList& pictures, const detail::Mover& move,
+                                   const FileError& failure)
+{
     if (!move(swap.newDocument(), swap.withdrawnDocument(), false)) {
-        // Unsealed instead: a roll back cut short then keeps the previous images where they wait.
+        // Unsealed instead: a roll back cut short then keeps the previous pictures where they wait.
         ::unlink(QFile::encodeName(swap.documentName()).constData());
         ::unlink(QFile::encodeName(swap.newDocument()).constData());
     }
-    const QString images = swap.images();
-    try {
-        if (newImagesMovedIn && holdsOnlyPictures(images))
-            FileSystem::remove(images);
-    } catch (const FileError&) {
-        // Putting the previous images back then fails and keeps them safe.
-    }
-    if (present(swap.previousImages()) && !move(swap.previousImages(), images, false))
+    if (!putPreviousPicturesBack(swap, pictures, move))
         throw FileError(QStringLiteral("Moving back"), swap.previousImages(), errno);
     throw failure;
 }
 
 // Runs a sealed swap from wherever it stopped; on failure, rolls back and throws.
-void finishSwap(const MarkdownSwap& swap, const detail::Mover& move)
+void finishSwap(const MarkdownSwap& swap, const QStringList& pictures, const detail::Mover& move)
 {
-    const QString images = swap.images();
-    if (present(swap.newImages())) {
-        if (!present(swap.previousImages()) && present(images) && !move(images, swap.previousImages(), false))
-            rollBackAndThrow(swap, move, FileError(QStringLiteral("Moving aside"), images, errno));
-        const bool hasPictures = !FileSystem::entryNames(swap.newImages()).value_or(QStringList()).isEmpty();
-        if (hasPictures ? !move(swap.newImages(), images, false)
-                        : ::rmdir(QFile::encodeName(swap.newImages()).constData()) != 0)
-            rollBackAndThrow(swap, move, FileError(QStringLiteral("Moving into place"), images, errno));
+    try {
+        movePicturesIn(swap, move);
+    } catch (const FileError& error) {
+        rollBackAndThrow(swap, pictures, move, error);
     }
     // rename(2) replaces the previous document whole; a link there is replaced as a link.
     if (!move(swap.newDocument(), swap.document, true))
-        rollBackAndThrow(swap, move, FileError(QStringLiteral("Moving into place"), swap.document, errno));
+        rollBackAndThrow(swap, pictures, move, FileError(QStringLiteral("Moving into place"), swap.document, errno));
+    removeUnusedPictures(swap, pictures);
 }
 
 // The document's name recorded in a staging folder, when it is one this folder can hold.
@@ -288,30 +393,34 @@ std::optional<QString> recordedDocumentName(const QString& staging)
 
 // What a killed export left: a swap that was sealed is finished (or dropped, when the pair it was
 // to replace is no longer one it may replace); one cut short while rolling back is undone, its new
-// pictures removed and its previous images put back; one whose document had moved in, or that had
-// not yet begun, is removed. A staging folder still holding previous images that cannot go back is
-// kept.
+// pictures taken out and the previous ones put back; one whose document had moved in loses the
+// previous pictures it no longer uses; one that had not yet begun is removed. A staging folder
+// still holding previous pictures that cannot go back is kept.
 void recover(const QString& staging, const detail::Mover& move)
 {
     const std::optional<QString> name = recordedDocumentName(staging);
-    if (!name) {
-        // Cut short before its swap began, or not one of today's: only previous images are kept.
-        if (!present(staging + u'/' + kPreviousImages))
-            FileSystem::remove(staging);
+    const MarkdownSwap swap{.staging = staging, .document = folderOf(staging) + u'/' + name.value_or(QString())};
+    // Until the staged document takes its fixed name, the swap is not sealed.
+    const bool sealed = name && !present(staging + u'/' + *name);
+    const std::optional<QStringList> pictures = sealed ? recordedPictures(swap) : std::nullopt;
+    if (!pictures) {
+        // Cut short before its swap began, or left by an earlier version, whose previous pictures
+        // waited here as one folder: they go back where the images folder is missing, else they stay.
+        const QString previous = staging + u'/' + kPreviousImages;
+        if (holdsEntries(previous) && !(name && !present(swap.images()) && move(previous, swap.images(), false)))
+            return;
+        FileSystem::remove(staging);
         return;
     }
-    const MarkdownSwap swap{.staging = staging, .document = folderOf(staging) + u'/' + *name};
     if (present(swap.withdrawnDocument())) {
-        if (present(swap.previousImages())) {
-            // Until they are back, the images folder holds the new pictures, if any moved in.
-            if (!present(swap.newImages()) && holdsOnlyPictures(swap.images()))
-                FileSystem::remove(swap.images());
-            if (!move(swap.previousImages(), swap.images(), false))
-                return;
-        }
+        if (!putPreviousPicturesBack(swap, *pictures, move))
+            return;
     } else if (present(swap.newDocument())) {
-        if (present(swap.newImages()) && !present(swap.previousImages())) {
-            try { // nothing has moved yet
+        const QStringList waiting = FileSystem::entryNames(swap.newImages()).value_or(QStringList());
+        const bool nothingMoved = present(swap.newImages())
+            && QSet<QString>(waiting.begin(), waiting.end()) == QSet<QString>(pictures->begin(), pictures->end());
+        if (nothingMoved) {
+            try {
                 validateFileDestination(swap.document);
                 validateMarkdownImageDestination(swap.images(), swap.document);
             } catch (const std::exception&) {
@@ -320,11 +429,13 @@ void recover(const QString& staging, const detail::Mover& move)
             }
         }
         try {
-            finishSwap(swap, move);
+            finishSwap(swap, *pictures, move);
         } catch (const FileError&) {
-            if (present(swap.previousImages()))
+            if (holdsEntries(swap.previousImages()))
                 return;
         }
+    } else {
+        removeUnusedPictures(swap, *pictures);
     }
     FileSystem::remove(staging);
 }
@@ -423,8 +534,7 @@ void writeMarkdown(const QString& destination, const ExportControl& control,
     validateMarkdownImageDestination(images, document);
 
     const MarkdownSwap swap{.staging = staging.path(), .document = document};
-    seal(swap, stagedDocument, move);
-    finishSwap(swap, move);
+    finishSwap(swap, seal(swap, stagedDocument, move), move);
     staging.discard();
     syncFolderIgnoringFailure(folder);
 }

@@ -66,10 +66,12 @@ auto writeFile(const QString& destination, const ExportControl& control, Render&
 // path inside a fresh staging folder, carrying the destination's file name; it writes the document
 // there and its pictures into markdownImageDirectory() of that path. An existing images folder is
 // replaced only when it is evidently an earlier export of this document: its document links into
-// it, and it holds nothing but regular files named "logo.png" or "step-<digits>.png". The previous
-// images wait in the staging folder until the new document has replaced the previous one in a
-// single rename, so that a document is in place at every moment; on failure they are put back, and
-// when that fails, the staging folder is kept and the error names where they are.
+// it, and it holds nothing but regular files named "logo.png" or "step-<digits>.png". The new
+// pictures move in first, each in one rename (a previous picture of the same name waits in the
+// staging folder), then the document replaces the previous one in a single rename, and last the
+// previous pictures it does not use go: a document is in place at every moment, and so is every
+// picture it links to. On failure the previous pictures are put back, and when that fails, the
+// staging folder is kept and the error names where they are.
 template <class Render>
 auto writeMarkdown(const QString& destination, const ExportControl& control, Render&& render)
 {

@@ -301,7 +301,7 @@ TEST_F(ExportTransactionTest, AFailedRollBackKeepsThePicturesWhereItSaysAndTheNe
         ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender("new", {"step-01.png"}),
                                                  failingMoves([this](const QString& from, const QString& to) {
                                                      return to == path("guide.md")
-                                                         || from.endsWith(u"/previous-images");
+                                                         || from.contains(u"/previous-images/");
                                                  }));
         ADD_FAILURE() << "the swap should fail";
     } catch (const FileError& error) {
@@ -310,7 +310,7 @@ TEST_F(ExportTransactionTest, AFailedRollBackKeepsThePicturesWhereItSaysAndTheNe
     ASSERT_TRUE(backup.endsWith(u"/previous-images")) << backup.toStdString();
     EXPECT_EQ(readAll(backup + "/step-01.png"), "old step-01.png");
     EXPECT_EQ(readAll(path("guide.md")), "![a](guide-images/step-01.png)\n") << "the document never left";
-    EXPECT_FALSE(QFileInfo::exists(path("guide-images")));
+    EXPECT_EQ(readAll(path("guide-images/step-01.png")), "new step-01.png") << "nor a picture of each name it links to";
 
     ExportTransaction::writeFile(path("other.html"), {}, [](const QString& temporary) {
         AtomicFile::write(temporary, "other");
@@ -354,14 +354,23 @@ TEST_F(ExportTransactionTest, ARollBackCutShortByAKillIsFinishedByTheNextExport)
     EXPECT_EQ(readAll(path("guide-images/step-01.png")), "old step-01.png");
 }
 
-TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPutsAKilledSwapRight)
+// A Markdown document linking to each picture, or a text without links when there are none.
+QByteArray documentLinking(const QByteArray& text, const QStringList& pictures)
+{
+    QByteArray document = text;
+    for (const QString& picture : pictures)
+        document += "\n![" + text + "](guide-images/" + picture.toUtf8() + ")";
+    return document;
+}
+
+TEST_F(ExportTransactionTest, ADocumentIsInPlaceWithItsPicturesAtEveryMomentAndTheNextExportPutsAKilledSwapRight)
 {
     const struct {
         const char* what;
         QStringList earlier; // none: no images folder
         QStringList pictures;
     } cases[] = {
-        {"pictures over pictures", {"step-01.png", "step-02.png"}, {"step-01.png"}},
+        {"pictures over pictures", {"step-01.png", "step-02.png"}, {"step-01.png", "step-03.png"}},
         {"no pictures over pictures", {"step-01.png"}, {}},
         {"pictures where there were none", {}, {"step-01.png"}},
     };
@@ -373,14 +382,14 @@ TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPut
             ++moves;
             return ExportTransaction::detail::move(from, to, replacing);
         };
-        const QByteArray earlierDocument = test.earlier.isEmpty() ? "old" : "![a](guide-images/step-01.png)\n";
-        const QByteArray newDocument = test.pictures.isEmpty() ? "new" : "![b](guide-images/step-01.png)\n";
+        const QByteArray earlierDocument = documentLinking("old", test.earlier);
+        const QByteArray newDocument = documentLinking("new", test.pictures);
         putEarlierMarkdown(test.earlier, earlierDocument);
         if (test.earlier.isEmpty())
             QDir(path("guide-images")).removeRecursively();
         ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender(newDocument, test.pictures),
                                                  counting);
-        ASSERT_GT(moves, 2) << test.what;
+        ASSERT_GE(moves, 2) << test.what;
 
         // A kill before each move, and one after the last, while the staging folder is removed.
         for (int killedAt = 0; killedAt <= moves; ++killedAt) {
@@ -406,7 +415,9 @@ TEST_F(ExportTransactionTest, ADocumentIsInPlaceAtEveryMomentAndTheNextExportPut
             QDir(path("")).removeRecursively();
             FileSystem::copy(snapshot, path(""));
             const QByteArray document = readAll(path("guide.md"));
-            EXPECT_TRUE(document == earlierDocument || document == newDocument) << "a document is always in place";
+            ASSERT_TRUE(document == earlierDocument || document == newDocument) << "a document is always in place";
+            for (const QString& picture : document == earlierDocument ? test.earlier : test.pictures)
+                EXPECT_TRUE(QFileInfo::exists(path("guide-images/" + picture))) << "its picture " << picture.toStdString();
 
             // The next export into the folder, of another document, finds the swap left behind.
             ExportTransaction::writeMarkdown(path("other.md"), {}, markdownRender("other"));
