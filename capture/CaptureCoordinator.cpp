@@ -58,7 +58,7 @@ CaptureCoordinator::CaptureCoordinator(SessionStore store, PermissionsService& p
     , m_availableCapacity(devices.availableCapacity ? std::move(devices.availableCapacity)
                                                     : RecordingStoragePolicy::availableCapacity)
     , m_textRecognizer(devices.textRecognizer ? std::move(devices.textRecognizer) : TextRecognizer::platformDefault())
-    , m_cloudPlanner(&m_network, std::move(visualAssetLoader), CloudPlannerOptions{.scheduler = devices.scheduler})
+    , m_cloudPlanner(this, std::move(visualAssetLoader), CloudPlannerOptions{.scheduler = devices.scheduler})
     , m_capturer(m_screen, m_windows)
     , m_frames(m_screen)
     , m_manifests(m_store, [this](const std::optional<QString>& error) { manifestWritten(error); })

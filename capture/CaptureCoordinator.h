@@ -22,7 +22,6 @@
 #include "TextRecognizer.h"
 
 #include <QFuture>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPromise>
 #include <QSet>
@@ -291,7 +290,6 @@ private:
     const decltype(CaptureDevices::availableCapacity) m_availableCapacity;
     const std::shared_ptr<const TextRecognizer> m_textRecognizer;
     const DocumentPlanner m_planner{1.0};
-    QNetworkAccessManager m_network;
     const CloudDocumentPlanner m_cloudPlanner;
     ScreenCapturer m_capturer;
     LiveFrameBuffer m_frames;

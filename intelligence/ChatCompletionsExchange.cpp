@@ -5,9 +5,10 @@
 #include "UnicodeText.h"
 
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTimer>
+
+#include <climits>
 
 namespace qv {
 
@@ -15,41 +16,61 @@ namespace {
 
 const QString kCompletionsPath = QStringLiteral("chat/completions");
 
-std::optional<int> statusOf(const QNetworkReply& reply)
-{
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return std::nullopt;
-    return status.toInt();
-}
-
 bool isLoopback(const QString& host)
 {
     return host == u"localhost" || QHostAddress(host).isLoopback();
 }
 
-CloudNetworkError::Kind transportFailure(QNetworkReply::NetworkError error)
+CloudNetworkError::Kind transportFailure(QAbstractSocket::SocketError error)
 {
     switch (error) {
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: // Qt ends an idle transfer this way
+    case QAbstractSocket::SocketTimeoutError:
         return CloudNetworkError::Kind::timedOut;
-    case QNetworkReply::SslHandshakeFailedError:
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
         return CloudNetworkError::Kind::secureConnectionFailed;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::TemporaryError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
         return CloudNetworkError::Kind::cannotConnect;
     default:
         return CloudNetworkError::Kind::failed;
     }
+}
+
+std::exception_ptr networkError(CloudNetworkError::Kind kind)
+{
+    return std::make_exception_ptr(CloudNetworkError(kind));
+}
+
+// The request's head: the target, the origin, the bearer key and the body's type and length. The
+// connection closes after the answer, which comes unencoded.
+QByteArray requestHead(const QUrl& url, const QString& apiKey, qsizetype bodyLength)
+{
+    QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (url.port() != -1)
+        host += ':' + QByteArray::number(url.port());
+    return "POST " + target + " HTTP/1.1\r\n"
+        + "Host: " + host + "\r\n"
+        + "Authorization: Bearer " + apiKey.toUtf8() + "\r\n"
+        + "Content-Type: application/json\r\n"
+        + "Content-Length: " + QByteArray::number(bodyLength) + "\r\n"
+        + "Accept-Encoding: identity\r\n"
+        + "Connection: close\r\n\r\n";
 }
 
 } // namespace
@@ -77,110 +98,125 @@ QUrl ChatCompletionsExchange::requestURL(const QUrl& endpoint)
     return url;
 }
 
-ChatCompletionsExchange::ChatCompletionsExchange(QNetworkAccessManager& network, Scheduler& scheduler,
+ChatCompletionsExchange::ChatCompletionsExchange(Scheduler& scheduler,
                                                  const CloudIntelligenceConfiguration& configuration, QByteArray body,
                                                  Limits limits, Completion completion, QObject* parent)
     : QObject(parent), m_completion(std::move(completion))
 {
     const QUrl url = requestURL(configuration.endpoint);
-    if (std::exception_ptr refusal = refusalOf(url)) {
+    std::exception_ptr refusal = refusalOf(url);
+    // A line break in the key would end its header and start one of the key's making.
+    if (!refusal && UnicodeText::containsControlCharacter(configuration.apiKey))
+        refusal = std::make_exception_ptr(CloudPlannerError::invalidAPIKey());
+    if (refusal) {
+        m_ended = true; // nothing to end: no connection is made
         complete({}, refusal);
         return;
     }
-    // A line break in the key would end its header and start one of the key's making.
-    if (UnicodeText::containsControlCharacter(configuration.apiKey)) {
-        complete({}, std::make_exception_ptr(CloudPlannerError::invalidAPIKey()));
-        return;
-    }
 
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + configuration.apiKey.toUtf8());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    // The bearer key must never travel to an origin the user did not configure.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(int(std::min<std::chrono::milliseconds::rep>(limits.idle.count(), INT_MAX)));
-
-    m_reply = network.post(request, body);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { checkHeaders(); });
-    connect(m_reply, &QNetworkReply::readyRead, this, &ChatCompletionsExchange::readAvailable);
-    connect(m_reply, &QNetworkReply::finished, this, &ChatCompletionsExchange::finish);
+    m_idleTimeOut = new QTimer(this);
+    m_idleTimeOut->setSingleShot(true);
+    m_idleTimeOut->setInterval(int(std::min<std::chrono::milliseconds::rep>(limits.idle.count(), INT_MAX)));
+    connect(m_idleTimeOut, &QTimer::timeout, this, [this] { end({}, networkError(CloudNetworkError::Kind::timedOut)); });
+    m_socket = new QSslSocket(this);
+    // The answer waits in the connection, not in memory, until this thread takes it.
+    m_socket->setReadBufferSize(readAheadBytes);
+    connect(m_socket, &QSslSocket::readyRead, this, &ChatCompletionsExchange::readAvailable);
+    connect(m_socket, &QSslSocket::bytesWritten, this, &ChatCompletionsExchange::restartIdleTimeOut);
+    connect(m_socket, &QSslSocket::disconnected, this, &ChatCompletionsExchange::connectionEnded);
+    connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            connectionEnded();
+        else
+            end({}, networkError(transportFailure(error)));
+    });
+    const quint16 port = quint16(url.port(url.scheme() == u"https" ? 443 : 80));
+    // Certificates and the host name are verified; a handshake that fails sends nothing.
+    if (url.scheme() == u"https")
+        m_socket->connectToHostEncrypted(url.host(), port);
+    else
+        m_socket->connectToHost(url.host(), port);
+    // Held until the connection (and for https its handshake) is made.
+    m_socket->write(requestHead(url, configuration.apiKey, body.size()) + body);
+    restartIdleTimeOut();
     // The idle time-out alone lets an answer that trickles in keep a request alive for ever.
-    m_deadline = scheduler.schedule(limits.deadline, [this] { stop(Stop::timedOut); });
+    m_deadline = scheduler.schedule(limits.deadline, [this] { end({}, networkError(CloudNetworkError::Kind::timedOut)); });
 }
 
 ChatCompletionsExchange::~ChatCompletionsExchange()
 {
     m_completion = nullptr;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
     }
 }
 
 void ChatCompletionsExchange::cancel()
 {
-    stop(Stop::cancelled);
+    end({}, networkError(CloudNetworkError::Kind::cancelled));
 }
 
-void ChatCompletionsExchange::stop(Stop reason)
+void ChatCompletionsExchange::restartIdleTimeOut()
 {
-    if (!m_reply || m_reply->isFinished() || m_stop != Stop::none)
-        return; // the outcome is already on its way
-    m_stop = reason;
-    m_reply->abort();
-}
-
-bool ChatCompletionsExchange::checkHeaders()
-{
-    const std::optional<int> status = statusOf(*m_reply);
-    if (!status)
-        return true;
-    if (*status < 200 || *status > 299) {
-        stop(Stop::failedStatus); // its body is never used, however long it is
-        return false;
-    }
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > maximumResponseBytes) {
-        stop(Stop::tooLarge);
-        return false;
-    }
-    return true;
+    if (!m_ended)
+        m_idleTimeOut->start();
 }
 
 void ChatCompletionsExchange::readAvailable()
 {
-    if (m_stop != Stop::none || !checkHeaders())
+    if (m_ended)
         return;
-    const QByteArray chunk = m_reply->readAll();
-    if (m_body.size() + chunk.size() > maximumResponseBytes) {
-        stop(Stop::tooLarge);
+    restartIdleTimeOut();
+    const HttpResponseReader::State state = m_answer.read(m_socket->readAll());
+    // A failed status ends the exchange as soon as it is known: its body is never read.
+    if (const std::optional<int> status = m_answer.status(); status && (*status < 200 || *status > 299)) {
+        end({}, std::make_exception_ptr(CloudPlannerError::requestFailed(*status)));
         return;
     }
-    m_body += chunk;
+    switch (state) {
+    case HttpResponseReader::State::reading:
+        return;
+    case HttpResponseReader::State::complete:
+        end(m_answer.body(), nullptr);
+        return;
+    case HttpResponseReader::State::tooLarge:
+        end({}, networkError(CloudNetworkError::Kind::responseTooLarge));
+        return;
+    case HttpResponseReader::State::malformed:
+        end({}, networkError(CloudNetworkError::Kind::failed));
+        return;
+    }
 }
 
-void ChatCompletionsExchange::finish()
+void ChatCompletionsExchange::connectionEnded()
 {
+    if (m_ended)
+        return;
+    readAvailable(); // what arrived before the end
+    if (m_ended)
+        return;
+    if (!m_answer.status()) {
+        end({}, networkError(CloudNetworkError::Kind::cannotConnect));
+        return;
+    }
+    if (m_answer.closed() == HttpResponseReader::State::complete)
+        end(m_answer.body(), nullptr);
+    else
+        end({}, networkError(CloudNetworkError::Kind::failed)); // cut off
+}
+
+void ChatCompletionsExchange::end(const QByteArray& body, std::exception_ptr error)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_idleTimeOut->stop();
     m_deadline.cancel();
-    QNetworkReply& reply = *m_reply;
-    readAvailable();
-    const std::optional<int> status = statusOf(reply);
-    std::exception_ptr error;
-    if (m_stop == Stop::cancelled)
-        error = std::make_exception_ptr(CloudNetworkError(CloudNetworkError::Kind::cancelled));
-    else if (m_stop == Stop::timedOut)
-        error = std::make_exception_ptr(CloudNetworkError(CloudNetworkError::Kind::timedOut));
-    else if (status && (*status < 200 || *status > 299))
-        error = std::make_exception_ptr(CloudPlannerError::requestFailed(*status));
-    else if (m_stop == Stop::tooLarge)
-        error = std::make_exception_ptr(CloudNetworkError(CloudNetworkError::Kind::responseTooLarge));
-    else if (reply.error() != QNetworkReply::NoError)
-        error = std::make_exception_ptr(CloudNetworkError(transportFailure(reply.error())));
-    else if (!status)
-        error = std::make_exception_ptr(CloudPlannerError::requestFailed(-1));
-    reply.deleteLater();
-    complete(error ? QByteArray() : std::exchange(m_body, {}), error);
+    // Closed now, so that nothing more arrives, whatever the server still sends.
+    m_socket->disconnect(this);
+    m_socket->abort();
+    complete(body, error);
 }
 
 void ChatCompletionsExchange::complete(const QByteArray& body, std::exception_ptr error)

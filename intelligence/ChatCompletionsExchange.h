@@ -1,41 +1,45 @@
 #pragma once
 
 #include "CloudIntelligenceConfiguration.h"
+#include "HttpResponseReader.h"
 #include "Scheduler.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 #include <chrono>
 #include <exception>
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSslSocket;
+class QTimer;
 
 namespace qv {
 
-// One POST to a chat-completions service and its complete answer.
+// One POST to a chat-completions service and its complete answer, over a connection of its own
+// (HTTP/1.1, TLS for https), on the thread that makes it.
 //
 // Safety: only http and https endpoints with a host are contacted (anything else fails with
 // CloudPlannerError::requestFailed(-1) before any I/O), and never with a key holding a control
-// character (CloudPlannerError::invalidAPIKey); certificates are verified as the TLS
-// library does by default and nothing relaxes that; redirects are never followed, so the bearer
-// key goes to the configured origin only and a 3xx status is a failed request; the answer is read
-// only up to maximumResponseBytes; a failed status ends the transfer as soon as it is known, its
-// body unread; no request outlives its deadline, however slowly its answer trickles in.
+// character (CloudPlannerError::invalidAPIKey); certificates are verified as the TLS library does by
+// default and nothing relaxes that; redirects are never followed, so the bearer key goes to the
+// configured origin only and a 3xx status is a failed request; the answer is read only up to
+// maximumResponseBytes, and no faster than this thread takes it; a failed status, a refused answer,
+// a time-out or a cancellation closes the connection the moment it is known, so that nothing more
+// arrives; no request outlives its deadline, however slowly its answer trickles in.
 //
 // Failures: a status outside 200...299 gives CloudPlannerError::requestFailed(status); transport
-// failures, the time-outs, cancellation and an oversized answer give CloudNetworkError. Nothing is
-// retried here.
+// failures, the time-outs, cancellation, an oversized answer and one that is not HTTP give
+// CloudNetworkError. Nothing is retried here.
 class ChatCompletionsExchange : public QObject {
 public:
     static constexpr qint64 maximumResponseBytes = 8 * 1024 * 1024;
+    // What the connection holds of the answer before this thread has read it.
+    static constexpr qint64 readAheadBytes = 256 * 1024;
 
-    // Called at most once, from the event loop of the network manager's thread (never from within
-    // the constructor or cancel()), unless this object is destroyed first: either the body of a 2xx
+    // Called at most once, from the event loop of this object's thread (never from within the
+    // constructor or cancel()), unless this object is destroyed first: either the body of a 2xx
     // answer and no error, or an empty body and the error.
     using Completion = std::function<void(const QByteArray& body, std::exception_ptr error)>;
 
@@ -54,28 +58,26 @@ public:
     };
 
     // The deadline is kept by `scheduler`, which must outlive this object.
-    ChatCompletionsExchange(QNetworkAccessManager& network, Scheduler& scheduler,
-                            const CloudIntelligenceConfiguration& configuration, QByteArray body, Limits limits,
-                            Completion completion, QObject* parent = nullptr);
+    ChatCompletionsExchange(Scheduler& scheduler, const CloudIntelligenceConfiguration& configuration, QByteArray body,
+                            Limits limits, Completion completion, QObject* parent = nullptr);
     ~ChatCompletionsExchange() override;
 
     // Ends a pending exchange with CloudNetworkError::cancelled; nothing once its outcome is known.
     void cancel();
 
 private:
-    enum class Stop { none, cancelled, timedOut, failedStatus, tooLarge };
-
-    void stop(Stop reason);
-    // False when the answer's status or declared size ends the transfer.
-    bool checkHeaders();
     void readAvailable();
-    void finish();
+    void connectionEnded();
+    void restartIdleTimeOut();
+    // Ends the exchange with its outcome: the connection is closed at once.
+    void end(const QByteArray& body, std::exception_ptr error);
     void complete(const QByteArray& body, std::exception_ptr error);
 
-    QPointer<QNetworkReply> m_reply;
+    QSslSocket* m_socket = nullptr;
+    QTimer* m_idleTimeOut = nullptr;
+    HttpResponseReader m_answer{maximumResponseBytes};
+    bool m_ended = false;
     Completion m_completion;
-    QByteArray m_body;
-    Stop m_stop = Stop::none;
     ScheduledTask m_deadline;
 };
 

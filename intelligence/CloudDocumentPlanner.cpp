@@ -13,7 +13,6 @@
 #include "UnicodeText.h"
 
 #include <QFutureWatcher>
-#include <QNetworkAccessManager>
 #include <QPromise>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -40,14 +39,13 @@ std::int64_t wholeMilliseconds(std::chrono::nanoseconds duration)
     return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
 }
 
-// One refinement or connection test from its start line to its result line. Lives on the network
-// manager's thread, as its child, and deletes itself once its future is finished.
+// One refinement or connection test from its start line to its result line. Lives on the planner's
+// owner's thread, as its child, and deletes itself once its future is finished.
 template <class T>
 class CloudCall : public QObject {
 public:
-    CloudCall(QNetworkAccessManager& network, const CloudDocumentPlanner::Options& options,
-              IntelligenceUsageOperation usage)
-        : QObject(&network), m_network(network), m_options(options), m_usage(usage), m_start(options.clock())
+    CloudCall(QObject& owner, const CloudDocumentPlanner::Options& options, IntelligenceUsageOperation usage)
+        : QObject(&owner), m_options(options), m_usage(usage), m_start(options.clock())
     {
         m_promise.start();
         m_watcher.setFuture(m_promise.future());
@@ -98,7 +96,7 @@ protected:
         }
         Scheduler& scheduler = m_options.scheduler ? *m_options.scheduler : SystemScheduler::shared();
         m_exchange = new ChatCompletionsExchange(
-            m_network, scheduler, configuration, std::move(body), limits,
+            scheduler, configuration, std::move(body), limits,
             [this, onBody = std::move(onBody), onError = std::move(onError)](const QByteArray& answer,
                                                                                 std::exception_ptr error) {
                 m_exchange->deleteLater();
@@ -150,7 +148,6 @@ private:
         deleteLater();
     }
 
-    QNetworkAccessManager& m_network;
     CloudDocumentPlanner::Options m_options;
     IntelligenceUsageOperation m_usage;
     std::chrono::nanoseconds m_start;
@@ -182,10 +179,10 @@ PreparedRequest prepare(const CaptureSession& session, const CloudIntelligenceCo
 
 class RefineCall : public CloudCall<CaptureSession> {
 public:
-    RefineCall(QNetworkAccessManager& network, const CloudDocumentPlanner::Options& options,
+    RefineCall(QObject& owner, const CloudDocumentPlanner::Options& options,
                CloudVisualSamples::AssetLoader loader, CaptureSession session,
                CloudIntelligenceConfiguration configuration, DocumentGenerationPreferences preferences)
-        : CloudCall(network, options, IntelligenceUsageOperation::planning),
+        : CloudCall(owner, options, IntelligenceUsageOperation::planning),
           m_loader(std::move(loader)),
           m_session(std::move(session)),
           m_configuration(std::move(configuration)),
@@ -260,9 +257,9 @@ private:
 
 class ConnectionTestCall : public CloudCall<CloudConnectionResult> {
 public:
-    ConnectionTestCall(QNetworkAccessManager& network, const CloudDocumentPlanner::Options& options,
+    ConnectionTestCall(QObject& owner, const CloudDocumentPlanner::Options& options,
                        CloudIntelligenceConfiguration configuration)
-        : CloudCall(network, options, IntelligenceUsageOperation::connection), m_configuration(std::move(configuration))
+        : CloudCall(owner, options, IntelligenceUsageOperation::connection), m_configuration(std::move(configuration))
     {
     }
 
@@ -287,7 +284,7 @@ private:
     CloudIntelligenceConfiguration m_configuration;
 };
 
-// A planner whose network manager is gone reaches nothing.
+// A planner whose owner is gone reaches nothing.
 template <class T>
 QFuture<T> unreachable()
 {
@@ -297,9 +294,9 @@ QFuture<T> unreachable()
 
 } // namespace
 
-CloudDocumentPlanner::CloudDocumentPlanner(QNetworkAccessManager* network,
-                                           CloudVisualSamples::AssetLoader visualAssetLoader, Options options)
-    : m_network(network), m_visualAssetLoader(std::move(visualAssetLoader)), m_options(std::move(options))
+CloudDocumentPlanner::CloudDocumentPlanner(QObject* owner, CloudVisualSamples::AssetLoader visualAssetLoader,
+                                           Options options)
+    : m_owner(owner), m_visualAssetLoader(std::move(visualAssetLoader)), m_options(std::move(options))
 {
 }
 
@@ -307,10 +304,10 @@ QFuture<CaptureSession> CloudDocumentPlanner::refine(const CaptureSession& sessi
                                                      const CloudIntelligenceConfiguration& configuration,
                                                      const DocumentGenerationPreferences& preferences) const
 {
-    if (!m_network)
+    if (!m_owner)
         return unreachable<CaptureSession>();
-    Q_ASSERT(QThread::currentThread() == m_network->thread());
-    auto* call = new RefineCall(*m_network, m_options, m_visualAssetLoader, session, configuration, preferences);
+    Q_ASSERT(QThread::currentThread() == m_owner->thread());
+    auto* call = new RefineCall(*m_owner, m_options, m_visualAssetLoader, session, configuration, preferences);
     QFuture<CaptureSession> future = call->future();
     call->start();
     return future;
@@ -319,10 +316,10 @@ QFuture<CaptureSession> CloudDocumentPlanner::refine(const CaptureSession& sessi
 QFuture<CloudConnectionResult> CloudDocumentPlanner::testConnection(
     const CloudIntelligenceConfiguration& configuration) const
 {
-    if (!m_network)
+    if (!m_owner)
         return unreachable<CloudConnectionResult>();
-    Q_ASSERT(QThread::currentThread() == m_network->thread());
-    auto* call = new ConnectionTestCall(*m_network, m_options, configuration);
+    Q_ASSERT(QThread::currentThread() == m_owner->thread());
+    auto* call = new ConnectionTestCall(*m_owner, m_options, configuration);
     QFuture<CloudConnectionResult> future = call->future();
     call->start();
     return future;

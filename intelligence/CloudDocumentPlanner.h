@@ -13,7 +13,6 @@
 #include <chrono>
 #include <functional>
 
-class QNetworkAccessManager;
 
 namespace qv {
 
@@ -35,8 +34,9 @@ struct CloudPlannerOptions {
 // keep decisions, order and planning metadata), and checks that a configured service answers.
 //
 // Keeps no state between calls, so live, final and editor refinements may run side by side. Both
-// operations start at once and must be called on the thread of the network manager (the
-// application's main thread); their futures finish there. Every call writes a start line and a
+// operations start at once and must be called on the thread of the planner's owner (the
+// application's main thread); their futures finish there, and requests still running end with the
+// owner. Every call writes a start line and a
 // result line in the shared activity log and moves its usage counters; failures reach the caller
 // unchanged as the future's exception (CloudPlannerError, CloudNetworkError, json::EncodingError or
 // json::DecodingError). Every request ends by its overall deadline (Options), however slowly its
@@ -49,7 +49,7 @@ public:
     using Clock = CloudPlannerOptions::Clock;
 
     // Without a loader no screenshot is ever attached.
-    explicit CloudDocumentPlanner(QNetworkAccessManager* network,
+    explicit CloudDocumentPlanner(QObject* owner,
                                   CloudVisualSamples::AssetLoader visualAssetLoader = {}, Options options = {});
 
     // The refined copy of the session: the same steps, possibly with a new name, titles, captions,
@@ -61,7 +61,7 @@ public:
     QFuture<CloudConnectionResult> testConnection(const CloudIntelligenceConfiguration& configuration) const;
 
 private:
-    QPointer<QNetworkAccessManager> m_network;
+    QPointer<QObject> m_owner;
     CloudVisualSamples::AssetLoader m_visualAssetLoader;
     Options m_options;
 };

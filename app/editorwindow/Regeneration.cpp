@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFutureWatcher>
-#include <QNetworkAccessManager>
 #include <QAbstractButton>
 
 namespace qv {
@@ -141,9 +140,7 @@ void Regeneration::regenerateDocument(const DocumentGenerationPreferences& prefe
                 propose(proposal);
                 return;
             }
-            if (!m_network)
-                m_network = new QNetworkAccessManager(this);
-            const CloudDocumentPlanner planner(m_network, screenshotLoader(m_store));
+            const CloudDocumentPlanner planner(this, screenshotLoader(m_store));
             // The cloud model refines the regenerated guide, not the guide as the editor holds it.
             m_refinement = planner.refine(proposal, *cloud, preferences);
             auto* watcher = new QFutureWatcher<CaptureSession>(this);

@@ -15,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
 class QAbstractButton;
 class QWidget;
 
@@ -84,7 +83,6 @@ private:
     EditorAlertPresenter& m_alerts;
     QPointer<QWidget> m_window;
     QPointer<QAbstractButton> m_button;
-    QNetworkAccessManager* m_network = nullptr; // made at the first cloud refinement
     DocumentGenerationPreferences m_preferences;
     bool m_isPlanning = false;
     bool m_isClosed = false;

@@ -10,28 +10,25 @@
 #include "settingswindow/SettingsView.h"
 #include "settingswindow/SettingsWindowController.h"
 
-#include <QNetworkAccessManager>
-
 namespace qv {
 
 std::unique_ptr<SettingsWindow> makeProgramSettingsWindow(AppDelegate& delegate)
 {
-    // Both live as long as the delegate: the hot-key layer reports into the one state, and a
-    // connection test may outlive the window that started it.
+    // The hot-key layer reports into one state, which lives as long as the delegate; so does a
+    // connection test, which may outlive the window that started it.
     auto* hotKeys = new GlobalHotKeyState(&delegate);
     GlobalHotKeys& globalHotKeys = delegate.hotKeys();
     hotKeys->setConflicts(globalHotKeys.conflicts());
     QObject::connect(&globalHotKeys, &GlobalHotKeys::conflictsChanged, hotKeys, &GlobalHotKeyState::setConflicts);
     QObject::connect(hotKeys, &GlobalHotKeyState::recordingChanged, &globalHotKeys, &GlobalHotKeys::setSuspended);
-    auto* network = new QNetworkAccessManager(&delegate);
 
     SettingsServices services;
     services.settings = &delegate.settings();
     services.hotKeys = hotKeys;
     services.maintenance = delegate.storageMaintenanceActions();
     services.reopenWizard = [&delegate] { delegate.reopenWizard(); };
-    services.testConnection = [network](const CloudIntelligenceConfiguration& configuration) {
-        return CloudDocumentPlanner(network).testConnection(configuration);
+    services.testConnection = [&delegate](const CloudIntelligenceConfiguration& configuration) {
+        return CloudDocumentPlanner(&delegate).testConnection(configuration);
     };
     if (delegate.permissions().canOpenSettings(PermissionKind::accessibility))
         services.openPrivacySettings = [&delegate] { delegate.permissions().openSettings(PermissionKind::accessibility); };

@@ -13,18 +13,25 @@
 #include "UuidText.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QThread>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace qv;
 using namespace std::chrono_literals;
@@ -139,7 +146,7 @@ protected:
     CloudDocumentPlanner planner(CloudDocumentPlanner::Options options = CloudDocumentPlannerTest::options(),
                                  CloudVisualSamples::AssetLoader loader = {})
     {
-        return CloudDocumentPlanner(&network, std::move(loader), std::move(options));
+        return CloudDocumentPlanner(&owner, std::move(loader), std::move(options));
     }
 
     template <class T>
@@ -164,7 +171,7 @@ protected:
         return future.result();
     }
 
-    QNetworkAccessManager network;
+    QObject owner;
     Server server;
     CloudIntelligenceConfiguration configuration{.endpoint = server.url("/v1"), .apiKey = "sk-secret-123",
                                                  .model = "test-model", .allowsVisualAnalysis = false};
@@ -415,14 +422,114 @@ TEST_F(CloudDocumentPlannerTest, TimesOutAndCancelsAsFailedRequests)
     EXPECT_EQ(diagnostics().usage().failedPlanningRequests, 3);
 }
 
-TEST_F(CloudDocumentPlannerTest, StopsReadingAFailedAnswerAsSoonAsItsStatusIsKnown)
+// A server on its own thread that answers every connection with the given head and then an endless
+// body, as fast as the client takes it, without reading the request past its head; it counts what
+// it sent until the client closed the connection.
+class FloodingServer {
+public:
+    explicit FloodingServer(QByteArray head) : m_head(std::move(head))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 4);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FloodingServer()
+    {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(m_port)); }
+    qint64 sentBytes() const { return m_sent; }
+    bool isClosed() const { return m_closed; }
+
+private:
+    void serve()
+    {
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        QByteArray head;
+        char byte = 0;
+        while (!head.endsWith("\r\n\r\n") && ::recv(connection, &byte, 1, 0) == 1)
+            head += byte;
+        const QByteArray chunk(64 * 1024, 'x');
+        if (::send(connection, m_head.constData(), m_head.size(), MSG_NOSIGNAL) > 0) {
+            while (!m_stop) {
+                const ssize_t sent = ::send(connection, chunk.constData(), chunk.size(), MSG_NOSIGNAL);
+                if (sent <= 0)
+                    break;
+                m_sent += sent;
+            }
+        }
+        m_closed = !m_stop;
+        ::close(connection);
+    }
+
+    QByteArray m_head;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<qint64> m_sent{0};
+    std::atomic<bool> m_closed{false};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Runs the event loop as a busy window thread does, a little at a time, until `condition` holds or
+// `timeout` passes.
+bool waitWhileBusy(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    // A 500 whose body never ends.
-    server.enqueue({.status = 500, .body = QByteArray(64 * 1024, 'x'), .repeatEvery = 0ms});
-    const QFuture<CloudConnectionResult> test = planner().testConnection(configuration);
-    ASSERT_TRUE(finishes(test));
-    EXPECT_EQ(errorAs<CloudPlannerError>(failureOf(test)), CloudPlannerError::requestFailed(500));
-    EXPECT_LT(server.repeatedBytes(), 16 * 1024 * 1024);
+    const QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+TEST_F(CloudDocumentPlannerTest, AFailedOrOversizedAnswerEndsTheTransferAtOnceHoweverFastItComes)
+{
+    // A guide whose request takes a while to send, so that the server can answer half-way.
+    std::vector<CaptureStep> steps;
+    for (int index = 0; index < 100; ++index) {
+        steps.push_back(click("Save", index));
+        steps.back().caption = QString(16 * 1024, u'c');
+    }
+    const CaptureSession large = sessionOf(std::move(steps));
+    const struct {
+        const char* what;
+        QByteArray head;
+        std::exception_ptr error;
+    } cases[] = {
+        {"a failure", "HTTP/1.1 500 Internal Server Error\r\nConnection: close\r\n\r\n",
+         std::make_exception_ptr(CloudPlannerError::requestFailed(500))},
+        {"an answer without end", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n",
+         std::make_exception_ptr(CloudNetworkError(CloudNetworkError::Kind::responseTooLarge))},
+    };
+    for (const auto& test : cases) {
+        const FloodingServer flooding(test.head);
+        configuration.endpoint = flooding.url();
+        const QFuture<CaptureSession> refinement = planner().refine(large, configuration, {});
+        ASSERT_TRUE(waitWhileBusy([&] { return refinement.isFinished(); }, 30s)) << test.what;
+        if (errorAs<CloudPlannerError>(test.error))
+            EXPECT_EQ(errorAs<CloudPlannerError>(failureOf(refinement)), errorAs<CloudPlannerError>(test.error)) << test.what;
+        else
+            EXPECT_EQ(errorAs<CloudNetworkError>(failureOf(refinement)), errorAs<CloudNetworkError>(test.error)) << test.what;
+        // The connection ends with the outcome: nothing more is received.
+        EXPECT_TRUE(waitWhileBusy([&] { return flooding.isClosed(); }, 2s)) << test.what;
+        EXPECT_LT(flooding.sentBytes(), 4 * ChatCompletionsExchange::maximumResponseBytes) << test.what;
+    }
 }
 
 TEST_F(CloudDocumentPlannerTest, EveryRequestEndsByItsDeadlineHoweverSlowlyItsAnswerTrickles)
@@ -552,10 +659,8 @@ TEST_F(CloudDocumentPlannerTest, VerifiesTheServicesCertificate)
     QSslConfiguration trusting = previous;
     trusting.addCaCertificate(QSslCertificate(QByteArray(kCertificate)));
     QSslConfiguration::setDefaultConfiguration(trusting);
-    QNetworkAccessManager fresh;
     secure.enqueueChat("OK");
-    const QFuture<CloudConnectionResult> trusted =
-        CloudDocumentPlanner(&fresh, {}, options()).testConnection(configuration);
+    const QFuture<CloudConnectionResult> trusted = planner().testConnection(configuration);
     const bool finished = finishes(trusted);
     QSslConfiguration::setDefaultConfiguration(previous);
     ASSERT_TRUE(finished);

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -183,7 +182,7 @@ protected:
     {
         auto pane = std::make_unique<IntelligenceSettings>(
             *fixture.settings, fixture.diagnostics, [this](const CloudIntelligenceConfiguration& configuration) {
-                return CloudDocumentPlanner(&network).testConnection(configuration);
+                return CloudDocumentPlanner(&owner).testConnection(configuration);
             });
         showPane(*pane);
         return pane;
@@ -198,7 +197,7 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
-    QNetworkAccessManager network;
+    QObject owner; // of the connection tests
 };
 
 TEST_F(IntelligencePaneTest, TheKeyFieldNeverShowsAKeyAndARefusedKeyTellsWhy)
