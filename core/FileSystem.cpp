@@ -193,9 +193,15 @@ bool renameNoReplace(const QString& from, const QString& to)
 
 int openRegularFile(const QString& path, FinalLink finalLink)
 {
+    return openRegularFile(QFile::encodeName(path), finalLink);
+}
+
+int openRegularFile(const QByteArray& nativePath, FinalLink finalLink)
+{
+    const QString path = QFile::decodeName(nativePath); // for the error only
     // Without blocking, so that a pipe put in the file's place cannot hold the reader for ever.
     const int descriptor =
-        ::open(QFile::encodeName(path).constData(),
+        ::open(nativePath.constData(),
                O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (finalLink == FinalLink::refuse ? O_NOFOLLOW : 0));
     if (descriptor < 0)
         throw FileError(QStringLiteral("Opening file"), path, errno);

@@ -60,6 +60,8 @@ enum class FinalLink { follow, refuse };
 // never waits and never takes a terminal: a pipe, socket or device at the path fails with EINVAL, a
 // folder with EISDIR, and a final link with ELOOP unless followed (FileError).
 int openRegularFile(const QString& path, FinalLink finalLink = FinalLink::follow);
+// The same for a path given as the file system's own bytes, exact also for a name that is not UTF-8.
+int openRegularFile(const QByteArray& nativePath, FinalLink finalLink = FinalLink::follow);
 
 // Reads a whole regular file of at most `limit` bytes; a larger one fails with EFBIG, read no
 // further than the limit. It is opened as openRegularFile() does.

@@ -204,6 +204,8 @@ public:
     // references are checked, and the library is changed only by the final move of a complete
     // session folder, which never replaces anything.
     CaptureSession importProjectPackage(const QString& package) const;
+    // The same for a package path given as the file system's own bytes (a name need not be UTF-8).
+    CaptureSession importProjectPackage(const QByteArray& package) const;
 
 private:
     struct SessionFolder {

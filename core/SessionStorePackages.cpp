@@ -244,9 +244,14 @@ void SessionStore::exportProjectPackage(const CaptureSession& session, const QSt
 
 CaptureSession SessionStore::importProjectPackage(const QString& package) const
 {
+    return importProjectPackage(QFile::encodeName(package));
+}
+
+CaptureSession SessionStore::importProjectPackage(const QByteArray& package) const
+{
     struct stat status {};
-    if (::lstat(QFile::encodeName(package).constData(), &status) != 0)
-        throw FileError(QStringLiteral("Reading attributes"), package, errno);
+    if (::lstat(package.constData(), &status) != 0)
+        throw FileError(QStringLiteral("Reading attributes"), QFile::decodeName(package), errno);
     if (!S_ISREG(status.st_mode))
         throw PackageError::invalidPackage();
 

@@ -163,13 +163,18 @@ void ZipWriter::close()
 }
 
 ZipReader::ZipReader(const QString& path)
+    : ZipReader(QFile::encodeName(path))
 {
-    const int descriptor = FileSystem::openRegularFile(path, FileSystem::FinalLink::refuse);
+}
+
+ZipReader::ZipReader(const QByteArray& nativePath)
+{
+    const int descriptor = FileSystem::openRegularFile(nativePath, FileSystem::FinalLink::refuse);
     FILE* file = ::fdopen(descriptor, "rb");
     if (!file) {
         const int error = errno;
         ::close(descriptor);
-        throw FileError(QStringLiteral("Opening file"), path, error);
+        throw FileError(QStringLiteral("Opening file"), QFile::decodeName(nativePath), error);
     }
     zip_error_t error;
     zip_error_init(&error);

@@ -52,6 +52,8 @@ public:
     };
 
     explicit ZipReader(const QString& path);
+    // The archive at a path given as the file system's own bytes (a name need not be UTF-8).
+    explicit ZipReader(const QByteArray& nativePath);
     ~ZipReader();
 
     std::uint64_t entryCount() const;

@@ -4,7 +4,9 @@
 #include "UnicodeText.h"
 #include "common/ErrorText.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -143,23 +145,43 @@ void ProjectPackageController::importProject(QWidget* attachedTo)
     m_panels.open(attachedTo, request,
                   [guard = QPointer<ProjectPackageController>(this), window = QPointer<QWidget>(attachedTo)](
                       std::optional<QString> path) {
-                      if (guard && path)
-                          guard->importPackage(*path, window);
+                      if (!guard || !path)
+                          return;
+                      if (const std::optional<QString> reason = guard->importPackage(QFile::encodeName(*path)))
+                          guard->presentImportFailures({{.name = QFileInfo(*path).fileName(), .reason = *reason}},
+                                                       window);
                   });
 }
 
-bool ProjectPackageController::importPackage(const QString& path, QWidget* attachedTo)
+std::optional<QString> ProjectPackageController::importPackage(const QByteArray& path)
 {
     CaptureSession imported;
     try {
         imported = m_store.importProjectPackage(path);
     } catch (const std::exception& error) {
-        m_panels.failure(attachedTo, QVLocalized(QStringLiteral("projectPackage.import.failed")), errorText(error));
-        return false;
+        return errorText(error);
     }
     if (m_onImport)
         m_onImport(imported);
-    return true;
+    return std::nullopt;
+}
+
+void ProjectPackageController::presentImportFailures(const QList<ImportFailure>& failures, QWidget* attachedTo)
+{
+    if (failures.isEmpty())
+        return;
+    if (failures.size() == 1) {
+        m_panels.failure(attachedTo, QVLocalized(QStringLiteral("projectPackage.import.failed")), failures.first().reason);
+        return;
+    }
+    // A list the alert can still show: the first few, then how many more.
+    constexpr qsizetype shownFailures = 8;
+    QStringList lines;
+    for (const ImportFailure& failure : failures.first(std::min(failures.size(), shownFailures)))
+        lines.append(QVLocalized(QStringLiteral("projectPackage.import.failureLine"), failure.name, failure.reason));
+    if (failures.size() > shownFailures)
+        lines.append(QVLocalized(QStringLiteral("projectPackage.import.moreFailures"), int(failures.size() - shownFailures)));
+    m_panels.failure(attachedTo, QVLocalized(QStringLiteral("projectPackage.import.failedSeveral")), lines.join(u'\n'));
 }
 
 } // namespace qv

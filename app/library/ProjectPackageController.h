@@ -56,9 +56,18 @@ public:
     void exportProject(const CaptureSession& session, QWidget* attachedTo);
     // Asks for a package (also one of the product's former name) and adds its session to the library.
     void importProject(QWidget* attachedTo);
-    // Adds the package's session to the library; a package that cannot be read gets its alert
-    // (returning once dismissed) and false.
-    bool importPackage(const QString& path, QWidget* attachedTo);
+    // A package that could not be imported: its file name and why.
+    struct ImportFailure {
+        QString name;
+        QString reason;
+    };
+
+    // Adds the package at the path (the file system's bytes) to the library and hands its session
+    // to the import callback; when the package cannot be read, the reason, for an alert.
+    std::optional<QString> importPackage(const QByteArray& path);
+    // Tells of packages that could not be imported in one alert (a title and each name with its
+    // reason, the first few of many), returning once it is dismissed.
+    void presentImportFailures(const QList<ImportFailure>& failures, QWidget* attachedTo);
 
     // The file name suggested for a session's name, without the extension: every "/", ":" and "\"
     // becomes "-", the ends are trimmed, and an empty result becomes "Quillora". A long name is cut

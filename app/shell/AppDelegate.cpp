@@ -19,6 +19,7 @@
 #include "settingswindow/StorageMaintenanceActions.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -130,24 +131,49 @@ EditorWindow* AppDelegate::activeEditor() const
     return nullptr;
 }
 
-bool AppDelegate::openFiles(const QStringList& paths)
+void AppDelegate::openFiles(const QList<QByteArray>& paths)
 {
-    QStringList packages;
-    for (const QString& path : paths) {
-        const QString extension = QFileInfo(path).suffix();
+    for (const QByteArray& path : paths) {
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        const qsizetype dot = name.lastIndexOf('.');
+        if (dot < 0)
+            continue;
+        const QByteArray extension = name.mid(dot + 1);
         // Packages of the product's former name are packages too: the desktop hands both over.
         for (const char* known : {SessionStore::projectPackageExtension, SessionStore::legacyProjectPackageExtension}) {
-            if (extension.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-                packages.append(path);
+            if (qstricmp(extension.constData(), known) == 0)
+                m_handedOver.append(path);
         }
     }
+    if (m_handedOver.isEmpty() || m_importingHandedOver)
+        return;
+    m_importingHandedOver = true;
+    QMetaObject::invokeMethod(this, &AppDelegate::importNextHandedOver, Qt::QueuedConnection);
+}
+
+void AppDelegate::importNextHandedOver()
+{
     ProjectPackageController* importer = projectPackages();
-    if (!importer)
-        return false;
-    bool imported = !packages.isEmpty();
-    for (const QString& package : packages)
-        imported &= importer->importPackage(package, m_windowController ? m_windowController->window() : nullptr);
-    return imported;
+    // A quit drops what was not yet tried, and tells of nothing.
+    if (!importer || m_termination != Termination::none) {
+        m_handedOver.clear();
+        m_handOverFailures.clear();
+        m_importingHandedOver = false;
+        return;
+    }
+    if (m_handedOver.isEmpty()) {
+        m_importingHandedOver = false;
+        const QList<ProjectPackageController::ImportFailure> failures = std::exchange(m_handOverFailures, {});
+        if (!failures.isEmpty())
+            importer->presentImportFailures(failures, m_windowController ? m_windowController->window() : nullptr);
+        return;
+    }
+    const QByteArray package = m_handedOver.takeFirst();
+    if (const std::optional<QString> reason = importer->importPackage(package))
+        m_handOverFailures.append({.name = QFile::decodeName(package.mid(package.lastIndexOf('/') + 1)),
+                                   .reason = *reason});
+    // One package a turn: a quit, or what else the user does, comes in between.
+    QMetaObject::invokeMethod(this, &AppDelegate::importNextHandedOver, Qt::QueuedConnection);
 }
 
 LibraryWindow& AppDelegate::windowController()

@@ -169,11 +169,12 @@ public:
     void exportProjectPackage();
     // The same for any session (the library's export), over the active window.
     void exportProjectPackage(const CaptureSession& session);
-    // Files the file manager hands over: each project package among them (told by its extension,
-    // in any letter case) is imported and opened in an editor, in the given order, a failed one
-    // with its own alert; other files are ignored. True when there was a package and every one
-    // was imported.
-    bool openFiles(const QStringList& paths);
+    // Files the file manager hands over, as the file system's bytes: each project package among them
+    // (told by its extension, in any letter case) is imported and opened in an editor, in the given
+    // order, one a turn of the event loop, so that a quit never waits for the rest; other files are
+    // ignored. The packages that could not be imported are told in one alert once every package
+    // handed over has been tried.
+    void openFiles(const QList<QByteArray>& paths);
 
     // What the library window, the settings window and the wizard ask of the shell.
     void showSettings();
@@ -218,6 +219,7 @@ private:
     // A granted quit, now or once the work it waited for is done (a deferred quit is never refused).
     void completeTermination();
     void terminateOnceFinished(const QFuture<void>& work);
+    void importNextHandedOver();
 
     Parts m_parts;
     AppSettings& m_settings;
@@ -242,6 +244,10 @@ private:
     std::unique_ptr<CaptureCountdown> m_countdown;
     std::unique_ptr<HUDPanel> m_hud;
     std::unique_ptr<LiveDocumentPanel> m_liveDocumentPanel;
+    // Packages handed over and not yet tried, and those of them that could not be imported.
+    QList<QByteArray> m_handedOver;
+    QList<ProjectPackageController::ImportFailure> m_handOverFailures;
+    bool m_importingHandedOver = false;
     // The sessions under background enrichment, with the number of enrichments of each.
     QHash<QUuid, int> m_enrichments;
     // Whether a quit waits for a capture, or was granted; either way a new request changes nothing.

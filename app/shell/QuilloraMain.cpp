@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QIcon>
 
 #include <iostream>
+
+#include <climits>
+#include <unistd.h>
 
 namespace qv {
 
@@ -56,6 +58,24 @@ int runRecordingMode(int argc, char** argv, const char* setupFailure, const auto
     return application.exec();
 }
 
+// The arguments that are not options, each made absolute, as the bytes the system gave.
+QList<QByteArray> handedOverFiles(int argc, char** argv)
+{
+    QList<QByteArray> files;
+    char here[PATH_MAX];
+    const bool hasHere = ::getcwd(here, sizeof here) != nullptr;
+    for (int index = 1; index < argc; ++index) {
+        const QByteArray argument(argv[index]);
+        if (argument.isEmpty() || argument.startsWith('-'))
+            continue;
+        if (argument.startsWith('/'))
+            files.append(argument);
+        else if (hasHere)
+            files.append(QByteArray(here) + '/' + argument);
+    }
+    return files;
+}
+
 int runApplication(int argc, char** argv)
 {
     // The capture needs X11; a session without a display gets a plain answer, not a hidden program.
@@ -74,33 +94,36 @@ int runApplication(int argc, char** argv)
     application.setDesktopFileName(QStringLiteral("app.quillora.Quillora"));
     application.setWindowIcon(QIcon(QStringLiteral(":/shell/app.quillora.Quillora.svg")));
     // The files the file manager hands over (the desktop entry's %F) go to the program already
-    // running, when there is one; so does a plain start, which brings it forward.
-    QStringList files;
-    for (const QString& argument : application.arguments().mid(1)) {
-        if (!argument.startsWith(u'-'))
-            files.append(QFileInfo(argument).absoluteFilePath());
-    }
-    if (SingleInstance::forward(files))
+    // running, when there is one; so does a plain start, which brings it forward. They stay the
+    // bytes the system gave: a name need not be UTF-8.
+    const QList<QByteArray> files = handedOverFiles(argc, argv);
+    const QString socketName = SingleInstance::socketName();
+    if (SingleInstance::forward(files, socketName))
         return 0;
     // What later starts hand over arrives on the event loop, once the delegate exists.
     AppDelegate* launched = nullptr;
-    const SingleInstance instance([&launched](const QStringList& handedOver) {
-        if (!launched)
-            return;
-        if (handedOver.isEmpty())
-            launched->windowController().show();
-        else
-            launched->openFiles(handedOver);
-    });
+    const SingleInstance instance(
+        [&launched](const QList<QByteArray>& handedOver) {
+            if (!launched)
+                return;
+            if (handedOver.isEmpty())
+                launched->windowController().show();
+            else
+                launched->openFiles(handedOver);
+        },
+        socketName);
     if (instance.isHeldElsewhere()) {
         // Another start got there first and is still starting: the files go to it, never to a second
         // program beside it.
-        if (SingleInstance::forwardOnceListening(files, std::chrono::seconds(20)))
+        if (SingleInstance::forwardOnceListening(files, std::chrono::seconds(20), socketName))
             return 0;
         std::cerr << QVLocalized(QStringLiteral("shell.error.instanceNotAnswering")).toStdString() << '\n'
                   << std::flush;
         return 1;
     }
+    if (!instance.isListening())
+        std::cerr << QVLocalized(QStringLiteral("shell.error.notListening"), instance.listenError()).toStdString()
+                  << '\n' << std::flush;
     trackEveryOwnWindow(application);
     // Closing the last window leaves the program running; it ends through the delegate's quit.
     application.setQuitOnLastWindowClosed(false);

@@ -574,7 +574,7 @@ TEST_F(AppDelegateTest, TheMainMenuActsOnTheActiveEditorOnly)
     EXPECT_EQ(editor.model().session().steps.size(), 1u);
 }
 
-TEST_F(AppDelegateTest, PackagesHandedOverAreImportedAndOpenedInTheirOrderEachFailureWithItsAlert)
+TEST_F(AppDelegateTest, PackagesHandedOverAreImportedInTheirOrderAndTheirFailuresToldInOneAlert)
 {
     AppDelegate::Parts parts = fakeParts();
     Events opened;
@@ -583,9 +583,13 @@ TEST_F(AppDelegateTest, PackagesHandedOverAreImportedAndOpenedInTheirOrderEachFa
         return std::make_unique<FakeEditor>();
     };
     Events failures;
+    QString failureText;
     parts.projectPackagePanels = [&] {
         ProjectPackageController::Panels panels;
-        panels.failure = [&](QWidget*, const QString& title, const QString&) { failures.push_back(title); };
+        panels.failure = [&](QWidget*, const QString& title, const QString& text) {
+            failures.push_back(title);
+            failureText = text;
+        };
         return panels;
     };
     AppDelegate delegate(parts, settings);
@@ -596,23 +600,41 @@ TEST_F(AppDelegateTest, PackagesHandedOverAreImportedAndOpenedInTheirOrderEachFa
         delegate.store().create(session);
         delegate.store().exportProjectPackage(session, outside.filePath(file));
         delegate.store().deleteSession(session.id);
-        return outside.filePath(file);
+        return QFile::encodeName(outside.filePath(file));
     };
-    const QString lower = package("Lower", "lower.quillora");
-    const QString upper = package("Upper", "UPPER.QUILLORA");
+    const QByteArray lower = package("Lower", "lower.quillora");
+    const QByteArray upper = package("Upper", "UPPER.QUILLORA");
+    // A name that is not UTF-8 reaches the importer as the same bytes.
+    const QByteArray latin1 = QFile::encodeName(outside.path()) + "/Caf\xE9 \xFF.quillora";
+    ASSERT_EQ(::rename(package("Latin", "latin.quillora").constData(), latin1.constData()), 0);
     const QString notes = outside.filePath("notes.txt");
     test::writeAll(notes, "not a package");
     const QString broken = outside.filePath("broken.Quillora");
     test::writeAll(broken, "not a package");
 
-    EXPECT_TRUE(delegate.openFiles({upper, notes, lower}));
-    EXPECT_EQ(opened, (Events{"Upper", "Lower"}));
+    delegate.openFiles({upper, QFile::encodeName(notes), latin1, lower});
+    ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 3; }));
+    EXPECT_EQ(opened, (Events{"Upper", "Latin", "Lower"}));
     EXPECT_TRUE(failures.empty());
+    ::unlink(latin1.constData()); // a name Qt cannot remove
 
-    EXPECT_FALSE(delegate.openFiles({broken, package("Later", "later.quillora")}));
-    EXPECT_EQ(failures, Events{QVLocalized("projectPackage.import.failed")});
+    delegate.openFiles({QFile::encodeName(broken), package("Later", "later.quillora"),
+                        QFile::encodeName(outside.filePath("missing.quillora"))});
+    ASSERT_TRUE(test::waitUntil([&] { return !failures.empty(); }));
     EXPECT_EQ(opened.back(), "Later") << "the package after the failed one still opens";
+    EXPECT_EQ(failures, Events{QVLocalized("projectPackage.import.failedSeveral")}) << "one alert for both";
+    EXPECT_TRUE(failureText.contains(u"broken.Quillora") && failureText.contains(u"missing.quillora"))
+        << failureText.toStdString();
 
-    EXPECT_FALSE(delegate.openFiles({notes}));
-    EXPECT_EQ(failures.size(), 1u) << "other files are ignored without an alert";
+    // Other files are ignored without an alert; a quit drops what was not yet tried, untold.
+    delegate.openFiles({QFile::encodeName(notes)});
+    QList<QByteArray> many;
+    for (int index = 0; index < 1000; ++index)
+        many.append(QFile::encodeName(outside.filePath(QStringLiteral("gone-%1.quillora").arg(index))));
+    delegate.openFiles(many);
+    QuitCount quits(delegate);
+    delegate.terminate();
+    ASSERT_TRUE(test::waitUntil([&] { return quits.count() == 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(failures.size(), 1u);
 }

@@ -2,6 +2,10 @@
 
 #include "TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include <thread>
 
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -20,15 +25,20 @@ using namespace qv;
 
 namespace {
 
+sockaddr_un unixAddress(const QByteArray& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::min<std::size_t>(path.size(), sizeof address.sun_path - 1));
+    return address;
+}
+
 // A socket file as a program killed while running leaves it: bound, and nobody
 // listening.
 void leaveDeadSocket(const QString& name)
 {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = name.toLocal8Bit();
-    std::memcpy(address.sun_path, path.constData(), std::min<std::size_t>(path.size(), sizeof address.sun_path - 1));
+    const sockaddr_un address = unixAddress(QFile::encodeName(name));
     ASSERT_EQ(::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(descriptor);
 }
@@ -39,17 +49,18 @@ TEST(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningProgramEvenOverThe
 {
     const QString name
         = test::isolatedHome() + QStringLiteral("/instance-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    EXPECT_FALSE(SingleInstance::forward({QStringLiteral("/tmp/a.quillora")}, name)) << "nobody runs";
+    EXPECT_FALSE(SingleInstance::forward({QByteArray("/tmp/a.quillora")}, name)) << "nobody runs";
     ASSERT_NO_FATAL_FAILURE(leaveDeadSocket(name));
-    EXPECT_FALSE(SingleInstance::forward({QStringLiteral("/tmp/a.quillora")}, name)) << "nobody answers";
+    EXPECT_FALSE(SingleInstance::forward({QByteArray("/tmp/a.quillora")}, name)) << "nobody answers";
 
-    std::vector<QStringList> received;
-    const SingleInstance running([&](const QStringList& files) { received.push_back(files); }, name);
+    std::vector<QList<QByteArray>> received;
+    const SingleInstance running([&](const QList<QByteArray>& files) { received.push_back(files); }, name);
     ASSERT_TRUE(running.isListening());
-    const std::vector<QStringList> starts{
-        {QStringLiteral("/home/ann/Guides/Print a page.quillora"), QStringLiteral("/home/ann/Schnell “Ü”.QUILLORA")},
+    const std::vector<QList<QByteArray>> starts{
+        {"/home/ann/Guides/Print a page.quillora", "/home/ann/Schnell “Ü”.QUILLORA",
+         "/home/ann/Latin-1 \xFC\xFF.quillora"},
         {}};
-    for (const QStringList& files : starts) {
+    for (const QList<QByteArray>& files : starts) {
         std::atomic<int> forwarded{-1};
         std::thread second([&] { forwarded = SingleInstance::forward(files, name) ? 1 : 0; });
         EXPECT_TRUE(test::waitUntil([&] { return forwarded != -1; }));
@@ -57,22 +68,23 @@ TEST(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningProgramEvenOverThe
         EXPECT_EQ(forwarded, 1);
     }
     EXPECT_TRUE(test::waitUntil([&] { return received.size() == starts.size(); }));
-    EXPECT_EQ(received, starts) << "a plain start hands over nothing, which brings the program forward";
+    EXPECT_EQ(received, starts) << "a plain start hands over nothing, which brings the program forward; a name "
+                                   "that is not UTF-8 arrives as its bytes";
 }
 
 TEST(SingleInstanceTest, AStartThatCouldNotHandOverLeavesTheSocketOfTheProgramThatRuns)
 {
     const QString name
         = test::isolatedHome() + QStringLiteral("/instance-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    std::vector<QStringList> received;
-    auto first = std::make_unique<SingleInstance>([&](const QStringList& files) { received.push_back(files); }, name);
+    std::vector<QList<QByteArray>> received;
+    auto first = std::make_unique<SingleInstance>([&](const QList<QByteArray>& files) { received.push_back(files); }, name);
     ASSERT_TRUE(first->isListening());
     EXPECT_FALSE(first->isHeldElsewhere());
-    const SingleInstance racing([](const QStringList&) { ADD_FAILURE() << "the second start took the hand-overs"; }, name);
+    const SingleInstance racing([](const QList<QByteArray>&) { ADD_FAILURE() << "the second start took the hand-overs"; }, name);
     EXPECT_FALSE(racing.isListening());
     EXPECT_TRUE(racing.isHeldElsewhere()) << "a second start, which must not run beside the first";
 
-    const QStringList files{QStringLiteral("/home/ann/Guides/Print a page.quillora")};
+    const QList<QByteArray> files{"/home/ann/Guides/Print a page.quillora"};
     std::atomic<int> forwarded{-1};
     std::thread later([&] { forwarded = SingleInstance::forward(files, name) ? 1 : 0; });
     EXPECT_TRUE(test::waitUntil([&] { return forwarded != -1; }));
@@ -81,22 +93,133 @@ TEST(SingleInstanceTest, AStartThatCouldNotHandOverLeavesTheSocketOfTheProgramTh
     EXPECT_TRUE(test::waitUntil([&] { return received.size() == 1; }));
 
     first.reset();
-    EXPECT_TRUE(SingleInstance([](const QStringList&) {}, name).isListening()) << "the next program takes over";
+    EXPECT_TRUE(SingleInstance([](const QList<QByteArray>&) {}, name).isListening()) << "the next program takes over";
 }
 
 TEST(SingleInstanceTest, AStartThatLostTheRaceHandsItsFilesOverOnceTheWinnerListens)
 {
     const QString name
         = test::isolatedHome() + QStringLiteral("/instance-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    const QStringList files{QStringLiteral("/home/ann/Guides/Print a page.quillora")};
+    const QList<QByteArray> files{"/home/ann/Guides/Print a page.quillora"};
     std::atomic<int> forwarded{-1};
     std::thread loser([&] { forwarded = SingleInstance::forwardOnceListening(files, std::chrono::seconds(30), name); });
-    std::vector<QStringList> received;
-    const SingleInstance winner([&](const QStringList& handedOver) { received.push_back(handedOver); }, name);
+    std::vector<QList<QByteArray>> received;
+    const SingleInstance winner([&](const QList<QByteArray>& handedOver) { received.push_back(handedOver); }, name);
     ASSERT_TRUE(winner.isListening());
     EXPECT_TRUE(test::waitUntil([&] { return forwarded != -1; }));
     loser.join();
     EXPECT_EQ(forwarded, 1);
     EXPECT_TRUE(test::waitUntil([&] { return received.size() == 1; }));
-    EXPECT_EQ(received, std::vector<QStringList>{files});
+    EXPECT_EQ(received, std::vector<QList<QByteArray>>{files});
+}
+
+TEST(SingleInstanceTest, TheSocketLivesInAFolderOnlyThisUserCanEnter)
+{
+    const QString base = test::isolatedHome() + QStringLiteral("/private-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    ASSERT_TRUE(QDir().mkpath(base));
+    const QString made = base + QStringLiteral("/made");
+    EXPECT_TRUE(SingleInstance::privateFolder(made, true));
+    EXPECT_EQ(QFile::permissions(made) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_TRUE(SingleInstance::privateFolder(made, false));
+
+    const QString open = base + QStringLiteral("/open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_FALSE(SingleInstance::privateFolder(open, true)) << "others may enter it";
+    const QString link = base + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(made, link));
+    EXPECT_FALSE(SingleInstance::privateFolder(link, true)) << "a link, whatever it leads to";
+    if (::geteuid() == 0) {
+        const QString theirs = base + QStringLiteral("/theirs");
+        ASSERT_TRUE(QDir().mkpath(theirs));
+        QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(SingleInstance::privateFolder(theirs, true)) << "another user's";
+    }
+
+    // Without a runtime folder the socket goes to a private folder of the user's own.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString name = SingleInstance::socketName();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_TRUE(SingleInstance::privateFolder(QFileInfo(name).absolutePath(), false)) << name.toStdString();
+}
+
+TEST(SingleInstanceTest, PathsGoOnlyFromThisUserToThisUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a second user: run as root, which can become nobody";
+    // A folder open to everybody, as the temporary folder is.
+    const QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/quillora-shared-XXXXXX"));
+    const QString folder = shared.path();
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+    const QString name = folder + QStringLiteral("/socket");
+    const QByteArray path = QFile::encodeName(name);
+
+    // Another user listens at the path: this user's paths never go to it.
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t listener = ::fork();
+    if (listener == 0) {
+        ::close(report[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = unixAddress(path);
+        if (::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(server, 1) != 0)
+            ::_exit(3);
+        if (::write(report[1], "L", 1) != 1) // listening
+            ::_exit(4);
+        const int connection = ::accept(server, nullptr, nullptr);
+        char buffer[4096];
+        const ssize_t received = connection < 0 ? 0 : ::read(connection, buffer, sizeof buffer);
+        const char got = received > 0 ? 'P' : 'N';
+        ::_exit(::write(report[1], &got, 1) == 1 ? 0 : 4);
+    }
+    ::close(report[1]);
+    char state = 0;
+    ASSERT_EQ(::read(report[0], &state, 1), 1);
+    ASSERT_EQ(state, 'L');
+    EXPECT_FALSE(SingleInstance::forward({"/home/ann/private plans.quillora"}, name));
+    ASSERT_EQ(::read(report[0], &state, 1), 1);
+    EXPECT_EQ(state, 'N') << "the other user received the paths";
+    ::close(report[0]);
+    ::waitpid(listener, nullptr, 0);
+    ::unlink(path.constData());
+
+    // This user listens; another user's hand-over is refused.
+    std::vector<QList<QByteArray>> received;
+    const SingleInstance running([&](const QList<QByteArray>& files) { received.push_back(files); }, name);
+    ASSERT_TRUE(running.isListening());
+    QFile::setPermissions(name, QFileDevice::Permissions(0x7777)); // as if anybody could connect
+    const pid_t sender = ::fork();
+    if (sender == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = unixAddress(path);
+        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(3);
+        const char message[] = "/etc/shadow.quillora\0\0";
+        ::_exit(::write(client, message, sizeof message - 1) > 0 ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(sender, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user could not even connect";
+    EXPECT_FALSE(test::waitUntil([&] { return !received.empty(); }, std::chrono::milliseconds(500)));
+}
+
+TEST(SingleInstanceTest, AProgramThatCannotListenSaysWhyAndLeavesLaterStartsToThemselves)
+{
+    // A socket path longer than the system takes.
+    const QString folder = test::isolatedHome() + u'/' + QString(100, u'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = folder + QStringLiteral("/app.quillora.Quillora");
+    const SingleInstance first([](const QList<QByteArray>&) {}, name);
+    EXPECT_FALSE(first.isListening());
+    EXPECT_FALSE(first.isHeldElsewhere());
+    EXPECT_FALSE(first.listenError().isEmpty());
+    const SingleInstance later([](const QList<QByteArray>&) {}, name);
+    EXPECT_FALSE(later.isHeldElsewhere()) << "the lock was let go";
 }

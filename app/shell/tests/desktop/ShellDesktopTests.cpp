@@ -1,6 +1,7 @@
 // The quillora program itself, started as a user or a script starts it: its run modes, the two
 // recording checks on the headless desktop, and the application's start and orderly end.
 #include "LaunchIncidentTracker.h"
+#include "SessionStore.h"
 #include "QVLocalized.h"
 #include "shell/CaptureSheet.h"
 #include "shell/CrashDiagnosticsCollector.h"
@@ -8,7 +9,9 @@
 #include "TestEnvironment.h"
 #include "WindowSystem.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,21 +66,26 @@ protected:
     }
 
     // Starts the application on the desktop and waits until its window shows.
-    static void startApplication(QProcess& application)
+    static void startApplication(QProcess& application,
+                                 QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+                                 const QStringList& arguments = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         application.setProcessEnvironment(environment);
-        application.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), QStringList{});
+        application.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), arguments);
         ASSERT_TRUE(application.waitForStarted(10000));
-        const auto windowShown = [&] {
-            for (const WindowInfo& window : WindowSystem::system().windows()) {
-                if (window.processID == application.processId() && window.isOnScreen && window.title == "Quillora")
-                    return true;
-            }
-            return false;
-        };
-        ASSERT_TRUE(test::waitUntil(windowShown, 60s)) << application.readAllStandardError().toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return hasWindow(application, QStringLiteral("Quillora")); }, 60s))
+            << application.readAllStandardError().toStdString();
+    }
+
+    // Whether the program shows a window of that title.
+    static bool hasWindow(const QProcess& application, const QString& title)
+    {
+        for (const WindowInfo& window : WindowSystem::system().windows()) {
+            if (window.processID == application.processId() && window.isOnScreen && window.title == title)
+                return true;
+        }
+        return false;
     }
 
     // Ends it the way a desktop session does, and waits for its orderly end.
@@ -245,4 +253,63 @@ TEST_F(ShellDesktopTest, WithoutADisplayTheApplicationSaysSoAndFails)
     const Ended run = runQuillora({}, 60s, environment);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("no display was found")) << run.err.toStdString();
+}
+
+TEST_F(ShellDesktopTest, ASecondStartHandsAPackageOfAnyNameToTheRunningProgramThroughAFolderOfItsOwn)
+{
+    requireDisplay();
+    // A package whose file name is not UTF-8, as another system may have named it.
+    const SessionStore store(folder.filePath(QStringLiteral("packed")));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const CaptureSession session{.id = QUuid::createUuid(), .name = QStringLiteral("Handed over"), .createdAt = now,
+                                 .updatedAt = now};
+    store.create(session);
+    store.exportProjectPackage(session, folder.filePath(QStringLiteral("plain.quillora")));
+    const QByteArray package = QFile::encodeName(folder.path()) + "/Caf\xE9 \xFF.quillora";
+    ASSERT_EQ(::rename(QFile::encodeName(folder.filePath(QStringLiteral("plain.quillora"))).constData(),
+                       package.constData()), 0);
+
+    // No runtime folder: the socket goes to a folder of the user's own in the temporary folder.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    QProcess running;
+    ASSERT_NO_FATAL_FAILURE(startApplication(running, environment));
+    const QString privateFolder = temporary + QStringLiteral("/quillora-") + QString::number(::getuid());
+    EXPECT_EQ(QFileInfo(privateFolder).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFileDevice::Permissions()) << "nobody else may enter it";
+
+    // The file manager's start, with the name as the file system's bytes.
+    QProcess second;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    second.setProcessEnvironment(environment);
+    QString octal;
+    for (const char byte : package)
+        octal += QStringLiteral("\\0%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+    second.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%b' \"$1\")\""),
+                                             QStringLiteral(QV_QUILLORA_EXECUTABLE), octal});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return hasWindow(running, QStringLiteral("Handed over")); }, 60s))
+        << "the running program opens the package it was handed";
+    ASSERT_NO_FATAL_FAILURE(endInOrder(running));
+    ::unlink(package.constData()); // a name Qt cannot remove
+}
+
+TEST_F(ShellDesktopTest, AQuitEndsTheProgramPromptlyWhateverWasHandedOverToIt)
+{
+    requireDisplay();
+    // Packages that cannot be imported, more than anyone would hand over at once.
+    QStringList arguments;
+    for (int index = 0; index < 20000; ++index)
+        arguments.append(QStringLiteral("/nowhere/%1.quillora").arg(index));
+    QProcess application;
+    ASSERT_NO_FATAL_FAILURE(startApplication(application, QProcessEnvironment::systemEnvironment(), arguments));
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    ASSERT_NO_FATAL_FAILURE(endInOrder(application));
+    EXPECT_LT(sinceSignal.elapsed(), 15000) << "the quit waited for the packages";
 }
