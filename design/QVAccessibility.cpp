@@ -3,6 +3,7 @@
 #include "QVAbstractButton.h"
 #include "QVAccessibleButton.h"
 #include "QVSegmentedControl.h"
+#include "QVSidebarRow.h"
 #include "QVSpinner.h"
 #include "QVToolTipBubble.h"
 
@@ -10,10 +11,45 @@ namespace qv::QVAccessibility {
 
 namespace {
 
+// A sidebar row: a button that is selected while its row is; pressing it clicks the row.
+class SidebarRowAccessible : public QAccessibleWidget {
+public:
+    explicit SidebarRowAccessible(QVSidebarRow* row)
+        : QAccessibleWidget(row, QAccessible::Button)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = row()->isSelected();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction() && row()->isEnabled())
+            Q_EMIT row()->clicked();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    QVSidebarRow* row() const { return static_cast<QVSidebarRow*>(widget()); }
+};
+
 QAccessibleInterface* designAccessibility(const QString&, QObject* object)
 {
     if (auto* button = qobject_cast<QVAbstractButton*>(object))
         return new QVAccessibleButton(button);
+    if (auto* row = qobject_cast<QVSidebarRow*>(object))
+        return new SidebarRowAccessible(row);
     if (auto* spinner = qobject_cast<QVSpinner*>(object))
         return new QAccessibleWidget(spinner, QAccessible::Animation);
     if (auto* segments = qobject_cast<QVSegmentedControl*>(object))

@@ -21,7 +21,8 @@ constexpr double verticalPadding = 7;
 constexpr double cornerRadius = QVRadius::md;
 
 // The looks of the three styles. Hover and press feedback show only while the button is enabled;
-// pressed wins over hovered. Only the secondary style eases from one look to the next.
+// pressed wins over hovered. Every style dims when disabled, so that a disabled button never looks
+// like one that can be pressed. Only the secondary style eases from one look to the next.
 struct ButtonLookRow {
     QVDynamicColor face;
     QVDynamicColor facePressed;
@@ -35,12 +36,18 @@ struct ButtonLookRow {
     bool animated;
 };
 
-constexpr ButtonLookRow primaryLook{QVColor::action, QVColor::actionPressed, QVColor::action, std::nullopt,
-                                    std::nullopt, QVColor::onAction, QVColor::onAction, 1, 1, false};
-constexpr ButtonLookRow accentLook{QVColor::accent, QVColor::accentPressed, QVColor::accent, std::nullopt,
-                                   std::nullopt, QVPainting::plainWhite, QVPainting::plainWhite, 1, 1, false};
-constexpr ButtonLookRow secondaryLook{QVColor::card, QVColor::hover, QVColor::well, QVColor::borderStrong,
-                                      QVColor::textSecondary, QVColor::text, QVColor::textMuted, 0.48, 0.98, true};
+constexpr ButtonLookRow primaryLook{QVColor::action,   QVColor::actionPressed,     QVColor::action,
+                                    std::nullopt,      std::nullopt,              QVColor::onAction,
+                                    QVColor::onAction, QVPainting::disabledOpacity, 1,
+                                    false};
+constexpr ButtonLookRow accentLook{QVColor::accent,       QVColor::accentPressed,     QVColor::accent,
+                                   std::nullopt,          std::nullopt,              QVPainting::plainWhite,
+                                   QVPainting::plainWhite, QVPainting::disabledOpacity, 1,
+                                   false};
+constexpr ButtonLookRow secondaryLook{QVColor::card,         QVColor::hover,             QVColor::well,
+                                      QVColor::borderStrong, QVColor::textSecondary,     QVColor::text,
+                                      QVColor::textMuted,    QVPainting::disabledOpacity, 0.98,
+                                      true};
 
 const ButtonLookRow& rowOf(const QVButtonStyle& style)
 {
@@ -87,6 +94,8 @@ QVButton::QVButton(const QString& text, QVButtonStyle style, QWidget* parent)
 {
     setText(text);
     setFont(QVFont::button());
+    // Return presses the focused button in every window, not only in dialogs.
+    setAutoDefault(true);
     setButtonStyle(style);
     m_shownState = currentState();
     m_from = buttonLook(m_style, m_shownState);

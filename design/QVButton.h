@@ -13,7 +13,8 @@ namespace qv {
 
 class QVTransition;
 
-// The three looks of the text buttons of the application. A style is a plain value given to a
+// The three looks of the text buttons of the application; every one of them dims to
+// QVPainting::disabledOpacity when the button is disabled. A style is a plain value given to a
 // QVButton. A height of nullopt makes the button as high as its label plus 7 points above and
 // below; a given height fixes the button's height and drops that padding.
 
@@ -23,7 +24,7 @@ struct QVPrimaryButtonStyle {
     std::optional<double> height = std::nullopt;
 };
 
-// Card-coloured face with an outline, hover and press feedback and a dimmed disabled look.
+// Card-coloured face with an outline, hover and press feedback.
 struct QVSecondaryButtonStyle {
     std::optional<double> height = std::nullopt;
 };
@@ -59,8 +60,8 @@ QVButtonLook buttonLook(const QVButtonStyle& style, QVButtonState state);
 // A text button drawn in one of the three styles: font QVFont::button, 14 points of padding left
 // and right, corner radius 7, the whole rectangle clickable. The secondary style eases into hover
 // changes over 0.12 s and into presses over 0.08 s (see QVMotion); the others change at once. The
-// text is plain text (an ampersand is no mnemonic). It is a QPushButton, so in a dialog
-// setDefault(true) makes Return click it.
+// text is plain text (an ampersand is no mnemonic). It is a QPushButton: Space or Return press it
+// while it has the focus, and in a dialog setDefault(true) makes Return click it from anywhere.
 //
 //     auto* save = new QVButton(saveTitle, QVPrimaryButtonStyle{.fillsWidth = true});
 //     connect(save, &QPushButton::clicked, this, &Sheet::save);

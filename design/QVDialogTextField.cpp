@@ -1,11 +1,13 @@
 #include "QVDialogTextField.h"
 
 #include "QVColor.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLengths.h"
 #include "QVPainting.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -25,6 +27,7 @@ public:
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(int(QVSpace::s3), 0, int(QVSpace::s3), 0);
         layout->addWidget(edit);
+        edit->installEventFilter(this);
         followLook();
     }
 
@@ -32,21 +35,35 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         followLook();
-        QPainter painter(this);
-        const QRectF bounds(rect());
-        QVPainting::fillRoundedRect(painter, bounds, QVRadius::md, QVColor::canvas.resolve(this));
-        QVPainting::strokeRoundedRectInside(painter, bounds, QVRadius::md, QVBorder::regular,
-                                            QVColor::borderStrong.resolve(this));
+        QVPainting::paintWithDisabledLook(*this, [this](QPainter& painter) {
+            const QRectF bounds(rect());
+            QVPainting::fillRoundedRect(painter, bounds, QVRadius::md, QVColor::canvas.resolve(this));
+            QVPainting::strokeRoundedRectInside(painter, bounds, QVRadius::md, QVBorder::regular,
+                                                QVColor::borderStrong.resolve(this));
+            // Where typing goes, however the field got the focus.
+            if (m_edit->hasFocus())
+                QVFocusMark::paintRing(painter, *this, bounds, QVRadius::md);
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            update();
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
     void followLook()
     {
         const QColor text = QVColor::text.resolve(this);
-        if (m_edit->palette().color(QPalette::Text) == text)
+        const QColor muted = QVColor::textMuted.resolve(this);
+        if (m_edit->palette().color(QPalette::Active, QPalette::Text) == text
+            && m_edit->palette().color(QPalette::Disabled, QPalette::Text) == muted)
             return;
         QPalette colours = m_edit->palette();
         colours.setColor(QPalette::All, QPalette::Text, text);
+        colours.setColor(QPalette::Disabled, QPalette::Text, muted);
         colours.setColor(QPalette::All, QPalette::Base, Qt::transparent);
         m_edit->setPalette(colours);
     }

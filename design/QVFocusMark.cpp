@@ -32,18 +32,22 @@ bool isShown(const QWidget& widget)
 
 void paint(QPainter& painter, const QWidget& widget, const QRectF& face, double radius, const QColor& faceColor)
 {
-    if (!isShown(widget))
-        return;
-    const QColor action = QVColor::action.resolve(&widget);
+    if (isShown(widget))
+        paintRing(painter, widget, face, radius, faceColor);
+}
+
+void paintRing(QPainter& painter, const QWidget& surface, const QRectF& face, double radius, const QColor& faceColor)
+{
+    const QColor action = QVColor::action.resolve(&surface);
     const QRectF outside = face.adjusted(-margin, -margin, margin, margin);
     // A little slack: faces are laid out on fractional points.
-    if (QRectF(widget.rect()).adjusted(-0.01, -0.01, 0.01, 0.01).contains(outside)) {
+    if (QRectF(surface.rect()).adjusted(-0.01, -0.01, 0.01, 0.01).contains(outside)) {
         QVPainting::strokeRoundedRectInside(painter, outside, radius + margin, width, action);
         return;
     }
     const bool hidden = faceColor.isValid() && distance(faceColor, action) < sameColourDistance;
     QVPainting::strokeRoundedRectInside(painter, face, radius, width,
-                                        hidden ? QVColor::onAction.resolve(&widget) : action);
+                                        hidden ? QVColor::onAction.resolve(&surface) : action);
 }
 
 } // namespace qv::QVFocusMark

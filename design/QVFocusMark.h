@@ -21,11 +21,15 @@ inline constexpr double margin = width + gap;
 // Whether `widget` shows the mark now: it has the focus and its window's focus moved by keyboard.
 bool isShown(const QWidget& widget);
 
-// The mark of `widget` around `face` (a rounded rectangle of `radius`), when it is shown. Where the
-// widget keeps `margin` around the face the ring stands outside the face, apart from it by `gap`,
-// so that no face colour can hide it; else it lies along the inside of the face's edge, in the
-// action colour, or in QVColor::onAction on a face (`faceColor`) too close to the action colour.
+// The mark of `widget` around `face` (a rounded rectangle of `radius`), when it is shown.
 void paint(QPainter& painter, const QWidget& widget, const QRectF& face, double radius,
            const QColor& faceColor = QColor());
+// The mark itself, drawn on `surface` whatever its focus (a text field's box shows the mark while
+// the field inside it has the focus). Where the surface keeps `margin` around the face the ring
+// stands outside the face, apart from it by `gap`, so that no face colour can hide it; else it lies
+// along the inside of the face's edge, in the action colour, or in QVColor::onAction on a face
+// (`faceColor`) too close to the action colour.
+void paintRing(QPainter& painter, const QWidget& surface, const QRectF& face, double radius,
+               const QColor& faceColor = QColor());
 
 } // namespace qv::QVFocusMark

@@ -27,6 +27,8 @@ QVMenuTriggerLabel::QVMenuTriggerLabel(const QString& title, std::optional<QStri
 {
     setText(title);
     setFont(QVFont::text(fontSize, QFont::Normal));
+    // Return opens the menu of the focused trigger in every window, not only in dialogs.
+    setAutoDefault(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

@@ -22,7 +22,9 @@ std::optional<QVDynamicColor> sidebarRowBackground(QVSidebarRowState state);
 
 // A row of a sidebar: the caller's content, leading-aligned over the full width with 12 points of
 // padding left and right, `height` points high, on a rounded (radius 7) background that marks the
-// selection (when the row draws it) and the pointer (0.12 s). The whole row is clickable.
+// selection (when the row draws it) and the pointer (0.12 s). The whole row is clickable; Tab
+// reaches it and Space or Return click it. Screen readers hear a button, named by the caller
+// (setAccessibleName), selected while the row is.
 class QVSidebarRow : public QWidget {
     Q_OBJECT
 
@@ -46,6 +48,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void changeState(QVSidebarRowState state, int milliseconds);

@@ -51,7 +51,7 @@ TEST(ButtonLook, SecondaryStatesFollowTheTable)
     }
 }
 
-TEST(ButtonLook, PrimaryAndAccentChangeOnlyWhenPressed)
+TEST(ButtonLook, PrimaryAndAccentChangeWhenPressedAndDimWhenDisabled)
 {
     for (const bool hovered : {false, true}) {
         EXPECT_EQ(buttonLook(QVPrimaryButtonStyle{}, {.hovered = hovered}).face, QVColor::action);
@@ -59,11 +59,13 @@ TEST(ButtonLook, PrimaryAndAccentChangeOnlyWhenPressed)
         EXPECT_EQ(buttonLook(QVAccentButtonStyle{}, {.hovered = hovered}).face, QVColor::accent);
         EXPECT_EQ(buttonLook(QVAccentButtonStyle{}, {.hovered = hovered, .pressed = true}).face, QVColor::accentPressed);
     }
-    const QVButtonLook disabled = buttonLook(QVPrimaryButtonStyle{}, {.enabled = false});
-    EXPECT_EQ(disabled.face, QVColor::action);
-    EXPECT_EQ(disabled.label, QVColor::onAction);
-    EXPECT_EQ(disabled.opacity, 1);
-    EXPECT_FALSE(disabled.outline);
+    for (const QVButtonStyle style : {QVButtonStyle{QVPrimaryButtonStyle{}}, QVButtonStyle{QVAccentButtonStyle{}}}) {
+        const QVButtonLook disabled = buttonLook(style, {.enabled = false, .hovered = true, .pressed = true});
+        EXPECT_EQ(disabled.face, buttonLook(style, {}).face);
+        EXPECT_EQ(disabled.label, buttonLook(style, {}).label);
+        EXPECT_EQ(disabled.opacity, 0.48);
+        EXPECT_FALSE(disabled.outline);
+    }
     EXPECT_EQ(buttonLook(QVAccentButtonStyle{}, {}).label.light, 0xFFFFFFu);
     EXPECT_EQ(buttonLook(QVPrimaryButtonStyle{}, {.pressed = true}).scale, 1);
 }

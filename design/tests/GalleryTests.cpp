@@ -1,3 +1,4 @@
+#include "ControlSamples.h"
 #include "DesignTestSupport.h"
 #include "Gallery.h"
 #include "QVDesignSystem.h"
@@ -5,6 +6,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -202,6 +204,80 @@ std::unique_ptr<QWidget> symbolsPage()
         grid->addWidget(new QVLabel(symbols[index], QVFont::meta(), QVColor::textSecondary), index / 4, (index % 4) * 2 + 1);
     }
     return page;
+}
+
+// Every control in every state, one row a control, each picture made in `look`; then the controls
+// that only show something (spinner, labels, tool-tip bubble).
+std::unique_ptr<QWidget> controlsPage(QVAppearance look)
+{
+    auto page = std::make_unique<QWidget>();
+    page->setAutoFillBackground(true);
+    QVTheme::setAppearance(page.get(), look);
+    auto* column = new QVBoxLayout(page.get());
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(new QVLabel(QStringLiteral("Controls"), QVFont::paneTitle(), QVColor::text));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(6);
+    for (std::size_t state = 0; state < test::allControlStates.size(); ++state)
+        grid->addWidget(new QVSectionLabel(QString::fromLatin1(test::name(test::allControlStates[state]))), 0, int(state) + 1);
+    int row = 1;
+    for (const test::ControlSample& sample : test::controlSamples()) {
+        grid->addWidget(new QVLabel(QString::fromLatin1(sample.name), QVFont::nav(), QVColor::text), row, 0);
+        const test::MadeControl probe = sample.make();
+        const bool checkable = bool(probe.check);
+        delete probe.control;
+        for (std::size_t state = 0; state < test::allControlStates.size(); ++state) {
+            const test::ControlState shown = test::allControlStates[state];
+            if (shown == test::ControlState::checked && !checkable)
+                continue;
+            auto* picture = new QLabel;
+            picture->setPixmap(QPixmap::fromImage(test::renderControl(sample, shown, look)));
+            grid->addWidget(picture, row, int(state) + 1, Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        ++row;
+    }
+    column->addLayout(grid);
+    auto* shows = new QHBoxLayout;
+    shows->setSpacing(24);
+    shows->addWidget(new QVSpinner(16, QSize(24, 24)));
+    auto* eliding = new QVElidingLabel(QStringLiteral("Onboarding a new hire with the expense tool"), QVFont::nav(),
+                                       QVColor::text, Qt::ElideMiddle);
+    eliding->setFixedWidth(180);
+    shows->addWidget(eliding);
+    auto* status = new QVSymbolLabel(QVFont::meta(), 11);
+    status->setContent(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Saved"), QVColor::textSecondary);
+    shows->addWidget(status);
+    auto* bubbleHost = new QWidget;
+    bubbleHost->setFixedSize(QVToolTipBubble::bubbleWidth + 24, 80);
+    auto* bubble = new QVToolTipBubble({.title = QStringLiteral("Rectangle"),
+                                        .description = QStringLiteral("Draws a box around what matters."),
+                                        .shortcut = QStringLiteral("R")},
+                                       bubbleHost);
+    bubble->resize(bubble->sizeHint());
+    bubble->place(QPoint(6, 6));
+    bubble->setPresented(true);
+    shows->addWidget(bubbleHost);
+    shows->addStretch(1);
+    column->addLayout(shows);
+    column->addStretch(1);
+    return page;
+}
+
+TEST(Gallery, ControlsPageShowsEveryStateInBothLooks)
+{
+    const bool motion = QVMotion::isEnabled();
+    QVMotion::setEnabled(false);
+    for (const QVAppearance look : {QVAppearance::light, QVAppearance::dark}) {
+        std::unique_ptr<QWidget> page = controlsPage(look);
+        const QImage picture = test::renderInLook(*page, page->sizeHint(), look);
+        EXPECT_TRUE(test::sameColor(picture.pixelColor(5, 5), QVColor::canvas.resolve(look)));
+        test::writeToGallery(picture, QStringLiteral("design-controls"), look);
+    }
+    QVMotion::setEnabled(motion);
+    for (const char* look : {"light", "dark"})
+        EXPECT_TRUE(QFileInfo::exists(test::galleryFolder() + "/design-controls-" + look + ".png")) << look;
 }
 
 TEST(Gallery, ComponentsPageInBothLooks)

@@ -35,17 +35,21 @@ QImage renderInLook(QWidget& widget, QSize size, QVAppearance appearance)
     return picture;
 }
 
+void writeToGallery(const QImage& picture, const QString& name, QVAppearance appearance)
+{
+    const QString look = appearance == QVAppearance::light ? QStringLiteral("light") : QStringLiteral("dark");
+    const QString path = galleryFolder() + QLatin1Char('/') + name + QLatin1Char('-') + look + ".png";
+    QImageWriter writer(path, "png");
+    EXPECT_TRUE(writer.write(picture)) << path.toStdString() << ": " << writer.errorString().toStdString();
+}
+
 GalleryPictures renderToGallery(QWidget& widget, QSize size, const QString& name)
 {
     GalleryPictures pictures;
     pictures.light = renderInLook(widget, size, QVAppearance::light);
     pictures.dark = renderInLook(widget, size, QVAppearance::dark);
-    const QString folder = galleryFolder();
-    for (const auto& [picture, look] : {std::pair{&pictures.light, "light"}, std::pair{&pictures.dark, "dark"}}) {
-        const QString path = folder + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look) + ".png";
-        QImageWriter writer(path, "png");
-        EXPECT_TRUE(writer.write(*picture)) << path.toStdString() << ": " << writer.errorString().toStdString();
-    }
+    writeToGallery(pictures.light, name, QVAppearance::light);
+    writeToGallery(pictures.dark, name, QVAppearance::dark);
     return pictures;
 }
 

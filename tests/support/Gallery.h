@@ -26,6 +26,9 @@ struct GalleryPictures {
 // returns both pictures for pixel checks. The widget keeps the dark look afterwards.
 GalleryPictures renderToGallery(QWidget& widget, QSize size, const QString& name);
 
+// Writes a picture made in one look to <gallery>/<name>-light.png or <name>-dark.png.
+void writeToGallery(const QImage& picture, const QString& name, QVAppearance appearance);
+
 // The widget at `size` in one look, without writing anything.
 QImage renderInLook(QWidget& widget, QSize size, QVAppearance appearance);
 
