@@ -1,6 +1,7 @@
 #include "AXInspector.h"
 
 #include "AXRoles.h"
+#include "ImageNames.h"
 #include "UnicodeText.h"
 
 #include <QRegularExpression>
@@ -12,6 +13,12 @@ namespace {
 bool isNonEmpty(const std::optional<QString>& text)
 {
     return text && !text->isEmpty();
+}
+
+// A text that may name a control: not empty, and no picture's name standing in for words.
+bool namesSomething(const std::optional<QString>& text)
+{
+    return isNonEmpty(text) && !ImageNames::isImageName(*text);
 }
 
 void applyApplication(ActionTarget& target, const RunningApplication& application)
@@ -63,7 +70,7 @@ std::optional<QString> AXInspector::titleElementLabel(AXElement& element) const
             return std::nullopt;
         text = titleElement->string(AXAttribute::value);
     }
-    if (!isNonEmpty(text))
+    if (!namesSomething(text))
         return std::nullopt;
     return condense(*text, labelLimit);
 }
@@ -77,13 +84,13 @@ std::optional<QString> AXInspector::bestLabel(AXElement& element) const
         attributes.push_back(AXAttribute::value);
     for (const AXAttribute attribute : attributes) {
         const auto text = element.string(attribute);
-        if (isNonEmpty(text))
+        if (namesSomething(text))
             return condense(*text, labelLimit);
     }
     if (auto label = titleElementLabel(element))
         return label;
     // An empty field that says what it wants ("Email address") is named by that.
-    if (const auto placeholder = element.string(AXAttribute::placeholderValue); isNonEmpty(placeholder))
+    if (const auto placeholder = element.string(AXAttribute::placeholderValue); namesSomething(placeholder))
         return condense(*placeholder, labelLimit);
     return std::nullopt;
 }
@@ -231,7 +238,7 @@ ActionTarget AXInspector::focusedTarget() const
     // its value; an empty text names nothing.
     target.label.reset();
     for (const AXAttribute attribute : {AXAttribute::title, AXAttribute::placeholderValue, AXAttribute::description}) {
-        if (const auto text = focused->string(attribute); isNonEmpty(text)) {
+        if (const auto text = focused->string(attribute); namesSomething(text)) {
             target.label = condense(*text, labelLimit);
             return target;
         }

@@ -21,6 +21,8 @@ const QSet<QString>& actionable()
         "AXButton",   "AXMenuItem",    "AXMenuButton", "AXMenuBarItem", "AXCheckBox", "AXRadioButton",
         "AXPopUpButton", "AXComboBox", "AXTextField",  "AXTextArea",    "AXTabGroup", "AXLink",
         "AXCell",     "AXRow",         "AXOutlineRow", "AXDisclosureTriangle",
+        // A spin button takes typed numbers like a text field: a click there puts the focus in it.
+        "AXIncrementor",
     };
     return roles;
 }

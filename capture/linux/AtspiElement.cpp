@@ -2,6 +2,7 @@
 
 #include "AtspiAccessibilityService.h"
 #include "AtspiRoleTable.h"
+#include "ImageNames.h"
 
 #include <QRectF>
 
@@ -141,7 +142,7 @@ std::optional<QString> AtspiElement::value()
         return std::nullopt;
     // A drop-down list without a label names itself after its current choice.
     if (namesItsValue())
-        return name();
+        return shownChoice();
     AtspiText* text = atspi_accessible_get_text_iface(m_accessible);
     if (!text)
         return std::nullopt;
@@ -292,6 +293,30 @@ bool AtspiElement::namesItsValue()
 {
     // An editable drop-down holds typed text; a labelled one (web pages) is named by its label.
     return atspiRole() == ATSPI_ROLE_COMBO_BOX && !hasState(ATSPI_STATE_EDITABLE) && !labelledBy();
+}
+
+std::optional<QString> AtspiElement::shownChoice()
+{
+    auto choice = name();
+    if (!choice || !ImageNames::isImageName(*choice))
+        return choice;
+    // GTK names the list after the first text of its model, which may be an icon's name; the
+    // entry chosen shows the words.
+    std::optional<QString> shown;
+    if (AtspiSelection* selection = atspi_accessible_get_selection_iface(m_accessible)) {
+        GError* error = nullptr;
+        if (AtspiAccessible* chosen = atspi_selection_get_selected_child(selection, 0, &error)) {
+            gchar* text = atspi_accessible_get_name(chosen, &error);
+            shown = takeText(text, error);
+            error = nullptr;
+            g_object_unref(chosen);
+        }
+        g_clear_error(&error);
+        g_object_unref(selection);
+    }
+    if (shown && ImageNames::isImageName(*shown))
+        return std::nullopt;
+    return shown;
 }
 
 bool AtspiElement::isMenuButton()

@@ -58,6 +58,8 @@ private:
     AXElementRef applicationWindow(int requiredState);
     bool isMenuButton();
     bool namesItsValue();
+    // The words a drop-down list shows for its current choice.
+    std::optional<QString> shownChoice();
 
     AtspiAccessible* m_accessible;
     AtspiAccessibilityService& m_service;

@@ -137,6 +137,27 @@ TEST_F(AXInspectorTest, LabelRulesTakeTheFirstNonEmptyTextAndTheTitleElement)
     EXPECT_FALSE(inspector.target({}).label);
 }
 
+TEST_F(AXInspectorTest, TheNameOfAPictureIsNeverALabel)
+{
+    struct Case {
+        QString title;
+        std::optional<QString> label; // the description "Done" stands behind the title
+    };
+    for (const Case& test : {Case{"emblem-default-symbolic", "Done"}, Case{"img/Arrow.PNG", "Done"},
+                             Case{"logo.svg", "Done"}, Case{"e-mail", "e-mail"}, Case{"Save as…", "Save as…"}}) {
+        auto button = makeElement("AXButton", {}, window);
+        button->strings[AXAttribute::title] = test.title;
+        button->strings[AXAttribute::description] = "Done";
+        service->hit = button;
+        EXPECT_EQ(inspector.target({}).label, test.label) << test.title.toStdString();
+    }
+    // Nothing but the picture's name: no label, so the step is named by the control's role.
+    auto list = makeElement("AXPopUpButton", {}, window);
+    list->strings[AXAttribute::value] = "document-open-symbolic";
+    service->hit = list;
+    EXPECT_EQ(inspector.target({}).label, std::nullopt);
+}
+
 TEST_F(AXInspectorTest, AncestryLabelsSkipRepeatsAndStopAtTheWindow)
 {
     auto b = makeElement("AXGroup", "B", window);

@@ -18,7 +18,7 @@ TEST(AXRoles, ShouldRecordClickByRoleAndLabel)
         {"AXTabGroup", {}, false},       {"AXTabGroup", "Tabs", true},   {"AXStaticText", "Hello", false},
         {"AXImage", "Logo", false},      {"AXGroup", "Panel", false},    {"AXScrollArea", "Scroller", false},
         {"AXSlider", "Volume", true},    {"AXSlider", {}, false},        {"AXSlider", "", false},
-        {std::nullopt, "Label", false},  {"AXDisclosureTriangle", {}, true},
+        {std::nullopt, "Label", false},  {"AXDisclosureTriangle", {}, true}, {"AXIncrementor", {}, true},
     };
     for (const Case& test : cases) {
         ActionTarget target;
