@@ -485,6 +485,11 @@ void CaptureCoordinator::observeOutcome(const QUuid& sessionID, const QUuid& ste
         return;
     CaptureStep* step = findStep(session, stepID);
     step->outcomeTarget = std::move(observed);
+    // The second look after a click may have come before the toolkit reported the new state: a
+    // change seen now wins over its verdict that nothing changed, and the step that verdict left
+    // out is planned afresh (planning never shows a step it has skipped).
+    if (std::exchange(step->isOutcomeUnchangedConfirmed, false) && !step->isAuthored())
+        step->isSkipped = false;
     clearLocalCaption(*step);
     publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, std::nullopt);
 }

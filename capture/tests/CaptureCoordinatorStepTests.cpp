@@ -115,6 +115,23 @@ TEST_F(CaptureStepTest, AControlThatLooksUnchangedIsLookedAtOnceMore)
         EXPECT_EQ(step(0).isSkipped, test.confirmed);
         finishCapture();
     }
+
+    // A toolkit that reports the new state only after the second look: the quarter-second look that
+    // sees the box on wins, and the step stays in the guide.
+    begin();
+    m_inspector->place(savePoint, unticked);
+    press(savePoint);
+    wait(150ms);
+    ASSERT_EQ(live().steps.size(), 1u);
+    ASSERT_TRUE(step(0).isSkipped);
+    m_inspector->place(savePoint, ticked);
+    wait(250ms);
+    EXPECT_FALSE(step(0).isOutcomeUnchangedConfirmed);
+    EXPECT_EQ(step(0).outcomeTarget, ticked);
+    EXPECT_FALSE(step(0).isSkipped);
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(finished->steps.front().isSkipped);
 }
 
 TEST_F(CaptureStepTest, TypingMakesOneStepPerRunAndNeverKeepsWhatWasTyped)
