@@ -7,6 +7,7 @@
 #include "QVLocalized.h"
 #include "QVSlider.h"
 #include "QVSymbol.h"
+#include "VideoFramePictures.h"
 #include "editorview/RecordingTimeTexts.h"
 
 #include <QHBoxLayout>
@@ -25,12 +26,18 @@
 namespace qv {
 
 MediaMoviePlayer::MediaMoviePlayer(const QString& moviePath, QObject* parent)
-    : QObject(parent), m_player(new QMediaPlayer(this)), m_sink(new QVideoSink(this))
+    : QObject(parent)
+    , m_player(new QMediaPlayer(this))
+    , m_sink(new QVideoSink(this))
+    , m_pictures(new VideoFramePictures(this))
 {
     m_player->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        if (m_picture && frame.isValid())
-            m_picture->setFrame(frame.toImage());
+    // Straight from the decoder's thread to the converting one: the window thread never waits for
+    // a frame, nor gets a queue of them.
+    connect(m_sink, &QVideoSink::videoFrameChanged, m_pictures, m_pictures->submitter(), Qt::DirectConnection);
+    connect(m_pictures, &VideoFramePictures::pictureReady, this, [this](const QImage& picture) {
+        if (m_picture)
+            m_picture->setFrame(picture);
     });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
         if (error == QMediaPlayer::NoError || m_failed)
@@ -48,6 +55,7 @@ MediaMoviePlayer::MediaMoviePlayer(const QString& moviePath, QObject* parent)
 
 MediaMoviePlayer::~MediaMoviePlayer()
 {
+    m_sink->disconnect(m_pictures);
     m_player->stop();
 }
 
@@ -61,6 +69,7 @@ QWidget* MediaMoviePlayer::takeView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_picture = new MoviePictureView(view);
+    connect(m_picture, &MoviePictureView::pixelSizeChanged, m_pictures, &VideoFramePictures::setTargetSize);
     layout->addWidget(m_picture, 1);
 
     auto* controls = new QHBoxLayout;
@@ -127,11 +136,14 @@ void MediaMoviePlayer::updateControls()
 {
     if (!m_view)
         return;
+    // Called for every frame while playing: the button changes only with the state.
     const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState;
-    const QString symbol = playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
-    m_playButton->setIcon(QVSymbol::icon(symbol));
-    m_playButton->setAccessibleName(playing ? QVLocalized("recording.player.pause") : QVLocalized("recording.player.play"));
-    m_playButton->setToolTip(m_playButton->accessibleName());
+    const QString name = playing ? QVLocalized("recording.player.pause") : QVLocalized("recording.player.play");
+    if (m_playButton->accessibleName() != name) {
+        m_playButton->setIcon(QVSymbol::icon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
+        m_playButton->setAccessibleName(name);
+        m_playButton->setToolTip(name);
+    }
     m_playButton->setEnabled(!m_failed);
     m_slider->setEnabled(!m_failed);
     const qint64 duration = std::max<qint64>(0, m_player->duration());

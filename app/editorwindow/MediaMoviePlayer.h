@@ -14,10 +14,12 @@ namespace qv {
 
 class MoviePictureView;
 class QVLabel;
+class VideoFramePictures;
 
 // Plays a movie file with Qt Multimedia (the FFmpeg backend, chosen before the application object
-// exists). Frames are drawn by the view itself, so no graphics driver is needed; below the
-// picture a row holds play/pause, the position slider and the time.
+// exists). Frames are turned into pictures of the shown size on a thread of their own and drawn by
+// the view itself, so that no graphics driver is needed and the window answers while a large
+// movie plays; below the picture a row holds play/pause, the position slider and the time.
 class MediaMoviePlayer final : public QObject, public RecordingMoviePlayer {
     Q_OBJECT
 public:
@@ -36,6 +38,7 @@ private:
 
     QMediaPlayer* m_player = nullptr;
     QVideoSink* m_sink = nullptr;
+    VideoFramePictures* m_pictures = nullptr;
     QPointer<QWidget> m_view;
     QPointer<MoviePictureView> m_picture;
     QPointer<QToolButton> m_playButton;

@@ -17,6 +17,17 @@ void MoviePictureView::setFrame(QImage frame)
     update();
 }
 
+QSize MoviePictureView::pixelSize() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void MoviePictureView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Q_EMIT pixelSizeChanged(pixelSize());
+}
+
 void MoviePictureView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -1,28 +1,36 @@
 // The recording playback window on the headless desktop: a guide with a movie written by the
 // program's own recorder, played with the real media player in a window on the X display (a second
-// run of this test program), its playhead and the editor's selection following each other, and a
-// step made from the exact frame under the playhead.
+// run of this test program), its playhead and the editor's selection following each other, a step
+// made from the exact frame under the playhead, and a full HD movie played while the window keeps
+// answering the accessibility bus.
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
 #include "editor/EditorModel.h"
 #include "editorwindow/EditorWindowController.h"
+#include "editorwindow/MoviePictureView.h"
 #include "editorwindow/RecordingMoviePlayer.h"
 #include "editorwindow/RecordingPlaybackViewController.h"
 #include "editorwindow/tests/EditorWindowTestSupport.h"
 #include "editorwindow/tests/RecordingPlaybackTestSupport.h"
+#include "linux/AtspiAccessibilityService.h"
+#include "linux/MovieWriter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atspi/atspi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace qv {
 namespace {
@@ -76,12 +84,6 @@ TEST(RecordingPlaybackHost, DISABLED_PlaysFollowsAndEditsARecordedGuide)
         if (const auto id = firstSelected(model))
             change = {*id, player.currentTime()};
     });
-    // Qt 6.4's FFmpeg backend now and then stops its clock after a seek made while playing. Only a
-    // playhead that does not move at all is put down to the backend; a slow one is tried again.
-    const auto playheadStalled = [&] {
-        const double at = player.currentTime();
-        return !test::waitUntil([&] { return std::abs(player.currentTime() - at) > 0.05; }, 3s);
-    };
     for (int step : {1, 2}) {
         const double stepTime = *session.steps[step].recordingTime;
         bool onTime = false;
@@ -90,11 +92,8 @@ TEST(RecordingPlaybackHost, DISABLED_PlaysFollowsAndEditsARecordedGuide)
             const bool arrived = test::waitUntil([&] { return firstSelected(model) == session.steps[step - 1].id; });
             if (arrived)
                 change.reset();
-            if (!arrived || !test::waitUntil([&] { return change.has_value(); })) {
-                if (playheadStalled())
-                    GTEST_SKIP() << "the media backend stopped its playhead at " << player.currentTime() << " s";
+            if (!arrived || !test::waitUntil([&] { return change.has_value(); }))
                 continue;
-            }
             if (change->first == session.steps[step].id) {
                 EXPECT_GE(change->second, stepTime) << step;
             }
@@ -156,12 +155,14 @@ TEST(RecordingPlaybackHost, DISABLED_PlaysFollowsAndEditsARecordedGuide)
     controller.dismissRecordingWindow();
 }
 
-TEST(RecordingPlaybackDesktopTest, ARecordedGuidePlaysFollowsAndEditsOnTheDesktop)
+// Starts the window's side of a test: the DISABLED_ test of that name in RecordingPlaybackHost, run
+// by a second process of this program on the X display.
+void startHost(QProcess& host, const char* test)
 {
-    QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("QT_MEDIA_BACKEND", "ffmpeg");
+    environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     // The media backend probes the display's video decoders through driver libraries that it
     // unloads again, leaving allocations that no suppression can name; the player's own code is
     // checked for leaks by the offscreen tests.
@@ -170,17 +171,145 @@ TEST(RecordingPlaybackDesktopTest, ARecordedGuidePlaysFollowsAndEditsOnTheDeskto
     host.setProcessEnvironment(environment);
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start(QCoreApplication::applicationFilePath(),
-               {"--gtest_also_run_disabled_tests", "--gtest_filter=RecordingPlaybackHost.*"});
-    ASSERT_TRUE(host.waitForStarted(10000));
-    const bool finished = host.waitForFinished(180000);
-    const QByteArray output = host.readAll();
+               {"--gtest_also_run_disabled_tests", QStringLiteral("--gtest_filter=RecordingPlaybackHost.") + test});
+}
+
+void expectHostPassed(QProcess& host, bool finished, const QByteArray& output)
+{
     if (!finished)
         host.kill();
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(host.exitCode(), 0) << output.toStdString();
-    if (output.contains("[  SKIPPED ]"))
-        GTEST_SKIP() << output.mid(output.indexOf("stopped its playhead")).left(120).toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(RecordingPlaybackDesktopTest, ARecordedGuidePlaysFollowsAndEditsOnTheDesktop)
+{
+    QProcess host;
+    startHost(host, "DISABLED_PlaysFollowsAndEditsARecordedGuide");
+    ASSERT_TRUE(host.waitForStarted(10000));
+    const bool finished = host.waitForFinished(180000);
+    expectHostPassed(host, finished, host.readAll());
+}
+
+// The window's side of the full HD playback: plays from the start, says so on standard output,
+// and checks that the picture keeps up with the playhead until 6 s of the movie have played.
+TEST(RecordingPlaybackHost, DISABLED_PlaysAFullHdMovie)
+{
+    QTemporaryDir library;
+    const SessionStore store(library.path());
+    CaptureSession session = test::sessionWith({test::clickStep("Open the menu", "shot-1.png", 0.5)});
+    session.recordingFile = QStringLiteral("recording.mp4");
+    session.recordingDuration = 8;
+    store.create(session);
+    test::writeMockScreen(store, session.id, QStringLiteral("shot-1.png"), QColor(0x2563EB), 0);
+    // Green counts the frames, so that the picture tells which frame it is.
+    const QSize size(1920, 1080);
+    {
+        MovieWriter writer(store.recordingURL(session.id, "recording.mp4"),
+                           {.size = size, .bitRate = 8000000, .realTime = false});
+        QImage picture(size, QImage::Format_RGB32);
+        for (int frame = 0; frame < 8 * test::movieFramesPerSecond; ++frame) {
+            picture.fill(QColor(128, frame, 64));
+            writer.append(picture, std::chrono::nanoseconds(std::int64_t(frame * 1e9 / test::movieFramesPerSecond)));
+        }
+        writer.finish();
+    }
+    EditorWindowController controller(session, store, [](const QUuid&) {});
+    controller.show();
+    controller.showRecording(0.0);
+    RecordingPlaybackViewController* playback = controller.recordingPlayback();
+    ASSERT_TRUE(playback);
+    RecordingMoviePlayer& player = playback->player();
+    auto* picture = playback->findChild<MoviePictureView*>();
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(test::waitUntil([&] { return player.currentTime() > 0.2; }, 20s));
+    std::printf("PLAYING\n");
+    std::fflush(stdout);
+
+    // The picture shows frames from near the playhead all along, not one frame left standing.
+    int checks = 0;
+    QSet<int> shown;
+    QElapsedTimer watch;
+    watch.start();
+    while (player.currentTime() < 6 && watch.elapsed() < 30000) {
+        QTest::qWait(250); // a sample of the picture four times a second
+        const QImage frame = picture->frame();
+        if (frame.isNull())
+            continue;
+        const int green = frame.pixelColor(frame.rect().center()).green();
+        shown.insert(green / 8);
+        EXPECT_NEAR(green, player.currentTime() * test::movieFramesPerSecond, 20) << "at " << player.currentTime() << " s";
+        ++checks;
+    }
+    EXPECT_GE(player.currentTime(), 6.0);
+    EXPECT_GE(checks, 10);
+    EXPECT_GE(shown.size(), 10);
+    std::printf("PLAYED\n");
+    std::fflush(stdout);
+    controller.dismissRecordingWindow();
+}
+
+// While the host plays, the accessibility bus asks the program five times a second; every answer
+// comes within 200 ms.
+TEST(RecordingPlaybackDesktopTest, PlayingAFullHdMovieKeepsTheWindowAnswering)
+{
+    if (!AtspiAccessibilityService::connectBus())
+        GTEST_SKIP() << "no accessibility bus (AT-SPI) on this desktop";
+    QProcess host;
+    startHost(host, "DISABLED_PlaysAFullHdMovie");
+    ASSERT_TRUE(host.waitForStarted(10000));
+    QByteArray output;
+    const auto read = [&] {
+        host.waitForReadyRead(50);
+        output += host.readAll();
+    };
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!output.contains("PLAYING") && host.state() == QProcess::Running && deadline.elapsed() < 120000)
+        read();
+    ASSERT_TRUE(output.contains("PLAYING")) << output.toStdString();
+
+    // The host's application object, found by its process; the bus daemon answers this much.
+    AtspiAccessible* application = nullptr;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    for (gint i = 0; i < atspi_accessible_get_child_count(desktop, nullptr) && !application; ++i) {
+        AtspiAccessible* candidate = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (candidate && qint64(atspi_accessible_get_process_id(candidate, nullptr)) == host.processId())
+            application = candidate;
+        else if (candidate)
+            g_object_unref(candidate);
+    }
+    g_object_unref(desktop);
+    ASSERT_TRUE(application) << "the playing program is not on the accessibility bus";
+
+    int answers = 0;
+    qint64 slowest = 0;
+    while (!output.contains("PLAYED") && host.state() == QProcess::Running && deadline.elapsed() < 180000) {
+        QElapsedTimer call;
+        call.start();
+        GError* error = nullptr;
+        // Asked of the program itself every time: libatspi keeps no copy of the attributes.
+        GHashTable* attributes = atspi_accessible_get_attributes(application, &error);
+        const qint64 took = call.elapsed();
+        EXPECT_FALSE(error) << "no answer after " << took << " ms: " << (error ? error->message : "");
+        g_clear_error(&error);
+        if (attributes)
+            g_hash_table_unref(attributes);
+        slowest = std::max(slowest, took);
+        ++answers;
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 200)
+            read();
+    }
+    g_object_unref(application);
+    EXPECT_LE(slowest, 200) << answers << " answers";
+    EXPECT_GE(answers, 10);
+    const bool finished = host.waitForFinished(60000);
+    output += host.readAll();
+    expectHostPassed(host, finished, output);
 }
 
 } // namespace
