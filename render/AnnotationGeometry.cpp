@@ -1,6 +1,7 @@
 #include "AnnotationGeometry.h"
 
 #include "AnnotationKindTable.h"
+#include "MarkText.h"
 #include "RectMath.h"
 
 #include <algorithm>
@@ -36,11 +37,14 @@ QRectF arrowBounds(const Annotation& mark)
     return bounds.adjusted(-half, -half, half, half);
 }
 
+// At least four font sizes wide and one line high, and as high as the text wrapped at that width
+// stands: a text mark never loses a line.
 QRectF textBox(const Annotation& mark)
 {
     const QRectF box = mark.frame();
-    return QRectF(box.topLeft(), QSizeF(std::max(box.width(), 4 * mark.fontSize),
-                                        std::max(box.height(), 1.4 * mark.fontSize)));
+    const double width = std::max(box.width(), 4 * mark.fontSize);
+    const double height = std::max({box.height(), 1.4 * mark.fontSize, MarkText::height(mark.text, mark.fontSize, width)});
+    return QRectF(box.topLeft(), QSizeF(width, height));
 }
 
 QRectF plainBox(const Annotation& mark)
@@ -48,7 +52,7 @@ QRectF plainBox(const Annotation& mark)
     return mark.frame();
 }
 
-enum class Handles { none, endpoints, box };
+enum class Handles { none, endpoints, box, wrapWidth };
 
 // What each kind of mark is on the canvas, in the order of the kinds.
 struct KindShape {
@@ -60,7 +64,7 @@ struct KindShape {
 
 constexpr std::array kindShapes{
     KindShape{AnnotationKind::arrow, Handles::endpoints, false, arrowBounds},
-    KindShape{AnnotationKind::text, Handles::none, true, textBox},
+    KindShape{AnnotationKind::text, Handles::wrapWidth, true, textBox},
     KindShape{AnnotationKind::rectangle, Handles::box, false, plainBox},
     KindShape{AnnotationKind::ellipse, Handles::box, false, plainBox},
     KindShape{AnnotationKind::redaction, Handles::box, false, plainBox},
@@ -193,6 +197,11 @@ std::vector<std::pair<ResizeHandle, QPointF>> resizeHandles(const Annotation& ma
     case Handles::endpoints:
         handles = {{ResizeHandle::arrowTail, mark.start}, {ResizeHandle::arrowHead, mark.end}};
         break;
+    case Handles::wrapWidth: {
+        const QRectF box = textBox(mark);
+        handles = {{ResizeHandle::right, QPointF(box.right(), box.center().y())}};
+        break;
+    }
     case Handles::box: {
         const QRectF box = mark.frame();
         for (const BoxHandle& handle : boxHandles) {
@@ -228,6 +237,13 @@ Annotation resized(const Annotation& mark, ResizeHandle handle, QPointF point)
     }
     if (handle == ResizeHandle::arrowHead) {
         result.end = point;
+        return result;
+    }
+    if (shapeOf(mark.kind).handles == Handles::wrapWidth) {
+        // The right edge sets the width the text wraps at; the text stays where it starts.
+        const QRectF box = mark.frame();
+        result.start = box.topLeft();
+        result.end = QPointF(std::max(point.x(), box.left() + minimumDragExtent), box.bottom());
         return result;
     }
     const auto row = std::find_if(boxHandles.begin(), boxHandles.end(),

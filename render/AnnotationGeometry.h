@@ -37,13 +37,16 @@ QRectF badgeCircle(const Annotation& mark); // the circle's bounding square, cen
 
 double pixelBlockSize(const QRectF& rect); // side of a redaction mosaic block
 
-// The rectangle a mark covers; for text also the rectangle its text is laid out in.
+// The rectangle a mark covers; for text also the rectangle its text is laid out in, as high as its
+// wrapped lines stand.
 QRectF displayBounds(const Annotation& mark);
 bool hitTest(const Annotation& mark, QPointF point);
 
 // Whether a drag with a mark tool from `from` to `to` makes a mark.
 bool isDragMeaningful(AnnotationKind kind, QPointF from, QPointF to);
 
+// The box's corners and edges, the arrow's ends, or for a text the right edge of its box, which sets
+// the width the text wraps at; a badge has none.
 std::vector<std::pair<ResizeHandle, QPointF>> resizeHandles(const Annotation& mark);
 // The handle nearest to the point within the tolerance; on a tie the earlier handle.
 std::optional<ResizeHandle> resizeHandle(const Annotation& mark, QPointF point, double tolerance);

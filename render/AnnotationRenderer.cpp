@@ -3,12 +3,11 @@
 #include "AnnotationGeometry.h"
 #include "AnnotationKindTable.h"
 #include "HexColor.h"
-#include "LineBreaks.h"
 #include "MarkFont.h"
+#include "MarkText.h"
 #include "RectMath.h"
 
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -42,36 +41,6 @@ struct MarkContext {
     const QImage& source;
 };
 
-// Lays the text out in the box from its top, wrapping at the box's width; lines that do not fit
-// the box's height wholly are left out.
-void drawTextBox(QPainter& painter, const QString& text, const QFont& font, const QColor& color, const QRectF& box,
-                 Qt::Alignment alignment)
-{
-    QTextLayout layout(withLineSeparators(text), font, painter.device());
-    QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-
-    std::vector<QTextLine> fitting;
-    double y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLeadingIncluded(true);
-        line.setLineWidth(box.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (y <= box.height())
-            fitting.push_back(line);
-        else
-            break;
-    }
-    layout.endLayout();
-
-    painter.setPen(color);
-    for (const QTextLine& line : fitting)
-        line.draw(&painter, box.topLeft());
-}
-
 void drawArrow(QPainter& painter, const Annotation& mark, const MarkContext& context)
 {
     const std::optional<AnnotationGeometry::ArrowHead> head =
@@ -91,8 +60,8 @@ void drawText(QPainter& painter, const Annotation& mark, const MarkContext& cont
 {
     if (mark.text.isEmpty() || !(mark.fontSize > 0))
         return;
-    drawTextBox(painter, mark.text, markFont(mark.fontSize, *painter.device()), context.color,
-                AnnotationGeometry::displayBounds(mark), Qt::AlignLeft);
+    MarkText::draw(painter, mark.text, markFont(mark.fontSize, *painter.device()), context.color,
+                   AnnotationGeometry::displayBounds(mark), Qt::AlignLeft, MarkText::Overflow::drawAll);
 }
 
 // Fills (when asked) the whole box faintly, then strokes inside it so the line never leaves the box.
@@ -147,7 +116,8 @@ void drawBadge(QPainter& painter, const Annotation& mark, const MarkContext& con
     const QString label = mark.text.isEmpty() ? QString::number(context.ordinal) : mark.text;
     const QRectF labelBox(circle.left(), circle.center().y() - badgeLabelRaise * mark.fontSize, circle.width(),
                           badgeLabelHeight * mark.fontSize);
-    drawTextBox(painter, label, markFont(labelSize, *painter.device()), Qt::white, labelBox, Qt::AlignHCenter);
+    MarkText::draw(painter, label, markFont(labelSize, *painter.device()), Qt::white, labelBox, Qt::AlignHCenter,
+                   MarkText::Overflow::dropLines);
 }
 
 // The area cut into blocks of even share, each painted with the average of its own pixels (alpha

@@ -68,6 +68,8 @@ void EditorModel::setSelectedAnnotationID(const std::optional<QUuid>& id)
     }
     if (id)
         setClickHighlightSelected(false);
+    if (m_editingTextMarkID && id != m_editingTextMarkID)
+        endTextEditing();
 }
 
 void EditorModel::setClickHighlightSelected(bool selected)

@@ -49,6 +49,7 @@ class EditorModel final : public QObject {
     Q_PROPERTY(qv::EditorTool tool READ tool WRITE setTool NOTIFY toolChanged)
     Q_PROPERTY(std::optional<QUuid> selectedAnnotationID READ selectedAnnotationID WRITE setSelectedAnnotationID
                    NOTIFY selectedAnnotationIDChanged)
+    Q_PROPERTY(std::optional<QUuid> editingTextMarkID READ editingTextMarkID NOTIFY textEditingChanged)
     Q_PROPERTY(bool isClickHighlightSelected READ isClickHighlightSelected WRITE setClickHighlightSelected
                    NOTIFY clickHighlightSelectedChanged)
     Q_PROPERTY(quint32 newMarkColor READ newMarkColor WRITE setNewMarkColor NOTIFY newMarkColorChanged)
@@ -159,8 +160,15 @@ public:
     std::optional<Annotation> annotationAt(QPointF point) const;
     // Selects the mark under the point, else the click highlight when within the tolerance.
     void selectCanvasObject(QPointF point, double tolerance);
-    // Appends a finished mark, selects it and returns to the select tool.
+    // Appends a finished mark, selects it and returns to the select tool. A text mark's text is
+    // typed at once: it becomes the editing text mark.
     void addAnnotation(const Annotation& mark);
+    // The text mark being typed into, from its placing until selecting anything else or
+    // endTextEditing(). Editing ends with the mark gone when it was left without text (a blank
+    // mark draws nothing and could not be found again); so is the undo entry of its placing when
+    // nothing else was edited since.
+    std::optional<QUuid> editingTextMarkID() const { return m_editingTextMarkID; }
+    void endTextEditing();
     // Moves the visible click highlight, kept inside the picture.
     void moveClickHighlight(QPointF point, const QString& undoToken);
     // A crop turns framing on; none removes the crop and leaves framing as it is.
@@ -228,6 +236,7 @@ Q_SIGNALS:
     void toolChanged();
     void selectedAnnotationIDChanged();
     void clickHighlightSelectedChanged();
+    void textEditingChanged();
     void newMarkColorChanged();
     void newMarkLineWidthChanged();
 
@@ -266,6 +275,7 @@ private:
     void refreshThumbnail(const CaptureStep& step);
     void refreshVisibleThumbnails();
     void moveSelectedAnnotation(bool toFront);
+    void removeBlankTextMark(const QUuid& markID);
     void removeThumbnail(const QUuid& stepID);
     void finishListEdit();
     void selectAt(std::size_t position);
@@ -296,6 +306,7 @@ private:
     EditorTool m_tool = EditorTool::select;
     std::optional<QUuid> m_selectedAnnotationID;
     bool m_isClickHighlightSelected = false;
+    std::optional<QUuid> m_editingTextMarkID;
     std::uint32_t m_newMarkColor = defaultNewMarkColor;
     double m_newMarkLineWidth = 6;
 

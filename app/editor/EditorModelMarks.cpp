@@ -44,6 +44,54 @@ void EditorModel::addAnnotation(const Annotation& mark)
     updateSelectedStep(std::nullopt, [&](CaptureStep& step) { step.annotations.push_back(mark); });
     setSelectedAnnotationID(mark.id);
     setTool(EditorTool::select);
+    if (mark.kind == AnnotationKind::text && selectedAnnotation()) {
+        m_editingTextMarkID = mark.id;
+        Q_EMIT textEditingChanged();
+    }
+}
+
+void EditorModel::endTextEditing()
+{
+    if (!m_editingTextMarkID)
+        return;
+    const QUuid id = *m_editingTextMarkID;
+    m_editingTextMarkID.reset();
+    Q_EMIT textEditingChanged();
+    removeBlankTextMark(id);
+}
+
+// The mark may lie on a step no longer selected: editing also ends when the selection moves away.
+void EditorModel::removeBlankTextMark(const QUuid& markID)
+{
+    for (std::size_t index = 0; index < m_session.steps.size(); ++index) {
+        std::vector<Annotation> marks = m_session.steps[index].annotations;
+        const auto mark = std::find_if(marks.begin(), marks.end(), [&](const Annotation& m) { return hasID(m, markID); });
+        if (mark == marks.end())
+            continue;
+        if (!mark->text.trimmed().isEmpty())
+            return;
+        marks.erase(mark);
+        std::vector<CaptureStep> without = m_session.steps;
+        without[index].annotations = std::move(marks);
+        const bool placingIsLastEdit = !m_undoStack.empty() && m_undoStack.back().steps == without
+            && m_undoStack.back().name == m_session.name
+            && m_undoStack.back().nameIntelligenceSource == m_session.nameIntelligenceSource;
+        if (placingIsLastEdit) {
+            m_undoStack.pop_back();
+            m_lastUndoToken.reset();
+            Q_EMIT historyChanged();
+        } else {
+            recordUndo(std::nullopt);
+        }
+        m_session.steps = std::move(without);
+        if (m_selectedAnnotationID == markID)
+            setSelectedAnnotationID(std::nullopt);
+        publishSession();
+        touch();
+        refreshCanvas();
+        refreshThumbnail(m_session.steps[index]);
+        return;
+    }
 }
 
 void EditorModel::moveClickHighlight(QPointF point, const QString& undoToken)

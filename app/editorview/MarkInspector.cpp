@@ -13,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -79,6 +81,15 @@ MarkInspector::MarkInspector(EditorModel& model, std::function<void()> resync, Q
         setMarkText(m_model, m_content.stepID, m_content.mark.id, value);
         m_resync();
     });
+    // A text mark just placed is typed into here at once; leaving the field ends its editing.
+    m_text->installEventFilter(this);
+    connect(&m_model, &EditorModel::textEditingChanged, this, [this] {
+        if (m_model.editingTextMarkID() == m_content.mark.id && m_textSection->isVisibleTo(this)) {
+            m_text->setFocus(Qt::OtherFocusReason);
+            m_text->selectAll();
+        }
+    });
+    connect(m_text, &QLineEdit::returnPressed, this, &MarkInspector::endTextEditing);
 
     m_fontSizeSection = new QWidget;
     auto* fontSize = sectionLayout(m_fontSizeSection);
@@ -141,6 +152,30 @@ MarkInspector::MarkInspector(EditorModel& model, std::function<void()> resync, Q
     order->addWidget(InspectorWidgets::wrappedText(QVLocalized("inspector.layer.hint"), QVColor::textMuted));
     connect(front, &QAbstractButton::clicked, this, [this] { m_model.bringSelectedAnnotationToFront(); });
     connect(back, &QAbstractButton::clicked, this, [this] { m_model.sendSelectedAnnotationToBack(); });
+}
+
+bool MarkInspector::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text) {
+        if (event->type() == QEvent::FocusOut) {
+            // Another window coming forward, or a menu opening, is no end of the typing.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_model.endTextEditing();
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+                   && m_model.editingTextMarkID()) {
+            endTextEditing();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Return and Escape end the typing: the field lets go of the keys.
+void MarkInspector::endTextEditing()
+{
+    m_text->clearFocus();
+    m_model.endTextEditing();
 }
 
 void MarkInspector::setContent(const MarkContent& content)

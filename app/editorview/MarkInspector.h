@@ -31,7 +31,12 @@ public:
 
     void setContent(const MarkContent& content);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void endTextEditing();
+
     EditorModel& m_model;
     std::function<void()> m_resync;
     MarkContent m_content;

@@ -119,8 +119,21 @@ TEST(AnnotationGeometry, HandlesSitOnTheBoxInOrderOrOnTheArrowEnds)
     EXPECT_EQ(resizeHandles(mark(AnnotationKind::ellipse, {50, 60}, {10, 20})), box);
     const std::vector<std::pair<H, QPointF>> arrow{{H::arrowTail, {50, 60}}, {H::arrowHead, {10, 20}}};
     EXPECT_EQ(resizeHandles(mark(AnnotationKind::arrow, {50, 60}, {10, 20})), arrow);
-    EXPECT_TRUE(resizeHandles(mark(AnnotationKind::text, {50, 60}, {10, 20})).empty());
     EXPECT_TRUE(resizeHandles(mark(AnnotationKind::badge, {50, 60}, {10, 20})).empty());
+    // A text has one: the right edge of its box, which sets the width it wraps at.
+    const std::vector<std::pair<H, QPointF>> text{{H::right, {90, 34}}};
+    EXPECT_EQ(resizeHandles(mark(AnnotationKind::text, {10, 20}, {10, 20}, 6, 20)), text);
+}
+
+TEST(AnnotationGeometry, DraggingATextsRightEdgeSetsItsWrapWidth)
+{
+    const Annotation text = mark(AnnotationKind::text, {10, 20}, {10, 20}, 6, 20);
+    const Annotation wider = resized(text, ResizeHandle::right, {200, 90});
+    EXPECT_EQ(wider.start, QPointF(10, 20));
+    EXPECT_EQ(wider.end, QPointF(200, 20));
+    EXPECT_EQ(displayBounds(wider), QRectF(10, 20, 190, 28));
+    // Dragged past its start, it keeps the drag minimum and stays where it starts.
+    EXPECT_EQ(resized(wider, ResizeHandle::right, {-50, 20}).end, QPointF(16, 20));
 }
 
 TEST(AnnotationGeometry, GrabsTheNearestHandleWithinToleranceEarlierOnATie)

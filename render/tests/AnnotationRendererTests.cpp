@@ -190,25 +190,30 @@ TEST(AnnotationRenderer, ArrowDrawsShaftAndHeadInItsColour)
               0);
 }
 
-TEST(AnnotationRenderer, TextWrapsInItsBoxAndLeavesOutLinesThatDoNotFit)
+TEST(AnnotationRenderer, TextBoxGrowsToHoldEveryLineItWrapsOnto)
 {
-    // Placed by a click with font size 20: a box of 80 x 28, room for one line.
-    Annotation note = mark(AnnotationKind::text, {30, 40}, {30, 40}, 0x000000);
-    note.text = "Hi\nthere";
-    const QImage twoLines = drawn({note}, white);
-    note.text = "Hi";
-    EXPECT_EQ(twoLines, drawn({note}, white));
-    EXPECT_GT(differingPixels(twoLines, white, QRect(30, 40, 80, 28)), 0);
+    // Placed by a click with font size 20: a box 80 wide, one line high before there is text.
+    for (const QString& text : {QStringLiteral("Hi\nthere"), QStringLiteral("Click here first")}) {
+        Annotation note = mark(AnnotationKind::text, {30, 40}, {30, 40}, 0x000000);
+        note.text = text;
+        const QRectF box = AnnotationGeometry::displayBounds(note);
+        EXPECT_EQ(box.topLeft(), QPointF(30, 40));
+        EXPECT_EQ(box.width(), 80);
+        EXPECT_GE(box.height(), 2 * 20) << text.toStdString();
+        const QImage picture = drawn({note}, white);
+        // The last line is drawn, below the first, and all ink lies in the box.
+        EXPECT_GT(differingPixels(picture, white, QRect(30, 40 + 28, 80, int(box.height()) - 28)), 0) << text.toStdString();
+        EXPECT_EQ(countPixels(picture, [&](int x, int y, QRgb pixel) {
+                      return !box.contains(x, y) && pixel != qRgb(255, 255, 255);
+                  }),
+                  0)
+            << text.toStdString();
+    }
 
-    // A tall box shows the second line below the first, all ink inside the box.
-    note.end = QPointF(110, 140);
-    note.text = "Hi\nthere";
-    const QImage tall = drawn({note}, white);
-    EXPECT_GT(differingPixels(tall, white, QRect(30, 68, 80, 30)), 0);
-    EXPECT_EQ(countPixels(tall, [](int x, int y, QRgb pixel) {
-                  return !QRect(30, 40, 80, 100).contains(x, y) && pixel != qRgb(255, 255, 255);
-              }),
-              0);
+    // A wider box takes the same text on one line again.
+    Annotation wide = mark(AnnotationKind::text, {30, 40}, {280, 40}, 0x000000);
+    wide.text = "Click here first";
+    EXPECT_EQ(AnnotationGeometry::displayBounds(wide).height(), 28);
 }
 
 // A click places a text box 1.4 font sizes high and a badge's label box is 1.3 font sizes high for

@@ -68,6 +68,48 @@ TEST_F(EditorMarksTest, AddingAMarkSelectsItAndReturnsToTheSelectTool)
     EXPECT_EQ(editor.tool(), EditorTool::select);
 }
 
+TEST_F(EditorMarksTest, APlacedTextIsTypedAtOnceAndGoesWhenLeftWithoutText)
+{
+    EditorModel& editor = openWithMarks();
+    const std::size_t before = editor.selectedStep()->annotations.size();
+    const auto place = [&] {
+        const Annotation text = mark(AnnotationKind::text, {40, 40}, {40, 40});
+        editor.addAnnotation(text);
+        return text.id;
+    };
+
+    // Left empty: the mark and the undo entry of its placing are gone, as if never placed.
+    const QUuid empty = place();
+    EXPECT_EQ(editor.editingTextMarkID(), empty);
+    editor.endTextEditing();
+    EXPECT_FALSE(editor.editingTextMarkID());
+    EXPECT_EQ(editor.selectedStep()->annotations.size(), before);
+    EXPECT_FALSE(editor.selectedAnnotationID());
+    EXPECT_FALSE(editor.canUndo());
+
+    // Typed into: it stays when another step is selected, and one undo takes it back.
+    const QUuid typed = place();
+    editor.updateSelectedAnnotation(typed, QStringLiteral("text"), [](Annotation& m) { m.text = "Click here first"; });
+    editor.setSelectedStepID(editor.session().steps[1].id);
+    EXPECT_FALSE(editor.editingTextMarkID());
+    EXPECT_EQ(editor.session().steps[0].annotations.back().text, "Click here first");
+
+    // Blank after an edit elsewhere, ended by selecting another mark: removed as an edit of its own,
+    // which undo takes back.
+    editor.setSelectedStepID(editor.session().steps[0].id);
+    const QUuid blank = place();
+    editor.updateSelectedAnnotation(blank, QStringLiteral("text"), [](Annotation& m) { m.text = "  "; });
+    editor.setSelectedAnnotationID(lower.id);
+    EXPECT_FALSE(editor.editingTextMarkID());
+    EXPECT_EQ(editor.session().steps[0].annotations.back().id, typed);
+    editor.undo();
+    EXPECT_EQ(editor.session().steps[0].annotations.back().id, blank);
+
+    // Other marks are never typed into.
+    editor.addAnnotation(mark(AnnotationKind::badge, {9, 9}, {9, 9}));
+    EXPECT_FALSE(editor.editingTextMarkID());
+}
+
 TEST_F(EditorMarksTest, MovesTheClickHighlightWithinThePictureOnlyWhenItIsShown)
 {
     EditorModel& editor = openWithMarks();

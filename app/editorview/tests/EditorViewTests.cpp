@@ -11,6 +11,7 @@
 #include "editorview/ToolPalette.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QSplitter>
 #include <QTest>
 
@@ -124,6 +125,41 @@ TEST_F(EditorViewTest, TheInspectorTurnsToTheObjectTabWhileSomethingIsSelectedOn
     model->setTool(EditorTool::arrow);
     EXPECT_EQ(view->inspectorTab(), InspectorTab::object);
     EXPECT_TRUE(view->objectInspectorHost()->isVisible());
+}
+
+TEST_F(EditorViewTest, AClickWithTheTextToolTakesTheKeysAtOnceAndAnEmptyTextGoesWhenTheyLeave)
+{
+    CaptureSession session = test::sessionWith({clickStep("A", QStringLiteral("a.png")), clickStep("B")});
+    session.steps[0].isFramed = false;
+    open(session, {{QStringLiteral("a.png"), QSize(1280, 800)}});
+    view = std::make_unique<EditorView>(*model, nullptr, nullptr);
+    view->resize(1280, 760);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(waitFor([&] { return view->canvas()->canvasGeometry().has_value(); }));
+    view->stepList()->setFocus(); // where the focus is after choosing a step
+    CanvasView* canvas = view->canvas();
+    const auto placeText = [&](QPointF pixel) {
+        model->setTool(EditorTool::text);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->canvasGeometry()->viewPoint(pixel).toPoint());
+    };
+
+    placeText({200, 200});
+    ASSERT_EQ(step(0).annotations.size(), 1u);
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_TRUE(typing);
+    EXPECT_EQ(typing->objectName(), "inspector.mark.text");
+    QTest::keyClicks(typing, "Click here first");
+    EXPECT_EQ(step(0).annotations.front().text, "Click here first");
+    QTest::keyClick(typing, Qt::Key_Return);
+    EXPECT_FALSE(model->editingTextMarkID());
+
+    // Placed and left without a word (the step list takes the focus back): nothing stays behind.
+    placeText({600, 500});
+    ASSERT_EQ(step(0).annotations.size(), 2u);
+    view->stepList()->setFocus();
+    EXPECT_EQ(step(0).annotations.size(), 1u);
+    EXPECT_EQ(step(0).annotations.front().text, "Click here first");
 }
 
 TEST_F(EditorViewTest, ColumnsKeepTheirWidthsAndExportGoesToTheOwner)
