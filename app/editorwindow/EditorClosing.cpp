@@ -15,6 +15,8 @@ EditorClosing::EditorClosing(EditorModel& model, EditorAlertPresenter& alerts, A
 
 bool EditorClosing::isSavedOrSavesNow() const
 {
+    // A text mark placed and never typed into is not kept.
+    m_model.endTextEditing();
     return m_allowsCloseWithoutSaving || m_model.isSaved() || m_model.saveNow();
 }
 

@@ -70,6 +70,11 @@ TEST_F(EditorClosingTest, ASavedOrSaveableEditorClosesAtOnceAndTheCleanUpSavesOn
     EXPECT_EQ(stops, (QStringList{"share", "playback"}));
     EXPECT_EQ(events, (QStringList{"closed"}));
     EXPECT_EQ(titleOnDisk(), "Edited again");
+
+    // A text mark placed but never typed into is not stored.
+    model->addAnnotation(test::mark(AnnotationKind::text, {5, 5}, {5, 5}));
+    EXPECT_TRUE(closing->windowShouldClose());
+    EXPECT_TRUE(store.load(model->session().id).steps[0].annotations.empty());
 }
 
 // Each case closes (or quits over) an editor whose save fails, answers the alerts in turn (after
