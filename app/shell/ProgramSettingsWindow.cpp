@@ -5,6 +5,7 @@
 #include "GlobalHotKeys.h"
 #include "PermissionsService.h"
 #include "ProgramRelaunch.h"
+#include "RegionSelector.h"
 #include "common/FileViewer.h"
 #include "settingswindow/GlobalHotKeyState.h"
 #include "settingswindow/SettingsView.h"
@@ -39,6 +40,9 @@ std::unique_ptr<SettingsWindow> makeProgramSettingsWindow(AppDelegate& delegate)
         delegate.terminate();
     };
     services.revealFolder = FileViewer::reveal;
+    services.selectRegion = [](const std::optional<QRectF>& initial, std::function<void(const std::optional<QRectF>&)> done) {
+        RegionSelector::select(initial, [done = std::move(done)](std::optional<QRectF> region) { done(region); });
+    };
     return std::make_unique<SettingsWindowController>(std::move(services));
 }
 

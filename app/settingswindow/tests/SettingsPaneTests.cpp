@@ -10,6 +10,7 @@
 #include "SettingsTestSupport.h"
 #include "TestEnvironment.h"
 #include "settingswindow/BrandingSettings.h"
+#include "settingswindow/CaptureSettings.h"
 #include "settingswindow/GeneralSettings.h"
 #include "settingswindow/IntelligenceSettings.h"
 #include "settingswindow/PrivacySettings.h"
@@ -47,6 +48,62 @@ class SettingsPaneTest : public ::testing::Test {
 protected:
     test::WindowFixture fixture;
 };
+
+// --- capture
+
+TEST(CaptureSettings, TheRegionSummaryCutsWidthAndHeightToWholePoints)
+{
+    EXPECT_EQ(CaptureSettings::regionSummary(std::nullopt), text("settings.notSet"));
+    EXPECT_EQ(CaptureSettings::regionSummary(QRectF(10, 20, 800, 600)), QStringLiteral("800 × 600"));
+    EXPECT_EQ(CaptureSettings::regionSummary(QRectF(0, 0, 1280.7, 599.9)), QStringLiteral("1280 × 599"));
+}
+
+TEST_F(SettingsPaneTest, TheRegionTargetOffersTheRegionWhichTheSelectorChooses)
+{
+    std::vector<std::optional<QRectF>> asked;
+    std::function<void(const std::optional<QRectF>&)> finish;
+    CaptureSettings pane(*fixture.settings, [&](const std::optional<QRectF>& initial, auto completion) {
+        asked.push_back(initial);
+        finish = std::move(completion);
+    });
+    showPane(pane);
+    auto* summary = test::find<QVLabel>(pane, QStringLiteral("settings.capture.regionSummary"));
+    auto* target = test::find<QComboBox>(pane, QStringLiteral("settings.capture.target"));
+    EXPECT_FALSE(summary->isVisible()) << "no region row for the active window";
+
+    // Chosen in the picker: the row appears with "Not set" and the button.
+    target->setCurrentIndex(2);
+    Q_EMIT target->activated(2);
+    EXPECT_EQ(fixture.settings->defaultTarget(), CaptureTarget::region);
+    ASSERT_TRUE(summary->isVisible());
+    EXPECT_EQ(summary->text(), text("settings.notSet"));
+    auto* choose = test::find<QAbstractButton>(pane, QStringLiteral("settings.capture.chooseRegion"));
+    EXPECT_TRUE(choose->isVisible());
+    EXPECT_EQ(choose->text(), text("settings.capture.region.choose"));
+
+    // A finished selection stores the region and nothing else.
+    const CaptureMode mode = fixture.settings->defaultMode();
+    QTest::mouseClick(choose, Qt::LeftButton);
+    ASSERT_EQ(asked, std::vector<std::optional<QRectF>>{std::nullopt});
+    finish(QRectF(100, 50, 800.6, 600.2));
+    EXPECT_EQ(fixture.settings->defaultRegion(), QRectF(100, 50, 800.6, 600.2));
+    EXPECT_EQ(summary->text(), QStringLiteral("800 × 600"));
+    EXPECT_EQ(fixture.settings->defaultTarget(), CaptureTarget::region);
+    EXPECT_EQ(fixture.settings->defaultMode(), mode);
+
+    // The next selection starts from it; a cancelled one changes nothing.
+    QTest::mouseClick(choose, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked.back(), QRectF(100, 50, 800.6, 600.2));
+    finish(std::nullopt);
+    EXPECT_EQ(fixture.settings->defaultRegion(), QRectF(100, 50, 800.6, 600.2));
+
+    // Another target hides the row and keeps the region.
+    target->setCurrentIndex(1);
+    Q_EMIT target->activated(1);
+    EXPECT_FALSE(summary->isVisible());
+    EXPECT_TRUE(fixture.settings->defaultRegion().has_value());
+}
 
 // --- general: hot keys
 

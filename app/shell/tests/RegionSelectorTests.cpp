@@ -1,6 +1,14 @@
-#include "shell/RegionSelector.h"
+#include "AppSettings.h"
+#include "PreferenceStore.h"
 #include "TestEnvironment.h"
+#include "settingswindow/SettingsPresenter.h"
+#include "settingswindow/SettingsView.h"
+#include "settingswindow/SettingsWindowController.h"
+#include "shell/AppDelegate.h"
+#include "shell/ProgramSettingsWindow.h"
+#include "shell/RegionSelector.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
@@ -130,4 +138,30 @@ TEST_F(RegionSelectorTest, AnInitialRegionOffTheScreenShowsNoSelection)
     const QRectF screen = QGuiApplication::primaryScreen()->geometry();
     RegionOverlayWindow& overlay = start(QRectF(screen.right() + 500, screen.top(), 300, 200));
     EXPECT_FALSE(overlay.selection());
+}
+
+// The capture pane of the program's settings window draws the default region with the selector.
+TEST_F(RegionSelectorTest, TheSettingsWindowsChooseButtonDrawsTheDefaultRegion)
+{
+    QTemporaryDir folder;
+    PreferenceStore preferences(QStringLiteral("app.quillora.mac"), folder.path());
+    AppSettings settings(preferences);
+    settings.setDefaultTarget(CaptureTarget::region);
+    AppDelegate delegate(AppDelegate::Parts{}, settings);
+    const std::unique_ptr<SettingsWindow> made = makeProgramSettingsWindow(delegate);
+    auto* controller = dynamic_cast<SettingsWindowController*>(made.get());
+    ASSERT_TRUE(controller);
+    controller->show();
+    controller->window()->presenter().select(SettingsSection::capture);
+    QCoreApplication::processEvents();
+    auto* choose = controller->window()->findChild<QAbstractButton*>(QStringLiteral("settings.capture.chooseRegion"));
+    ASSERT_TRUE(choose) << "the capture pane offers no Choose button";
+
+    choose->click();
+    ASSERT_TRUE(RegionSelector::active());
+    RegionOverlayWindow& overlay = *RegionSelector::active()->overlays().front();
+    const QPointF origin = overlay.screenFrame().topLeft();
+    drag(overlay, QPoint(100, 80), QPoint(500, 380));
+    EXPECT_EQ(settings.defaultRegion(), QRectF(origin + QPointF(100, 80), QSizeF(400, 300)));
+    controller->window()->close();
 }
