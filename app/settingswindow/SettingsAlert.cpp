@@ -19,15 +19,22 @@ QMessageBox* open(QWidget* parent, const QString& objectName, const QString& tit
     box->setText(title);
     box->setInformativeText(message);
     auto actions = std::make_shared<std::map<QAbstractButton*, std::function<void()>>>();
+    QPushButton* accept = nullptr;
+    QPushButton* reject = nullptr;
     for (const Button& button : buttons) {
         QPushButton* added = box->addButton(button.title, button.role);
         added->setAccessibleName(button.title);
         (*actions)[added] = button.action;
-        if (button.role == QMessageBox::RejectRole)
-            box->setEscapeButton(added);
-        if (!box->defaultButton() && (button.role == QMessageBox::AcceptRole || button.role == QMessageBox::DestructiveRole))
-            box->setDefaultButton(added);
+        if (button.role == QMessageBox::RejectRole && !reject)
+            reject = added;
+        if (button.role == QMessageBox::AcceptRole && !accept)
+            accept = added;
     }
+    if (reject)
+        box->setEscapeButton(reject);
+    // Return never destroys: an alert that asks before destroying defaults to keeping.
+    if (QPushButton* safe = accept ? accept : reject)
+        box->setDefaultButton(safe);
     QObject::connect(box, &QMessageBox::buttonClicked, box, [actions](QAbstractButton* clicked) {
         const auto found = actions->find(clicked);
         if (found != actions->end() && found->second)

@@ -18,8 +18,8 @@ struct Button {
     std::function<void()> action = {};
 };
 
-// The first button with the accept or destructive role answers Return; the one with the reject
-// role answers Escape.
+// The first button with the accept role answers Return, else the one with the reject role, never a
+// destructive one; the button with the reject role answers Escape.
 QMessageBox* open(QWidget* parent, const QString& objectName, const QString& title, const QString& message,
                   const std::vector<Button>& buttons);
 

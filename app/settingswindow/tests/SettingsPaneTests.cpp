@@ -490,9 +490,16 @@ TEST_F(SettingsPaneTest, StorageMeasuresPrunesAndDeletesWhatTheRetentionFinds)
     ASSERT_TRUE(test::waitUntil([&] { return remove->isVisible() && remove->isEnabled(); }, 5s));
     EXPECT_EQ(pane.findChildren<QWidget*>(QStringLiteral("settings.storage.candidate")).size(), 2);
 
-    // Cancelled: nothing goes. Confirmed: both go, in list order.
+    // Cancelled, also by Return (the safe button is the default one): nothing goes. Confirmed: both
+    // go, in list order.
     QTest::mouseClick(remove, Qt::LeftButton);
     QMessageBox* confirmation = test::openAlert(pane, QStringLiteral("settings.storage.deleteConfirmation"));
+    ASSERT_NE(confirmation, nullptr);
+    QTest::keyClick(confirmation, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fixture.deletions.empty());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    confirmation = test::openAlert(pane, QStringLiteral("settings.storage.deleteConfirmation"));
     ASSERT_NE(confirmation, nullptr);
     test::press(*confirmation, text("common.cancel"));
     EXPECT_TRUE(fixture.deletions.empty());

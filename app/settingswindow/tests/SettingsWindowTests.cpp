@@ -134,7 +134,11 @@ TEST_F(SettingsWindowTest, SaveAndResetShowTheirOutcomeInTheStatusLine)
     QMessageBox* confirmation = test::openAlert(window, QStringLiteral("settings.resetConfirmation"));
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(confirmation->text(), QStringLiteral("Reset “General” settings?"));
-    test::press(*confirmation, QVLocalized(QStringLiteral("common.cancel")));
+    // Return keeps the settings: the safe button is the default one.
+    EXPECT_EQ(confirmation->defaultButton()->text(), QVLocalized(QStringLiteral("common.cancel")));
+    QTest::keyClick(confirmation, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(test::openAlert(window, QStringLiteral("settings.resetConfirmation")));
     EXPECT_FALSE(fixture.settings->showsMenuBarItem());
 
     QTest::mouseClick(bar.resetButton(), Qt::LeftButton);
