@@ -35,6 +35,7 @@ void ShortcutRecording::keyPressed(std::uint16_t keyCode, HotKeyModifiers modifi
         return;
     if (keyCode == KeyCode::deleteKey || keyCode == KeyCode::forwardDelete) {
         stop();
+        m_refusal.reset();
         onRecord(clearingBinding());
         return;
     }
@@ -49,6 +50,8 @@ void ShortcutRecording::keyPressed(std::uint16_t keyCode, HotKeyModifiers modifi
         m_liveModifiers = {};
         return;
     }
+    // The binding now in force was accepted: a refusal of an earlier try no longer applies.
+    m_refusal.reset();
     stop();
 }
 

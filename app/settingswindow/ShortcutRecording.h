@@ -13,7 +13,8 @@ namespace qv {
 // combination, which the owner judges. Delete and Forward Delete (whatever modifiers are held) ask
 // the owner to go back to its default binding with the clearing binding; Escape cancels; any other
 // key is a combination for the owner, who accepts it (recording ends) or refuses it (the refusal is
-// shown and recording goes on). A refusal stays shown until recording starts again.
+// shown and recording goes on). A refusal stays shown until recording starts again or a binding is
+// accepted or cleared.
 class ShortcutRecording {
 public:
     using Judge = std::function<std::optional<HotKeyRejection>(const KeyBinding&)>;

@@ -136,13 +136,13 @@ TEST_F(SettingsPaneTest, ARecordedConflictShowsTheRefusalAndKeepsTheOldBinding)
     QTest::keyClick(&elsewhere, Qt::Key_K, Qt::ShiftModifier);
     EXPECT_EQ(recorder.message(), HotKeyRejection::needsModifier().message());
 
-    // Accepted: stored, recording over; the last refusal stays until the next recording starts.
+    // Accepted: stored, recording over, and the refusal of the earlier try gone.
     QTest::keyClick(&elsewhere, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(recorder.recording().isRecording());
     EXPECT_FALSE(fixture.hotKeys.isRecording());
     EXPECT_NE(fixture.settings->binding(HotKeyAction::manualShot), before);
     EXPECT_EQ(recorder.keyCap()->text(), fixture.settings->binding(HotKeyAction::manualShot).displayString());
-    EXPECT_EQ(recorder.message(), HotKeyRejection::needsModifier().message());
+    EXPECT_TRUE(recorder.message().isEmpty());
     EXPECT_FALSE(defaultButton->isHidden());
 
     // Option-Escape cancels; Control-Delete brings the default back.
