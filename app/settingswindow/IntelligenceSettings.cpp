@@ -260,6 +260,8 @@ void IntelligenceSettings::buildPlanning()
     m_connectionStatus->label()->setWordWrap(true);
     m_connectionStatus->label()->setMaximumHeight(2 * QFontMetrics(QVFont::meta()).lineSpacing() + 2);
     testLine->addWidget(m_connectionStatus, 1);
+    // Takes the room while there is no result, so that the button stays at the start of the row.
+    testLine->addStretch(0);
     cloud->addLayout(testLine);
     connect(m_testButton, &QPushButton::clicked, m_test, &ConnectionTest::start);
 

@@ -339,12 +339,17 @@ TEST_F(IntelligencePaneTest, TheConnectionTestShowsTheAnswerOfALoopbackServer)
         fixture.settings->setIntelligenceAPIKey(QStringLiteral("sk-loopback"));
         ASSERT_TRUE(test->isEnabled());
 
+        // The button stands at the start of its row, with or without a result beside it.
+        const int left = test->x();
+        EXPECT_LT(left, 24);
         QTest::mouseClick(test, Qt::LeftButton);
         EXPECT_FALSE(test->isEnabled()) << "one test at a time";
         EXPECT_FALSE(test::find<QWidget>(*pane, QStringLiteral("settings.intelligence.testing"))->isHidden());
         auto* status = test::find<QVSymbolLabel>(*pane, QStringLiteral("settings.intelligence.connectionStatus"));
         ASSERT_TRUE(test::waitUntil([&] { return !status->text().isEmpty(); }, 10s));
         EXPECT_TRUE(status->text().startsWith(c.shown)) << status->text().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test->x(), left);
         if (c.status == 200) {
             const ConnectionTest::State& state = pane->connectionTest().state();
             EXPECT_EQ(status->text(), QVLocalized(QStringLiteral("settings.ai.connection.success"), state.latencyMilliseconds));
