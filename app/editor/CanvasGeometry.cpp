@@ -14,16 +14,20 @@ double atLeastOne(double value)
 
 } // namespace
 
-CanvasGeometry::CanvasGeometry(QSizeF viewSize, QSizeF imagePixelSize, QRectF cropRect, double inset)
+CanvasGeometry::CanvasGeometry(QSizeF viewSize, QSizeF imagePixelSize, QRectF cropRect, double inset,
+                               double pointsPerPixel)
 {
-    const double availableWidth = atLeastOne(viewSize.width() - 2 * inset);
-    const double availableHeight = atLeastOne(viewSize.height() - 2 * inset);
-    const double scale = std::min(availableWidth / atLeastOne(imagePixelSize.width()),
-                                  availableHeight / atLeastOne(imagePixelSize.height()));
-    const QSizeF size(scale * imagePixelSize.width(), scale * imagePixelSize.height());
-    m_imageRect = QRectF(QPointF((viewSize.width() - size.width()) / 2, (viewSize.height() - size.height()) / 2), size);
     const bool emptyCrop = !(cropRect.width() > 0) || !(cropRect.height() > 0);
     m_cropRect = emptyCrop ? QRectF(QPointF(0, 0), imagePixelSize) : cropRect;
+    const double availableWidth = atLeastOne(viewSize.width() - 2 * inset);
+    const double availableHeight = atLeastOne(viewSize.height() - 2 * inset);
+    double scale = std::min(availableWidth / atLeastOne(imagePixelSize.width()),
+                            availableHeight / atLeastOne(imagePixelSize.height()));
+    // The composed picture may have fewer pixels than the screenshot part it shows.
+    if (pointsPerPixel > 0 && imagePixelSize.width() > 0)
+        scale = std::min(scale, pointsPerPixel * m_cropRect.width() / imagePixelSize.width());
+    const QSizeF size(scale * imagePixelSize.width(), scale * imagePixelSize.height());
+    m_imageRect = QRectF(QPointF((viewSize.width() - size.width()) / 2, (viewSize.height() - size.height()) / 2), size);
 }
 
 double CanvasGeometry::pixelsPerPoint() const

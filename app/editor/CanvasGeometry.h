@@ -13,10 +13,13 @@ class CanvasGeometry {
 public:
     static constexpr double defaultInset = 24;
 
-    // The picture of `imagePixelSize` is fitted inside the view less the inset on every side
-    // (enlarged too, when smaller) and centred in the whole view; it shows `cropRect` of the
-    // screenshot, or the whole picture when that rectangle is empty.
-    CanvasGeometry(QSizeF viewSize, QSizeF imagePixelSize, QRectF cropRect, double inset = defaultInset);
+    // The picture of `imagePixelSize` is fitted inside the view less the inset on every side and
+    // centred in the whole view; it shows `cropRect` of the screenshot, or the whole picture when
+    // that rectangle is empty. A small picture is not enlarged past `pointsPerPixel` view points to
+    // a screenshot pixel (one device pixel to a screenshot pixel where the canvas passes its
+    // device pixel ratio): an enlarged screenshot only looks soft.
+    CanvasGeometry(QSizeF viewSize, QSizeF imagePixelSize, QRectF cropRect, double inset = defaultInset,
+                   double pointsPerPixel = 1);
 
     QRectF imageRect() const { return m_imageRect; } // view points
     QRectF cropRect() const { return m_cropRect; }   // screenshot pixels

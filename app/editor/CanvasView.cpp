@@ -111,7 +111,8 @@ std::optional<CanvasGeometry> CanvasView::canvasGeometry() const
     const QImage& picture = m_model.canvasImage();
     if (picture.isNull())
         return std::nullopt;
-    return CanvasGeometry(QSizeF(size()), QSizeF(picture.size()), m_model.canvasCropRect());
+    return CanvasGeometry(QSizeF(size()), QSizeF(picture.size()), m_model.canvasCropRect(),
+                          CanvasGeometry::defaultInset, 1 / devicePixelRatioF());
 }
 
 void CanvasView::updatePlaceholder()

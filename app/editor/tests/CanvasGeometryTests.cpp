@@ -20,9 +20,18 @@ TEST(CanvasGeometry, FitsThePictureInsideTheInsetAndCentresIt)
     expectRect(geometry.cropRect(), QRectF(0, 0, 1920, 1080)); // an empty crop shows everything
     EXPECT_NEAR(geometry.pixelsPerPoint(), 1920.0 / 952, 1e-12);
 
-    // A small picture is enlarged to fit.
+    // A small picture or a small crop is shown at its own size, centred, never enlarged; with two
+    // device pixels to a point, at one screenshot pixel to a device pixel.
     const CanvasGeometry small(QSizeF(1000, 800), QSizeF(200, 100), QRectF());
-    EXPECT_NEAR(small.imageRect().width(), 200 * 4.76, 1e-9);
+    expectRect(small.imageRect(), QRectF(400, 350, 200, 100));
+    EXPECT_EQ(small.pixelsPerPoint(), 1);
+    const CanvasGeometry crop(QSizeF(1000, 800), QSizeF(300, 150), QRectF(500, 400, 300, 150));
+    expectRect(crop.imageRect(), QRectF(350, 325, 300, 150));
+    const CanvasGeometry sharp(QSizeF(1000, 800), QSizeF(300, 150), QRectF(500, 400, 300, 150), 24, 0.5);
+    EXPECT_EQ(sharp.imageRect().size(), QSizeF(150, 75));
+    // A composed picture of fewer pixels than its crop may still grow to the crop's size.
+    const CanvasGeometry reduced(QSizeF(1000, 800), QSizeF(150, 75), QRectF(0, 0, 300, 150));
+    EXPECT_EQ(reduced.imageRect().size(), QSizeF(300, 150));
 }
 
 TEST(CanvasGeometry, StaysFiniteInAViewNarrowerThanItsInsets)
