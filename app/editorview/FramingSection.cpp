@@ -63,8 +63,10 @@ FramingSection::FramingSection(EditorModel& model, QWidget* parent)
     manual->setContentsMargins(0, 0, 0, 0);
     auto* manualTexts = new QVBoxLayout;
     manualTexts->setSpacing(1);
-    manualTexts->addWidget(
-        new QVLabel(QVLocalized("editor.framing.manual"), QVFont::text(12, QFont::Medium), QVColor::accentText));
+    // A plain fact, not a warning: in the text colour, not the accent's red.
+    auto* manualTitle = new QVLabel(QVLocalized("editor.framing.manual"), QVFont::text(12, QFont::Medium), QVColor::text);
+    manualTitle->setObjectName(QStringLiteral("inspector.framing.manual"));
+    manualTexts->addWidget(manualTitle);
     m_cropSize = new QVLabel(QString(), QVFont::meta(), QVColor::textMuted);
     m_cropSize->setObjectName(QStringLiteral("inspector.framing.cropSize"));
     manualTexts->addWidget(m_cropSize);

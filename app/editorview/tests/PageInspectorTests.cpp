@@ -127,6 +127,9 @@ TEST_F(PageInspectorTest, FramingControlsSwitchBetweenTightnessAndTheManualCrop)
     EXPECT_TRUE(shown("inspector.framing.reset"));
     EXPECT_FALSE(shown("inspector.framing.tightness"));
     EXPECT_EQ(find<QLabel>("inspector.framing.cropSize")->text(), QVLocalized("editor.framing.pixels", 640, 360));
+    // Said in the text's colour: red would read as an error.
+    EXPECT_EQ(find<QVLabel>("inspector.framing.manual")->color().resolve(find("inspector.framing.manual")),
+              QVColor::text.resolve(find("inspector.framing.manual")));
 
     QTest::mouseClick(find("inspector.framing.switch"), Qt::LeftButton);
     EXPECT_FALSE(step(0).isFramed);
