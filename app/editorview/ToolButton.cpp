@@ -2,6 +2,8 @@
 
 #include "QVToolTipBubble.h"
 
+#include <QEvent>
+
 namespace qv {
 
 ToolButton::ToolButton(ToolButtonContent content, ToolTipAlignment alignment, QWidget* parent)
@@ -29,6 +31,16 @@ void ToolButton::setSelected(bool selected)
         setChecked(selected);
     else
         setHighlighted(selected);
+}
+
+bool ToolButton::event(QEvent* event)
+{
+    // The bubble already names the tool and its key; the desktop's help tag would cover it.
+    if (event->type() == QEvent::ToolTip && m_bubble && m_bubble->isVisible()) {
+        event->accept();
+        return true;
+    }
+    return QVSymbolButton::event(event);
 }
 
 void ToolButton::enterEvent(QEnterEvent* event)

@@ -31,6 +31,7 @@ public:
     static constexpr int bubbleOffset = 36;
 
 protected:
+    bool event(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

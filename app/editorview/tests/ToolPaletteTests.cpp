@@ -6,6 +6,7 @@
 #include "editorview/ToolPalette.h"
 
 #include <QTest>
+#include <QToolTip>
 
 namespace qv {
 namespace {
@@ -109,6 +110,10 @@ TEST_F(ToolPaletteTest, RestingOnAButtonShowsItsBubbleBesideItOverWhatLiesThere)
     const QPoint origin = rectangle->mapTo(window.get(), QPoint(0, 0));
     EXPECT_EQ(bubble->x(), origin.x() + ToolButton::bubbleOffset);
     EXPECT_NEAR(bubble->geometry().center().y(), rectangle->mapTo(window.get(), rectangle->rect().center()).y(), 1);
+    // The desktop's help tag stays away while the bubble shows: it would cover the description.
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), rectangle->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(rectangle, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
 
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(rectangle, &leave);
