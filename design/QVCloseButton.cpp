@@ -1,6 +1,7 @@
 #include "QVCloseButton.h"
 
 #include "QVColor.h"
+#include "QVEscapeKey.h"
 #include "QVFocusMark.h"
 #include "QVLengths.h"
 #include "QVMotion.h"
@@ -8,7 +9,6 @@
 #include "QVSymbol.h"
 
 #include <QPainter>
-#include <QShortcut>
 
 namespace qv {
 namespace {
@@ -25,13 +25,7 @@ QVCloseButton::QVCloseButton(const QString& accessibilityLabel, QWidget* parent)
     setFixedSize(int(side), int(side));
     setToolTip(accessibilityLabel);
     setAccessibleName(accessibilityLabel);
-    // The platform's cancel action, wherever the pointer and the focus are in the window.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (isEnabled() && isVisible())
-            click();
-    });
+    QVEscapeKey::clicks(this);
 }
 
 QSize QVCloseButton::sizeHint() const

@@ -4,6 +4,7 @@
 #include "QVButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
+#include "QVEscapeKey.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -108,10 +108,7 @@ void RecordingPlaybackViewController::buildContent()
     auto* close = new QVButton(QVLocalized("recording.close"), QVSecondaryButtonStyle{}, m_bar);
     close->setObjectName(QStringLiteral("closePlayback"));
     connect(close, &QPushButton::clicked, this, &RecordingPlaybackViewController::closePlayback);
-    // Escape presses Close wherever the focus is in the window.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), close);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, close, &QPushButton::click);
+    QVEscapeKey::clicks(close);
     header->addWidget(close);
     stack->addLayout(header);
 

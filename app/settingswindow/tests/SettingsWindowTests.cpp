@@ -15,6 +15,7 @@
 #include "settingswindow/SettingsView.h"
 #include "settingswindow/SettingsWindowController.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -188,6 +189,33 @@ TEST_F(SettingsWindowTest, AKeyLeftInItsFieldIsStoredWhenTheAuthorMovesToAnother
     QTest::mouseClick(test::find<QVSidebarRow>(window, QStringLiteral("settings.sidebar.privacy")), Qt::LeftButton);
     EXPECT_EQ(window.presenter().selection(), SettingsSection::privacy);
     EXPECT_EQ(fixture.keyring->key, QStringLiteral("sk-typed-0002"));
+}
+
+TEST_F(SettingsWindowTest, EscapeClosesAnOpenDropDownAloneAndThenTheWindow)
+{
+    SettingsWindowController controller(fixture.services());
+    controller.show();
+    QPointer<SettingsView> window = controller.window();
+    ASSERT_TRUE(window);
+    window->presenter().select(SettingsSection::capture);
+    window->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }));
+    auto* menu = window->findChild<QComboBox*>();
+    ASSERT_TRUE(menu);
+    menu->setFocus();
+    menu->showPopup();
+    ASSERT_TRUE(test::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->presenter().selection(), SettingsSection::capture);
+
+    // With nothing open, Escape closes the window from wherever the focus is in it.
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
 }
 
 } // namespace
