@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVariantAnimation>
 
 namespace qv {
@@ -79,9 +80,19 @@ OnboardingView::OnboardingView(Services services, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_pageArea = new QHBoxLayout;
+    // A screen smaller than the wizard scrolls the page; the footer and its buttons stay in view.
+    auto* pageScroll = new QScrollArea;
+    pageScroll->setObjectName(QStringLiteral("onboarding.pageScroll"));
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setWidgetResizable(true);
+    auto* pageHolder = new QWidget;
+    m_pageArea = new QHBoxLayout(pageHolder);
     m_pageArea->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_pageArea, 1);
+    pageScroll->setWidget(pageHolder);
+    // The window's own background shows through.
+    pageHolder->setAutoFillBackground(false);
+    pageScroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(pageScroll, 1);
     auto* divider = new QWidget;
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
@@ -142,6 +153,14 @@ OnboardingView::OnboardingView(Services services, QWidget* parent)
 }
 
 OnboardingView::~OnboardingView() = default;
+
+QRect OnboardingView::placement(const QRect& available, const QMargins& frame)
+{
+    const QRect inside = available.marginsRemoved(frame);
+    QRect content(QPoint(), windowSize.boundedTo(inside.size()));
+    content.moveCenter(inside.center());
+    return content;
+}
 
 void OnboardingView::showPage(OnboardingPage page)
 {

@@ -17,7 +17,8 @@ class OnboardingNavigation;
 class PermissionsService;
 class QVButton;
 
-// The first-run wizard's window: 1280 by 800 points, always in the dark look, with the current
+// The first-run wizard's window: 1280 by 800 points where the screen has room, smaller where it has
+// not (the page then scrolls, the footer stays in view), always in the dark look, with the current
 // page above a footer of Back, the page dots and Next (Start on the last page, which finishes).
 // Return presses the forward button. Whenever the program becomes active again the permissions
 // are read afresh, so that rows follow what the user changed elsewhere.
@@ -26,6 +27,11 @@ class OnboardingView : public QWidget {
 
 public:
     static constexpr QSize windowSize{1280, 800};
+
+    // Where the window goes on a screen whose free area is `available`, given the window manager's
+    // frame around it: its full size where that fits, smaller where it does not, centred, with the
+    // frame inside the free area.
+    static QRect placement(const QRect& available, const QMargins& frame);
 
     struct Services {
         AppSettings* settings = nullptr;

@@ -7,8 +7,14 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace qv {
+namespace {
+
+constexpr int assumedTitleBarHeight = 40;
+
+} // namespace
 
 OnboardingWindowController::OnboardingWindowController(Services services, QObject* parent)
     : QObject(parent)
@@ -51,9 +57,15 @@ void OnboardingWindowController::show(OnboardingPage startingAt)
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen) {
-            QRect frame(QPoint(), m_window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->move(frame.topLeft());
+            // The window manager's frame, where the platform knows it before the first showing;
+            // else room is kept for a title bar.
+            m_window->winId();
+            QMargins frame = m_window->windowHandle()->frameMargins();
+            if (frame.isNull())
+                frame = QMargins(0, assumedTitleBarHeight, 0, 0);
+            const QRect place = OnboardingView::placement(screen->availableGeometry(), frame);
+            m_window->setFixedSize(place.size());
+            m_window->move(place.topLeft() - QPoint(frame.left(), frame.top()));
         }
     }
     m_window->show();

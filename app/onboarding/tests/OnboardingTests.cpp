@@ -15,6 +15,10 @@
 #include "onboarding/OnboardingWindowController.h"
 
 #include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -105,7 +109,6 @@ TEST_F(OnboardingTest, TheWalkEndsWithOneFinishWhateverEndsIt)
     wizard.show(OnboardingPage::welcome);
     QPointer<OnboardingView> window = wizard.window();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->size(), OnboardingView::windowSize);
     EXPECT_FALSE(window->backButton()->isEnabled());
     EXPECT_EQ(window->forwardButton()->text(), text("onboarding.next"));
 
@@ -246,6 +249,60 @@ TEST_F(OnboardingTest, AModeCardStoresTheDefaultMode)
     EXPECT_EQ(recording->accessibleDescription(), text("onboarding.mode.selected"));
 }
 
+TEST(OnboardingPlacement, TheWindowFitsTheFreeAreaOfItsScreen)
+{
+    struct Row {
+        QRect available;
+        QMargins frame;
+        QSize size;
+    };
+    const std::vector<Row> table{
+        // Room to spare: the full size, centred below the top panel.
+        {QRect(0, 32, 1920, 1048), QMargins(0, 37, 0, 0), QSize(1280, 800)},
+        // A 1366 by 768 laptop with a bottom panel: the title bar and the footer stay on screen.
+        {QRect(0, 0, 1366, 738), QMargins(1, 37, 1, 1), QSize(1280, 700)},
+        // A small second screen to the right of the first.
+        {QRect(1920, 0, 1024, 600), QMargins(), QSize(1024, 600)},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.available.width());
+        const QRect place = OnboardingView::placement(row.available, row.frame);
+        EXPECT_EQ(place.size(), row.size);
+        EXPECT_TRUE(row.available.contains(place.marginsAdded(row.frame)));
+        const QRect inside = row.available.marginsRemoved(row.frame);
+        EXPECT_LE(std::abs(place.center().x() - inside.center().x()), 1);
+        EXPECT_LE(std::abs(place.center().y() - inside.center().y()), 1);
+    }
+}
+
+TEST_F(OnboardingTest, OnASmallScreenThePageScrollsAndTheButtonsStayInView)
+{
+    // The test screen is 800 by 600.
+    QVMotion::setEnabled(false);
+    OnboardingWindowController& wizard = controller();
+    wizard.show(OnboardingPage::welcome);
+    OnboardingView* window = wizard.window();
+    ASSERT_TRUE(window);
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                           << frame.height() << " in " << available.width() << "x" << available.height();
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("onboarding.pageScroll"));
+    ASSERT_TRUE(scroll);
+    for (OnboardingPage page : {OnboardingPage::welcome, OnboardingPage::permissions, OnboardingPage::captureMode}) {
+        SCOPED_TRACE(int(page));
+        wizard.show(page);
+        window->layout()->activate();
+        QCoreApplication::processEvents();
+        for (QWidget* button : {static_cast<QWidget*>(window->forwardButton()), static_cast<QWidget*>(window->backButton())})
+            EXPECT_TRUE(window->rect().contains(QRect(button->mapTo(window, QPoint()), button->size())));
+        // The whole height of the page can be scrolled into view.
+        EXPECT_GE(scroll->viewport()->height() + scroll->verticalScrollBar()->maximum(),
+                  window->page()->minimumSizeHint().height());
+    }
+    QVMotion::setEnabled(true);
+}
+
 TEST_F(OnboardingTest, EveryPageInTheGallery)
 {
     // Pictures of the pages at rest, not halfway through their transitions.
@@ -257,12 +314,19 @@ TEST_F(OnboardingTest, EveryPageInTheGallery)
         {OnboardingPage::edit, QStringLiteral("edit")},         {OnboardingPage::permissions, QStringLiteral("permissions")},
         {OnboardingPage::captureMode, QStringLiteral("mode")},
     };
+    // At its full size, as on a screen with room for it (the test screen has none).
+    wizard.window()->setFixedSize(OnboardingView::windowSize);
     for (const auto& [page, name] : pages) {
         wizard.show(page);
         const test::GalleryPictures pictures =
             test::renderToGallery(*wizard.window(), OnboardingView::windowSize, QStringLiteral("onboarding-") + name);
         EXPECT_FALSE(pictures.dark.isNull());
     }
+    // On a 1366 by 768 screen.
+    const QSize laptop = OnboardingView::placement(QRect(0, 0, 1366, 738), QMargins(0, 37, 0, 0)).size();
+    wizard.window()->setFixedSize(laptop);
+    wizard.show(OnboardingPage::permissions);
+    test::renderToGallery(*wizard.window(), laptop, QStringLiteral("onboarding-permissions-1366x768"));
     QVMotion::setEnabled(true);
 }
 
