@@ -127,7 +127,7 @@ constexpr std::pair<const char*, const char*> symbolTable[] = {
     {"rectangle.split.2x1", "view-dual-symbolic"},
     {"rectangle.stack", "view-paged-symbolic"},
     {"safari", "web-browser-symbolic"},
-    {"seal", "preferences-desktop-appearance-symbolic"},
+    {"seal", "seal-symbolic"},
     {"sparkles", "sparkles-symbolic"},
     {"sparkles.rectangle.stack.fill", "sparkles-symbolic"},
     {"square.and.arrow.down", "document-save-symbolic"},
@@ -193,6 +193,23 @@ QString ownGlyphPath(const QString& iconName)
     return QStringLiteral(":/qv/symbols/") + iconName + QStringLiteral(".svg");
 }
 
+// Whether the theme's icon draws a shape. Qt's SVG renderer skips masks and filters, so an icon
+// built from them comes out as a box of one colour; it counts as missing.
+bool themeIconDraws(const QString& iconName)
+{
+    static QHash<QString, bool> known;
+    const auto found = known.constFind(iconName);
+    if (found != known.constEnd())
+        return *found;
+    const QImage picture = QIcon::fromTheme(iconName).pixmap(QSize(32, 32)).toImage();
+    bool draws = false;
+    for (int y = 0; y < picture.height() && !draws; ++y)
+        for (int x = 0; x < picture.width() && !draws; ++x)
+            draws = qAlpha(picture.pixel(x, y)) != qAlpha(picture.pixel(0, 0));
+    known.insert(iconName, draws);
+    return draws;
+}
+
 } // namespace
 
 QString iconName(const QString& symbol)
@@ -214,7 +231,7 @@ Source source(const QString& symbol)
     const QString name = iconName(symbol);
     if (name.isEmpty())
         return Source::placeholder;
-    if (QIcon::hasThemeIcon(name))
+    if (QIcon::hasThemeIcon(name) && themeIconDraws(name))
         return Source::iconTheme;
     return QFile::exists(ownGlyphPath(name)) ? Source::ownGlyph : Source::placeholder;
 }

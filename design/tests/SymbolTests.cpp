@@ -17,13 +17,25 @@ int inkedPixels(const QImage& picture)
     return count;
 }
 
+// An empty picture, or a box of one colour (what an icon Qt cannot draw comes out as).
+bool oneColour(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != picture.pixel(0, 0))
+                return false;
+    return true;
+}
+
 TEST(Symbols, EverySymbolOfTheTableHasAPicture)
 {
     const QStringList symbols = QVSymbol::symbols();
     ASSERT_FALSE(symbols.isEmpty());
     for (const QString& symbol : symbols) {
         EXPECT_NE(QVSymbol::source(symbol), QVSymbol::Source::placeholder) << symbol.toStdString();
-        EXPECT_GT(inkedPixels(QVSymbol::pixmap(symbol, 16, Qt::red, 1).toImage()), 6) << symbol.toStdString();
+        const QImage picture = QVSymbol::pixmap(symbol, 16, Qt::red, 1).toImage();
+        EXPECT_GT(inkedPixels(picture), 6) << symbol.toStdString();
+        EXPECT_FALSE(oneColour(picture)) << symbol.toStdString();
     }
     EXPECT_EQ(QVSymbol::iconName(QStringLiteral("xmark")), QStringLiteral("window-close-symbolic"));
     // Offscreen there is no desktop icon theme: the installed Adwaita theme stands in.
