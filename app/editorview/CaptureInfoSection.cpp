@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -34,7 +36,6 @@ CaptureInfoSection::CaptureInfoSection(QWidget* parent) : QWidget(parent)
         row->setSpacing(12);
         m_rows[i].label = new QVLabel(QString(), QVFont::meta(), QVColor::textMuted);
         m_rows[i].label->setFixedWidth(labelWidth);
-        m_rows[i].label->setWordWrap(true);
         m_rows[i].value = new QVLabel(QString(), QVFont::meta(), QVColor::textSecondary);
         m_rows[i].value->setObjectName(QLatin1String(rowNames[i]));
         m_rows[i].value->setWordWrap(true);
@@ -49,12 +50,17 @@ CaptureInfoSection::CaptureInfoSection(QWidget* parent) : QWidget(parent)
 
 void CaptureInfoSection::setRows(const std::vector<CaptureInfoRow>& rows)
 {
+    // The label column is as wide as its longest label, so that no label breaks inside a word.
+    int width = labelWidth;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const CaptureInfoRow shown = i < rows.size() ? rows[i] : CaptureInfoRow{};
         m_rows[i].label->setText(shown.label);
         m_rows[i].value->setText(shown.value);
         m_rows[i].value->setAccessibleDescription(shown.label);
+        width = std::max(width, m_rows[i].label->sizeHint().width());
     }
+    for (const InfoRow& row : m_rows)
+        row.label->setFixedWidth(width);
 }
 
 } // namespace qv

@@ -15,11 +15,13 @@
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -57,10 +59,17 @@ protected:
     }
 };
 
-void applyWidths(QWidget* column, EditorView::ColumnWidths widths)
+void applyWidths(QWidget* column, EditorView::ColumnWidths widths, int extra = 0)
 {
-    column->setMinimumWidth(widths.minimum);
-    column->setMaximumWidth(widths.maximum);
+    column->setMinimumWidth(widths.minimum + extra);
+    column->setMaximumWidth(widths.maximum + extra);
+}
+
+// The inspector's widths are those of its content; its scroll bar, which takes room of its own here,
+// comes on top, so that no inspector text is cut for it.
+int inspectorScrollBarWidth()
+{
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 std::optional<QUuid> firstSelected(const EditorModel& model)
@@ -93,7 +102,7 @@ EditorView::EditorView(EditorModel& model, std::function<void(std::optional<doub
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setStretchFactor(2, 0);
-    m_splitter->setSizes({stepListWidths.ideal, canvasWidths.ideal, inspectorWidths.ideal});
+    m_splitter->setSizes({stepListWidths.ideal, canvasWidths.ideal, inspectorWidths.ideal + inspectorScrollBarWidth()});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -166,7 +175,7 @@ QWidget* EditorView::buildInspectorColumn()
 {
     auto* column = new Filled(QVColor::card);
     column->setObjectName(QStringLiteral("editor.inspectorColumn"));
-    applyWidths(column, inspectorWidths);
+    applyWidths(column, inspectorWidths, inspectorScrollBarWidth());
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -121,6 +123,12 @@ LibrarySidebar::LibrarySidebar(LibraryPresenter& presenter, QWidget* parent)
     refreshRows();
     refreshCaptureStatus();
     refreshAppMenu();
+}
+
+QSize LibrarySidebar::sizeHint() const
+{
+    const QSize content = QWidget::sizeHint();
+    return {std::clamp(content.width(), idealWidth, maximumWidth()), content.height()};
 }
 
 QVSidebarRow* LibrarySidebar::row(const SidebarItem& item) const

@@ -42,6 +42,9 @@ public:
     bool isCaptureDotActive() const;
     // Opens the delete-tag menu of a tag row (as a right click does) and returns it.
     QMenu* tagMenu(const QString& tag);
+    // 200 points wide, or as wide as the rows' whole titles need, up to the widest the sidebar gets.
+    QSize sizeHint() const override;
+    static constexpr int idealWidth = 200;
 
 private:
     struct Row {

@@ -23,7 +23,7 @@ LibraryView::LibraryView(LibraryPresenter& presenter, QWidget* parent)
     addWidget(m_detail);
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
-    setSizes({200, 1080});
+    setSizes({m_sidebar->sizeHint().width(), 1080});
     connect(&m_presenter, &LibraryPresenter::exampleInstallErrorChanged, this, &LibraryView::showExampleInstallError);
 }
 

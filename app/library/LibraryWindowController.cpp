@@ -14,10 +14,13 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QAbstractButton>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -115,8 +118,12 @@ QAction* LibraryWindowController::makeSearchItem()
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(placeholder);
     field->setClearButtonEnabled(true);
-    field->setFixedWidth(200);
     QAction* glass = field->addAction(QIcon(), QLineEdit::LeadingPosition);
+    // 200 points, or wider where the placeholder needs it. Qt sizes a line edit for 17 "x"s plus its
+    // margins, the magnifying glass and the clear button: what is not the 17 "x"s is the room they take.
+    const QFontMetrics metrics = field->fontMetrics();
+    const int room = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    field->setFixedWidth(std::max(200, metrics.horizontalAdvance(placeholder) + room));
     QVSymbol::followLook(field, [field, glass] {
         glass->setIcon(QVSymbol::icon(QStringLiteral("magnifyingglass"), 12, QVColor::textMuted, field));
     });

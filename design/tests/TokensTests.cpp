@@ -1,7 +1,10 @@
 #include "QVColor.h"
 #include "QVFont.h"
+#include "QVProportionalFace.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,20 @@ TEST(DesignTokens, FontsAreSizedInDeviceIndependentPixels)
     EXPECT_EQ(QVFont::itemTitle(), QVFont::button());
     EXPECT_EQ(QVFont::sectionLabel().weight(), QFont::DemiBold);
     EXPECT_EQ(QVFont::nav().weight(), QFont::Normal);
+}
+
+TEST(DesignTokens, AFaceWithLettersOfOneWidthGivesWayToAProportionalOne)
+{
+    // The Japanese default face of many systems; the program's dependencies install it.
+    const QFont gothic(QStringLiteral("IPAGothic"));
+    if (!QFontDatabase::writingSystems(QFontInfo(gothic).family()).contains(QFontDatabase::Japanese))
+        GTEST_SKIP() << "IPAGothic is not installed";
+    const QFont chosen = QVFont::proportional(gothic);
+    const QFontMetricsF metrics(chosen);
+    EXPECT_NE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('M')));
+    EXPECT_TRUE(QFontDatabase::writingSystems(QFontInfo(chosen).family()).contains(QFontDatabase::Japanese));
+    const QFont sans(QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(QVFont::proportional(sans), sans);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The inspectors in the editor view's inspector column.
+#include "CutTexts.h"
+#include "Gallery.h"
 #include "InspectorTestSupport.h"
+#include "QVLocalization.h"
 #include "QVSegmentedControl.h"
+#include "TestEnvironment.h"
 #include "editorview/EditorView.h"
 
 #include <QAbstractButton>
@@ -44,6 +48,33 @@ TEST_F(EditorViewInspectorsTest, ThePageAndObjectTabsHoldTheInspectorsAndOnlyThe
     QTest::mouseClick(view->inspectorTabPicker()->segment(1), Qt::LeftButton);
     EXPECT_TRUE(view->objectInspectorHost()->findChild<QWidget*>(QStringLiteral("inspector.newMarkStyle"))->isVisible());
     EXPECT_LT(pages->sizeHint().height(), pageHeight); // no room kept for the hidden page inspector
+}
+
+TEST_F(EditorViewInspectorsTest, TheInspectorsShowTheirWholeTextsAtTheDefaultSizeInEveryLanguage)
+{
+    for (const QString& language : QVLocalization::languages()) {
+        SCOPED_TRACE(language.toStdString());
+        storeLanguageChoice(language);
+        QVLocalization::reload();
+        view.reset();
+        CaptureStep marked = clickStep("Open the menu");
+        marked.annotations = {mark(AnnotationKind::redaction, {0, 0}, {40, 20}, true)};
+        openSteps({marked});
+        view = std::make_unique<EditorView>(*model, std::function<void(std::optional<double>)>{},
+                                            std::function<void()>{});
+        view->resize(1280, 760);
+        view->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cutTexts(*view->pageInspectorHost()), QStringList());
+
+        model->setSelectedAnnotationID(marked.annotations[0].id);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view->objectInspectorHost()->isVisible());
+        EXPECT_EQ(cutTexts(*view->objectInspectorHost()), QStringList());
+        renderToGallery(*view, QSize(1280, 760), QStringLiteral("editor-redaction-") + language);
+    }
+    storeLanguageChoice(QStringLiteral("en"));
+    QVLocalization::reload();
 }
 
 } // namespace

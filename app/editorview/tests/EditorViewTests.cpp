@@ -12,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 
@@ -168,9 +170,13 @@ TEST_F(EditorViewTest, ColumnsKeepTheirWidthsAndExportGoesToTheOwner)
     const QList<int> sizes = view->splitter()->sizes();
     ASSERT_EQ(sizes.size(), 3);
     EXPECT_EQ(sizes[0], EditorView::stepListWidths.ideal);
-    EXPECT_EQ(sizes[2], EditorView::inspectorWidths.ideal);
     EXPECT_EQ(view->splitter()->widget(0)->maximumWidth(), EditorView::stepListWidths.maximum);
-    EXPECT_EQ(view->splitter()->widget(2)->minimumWidth(), EditorView::inspectorWidths.minimum);
+    // The inspector's widths are its content's; the scroll bar comes on top.
+    const auto* inspector = view->findChild<QScrollArea*>(QStringLiteral("editor.inspector"));
+    ASSERT_TRUE(inspector);
+    const int bar = inspector->verticalScrollBar()->width();
+    EXPECT_EQ(inspector->viewport()->width(), EditorView::inspectorWidths.ideal);
+    EXPECT_EQ(view->splitter()->widget(2)->minimumWidth() - bar, EditorView::inspectorWidths.minimum);
     EXPECT_EQ(view->toolPalette()->width(), ToolPalette::columnWidth);
 
     view->resize(900, 560); // the window's smallest

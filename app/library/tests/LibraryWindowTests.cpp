@@ -10,7 +10,10 @@
 #include "library/SessionListRow.h"
 #include "LibraryTestSupport.h"
 
+#include "CutTexts.h"
+#include "Gallery.h"
 #include "QVDesignSystem.h"
+#include "QVLocalization.h"
 #include "TestEnvironment.h"
 
 #include <QDialog>
@@ -76,6 +79,9 @@ protected:
         fixture.folder.addMany(sessions);
     }
 
+    // Lets go of the window; the next controller() makes a new one.
+    void closeWindow() { m_controller.reset(); }
+
 private:
     std::unique_ptr<LibraryWindowController> m_controller;
 };
@@ -98,6 +104,33 @@ TEST_F(LibraryWindowTest, ShowMakesOneWindowOfItsSizeWithSearchBeforeNewCapture)
     EXPECT_EQ(items[2]->objectName(), "app.quillora.newCapture");
     EXPECT_GE(controller().newCaptureButton()->width(), 92);
     EXPECT_EQ(controller().searchField()->placeholderText(), "Search guides, tags, steps");
+}
+
+TEST_F(LibraryWindowTest, TheSidebarAndTheSearchFieldShowTheirWholeTextsInEveryLanguage)
+{
+    for (const QString& language : QVLocalization::languages()) {
+        SCOPED_TRACE(language.toStdString());
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        closeWindow();
+        controller().show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::cutTexts(sidebar()), QStringList());
+
+        // The placeholder fits when its text, typed in, needs no scrolling.
+        QLineEdit* field = controller().searchField();
+        const QString placeholder = field->placeholderText();
+        const auto cursorAt = [field] { return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+        field->setText(placeholder);
+        field->home(false);
+        const int start = cursorAt();
+        field->end(false);
+        EXPECT_GE(cursorAt() - start, field->fontMetrics().horizontalAdvance(placeholder) - 1);
+        field->clear();
+        test::renderToGallery(*controller().window(), QSize(1280, 800), QStringLiteral("library-") + language);
+    }
+    test::storeLanguageChoice(QStringLiteral("en"));
+    QVLocalization::reload();
 }
 
 TEST_F(LibraryWindowTest, ALostSearchItemComesBackBeforeNewCaptureAndDuplicatesGo)
