@@ -39,7 +39,7 @@ CaptureStep capturedStep(int ordinal, const QDateTime& start)
         .title = QStringLiteral("Click “Control %1”").arg(control),
     };
     if (kind == ActionKind::shortcut)
-        step.keyboardShortcut = ordinal % 2 ? QStringLiteral("⌃S") : QStringLiteral("⌃⇧P");
+        step.keyboardShortcut = ordinal % 2 ? QStringLiteral("Ctrl+S") : QStringLiteral("Ctrl+Shift+P");
     if (kind == ActionKind::typing)
         step.typingIntent = TypingIntent::text;
     if (kind == ActionKind::scroll)

@@ -2,9 +2,12 @@
 
 #include "AXRoles.h"
 #include "KeyCodes.h"
+#include "KeyCombination.h"
 #include "QVLocalized.h"
 
 #include <QHash>
+
+#include <utility>
 
 namespace qv::StepTitler {
 
@@ -30,29 +33,6 @@ QString verb(const ActionTarget& target)
         return QVLocalized("title.verb.open");
     const char* key = target.role ? verbs.value(*target.role, nullptr) : nullptr;
     return QVLocalized(QString::fromLatin1(key ? key : QVKey("title.verb.click")));
-}
-
-// Names of keys that no layout translates well, by virtual key code; built once, so the name of
-// Space keeps the language the program started with.
-const QHash<quint16, QString>& specialKeys()
-{
-    static const QHash<quint16, QString> names = [] {
-        QHash<quint16, QString> table{
-            {KeyCode::returnKey, QStringLiteral("\u21A9")}, {KeyCode::tab, QStringLiteral("\u21E5")},
-            {KeyCode::space, QVLocalized("title.key.space")}, {KeyCode::deleteKey, QStringLiteral("\u232B")},
-            {KeyCode::escape, QStringLiteral("esc")},       {KeyCode::forwardDelete, QStringLiteral("\u2326")},
-            {KeyCode::home, QStringLiteral("\u2196")},      {KeyCode::end, QStringLiteral("\u2198")},
-            {KeyCode::pageUp, QStringLiteral("\u21DE")},    {KeyCode::pageDown, QStringLiteral("\u21DF")},
-            {KeyCode::leftArrow, QStringLiteral("\u2190")}, {KeyCode::rightArrow, QStringLiteral("\u2192")},
-            {KeyCode::upArrow, QStringLiteral("\u2191")},   {KeyCode::downArrow, QStringLiteral("\u2193")},
-            // Keypad Enter translates to a control character; it gets the keypad Enter symbol.
-            {KeyCode::keypadEnter, QStringLiteral("\u2324")},
-        };
-        for (int i = 0; i < 20; ++i)
-            table.insert(KeyCode::functionKeys[i], QStringLiteral("F") + QString::number(i + 1));
-        return table;
-    }();
-    return names;
 }
 
 // What the layout types for the key, when it is something to show: control characters are not.
@@ -128,8 +108,8 @@ QString title(ActionKind kind, const ActionTarget& target, std::optional<TypingI
 
 QString keyName(quint16 keyCode, const KeyboardLayout& layout)
 {
-    if (const auto special = specialKeys().constFind(keyCode); special != specialKeys().cend())
-        return *special;
+    if (auto named = KeyCombination::namedKey(keyCode))
+        return *named;
     if (const auto text = translate(keyCode, layout))
         return text->toUpper();
     return QVLocalized("title.key.unknown", int(keyCode));
@@ -137,16 +117,15 @@ QString keyName(quint16 keyCode, const KeyboardLayout& layout)
 
 QString shortcutName(quint16 keyCode, quint64 flags, const KeyboardLayout& layout)
 {
-    QString name;
-    if (flags & EventFlag::control)
-        name += QChar(0x2303);
-    if (flags & EventFlag::option)
-        name += QChar(0x2325);
-    if (flags & EventFlag::shift)
-        name += QChar(0x21E7);
-    if (flags & EventFlag::command)
-        name += QChar(0x2318);
-    return name + keyName(keyCode, layout);
+    std::int64_t modifiers = 0;
+    for (const auto& [flag, modifier] : {std::pair{EventFlag::control, KeyCombination::ctrl},
+                                         std::pair{EventFlag::option, KeyCombination::alt},
+                                         std::pair{EventFlag::shift, KeyCombination::shift},
+                                         std::pair{EventFlag::command, KeyCombination::super}}) {
+        if (flags & flag)
+            modifiers |= modifier;
+    }
+    return KeyCombination::text(modifiers, keyName(keyCode, layout));
 }
 
 QString shortcutTitle(quint16 keyCode, quint64 flags, const KeyboardLayout& layout)

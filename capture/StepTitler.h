@@ -13,7 +13,7 @@ namespace qv {
 
 // A step's title at the moment it is made: a localised template filled with a verb that
 // suits the action and the control, and the most telling name the element has. Shortcuts read as
-// their key combination ("⇧⌘S").
+// their key combination ("Ctrl+Shift+S").
 namespace StepTitler {
 
 QString title(ActionKind kind, const ActionTarget& target, std::optional<TypingIntent> typingIntent = std::nullopt,
@@ -24,11 +24,11 @@ QString typingTitle(const ActionTarget& target, std::optional<TypingIntent> inte
 
 // "title.shortcut" with the shortcut's name.
 QString shortcutTitle(quint16 keyCode, quint64 flags, const KeyboardLayout& layout = KeyboardLayout::system());
-// The modifier symbols of the flags (Control, Option, Shift, Command, in that order) followed by
-// the key's name.
+// The key combination as the desktop writes it (KeyCombination::text): the modifiers of the flags
+// (Control as Ctrl, Option as Alt, Shift, Command as Super) and the key's name.
 QString shortcutName(quint16 keyCode, quint64 flags, const KeyboardLayout& layout = KeyboardLayout::system());
-// The name of a key: a symbol or fixed name for special keys, else what the current layout types
-// (upper-cased), else "title.key.unknown" with the code.
+// The name of a key: the name on a key that types no character (KeyCombination::namedKey), else
+// what the current layout types (upper-cased), else "title.key.unknown" with the code.
 QString keyName(quint16 keyCode, const KeyboardLayout& layout = KeyboardLayout::system());
 
 } // namespace StepTitler

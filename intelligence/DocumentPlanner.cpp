@@ -104,14 +104,17 @@ QString semanticKey(const CaptureStep& step)
     return parts.join(u'|');
 }
 
-// Shortcuts whose effect is known by name: the combinations of the command key and, as the
-// same combinations are written on this desktop, of the Control key.
+// Shortcuts whose effect is known by name, as this desktop writes them, and as guides captured
+// before were written (with modifier symbols).
 struct NamedShortcut {
     QStringView shortcut;
     const char* captionKey;
 };
 
 constexpr NamedShortcut kNamedShortcuts[] = {
+    {u"Ctrl+S", QVKey("intelligence.caption.shortcut.save")},  {u"Ctrl+C", QVKey("intelligence.caption.shortcut.copy")},
+    {u"Ctrl+V", QVKey("intelligence.caption.shortcut.paste")}, {u"Ctrl+Z", QVKey("intelligence.caption.shortcut.undo")},
+    {u"Ctrl+Shift+Z", QVKey("intelligence.caption.shortcut.redo")},
     {u"⌘S", QVKey("intelligence.caption.shortcut.save")},  {u"⌘C", QVKey("intelligence.caption.shortcut.copy")},
     {u"⌘V", QVKey("intelligence.caption.shortcut.paste")}, {u"⌘Z", QVKey("intelligence.caption.shortcut.undo")},
     {u"⇧⌘Z", QVKey("intelligence.caption.shortcut.redo")}, {u"⌃S", QVKey("intelligence.caption.shortcut.save")},

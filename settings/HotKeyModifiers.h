@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 
 namespace qv {
@@ -30,8 +28,6 @@ public:
 
     // At least one of control, option and command; shift alone or nothing is not enough.
     constexpr bool isSufficient() const;
-    // One symbol per member held, always in the order ⌃⌥⇧⌘; the empty set shows nothing.
-    QString displayString() const;
 
     friend constexpr HotKeyModifiers operator|(HotKeyModifiers a, HotKeyModifiers b) { return HotKeyModifiers(a.m_rawValue | b.m_rawValue); }
     friend constexpr HotKeyModifiers operator&(HotKeyModifiers a, HotKeyModifiers b) { return HotKeyModifiers(a.m_rawValue & b.m_rawValue); }

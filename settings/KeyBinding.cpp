@@ -1,40 +1,16 @@
 #include "KeyBinding.h"
 
+#include "KeyCombination.h"
 #include "QVLocalized.h"
 
-#include <array>
 #include <string_view>
 
 namespace qv {
 
 namespace {
 
-struct NamedKey {
-    std::uint16_t keyCode;
-    const char* name; // UTF-8; null for the space key, whose name is localised
-};
-
-constexpr std::array kNamedKeys{
-    NamedKey{36, "↩"},     NamedKey{48, "⇥"},    NamedKey{49, nullptr}, NamedKey{51, "⌫"},
-    NamedKey{53, "⎋"},     NamedKey{117, "⌦"},   NamedKey{122, "F1"},   NamedKey{120, "F2"},
-    NamedKey{99, "F3"},    NamedKey{118, "F4"},  NamedKey{96, "F5"},    NamedKey{97, "F6"},
-    NamedKey{98, "F7"},    NamedKey{100, "F8"},  NamedKey{101, "F9"},   NamedKey{109, "F10"},
-    NamedKey{103, "F11"},  NamedKey{111, "F12"}, NamedKey{115, "Home"}, NamedKey{119, "End"},
-    NamedKey{116, "Page Up"}, NamedKey{121, "Page Down"}, NamedKey{123, "←"}, NamedKey{124, "→"},
-    NamedKey{125, "↓"},    NamedKey{126, "↑"},
-};
-
 // The character keys of the US ANSI layout by key code; '\0' where a code is no character key.
 constexpr std::string_view kAnsiKeys{"ASDFHGZXCV\0BQWERYT123465=97-80]OU[IP\0LJ'K;\\,/NM.\0\0`", 51};
-
-std::optional<QString> namedKey(std::uint16_t keyCode)
-{
-    for (const NamedKey& key : kNamedKeys) {
-        if (key.keyCode == keyCode)
-            return key.name ? QString::fromUtf8(key.name) : QVLocalized("key.space");
-    }
-    return std::nullopt;
-}
 
 std::optional<QString> ansiKey(std::uint16_t keyCode)
 {
@@ -47,7 +23,7 @@ std::optional<QString> ansiKey(std::uint16_t keyCode)
 
 QString KeyBinding::keyName() const
 {
-    if (auto name = namedKey(keyCode))
+    if (auto name = KeyCombination::namedKey(keyCode))
         return *name;
     if (keyLabel && !keyLabel->isEmpty())
         return keyLabel->toUpper();
@@ -58,7 +34,7 @@ QString KeyBinding::keyName() const
 
 QString KeyBinding::displayString() const
 {
-    return modifiers.displayString() + keyName();
+    return KeyCombination::text(modifiers.rawValue(), keyName());
 }
 
 KeyBinding KeyBinding::fromJson(const QJsonValue& value, const json::CodingPath& path)

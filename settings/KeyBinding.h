@@ -19,10 +19,10 @@ struct KeyBinding {
     // What the key typed without modifiers when the shortcut was recorded; validation ignores it.
     std::optional<QString> keyLabel{};
 
-    // The key alone: a named key ("↩", "F1", the space key's text...), else the label upper-cased,
-    // else the US layout's character, else the "unknown key" text with the code.
+    // The key alone: the name on a key that types no character ("Return", "F1", "Space"...), else
+    // the label upper-cased, else the US layout's character, else the "unknown key" text with the code.
     QString keyName() const;
-    // The modifiers' symbols followed by keyName(), such as "⌥⌘5".
+    // The combination as the desktop writes it, such as "Alt+Super+5".
     QString displayString() const;
 
     // {"keyCode": number, "modifiers": number, "keyLabel": text (left out when absent)}; the first

@@ -1,6 +1,7 @@
 #include "ShortcutRecording.h"
 
 #include "KeyCodes.h"
+#include "KeyCombination.h"
 #include "QVLocalized.h"
 
 namespace qv {
@@ -61,7 +62,7 @@ QString ShortcutRecording::capText(const KeyBinding& binding) const
         return binding.displayString();
     if (m_liveModifiers.isEmpty())
         return QVLocalized(QStringLiteral("shortcut.prompt"));
-    return m_liveModifiers.displayString() + QStringLiteral("…");
+    return KeyCombination::text(m_liveModifiers.rawValue(), QStringLiteral("…"));
 }
 
 std::optional<QString> ShortcutRecording::message(const std::optional<HotKeyRejection>& ownerRejection) const

@@ -90,7 +90,7 @@ TEST(StepTitler, TypingAndScrollTitles)
     EXPECT_EQ(StepTitler::title(ActionKind::scroll, field, {}, ScrollDirection::down), "Scroll down");
 }
 
-TEST(StepTitler, ShortcutNamesUseModifierSymbolsAndKeyNames)
+TEST(StepTitler, ShortcutNamesAreWrittenAsTheDesktopWritesThem)
 {
     const FakeLayout layout;
     using namespace EventFlag;
@@ -100,20 +100,29 @@ TEST(StepTitler, ShortcutNamesUseModifierSymbolsAndKeyNames)
         QString name;
     };
     const Case cases[] = {
-        {1, command | shift, "⇧⌘S"},
-        {KeyCode::returnKey, control | option | command | capsLock, "⌃⌥⌘↩"},
-        {KeyCode::space, command, "⌘Space"},
+        {0, control, "Ctrl+A"},
+        {1, command | shift, "Shift+Super+S"},
+        {1, shift | control | option | command, "Ctrl+Alt+Shift+Super+S"}, // one order, whatever was held
+        {KeyCode::returnKey, control | option | command | capsLock, "Ctrl+Alt+Super+Return"},
+        {KeyCode::space, command, "Super+Space"},
         {KeyCode::functionKeys[4], 0, "F5"},
-        {KeyCode::escape, 0, "esc"},
-        {KeyCode::keypadEnter, 0, "⌤"},
-        {24, control, "⌃="},
-        {50, control, "⌃Ы"}, // upper-cased as the layout types it
+        {KeyCode::functionKeys[19], option, "Alt+F20"},
+        {KeyCode::escape, 0, "Esc"},
+        {KeyCode::tab, control, "Ctrl+Tab"},
+        {KeyCode::deleteKey, control, "Ctrl+Backspace"},
+        {KeyCode::forwardDelete, 0, "Delete"},
+        {KeyCode::pageDown, control, "Ctrl+Page Down"},
+        {KeyCode::home, 0, "Home"},
+        {KeyCode::leftArrow, option, "Alt+Left"},
+        {KeyCode::keypadEnter, 0, "Enter"},
+        {24, control, "Ctrl+="},
+        {50, control, "Ctrl+Ы"}, // upper-cased as the layout types it
         {200, 0, "Key 200"},
         {110, 0, "Key 110"}, // a control character names nothing
     };
     for (const Case& test : cases)
         EXPECT_EQ(StepTitler::shortcutName(test.keyCode, test.flags, layout), test.name) << test.name.toStdString();
-    EXPECT_EQ(StepTitler::shortcutTitle(1, control, layout), "Press ⌃S");
+    EXPECT_EQ(StepTitler::shortcutTitle(1, control, layout), "Press Ctrl+S");
 }
 
 TEST(StepTitler, TitlesInEveryLanguage)
@@ -122,9 +131,9 @@ TEST(StepTitler, TitlesInEveryLanguage)
     const ActionTarget button = target("AXButton", "Save Report");
     const ActionTarget field = target("AXTextField", "Name:");
     const std::map<QString, QStringList> expected{
-        {"en", {"Click “Save Report”", "Type in “Name:”", "Press ⌃S"}},
-        {"zh-Hans", {"点击“Save Report”", "在“Name:”中输入", "按 ⌃S"}},
-        {"ja", {"「Save Report」をクリック", "「Name:」に入力", "⌃S を押す"}},
+        {"en", {"Click “Save Report”", "Type in “Name:”", "Press Ctrl+S"}},
+        {"zh-Hans", {"点击“Save Report”", "在“Name:”中输入", "按 Ctrl+S"}},
+        {"ja", {"「Save Report」をクリック", "「Name:」に入力", "Ctrl+S を押す"}},
     };
     for (const auto& [language, titles] : expected) {
         test::storeLanguageChoice(language);

@@ -175,10 +175,10 @@ TEST(DocumentPlanner, SkipsTheSameActionOnTheSameControlWithinTheWindow)
          false},
         {"drag is never a duplicate", captured(ActionKind::drag), captured(ActionKind::drag, kSaveButton, 0.5), false},
         {"dwell", captured(ActionKind::dwell), captured(ActionKind::dwell, kSaveButton, 0.5), true},
-        {"same shortcut", withShortcut(captured(ActionKind::shortcut), text("⌘S")),
-         withShortcut(captured(ActionKind::shortcut, kSaveButton, 0.5), text("⌘S")), true},
-        {"another shortcut", withShortcut(captured(ActionKind::shortcut), text("⌘S")),
-         withShortcut(captured(ActionKind::shortcut, kSaveButton, 0.5), text("⌘C")), false},
+        {"same shortcut", withShortcut(captured(ActionKind::shortcut), text("Ctrl+S")),
+         withShortcut(captured(ActionKind::shortcut, kSaveButton, 0.5), text("Ctrl+S")), true},
+        {"another shortcut", withShortcut(captured(ActionKind::shortcut), text("Ctrl+S")),
+         withShortcut(captured(ActionKind::shortcut, kSaveButton, 0.5), text("Ctrl+C")), false},
         {"with a caption", captured(ActionKind::click), captioned, false},
         {"with a mark", captured(ActionKind::click), marked, false},
         {"frames rounding alike", captured(ActionKind::click, frameAt(10.4, 20.5)),
@@ -362,14 +362,18 @@ TEST(DocumentPlanner, CaptionsKeptStepsByKind)
         {"deleting", typed(std::nullopt, TypingIntent::delete_), QVLocalized("intelligence.caption.typing.delete")},
         {"deleting in a field", typed("Name", TypingIntent::delete_),
          QVLocalized("intelligence.caption.typing.delete.labelled", QString("Name"))},
-        {"save", shortcut(text("⌘S")), QVLocalized("intelligence.caption.shortcut.save", text("⌘S"))},
-        {"copy", shortcut(text("⌘C")), QVLocalized("intelligence.caption.shortcut.copy", text("⌘C"))},
-        {"paste", shortcut(text("⌘V")), QVLocalized("intelligence.caption.shortcut.paste", text("⌘V"))},
-        {"undo", shortcut(text("⌘Z")), QVLocalized("intelligence.caption.shortcut.undo", text("⌘Z"))},
-        {"redo", shortcut(text("⇧⌘Z")), QVLocalized("intelligence.caption.shortcut.redo", text("⇧⌘Z"))},
-        {"save with Control", shortcut(text("⌃S")), QVLocalized("intelligence.caption.shortcut.save", text("⌃S"))},
-        {"redo with Control", shortcut(text("⌃⇧Z")), QVLocalized("intelligence.caption.shortcut.redo", text("⌃⇧Z"))},
-        {"save with more keys", shortcut(text("⌥⌘S")), QVLocalized("intelligence.caption.shortcut", text("⌥⌘S"))},
+        {"save", shortcut(text("Ctrl+S")), QVLocalized("intelligence.caption.shortcut.save", text("Ctrl+S"))},
+        {"copy", shortcut(text("Ctrl+C")), QVLocalized("intelligence.caption.shortcut.copy", text("Ctrl+C"))},
+        {"paste", shortcut(text("Ctrl+V")), QVLocalized("intelligence.caption.shortcut.paste", text("Ctrl+V"))},
+        {"undo", shortcut(text("Ctrl+Z")), QVLocalized("intelligence.caption.shortcut.undo", text("Ctrl+Z"))},
+        {"redo", shortcut(text("Ctrl+Shift+Z")), QVLocalized("intelligence.caption.shortcut.redo", text("Ctrl+Shift+Z"))},
+        {"save with more keys", shortcut(text("Ctrl+Alt+S")), QVLocalized("intelligence.caption.shortcut", text("Ctrl+Alt+S"))},
+        {"Super is no Ctrl here", shortcut(text("Super+S")), QVLocalized("intelligence.caption.shortcut", text("Super+S"))},
+        // Guides captured before wrote combinations with symbols.
+        {"stored save", shortcut(text("⌘S")), QVLocalized("intelligence.caption.shortcut.save", text("⌘S"))},
+        {"stored redo", shortcut(text("⇧⌘Z")), QVLocalized("intelligence.caption.shortcut.redo", text("⇧⌘Z"))},
+        {"stored save with Control", shortcut(text("⌃S")), QVLocalized("intelligence.caption.shortcut.save", text("⌃S"))},
+        {"stored redo with Control", shortcut(text("⌃⇧Z")), QVLocalized("intelligence.caption.shortcut.redo", text("⌃⇧Z"))},
         {"empty shortcut", shortcut(""), QVLocalized("intelligence.caption.fromTitle", title)},
         {"no shortcut", shortcut(std::nullopt), QVLocalized("intelligence.caption.fromTitle", title)},
         {"manual", captured(ActionKind::manual), QVLocalized("intelligence.caption.manual")},
@@ -384,7 +388,7 @@ TEST(DocumentPlanner, CaptionsKeptStepsByKind)
     }
 
     // The texts are the active language's, with the arguments in place.
-    EXPECT_EQ(QVLocalized("intelligence.caption.shortcut.save", text("⌘S")), text("Press ⌘S to save."));
+    EXPECT_EQ(QVLocalized("intelligence.caption.shortcut.save", text("Ctrl+S")), text("Press Ctrl+S to save."));
     EXPECT_EQ(QVLocalized("intelligence.caption.drag.destination", QString("File"), right, QString("Trash")),
               text("Drag “File” to the right onto “Trash”."));
 
@@ -401,8 +405,8 @@ TEST(DocumentPlanner, WritesTextsInTheLanguageActiveAtPlanningTime)
     test::storeLanguageChoice("ja");
     QVLocalization::reload();
     const DocumentPlan plan =
-        kPlanner.plan(sessionOf({withShortcut(captured(ActionKind::shortcut), text("⌘S")), captured(ActionKind::scroll)}));
-    EXPECT_EQ(plan.session.steps[0].caption, text("⌘S を押して保存します。"));
+        kPlanner.plan(sessionOf({withShortcut(captured(ActionKind::shortcut), text("Ctrl+S")), captured(ActionKind::scroll)}));
+    EXPECT_EQ(plan.session.steps[0].caption, text("Ctrl+S を押して保存します。"));
     EXPECT_EQ(plan.session.steps[1].intelligence->reason,
               text("スクロールは表示を動かすだけです。行き先は次のステップで分かります。"));
     EXPECT_EQ(plan.session.name, text("Editor – notes.txt"));

@@ -39,12 +39,12 @@ TEST(StepSemanticSummary, ActionTargetTakesTheFirstUsableDescription)
          std::nullopt},
         {"shortcut text for a shortcut", [] {
              CaptureStep s = step(ActionKind::shortcut, {.roleDescription = "button"});
-             s.keyboardShortcut = text("⌘S");
+             s.keyboardShortcut = text("Ctrl+S");
              return s;
-         }(), text("⌘S")},
+         }(), text("Ctrl+S")},
         {"no shortcut text for a click", [&] {
              CaptureStep s = step(ActionKind::click, described);
-             s.keyboardShortcut = text("⌘S");
+             s.keyboardShortcut = text("Ctrl+S");
              return s;
          }(), "button"},
         {"manual with nothing known", step(ActionKind::manual), QVLocalized("intelligence.target.currentScreen")},

@@ -33,11 +33,15 @@ TEST(KeyBinding, NamesTheKey)
         QString name;
     };
     const Case cases[] = {
-        {key(36, {}, "x"), "↩"}, // a named key wins over the label
+        {key(36, {}, "x"), "Return"}, // a named key wins over the label
         {key(49), "Space"},
         {key(116), "Page Up"},
         {key(111), "F12"},
-        {key(126), "↑"},
+        {key(126), "Up"},
+        {key(53), "Esc"},
+        {key(51), "Backspace"},
+        {key(117), "Delete"},
+        {key(105), "F13"},
         {key(0, {}, "q"), "Q"}, // the label wins over the US layout
         {key(0, {}, "ß"), "SS"}, // full upper-casing
         {key(0, {}, "ä"), "Ä"},
@@ -52,30 +56,31 @@ TEST(KeyBinding, NamesTheKey)
         EXPECT_EQ(c.binding.keyName(), c.name) << c.binding.keyCode;
 }
 
-TEST(KeyBinding, NamesTheSpaceKeyInTheLanguageInUse)
+TEST(KeyBinding, KeysKeepTheirNamesInEveryLanguage)
 {
     qv::test::storeLanguageChoice("ja");
     qv::QVLocalization::reload();
-    EXPECT_EQ(key(49).keyName(), "スペース");
-    EXPECT_EQ(key(10).displayString(), "⌥⌘キー 10");
+    EXPECT_EQ(key(49).displayString(), "Alt+Super+Space");
+    EXPECT_EQ(key(10).displayString(), "Alt+Super+キー 10");
     qv::test::storeLanguageChoice("en");
     qv::QVLocalization::reload();
 }
 
-TEST(KeyBinding, ShowsModifiersInTheirFixedOrder)
+TEST(KeyBinding, WritesTheCombinationWithModifierNamesInTheirFixedOrder)
 {
-    EXPECT_EQ(qv::defaultBinding(HotKeyAction::toggleCapture).displayString(), "⌥⌘5");
-    EXPECT_EQ(qv::defaultBinding(HotKeyAction::manualShot).displayString(), "⌥⌘4");
-    EXPECT_EQ(qv::defaultBinding(HotKeyAction::togglePause).displayString(), "⌥⌘6");
-    EXPECT_EQ(qv::defaultBinding(HotKeyAction::undoLastStep).displayString(), "⌥⌘Z");
-    EXPECT_EQ(key(122, command | shift | option | control).displayString(), "⌃⌥⇧⌘F1");
+    EXPECT_EQ(qv::defaultBinding(HotKeyAction::toggleCapture).displayString(), "Alt+Super+5");
+    EXPECT_EQ(qv::defaultBinding(HotKeyAction::manualShot).displayString(), "Alt+Super+4");
+    EXPECT_EQ(qv::defaultBinding(HotKeyAction::togglePause).displayString(), "Alt+Super+6");
+    EXPECT_EQ(qv::defaultBinding(HotKeyAction::undoLastStep).displayString(), "Alt+Super+Z");
+    EXPECT_EQ(key(122, command | shift | option | control).displayString(), "Ctrl+Alt+Shift+Super+F1");
+    EXPECT_EQ(key(121, shift | control).displayString(), "Ctrl+Shift+Page Down");
     EXPECT_EQ(key(0, {}).displayString(), "A");
 }
 
 TEST(HotKeyModifiers, KeepUnknownBitsAndCountOnlyControlOptionCommand)
 {
     const HotKeyModifiers odd(26); // option, command and a bit of no member
-    EXPECT_EQ(odd.displayString(), "⌥⌘");
+    EXPECT_EQ((KeyBinding{0, odd}.displayString()), "Alt+Super+A");
     EXPECT_EQ(KeyBinding::fromJson(KeyBinding{0, odd}.toJson()).modifiers.rawValue(), 26);
     EXPECT_TRUE(odd.isSufficient());
     EXPECT_FALSE(HotKeyModifiers(16 | 4).isSufficient());
@@ -115,7 +120,7 @@ TEST(KeyBinding, JsonForm)
 TEST(HotKeyValidation, RefusesWithoutControlOptionOrCommandBeforeAnythingElse)
 {
     const auto existing = qv::completedWithDefaults({});
-    // Shift with ⌘-less keys that another action holds or the system reserves: still "needs a modifier".
+    // Shift with keys without Super that another action holds or the system reserves: still "needs a modifier".
     EXPECT_EQ(qv::HotKeyValidation::rejection(key(21, shift), HotKeyAction::toggleCapture, existing),
               HotKeyRejection::needsModifier());
     EXPECT_EQ(qv::HotKeyValidation::rejection(key(12, {}), HotKeyAction::toggleCapture, existing),

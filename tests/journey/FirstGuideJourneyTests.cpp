@@ -587,7 +587,7 @@ TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
         {ATSPI_ROLE_MENU_ITEM, QStringLiteral("Right"), QStringLiteral("Choose “Right”")},
         {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 3"), QStringLiteral("Choose “Page 3”")},
         {ATSPI_ROLE_TEXT, QStringLiteral("Color Name"), QStringLiteral("Click “Color Name”")},
-        {0, QStringLiteral("ctrl+a"), QStringLiteral("Press ⌃A")},
+        {0, QStringLiteral("ctrl+a"), QStringLiteral("Press Ctrl+A")},
         {0, typed, QStringLiteral("Type in “Color Name”")},
     };
     // The first check box that is on and can be switched off stands first among those of its name.

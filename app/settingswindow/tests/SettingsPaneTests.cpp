@@ -123,9 +123,9 @@ TEST_F(SettingsPaneTest, ARecordedConflictShowsTheRefusalAndKeepsTheOldBinding)
     EXPECT_EQ(recorder.keyCap()->text(), text("shortcut.prompt"));
     QTest::keyPress(&elsewhere, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyPress(&elsewhere, Qt::Key_Meta, Qt::AltModifier | Qt::MetaModifier);
-    EXPECT_EQ(recorder.keyCap()->text(), QStringLiteral("⌥⌘…"));
+    EXPECT_EQ(recorder.keyCap()->text(), QStringLiteral("Alt+Super+…"));
 
-    // The capture's own combination (Option-Command-5), typed while another control has the focus.
+    // The capture's own combination (Alt+Super+5), typed while another control has the focus.
     QTest::keyClick(&elsewhere, Qt::Key_5, Qt::AltModifier | Qt::MetaModifier);
     EXPECT_TRUE(recorder.recording().isRecording());
     EXPECT_EQ(recorder.message(), HotKeyRejection::takenBy(HotKeyAction::toggleCapture).message());
@@ -141,11 +141,11 @@ TEST_F(SettingsPaneTest, ARecordedConflictShowsTheRefusalAndKeepsTheOldBinding)
     EXPECT_FALSE(recorder.recording().isRecording());
     EXPECT_FALSE(fixture.hotKeys.isRecording());
     EXPECT_NE(fixture.settings->binding(HotKeyAction::manualShot), before);
-    EXPECT_EQ(recorder.keyCap()->text(), fixture.settings->binding(HotKeyAction::manualShot).displayString());
+    EXPECT_EQ(recorder.keyCap()->text(), QStringLiteral("Ctrl+Alt+K"));
     EXPECT_TRUE(recorder.message().isEmpty());
     EXPECT_FALSE(defaultButton->isHidden());
 
-    // Option-Escape cancels; Control-Delete brings the default back.
+    // Alt+Esc cancels; Ctrl+Backspace brings the default back.
     QTest::mouseClick(recorder.keyCap(), Qt::LeftButton);
     EXPECT_TRUE(recorder.message().isEmpty());
     QTest::keyClick(&elsewhere, Qt::Key_Escape, Qt::AltModifier);

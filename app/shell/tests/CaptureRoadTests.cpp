@@ -348,12 +348,10 @@ TEST_F(CaptureRoadTest, HotKeysAnotherProgramHoldsAreReportedInOneAlertInTheOrde
     constexpr quint16 key4 = 21, keyZ = 6; // the manual shot's and the undo's default keys
     launch({key4, keyZ});
     ASSERT_EQ(alerts.size(), 1u);
-    QStringList lines{defaultBinding(HotKeyAction::manualShot).displayString() + u' ' + title(HotKeyAction::manualShot),
-        defaultBinding(HotKeyAction::undoLastStep).displayString() + u' ' + title(HotKeyAction::undoLastStep)};
-    if (title(HotKeyAction::undoLastStep) < title(HotKeyAction::manualShot))
-        std::swap(lines[0], lines[1]);
+    // The combinations as the desktop writes them.
+    const QString lines = QStringLiteral("Alt+Super+4 Take a Step Now\nAlt+Super+Z Undo Last Step");
     EXPECT_EQ(alerts[0].message, QVLocalized("hotkey.conflict.title"));
-    EXPECT_EQ(alerts[0].detail, QVLocalized("hotkey.conflict.detail", lines.join(u'\n')));
+    EXPECT_EQ(alerts[0].detail, QVLocalized("hotkey.conflict.detail", lines));
     EXPECT_EQ(alerts[0].buttons,
         (std::vector<EditorAlert::Button>{{QVLocalized("common.ok"), EditorAlert::ButtonRole::accept}}));
 

@@ -181,7 +181,7 @@ Action typing(const char* role, const char* label, const char* title)
 Action selectAll(const char* role)
 {
     return {Action::Kind::shortcut, 0, {}, ActionKind::shortcut, QString::fromUtf8(role), std::nullopt,
-            QStringLiteral("Press ⌃A")};
+            QStringLiteral("Press Ctrl+A")};
 }
 
 class CaptureEndToEndTest : public test::FixtureAppTest {
@@ -349,7 +349,7 @@ TEST_F(CaptureEndToEndTest, ACaptureOnTheFixtureBecomesAFinishedGuideWithItsMovi
         {ActionKind::click, "AXButton", "Open", "Click “Open”"},
         {ActionKind::click, "AXTextField", "Name:", "Click “Name:”"},
         {ActionKind::typing, "AXTextField", "Name:", "Type in “Name:”"},
-        {ActionKind::shortcut, "AXTextField", nullptr, "Press ⌃A"},
+        {ActionKind::shortcut, "AXTextField", nullptr, "Press Ctrl+A"},
         {ActionKind::click, "AXTextField", "Password:", "Click “Password:”"},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -19,7 +19,7 @@ inline constexpr quint64 combinationModifiers = control | option | shift | comma
 } // namespace EventFlag
 
 // Virtual key codes: the stored and compared form of keys (bindings, key names, key rules). The X11
-// listener maps keysyms to them through one table (linux/KeySymTable).
+// listener maps keysyms to them through one table (capture/linux/KeySymTable).
 namespace KeyCode {
 inline constexpr quint16 returnKey = 36;
 inline constexpr quint16 tab = 48;
@@ -28,6 +28,8 @@ inline constexpr quint16 deleteKey = 51;
 inline constexpr quint16 escape = 53;
 inline constexpr quint16 keypadEnter = 76;
 inline constexpr quint16 forwardDelete = 117;
+// Help on that keyboard; Insert on a PC keyboard.
+inline constexpr quint16 insert = 114;
 inline constexpr quint16 home = 115;
 inline constexpr quint16 end = 119;
 inline constexpr quint16 pageUp = 116;
