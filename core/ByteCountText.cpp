@@ -11,7 +11,7 @@ namespace qv {
 QString fileSizeText(std::int64_t bytes)
 {
     if (bytes > -1000 && bytes < 1000)
-        return QVLocalized("byteCount.bytes", static_cast<long long>(bytes));
+        return QVLocalizedPlural("byteCount.bytes", static_cast<long long>(bytes));
     struct Unit {
         const char* name;
         int fractionDigits;

@@ -39,9 +39,9 @@ QString RetentionPolicy::summary() const
     case Mode::keepEverything:
         return QVLocalized(QStringLiteral("retention.keepEverything.summary"));
     case Mode::byAge:
-        return QVLocalized(QStringLiteral("retention.byAge.summary"), days);
+        return QVLocalizedPlural(QStringLiteral("retention.byAge.summary"), days);
     case Mode::byCount:
-        return QVLocalized(QStringLiteral("retention.byCount.summary"), count);
+        return QVLocalizedPlural(QStringLiteral("retention.byCount.summary"), count);
     }
     return {};
 }

@@ -11,6 +11,10 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <unicode/strenum.h>
+
 #include <memory>
 #include <mutex>
 
@@ -21,7 +25,8 @@ namespace QVLocalization {
 namespace {
 
 const QString kBundleName = QStringLiteral("Quillora_QVLocalization.bundle");
-const QString kFallbackLanguage = QStringLiteral("zh-Hans");
+// A Linux program that does not speak the user's language speaks English.
+const QString kFallbackLanguage = QStringLiteral("en");
 
 // The settings domain whose "AppleLanguages" array holds the language choice (written by the
 // settings when the user picks a language; the preference store keeps arrays as JSON arrays).
@@ -56,9 +61,26 @@ std::optional<QHash<QString, QString>> readTable(const QString& bundlePath, cons
     return StringsFile::parse(file.readAll());
 }
 
+std::unique_ptr<icu::PluralRules> pluralRules(const QString& language)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::PluralRules> rules(
+        icu::PluralRules::forLocale(icu::Locale(language.toLatin1().replace('-', '_').constData()), status));
+    return U_SUCCESS(status) ? std::move(rules) : nullptr;
+}
+
+QString selectCategory(const icu::PluralRules* rules, long long count)
+{
+    if (!rules)
+        return QStringLiteral("other");
+    const icu::UnicodeString keyword = rules->select(static_cast<double>(count));
+    return QString(reinterpret_cast<const QChar*>(keyword.getBuffer()), keyword.length());
+}
+
 struct State {
     QString bundlePath;
     QHash<QString, QString> texts;
+    std::unique_ptr<icu::PluralRules> rules;
 };
 
 std::shared_ptr<const State> loadState()
@@ -69,7 +91,9 @@ std::shared_ptr<const State> loadState()
         qFatal("%s", qUtf8Printable(bundleNotFoundMessage(paths)));
     auto state = std::make_shared<State>();
     state->bundlePath = *found;
-    state->texts = readTable(*found, currentLanguage()).value_or(QHash<QString, QString>{});
+    const QString language = currentLanguage();
+    state->texts = readTable(*found, language).value_or(QHash<QString, QString>{});
+    state->rules = pluralRules(language);
     return state;
 }
 
@@ -152,6 +176,31 @@ QString bundle()
     return state()->bundlePath;
 }
 
+QString pluralCategory(const QString& language, long long count)
+{
+    return selectCategory(pluralRules(language).get(), count);
+}
+
+QStringList pluralCategories(const QString& language)
+{
+    QStringList categories;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto rules = pluralRules(language);
+    std::unique_ptr<icu::StringEnumeration> keywords(rules ? rules->getKeywords(status) : nullptr);
+    while (keywords && U_SUCCESS(status)) {
+        const icu::UnicodeString* keyword = keywords->snext(status);
+        if (!keyword)
+            break;
+        categories.append(QString(reinterpret_cast<const QChar*>(keyword->getBuffer()), keyword->length()));
+    }
+    return categories.isEmpty() ? QStringList{QStringLiteral("other")} : categories;
+}
+
+QString pluralFormKey(const QString& key, const QString& category)
+{
+    return key + u'[' + category + u']';
+}
+
 void reload()
 {
     std::lock_guard lock(stateMutex);
@@ -165,6 +214,24 @@ QString QVLocalized(const QString& key)
     const auto state = QVLocalization::state();
     const auto found = state->texts.constFind(key);
     return found == state->texts.cend() ? key : found.value();
+}
+
+QString QVLocalization::pluralTemplate(const QString& key, long long count)
+{
+    const auto state = QVLocalization::state();
+    const QString category = QVLocalization::selectCategory(state->rules.get(), count);
+    for (const QString& form : {category, QStringLiteral("other")}) {
+        const auto found = state->texts.constFind(QVLocalization::pluralFormKey(key, form));
+        if (found != state->texts.cend())
+            return found.value();
+    }
+    return key;
+}
+
+QString QVLocalizedPlural(const QString& key, long long count)
+{
+    const FormatArgument filled[] = {FormatArgument(count)};
+    return TextFormatter::format(QVLocalization::pluralTemplate(key, count), filled);
 }
 
 } // namespace qv

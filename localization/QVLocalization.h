@@ -20,13 +20,21 @@ struct BundleSearchPaths {
 const QStringList& languages();
 
 // The language texts are shown in: the first of the preferred languages (the stored language
-// choice, else the user's locale) that matches a shipped one; "zh-Hans" when none does. Read anew
-// at every call; lookups keep the language found at their first use (a change needs a relaunch).
+// choice, else the user's locale) that matches a shipped one, every Chinese variant taking
+// "zh-Hans"; "en" when none does. Read anew at every call; lookups keep the language found at
+// their first use (a change needs a relaunch).
 QString currentLanguage();
 
 // The whole table of one language; nullopt for a language the bundle does not hold or a table
 // that cannot be read.
 std::optional<QHash<QString, QString>> table(const QString& language);
+
+// The plural category (Unicode CLDR: "zero", "one", "two", "few", "many", "other") that a count
+// takes in a language, and every category the language has.
+QString pluralCategory(const QString& language, long long count);
+QStringList pluralCategories(const QString& language);
+// The table key of one plural form: "stepCount" and "one" give "stepCount[one]".
+QString pluralFormKey(const QString& key, const QString& category);
 
 // The folder of the resource bundle in use.
 QString bundle();

@@ -14,12 +14,12 @@ MultipleSelectionContent multipleSelection(const EditorModel& model)
     const qsizetype count = model.selectedStepIDs().size();
     MultipleSelectionContent content;
     content.count = int(count);
-    content.title = QVLocalized("inspector.selection", count);
-    content.skipTitle = skippingWouldSkip(steps, model.selectedStepIDs()) ? QVLocalized("editor.skip.count", count)
-                                                                          : QVLocalized("editor.include.count", count);
-    content.mergeTitle = QVLocalized("editor.mergeSelection", count);
+    content.title = QVLocalizedPlural("inspector.selection", count);
+    content.skipTitle = skippingWouldSkip(steps, model.selectedStepIDs()) ? QVLocalizedPlural("editor.skip.count", count)
+                                                                          : QVLocalizedPlural("editor.include.count", count);
+    content.mergeTitle = QVLocalizedPlural("editor.mergeSelection", count);
     content.canMerge = canMergeSteps(steps, model.orderedSelection());
-    content.deleteTitle = QVLocalized("editor.deleteSelection", count);
+    content.deleteTitle = QVLocalizedPlural("editor.deleteSelection", count);
     return content;
 }
 

@@ -23,13 +23,13 @@ std::vector<StepMenuItem> selectionMenu(const EditorModel& model)
     const int count = int(model.selectedStepIDs().size());
     std::vector<StepMenuItem> items;
     if (skippingWouldSkip(steps, model.selectedStepIDs()))
-        items.push_back({Command::toggleSkipSelection, QVLocalized("editor.skip.count", count)});
+        items.push_back({Command::toggleSkipSelection, QVLocalizedPlural("editor.skip.count", count)});
     else
-        items.push_back({Command::toggleSkipSelection, QVLocalized("editor.include.count", count)});
+        items.push_back({Command::toggleSkipSelection, QVLocalizedPlural("editor.include.count", count)});
     if (canMergeSteps(steps, model.orderedSelection()))
-        items.push_back({Command::mergeSelection, QVLocalized("editor.mergeSelection", count)});
+        items.push_back({Command::mergeSelection, QVLocalizedPlural("editor.mergeSelection", count)});
     items.push_back(separator());
-    items.push_back({Command::deleteSelection, QVLocalized("editor.deleteSelection", count)});
+    items.push_back({Command::deleteSelection, QVLocalizedPlural("editor.deleteSelection", count)});
     return items;
 }
 

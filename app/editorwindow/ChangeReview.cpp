@@ -44,7 +44,7 @@ std::optional<QString> ChangeReview::countText() const
 {
     if (m_changeSet.changes().empty())
         return std::nullopt;
-    return QVLocalized("editor.ai.review.count", qint64(m_changeSet.changes().size()));
+    return QVLocalizedPlural("editor.ai.review.count", qint64(m_changeSet.changes().size()));
 }
 
 QString ChangeReview::applyTitle() const

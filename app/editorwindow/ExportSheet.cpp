@@ -336,7 +336,7 @@ void ExportSheet::refresh()
     const int pending = m_state.rangePendingCount();
     m_privacyPending->setVisible(pending > 0);
     m_privacyComplete->setVisible(pending == 0);
-    m_privacyPendingText->setText(QVLocalized("exportSheet.privacyReview.pending", pending));
+    m_privacyPendingText->setText(QVLocalizedPlural("exportSheet.privacyReview.pending", pending));
 
     m_qualityPicker->setCurrentIndex(choices.quality == ImageQuality::high ? 1 : 0);
     m_qualityHint->setText(m_state.qualityHint());

@@ -144,7 +144,7 @@ void PreviewSheet::showState()
         m_content->setCurrentWidget(m_loading);
         break;
     case PreviewRenderer::State::ready:
-        m_pageCount->setText(QVLocalized("preview.pageCount", m_renderer->document()->pageCount()));
+        m_pageCount->setText(QVLocalizedPlural("preview.pageCount", m_renderer->document()->pageCount()));
         m_content->setCurrentWidget(m_pdfView);
         break;
     case PreviewRenderer::State::failed: {

@@ -149,9 +149,10 @@ QString LibraryPresenter::subtitle() const
 {
     const auto scoped = scopedSessions();
     if (m_state.searchText().isEmpty())
-        return QVLocalized(QStringLiteral("library.count"), int(scoped.size()));
+        return QVLocalizedPlural(QStringLiteral("library.count"), int(scoped.size()));
     const auto filtered = LibraryFilter::filteredSessions(scoped, m_state.searchText());
-    return QVLocalized(QStringLiteral("library.countFiltered"), int(filtered.size()), int(scoped.size()));
+    return QVLocalizedPlural(QStringLiteral("library.countFiltered"), qsizetype(scoped.size()), qsizetype(filtered.size()),
+                             qsizetype(scoped.size()));
 }
 
 std::vector<const CaptureSession*> LibraryPresenter::scopedSessions() const
@@ -194,8 +195,9 @@ std::optional<LibraryNotice> LibraryPresenter::draftNotice() const
     if (found.empty())
         return std::nullopt;
     const QString message = found.size() == 1
-        ? QVLocalized(QStringLiteral("library.draft.one"), found.front().name, found.front().captureCount())
-        : QVLocalized(QStringLiteral("library.draft.many"), int(found.size()));
+        ? QVLocalizedPlural(QStringLiteral("library.draft.one"), found.front().captureCount(), found.front().name,
+                            found.front().captureCount())
+        : QVLocalizedPlural(QStringLiteral("library.draft.many"), int(found.size()));
     return LibraryNotice{.kind = LibraryNotice::Kind::drafts,
                          .systemImage = QStringLiteral("exclamationmark.arrow.circlepath"),
                          .title = QVLocalized(QStringLiteral("library.draft.title")),

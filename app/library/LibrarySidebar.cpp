@@ -311,7 +311,7 @@ void LibrarySidebar::refreshCaptureStatus()
     static_cast<StatusDot*>(m_statusDot)->setActive(status.state == State::capturing);
     m_statusText->setText(
         QVLocalized(status.state == State::paused ? QStringLiteral("status.paused") : QStringLiteral("status.capturing")));
-    m_statusSteps->setText(QVLocalized(QStringLiteral("stepCount"), status.stepCount));
+    m_statusSteps->setText(QVLocalizedPlural(QStringLiteral("stepCount"), status.stepCount));
 }
 
 void LibrarySidebar::refreshAppMenu()

@@ -75,7 +75,7 @@ namespace SessionItemText {
 
 QString stepCount(const CaptureSession& session)
 {
-    return QVLocalized(QStringLiteral("library.card.stepCount"), session.captureCount());
+    return QVLocalizedPlural(QStringLiteral("library.card.stepCount"), session.captureCount());
 }
 
 QString modeAndTarget(const CaptureSession& session)

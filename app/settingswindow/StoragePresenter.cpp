@@ -37,7 +37,8 @@ void StoragePresenter::prune()
     setWorking(true);
     m_actions.prune().then(this, [this](const SessionStore::PruneResult& removed) {
         m_lastPruneSummary = removed.files != 0
-            ? QVLocalized(QStringLiteral("settings.storage.pruned.some"), removed.files, byteCountText(removed.bytes))
+            ? QVLocalizedPlural(QStringLiteral("settings.storage.pruned.some"), removed.files, removed.files,
+                                fileSizeText(removed.bytes))
             : QVLocalized(QStringLiteral("settings.storage.pruned.none"));
         Q_EMIT changed();
         remeasureThenFinish();
@@ -67,7 +68,8 @@ void StoragePresenter::deleteCandidates()
     const std::int64_t bytes = candidateBytes();
     setWorking(true);
     m_actions.deleteProjects(ids).then(this, [this, bytes](int deleted) {
-        m_lastDeletionSummary = QVLocalized(QStringLiteral("settings.retention.deleted"), deleted, byteCountText(bytes));
+        m_lastDeletionSummary = QVLocalizedPlural(QStringLiteral("settings.retention.deleted"), deleted, deleted,
+                                                  fileSizeText(bytes));
         m_candidates.clear();
         Q_EMIT changed();
         remeasureThenFinish();

@@ -51,7 +51,7 @@ QWidget* candidateRow(const RetentionCandidate& candidate)
     items->addWidget(name, 1);
     items->addSpacing(8);
     items->addWidget(new QVLabel(SettingsDateText::day(candidate.updatedAt), QVFont::meta(), QVColor::textMuted));
-    auto* size = new QVLabel(byteCountText(candidate.bytes), QVFont::meta(), QVColor::textSecondary);
+    auto* size = new QVLabel(fileSizeText(candidate.bytes), QVFont::meta(), QVColor::textSecondary);
     size->setFixedWidth(64);
     size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     items->addWidget(size);
@@ -280,14 +280,15 @@ void StorageSettings::followWork()
                                                         : QStringLiteral("settings.storage.notMeasured")));
     m_figures->setVisible(report.has_value());
     if (report) {
-        m_librarySize->setText(QVLocalized(QStringLiteral("settings.storage.librarySize.value"),
-                                           byteCountText(report->totalBytes), report->sessionCount));
+        m_librarySize->setText(QVLocalizedPlural(QStringLiteral("settings.storage.librarySize.value"), report->sessionCount,
+                                                 fileSizeText(report->totalBytes), report->sessionCount));
         if (report->orphanFileCount < 1) {
             m_reclaimable->setText(QVLocalized(QStringLiteral("settings.storage.reclaimable.none")));
             m_reclaimable->setColor(QVColor::textSecondary);
         } else {
-            m_reclaimable->setText(QVLocalized(QStringLiteral("settings.storage.reclaimable.value"),
-                                               byteCountText(report->orphanBytes), report->orphanFileCount));
+            m_reclaimable->setText(QVLocalizedPlural(QStringLiteral("settings.storage.reclaimable.value"),
+                                                     report->orphanFileCount, fileSizeText(report->orphanBytes),
+                                                     report->orphanFileCount));
             m_reclaimable->setColor(QVColor::text);
         }
     }
@@ -299,13 +300,13 @@ void StorageSettings::followWork()
     m_pruneSummary->setVisible(work.lastPruneSummary().has_value());
     m_skipped->setVisible(report && report->skippedSessionCount > 0);
     if (report)
-        m_skipped->setText(QVLocalized(QStringLiteral("settings.storage.skipped"), report->skippedSessionCount));
+        m_skipped->setText(QVLocalizedPlural(QStringLiteral("settings.storage.skipped"), report->skippedSessionCount));
 
     const std::vector<RetentionCandidate>& candidates = work.candidates();
     m_find->setEnabled(!work.isWorking());
     m_delete->setVisible(!candidates.empty());
     m_delete->setEnabled(!work.isWorking());
-    m_delete->setText(QVLocalized(QStringLiteral("settings.retention.delete"), qsizetype(candidates.size())));
+    m_delete->setText(QVLocalizedPlural(QStringLiteral("settings.retention.delete"), qsizetype(candidates.size())));
     while (QLayoutItem* item = m_candidateRows->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -325,9 +326,9 @@ void StorageSettings::confirmDeletion()
 {
     const qsizetype count = qsizetype(m_presenter->candidates().size());
     SettingsAlert::open(this, QStringLiteral("settings.storage.deleteConfirmation"),
-                        QVLocalized(QStringLiteral("settings.retention.confirm.title"), count),
+                        QVLocalizedPlural(QStringLiteral("settings.retention.confirm.title"), count),
                         QVLocalized(QStringLiteral("settings.retention.confirm.message"),
-                                    byteCountText(m_presenter->candidateBytes())),
+                                    fileSizeText(m_presenter->candidateBytes())),
                         {{QVLocalized(QStringLiteral("common.cancel")), QMessageBox::RejectRole},
                          {QVLocalized(QStringLiteral("library.delete")), QMessageBox::DestructiveRole,
                           [presenter = QPointer(m_presenter)] {

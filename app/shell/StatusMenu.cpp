@@ -23,10 +23,10 @@ std::vector<Item> items(const Snapshot& snapshot)
     case State::capturing:
     case State::paused: {
         const bool paused = snapshot.state == State::paused;
-        menu.push_back({QVLocalized(QStringLiteral("menu.status"),
-                            paused ? QVLocalized(QStringLiteral("menu.status.paused"))
-                                   : QVLocalized(QStringLiteral("menu.status.capturing")),
-                            snapshot.stepCount),
+        menu.push_back({QVLocalizedPlural(QStringLiteral("menu.status"), snapshot.stepCount,
+                                  paused ? QVLocalized(QStringLiteral("menu.status.paused"))
+                                         : QVLocalized(QStringLiteral("menu.status.capturing")),
+                                  snapshot.stepCount),
             Command::none, false});
         menu.push_back({{}, Command::separator});
         menu.push_back(

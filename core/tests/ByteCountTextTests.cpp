@@ -23,7 +23,7 @@ TEST(ByteCountText, UsesDecimalUnitsAndMovesUpWhenTheNumberWouldReadAThousand)
     };
     for (const auto& test : cases)
         EXPECT_EQ(fileSizeText(test.bytes), QString::fromLatin1(test.text)) << test.bytes;
-    EXPECT_EQ(fileSizeText(950), QVLocalized("byteCount.bytes", 950LL));
+    EXPECT_EQ(fileSizeText(950), QVLocalizedPlural("byteCount.bytes", 950LL));
 }
 
 } // namespace qv

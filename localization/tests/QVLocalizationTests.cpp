@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 
 namespace L = qv::QVLocalization;
@@ -73,26 +75,74 @@ TEST(QVLocalization, LanguagesAndTables)
         EXPECT_FALSE(L::table(other).has_value()) << other;
 }
 
-TEST(QVLocalization, MatchesPreferredLanguagesAmongTheThree)
+TEST(QVLocalization, MatchesPreferredLanguagesAmongTheThreeElseEnglish)
 {
     struct Case {
         QStringList preferred;
         const char* expected;
     };
     const Case cases[] = {
-        {{}, "zh-Hans"},
-        {{"de-DE", "fr"}, "zh-Hans"},
-        {{"C"}, "zh-Hans"},
+        {{}, "en"},
+        {QLocale(QStringLiteral("de_DE")).uiLanguages(), "en"},
+        {QLocale(QStringLiteral("fr_FR")).uiLanguages(), "en"},
+        {QLocale::c().uiLanguages(), "en"},
+        {{"C"}, "en"},
+        {{"de-DE", "fr"}, "en"},
         {{"en-US"}, "en"},
         {{"en_GB"}, "en"},
         {{"de-DE", "ja-JP", "en"}, "ja"},
+        {QLocale(QStringLiteral("ja_JP")).uiLanguages(), "ja"},
         {{"zh-Hans-CN"}, "zh-Hans"},
         {{"zh_CN"}, "zh-Hans"},
+        {QLocale(QStringLiteral("zh_TW")).uiLanguages(), "zh-Hans"},
+        {{"zh-Hant-HK"}, "zh-Hans"},
         {{"JA"}, "ja"},
-        {{"english"}, "zh-Hans"},
+        {{"english"}, "en"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(L::matchLanguage(c.preferred), c.expected) << c.preferred.join(',').toStdString();
+}
+
+TEST(QVLocalization, CountsTakeThePluralFormsOfTheirLanguage)
+{
+    // The Unicode CLDR rules: English tells one from other, Chinese and Japanese have only other.
+    QStringList english = L::pluralCategories("en");
+    english.sort();
+    EXPECT_EQ(english, QStringList({"one", "other"}));
+    EXPECT_EQ(L::pluralCategories("zh-Hans"), QStringList{"other"});
+    EXPECT_EQ(L::pluralCategories("ja"), QStringList{"other"});
+    for (const long long count : {0LL, 1LL, 2LL, 11LL, 21LL, -1LL, 1000000LL}) {
+        EXPECT_EQ(L::pluralCategory("en", count), count == 1 || count == -1 ? "one" : "other") << count;
+        EXPECT_EQ(L::pluralCategory("zh-Hans", count), "other") << count;
+        EXPECT_EQ(L::pluralCategory("ja", count), "other") << count;
+    }
+
+    const std::map<QString, QStringList> expected{
+        {"en", {"1 step", "2 steps", "0 steps", "Delete 1 Project…", "82 KB in 1 project"}},
+        {"zh-Hans", {"1 个步骤", "2 个步骤", "0 个步骤", "删除 1 个项目…", "82 KB，共 1 个项目"}},
+        {"ja", {"1 ステップ", "2 ステップ", "0 ステップ", "1 件のプロジェクトを削除…", "82 KB（1 件のプロジェクト）"}},
+    };
+    for (const auto& [language, texts] : expected) {
+        LanguageChoice choice(language);
+        EXPECT_EQ((QStringList{qv::QVLocalizedPlural("stepCount", 1), qv::QVLocalizedPlural("stepCount", 2),
+                               qv::QVLocalizedPlural("stepCount", 0),
+                               qv::QVLocalizedPlural("settings.retention.delete", 1),
+                               qv::QVLocalizedPlural("settings.storage.librarySize.value", 1, "82 KB", 1)}),
+                  texts)
+            << language.toStdString();
+    }
+}
+
+TEST(QVLocalization, APluralFormTheTableLacksFallsBackToOtherThenToTheKey)
+{
+    // Japanese has no "one" form: a count of 1 takes "other" like every count.
+    {
+        LanguageChoice japanese(QStringLiteral("ja"));
+        EXPECT_FALSE(L::table("ja")->contains(L::pluralFormKey("stepCount", "one")));
+        EXPECT_EQ(qv::QVLocalizedPlural("stepCount", 1), L::table("ja")->value("stepCount[other]").replace("%d", "1"));
+    }
+    EXPECT_EQ(qv::QVLocalizedPlural("no.such.count", 1), "no.such.count");
+    EXPECT_EQ(qv::QVLocalizedPlural("missing %d of %@", 3, 3, QStringLiteral("ten")), "missing 3 of ten");
 }
 
 TEST(QVLocalization, StoredChoiceComesBeforeTheLocale)

@@ -45,11 +45,11 @@ TEST_F(PageInspectorContentTest, SeveralStepsGetTheBulkPanelWithItsMergeRule)
         const auto& multiple = std::get<MultipleSelectionContent>(shown);
         const int n = int(c.selected.size());
         EXPECT_EQ(multiple.count, n);
-        EXPECT_EQ(multiple.title, QVLocalized("inspector.selection", n));
-        EXPECT_EQ(multiple.skipTitle, QVLocalized(c.skipKey, n));
+        EXPECT_EQ(multiple.title, QVLocalizedPlural("inspector.selection", n));
+        EXPECT_EQ(multiple.skipTitle, QVLocalizedPlural(QString::fromLatin1(c.skipKey), n));
         EXPECT_EQ(multiple.canMerge, c.canMerge) << *c.selected.begin();
-        EXPECT_EQ(multiple.mergeTitle, QVLocalized("editor.mergeSelection", n));
-        EXPECT_EQ(multiple.deleteTitle, QVLocalized("editor.deleteSelection", n));
+        EXPECT_EQ(multiple.mergeTitle, QVLocalizedPlural("editor.mergeSelection", n));
+        EXPECT_EQ(multiple.deleteTitle, QVLocalizedPlural("editor.deleteSelection", n));
     }
 }
 

@@ -77,7 +77,7 @@ TEST_F(PageInspectorTest, WhatIsShownAndEnabledForEachSelection)
     EXPECT_FALSE(enabled("inspector.selection.merge"));
     EXPECT_TRUE(shown("inspector.selection.notMergeable"));
     EXPECT_TRUE(enabled("inspector.selection.skip") && enabled("inspector.selection.delete"));
-    EXPECT_EQ(find<QVButton>("inspector.selection.skip")->text(), QVLocalized("editor.skip.count", 2));
+    EXPECT_EQ(find<QVButton>("inspector.selection.skip")->text(), QVLocalizedPlural("editor.skip.count", 2));
 
     select({1, 2});
     EXPECT_TRUE(enabled("inspector.selection.merge"));
@@ -110,7 +110,7 @@ TEST_F(PageInspectorTest, BulkButtonsActOnTheSelection)
     select({0, 1});
     QTest::mouseClick(find("inspector.selection.skip"), Qt::LeftButton);
     EXPECT_TRUE(step(0).isSkipped && step(1).isSkipped);
-    EXPECT_EQ(find<QVButton>("inspector.selection.skip")->text(), QVLocalized("editor.include.count", 2));
+    EXPECT_EQ(find<QVButton>("inspector.selection.skip")->text(), QVLocalizedPlural("editor.include.count", 2));
     QTest::mouseClick(find("inspector.selection.merge"), Qt::LeftButton);
     EXPECT_EQ(model->session().steps.size(), 2u);
     select({0, 1});

@@ -72,10 +72,10 @@ TEST_F(StepMenuTest, WithoutARecordingOrAPlayerNoStepOffersToPlayIt)
 TEST_F(StepMenuTest, ARowOfASeveralStepSelectionActsOnTheWholeSelection)
 {
     model->setSelectedStepIDs({at(0).id, at(1).id});
-    const std::vector<StepMenuItem> expected{{Command::toggleSkipSelection, QVLocalized("editor.skip.count", 2)},
-                                             {Command::mergeSelection, QVLocalized("editor.mergeSelection", 2)},
+    const std::vector<StepMenuItem> expected{{Command::toggleSkipSelection, QVLocalizedPlural("editor.skip.count", 2)},
+                                             {Command::mergeSelection, QVLocalizedPlural("editor.mergeSelection", 2)},
                                              {},
-                                             {Command::deleteSelection, QVLocalized("editor.deleteSelection", 2)}};
+                                             {Command::deleteSelection, QVLocalizedPlural("editor.deleteSelection", 2)}};
     EXPECT_EQ(StepMenu::forStep(*model, at(0)), expected);
     EXPECT_EQ(StepMenu::forStep(*model, at(1)), expected);
     // A row outside the selection keeps its own menu.
@@ -88,9 +88,9 @@ TEST_F(StepMenuTest, ARowOfASeveralStepSelectionActsOnTheWholeSelection)
     model->setSelectedStepIDs({at(1).id, at(2).id});
     EXPECT_EQ(StepMenu::forStep(*model, at(1)).size(), 3u);
     model->setSelectedStepIDs({at(3).id, at(2).id});
-    EXPECT_EQ(StepMenu::forStep(*model, at(3)).front().text, QVLocalized("editor.skip.count", 2));
+    EXPECT_EQ(StepMenu::forStep(*model, at(3)).front().text, QVLocalizedPlural("editor.skip.count", 2));
     model->toggleSkipSelection();
-    EXPECT_EQ(StepMenu::forStep(*model, at(3)).front().text, QVLocalized("editor.include.count", 2));
+    EXPECT_EQ(StepMenu::forStep(*model, at(3)).front().text, QVLocalizedPlural("editor.include.count", 2));
 }
 
 TEST_F(StepMenuTest, ChosenItemsActOnTheirStepOrSelection)

@@ -115,7 +115,7 @@ TEST_F(ChangeReviewSheetTest, AcceptingApplyingAndUndoing)
     ASSERT_EQ(sheet->review().changeSet().changes().size(), 5u);
     EXPECT_EQ(sheet->size(), ChangeReviewSheet::sheetSize);
     EXPECT_EQ(sheet->findChild<QWidget*>("review.count")->property("text").toString(),
-              QVLocalized("editor.ai.review.count", qint64(5)));
+              QVLocalizedPlural("editor.ai.review.count", qint64(5)));
     // Nothing accepted at first: Apply 0, unavailable, and Return does nothing.
     EXPECT_EQ(sheet->applyButton()->text(), QVLocalized("editor.ai.review.apply", qint64(0)));
     EXPECT_FALSE(sheet->applyButton()->isEnabled());

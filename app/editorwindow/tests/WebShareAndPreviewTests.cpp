@@ -152,7 +152,7 @@ TEST_F(PreviewTest, ShowsThePageCountOfTheWrittenPdfAndRendersAgainForTheWaterma
     QPdfDocument written;
     ASSERT_EQ(written.load(first), QPdfDocument::Error::None);
     EXPECT_EQ(written.pageCount(), 4); // the cover and one page per step
-    EXPECT_EQ(sheet.pageCount()->text(), QVLocalized("preview.pageCount", 4));
+    EXPECT_EQ(sheet.pageCount()->text(), QVLocalizedPlural("preview.pageCount", 4));
     EXPECT_TRUE(sheet.pageCount()->isVisible());
     QVMotion::setEnabled(false);
     test::renderToGallery(sheet, sheet.size(), "preview-sheet");

@@ -178,7 +178,7 @@ TEST_F(LibraryPresenterTest, DraftsLeaveOutTheSessionUnderCapture)
     EXPECT_FALSE(presenter().isInterrupted(second));
     EXPECT_TRUE(presenter().isInterrupted(first));
     EXPECT_EQ(presenter().draftNotice()->message,
-              "“First draft” stopped before it was finished (1 steps). Open it to keep what was captured.");
+              "“First draft” stopped before it was finished (1 step). Open it to keep what was captured.");
 
     presenter().performNoticeAction(*presenter().draftNotice());
     EXPECT_EQ(opened, std::vector<QString>{"First draft"});

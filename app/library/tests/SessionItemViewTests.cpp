@@ -96,7 +96,7 @@ TEST(SessionItemView, ChipsFollowTheNewestAndUnfinishedMarks)
     for (const auto& [newest, interrupted, stepTone, unfinished] : cases) {
         const auto card = shown<SessionCard>(recorder.actions, itemWith({}, newest, interrupted));
         EXPECT_EQ(card->stepCountChip()->tone(), stepTone);
-        EXPECT_EQ(card->stepCountChip()->text(), "1 steps");
+        EXPECT_EQ(card->stepCountChip()->text(), "1 step");
         EXPECT_EQ(card->unfinishedChip() != nullptr, unfinished);
         if (unfinished) {
             EXPECT_EQ(card->unfinishedChip()->tone(), QVChip::Tone::accent);

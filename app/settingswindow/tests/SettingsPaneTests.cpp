@@ -480,7 +480,7 @@ TEST_F(SettingsPaneTest, StorageMeasuresPrunesAndDeletesWhatTheRetentionFinds)
     ASSERT_TRUE(test::waitUntil([&] { return measure->text() == text("settings.storage.measureAgain"); }, 5s));
     EXPECT_TRUE(shown(QStringLiteral("settings.storage.notMeasured")).isEmpty());
     EXPECT_TRUE(shown(QStringLiteral("settings.storage.reclaimable")).contains(QStringLiteral("2")));
-    EXPECT_EQ(shown(QStringLiteral("settings.storage.skipped")), QVLocalized(QStringLiteral("settings.storage.skipped"), 1));
+    EXPECT_EQ(shown(QStringLiteral("settings.storage.skipped")), QVLocalizedPlural(QStringLiteral("settings.storage.skipped"), 1));
     ASSERT_TRUE(prune->isEnabled());
 
     fixture.report.orphanFileCount = 0;

@@ -381,10 +381,10 @@ TEST_F(CaptureRoadTest, TheStatusItemFollowsTheCaptureAndItsMenuFinishesIt)
             texts.append(action->text());
         return texts;
     };
-    const QString capturing = QVLocalized("menu.status", QVLocalized("menu.status.capturing"), 1);
+    const QString capturing = QVLocalizedPlural("menu.status", 1, QVLocalized("menu.status.capturing"), 1);
     ASSERT_TRUE(runUntil([&] { return !titles().isEmpty() && titles().front() == capturing; })) << titles().join(", ").toStdString();
     pressHotKey(2); // pause
-    ASSERT_TRUE(runUntil([&] { return titles().front() == QVLocalized("menu.status", QVLocalized("menu.status.paused"), 1); }));
+    ASSERT_TRUE(runUntil([&] { return titles().front() == QVLocalizedPlural("menu.status", 1, QVLocalized("menu.status.paused"), 1); }));
     EXPECT_TRUE(std::ranges::any_of(titles(), [](const QString& title) { return title.startsWith(QVLocalized("capture.resume")); }));
     settings.setUsesGlobalHotKeys(false);
     ASSERT_TRUE(runUntil([&] { return titles().contains(QVLocalized("capture.resume")); })) << "no hint without hot keys";

@@ -61,14 +61,14 @@ TEST(StatusMenuTest, TheMenuFollowsTheCaptureStateWithHotKeyHintsOnlyWhileTheHot
                     Command::quickStartCapture, false),
                 line(text("menu.missingScreenRecording"), Command::none, false)})},
         {{.state = State::capturing, .stepCount = 5, .canUndo = true, .usesGlobalHotKeys = true, .binding = binding},
-            withTail({line(QVLocalized("menu.status", text("menu.status.capturing"), 5), Command::none, false),
+            withTail({line(QVLocalizedPlural("menu.status", 5, text("menu.status.capturing"), 5), Command::none, false),
                 QStringLiteral("-"),
                 line(text("hotkey.manualShot") + hint(HotKeyAction::manualShot), Command::manualShot),
                 line(text("capture.undoLastStep") + hint(HotKeyAction::undoLastStep), Command::undoLastStep),
                 line(text("capture.pause") + hint(HotKeyAction::togglePause), Command::togglePause),
                 line(text("capture.finish") + hint(HotKeyAction::toggleCapture), Command::stopCapture)})},
         {{.state = State::paused, .stepCount = 0, .canUndo = false, .binding = binding},
-            withTail({line(QVLocalized("menu.status", text("menu.status.paused"), 0), Command::none, false),
+            withTail({line(QVLocalizedPlural("menu.status", 0, text("menu.status.paused"), 0), Command::none, false),
                 QStringLiteral("-"), line(text("hotkey.manualShot"), Command::manualShot),
                 line(text("capture.undoLastStep"), Command::undoLastStep, false),
                 line(text("capture.resume"), Command::togglePause),
@@ -78,4 +78,12 @@ TEST(StatusMenuTest, TheMenuFollowsTheCaptureStateWithHotKeyHintsOnlyWhileTheHot
     };
     for (const auto& c : cases)
         EXPECT_EQ(described(StatusMenu::items(c.snapshot)), c.lines) << int(c.snapshot.state);
+
+    // As the tray shows them in English: one step, and the hot keys as the desktop writes them.
+    const auto oneStep = StatusMenu::items({.state = State::capturing, .stepCount = 1, .canUndo = true,
+                                            .usesGlobalHotKeys = true, .binding = binding});
+    EXPECT_EQ(oneStep[0].title, "Capturing · 1 step");
+    EXPECT_EQ(oneStep[2].title, "Take a Step Now  Ctrl+S");
+    EXPECT_EQ(oneStep[3].title, "Undo Last Step  Alt+Super+Z");
+    EXPECT_EQ(oneStep[5].title, "Finish Capture  Alt+Super+5");
 }
