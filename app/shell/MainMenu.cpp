@@ -67,9 +67,6 @@ QMenuBar* MainMenu::makeMenuBar(MenuActions actions, QWidget* window)
         act(&MenuActions::showSettings));
     addItem(application, QVLocalized(QStringLiteral("menu.feedback")), none, act(&MenuActions::openFeedback));
     application->addSeparator();
-    addItem(application, QVLocalized(QStringLiteral("menu.hideApp")), QKeySequence(QStringLiteral("Ctrl+H")),
-        act(&MenuActions::hideApplication));
-    application->addSeparator();
     addItem(application, QVLocalized(QStringLiteral("menu.quitApp")), QKeySequence(QStringLiteral("Ctrl+Q")),
         act(&MenuActions::quit));
 

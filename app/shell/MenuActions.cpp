@@ -36,14 +36,6 @@ void MenuActions::openFeedback()
     m_delegate.sendFeedback();
 }
 
-void MenuActions::hideApplication()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->isWindow() && !(window->windowFlags() & Qt::Tool))
-            window->showMinimized();
-    }
-}
-
 void MenuActions::quit()
 {
     m_delegate.terminate();

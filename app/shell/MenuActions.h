@@ -24,8 +24,6 @@ public:
     void checkForUpdates();
     void showSettings();
     void openFeedback();
-    // Minimises every window of the program.
-    void hideApplication();
     void quit();
 
     void newCapture();

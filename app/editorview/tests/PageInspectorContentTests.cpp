@@ -218,7 +218,7 @@ TEST(CaptureInfo, MissingValuesAreDashesOrNoneAndPresentOnesShowAsTheyAre)
     step.target.role = QStringLiteral("AXButton");
     step.target.appName = QString();
     step.target.label = QStringLiteral("<b>x</b>");
-    EXPECT_EQ(values().mid(0, 3), (QStringList{"", "AXButton", "<b>x</b>"}));
+    EXPECT_EQ(values().mid(0, 3), (QStringList{"", "Button", "<b>x</b>"})); // the kind, not the role's code name
     step.target.roleDescription = QStringLiteral("button");
     EXPECT_EQ(values().at(1), "button");
     EXPECT_EQ(captureInfoRows(step).at(3).label, QVLocalized("editor.info.time"));

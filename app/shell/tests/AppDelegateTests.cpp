@@ -559,6 +559,18 @@ TEST_F(AppDelegateTest, TheMainMenuActsOnTheActiveEditorOnly)
     EXPECT_EQ(item(editor.window(), title(EditorTool::arrow))->shortcut(), QKeySequence(QStringLiteral("A")));
     EXPECT_EQ(item(editor.window(), QVLocalized("menu.redo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
 
+    // Menus show their keys as the desktop writes them, and the application menu has no Hide command,
+    // which Linux desktops do not have.
+    EXPECT_EQ(item(editor.window(), QVLocalized("menu.redo"))->shortcut().toString(QKeySequence::NativeText),
+              QStringLiteral("Ctrl+Shift+Z"));
+    QStringList applicationItems;
+    for (QAction* action : library->menuBar()->actions().constFirst()->menu()->actions()) {
+        if (!action->isSeparator())
+            applicationItems.append(action->text());
+    }
+    EXPECT_EQ(applicationItems, (QStringList{QVLocalized("menu.about"), QVLocalized("menu.checkForUpdates"),
+                                             QVLocalized("menu.settings"), QVLocalized("menu.feedback"),
+                                             QVLocalized("menu.quitApp")}));
     // With the library active, editor commands do nothing; with the editor active they act on it.
     QApplication::setActiveWindow(library);
     item(library, QVLocalized("menu.insertNote"))->trigger();

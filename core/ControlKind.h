@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ActionTarget.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+// The kind of control a target is, as a person reads it in the language in use ("Button",
+// "Check box", "Tab"), never the accessibility interface's own role name: by the subrole where it
+// says more (a tab, a password field), else by the role; "Control" for a role of no known kind;
+// nullopt without a role.
+std::optional<QString> controlKindName(const ActionTarget& target);
+
+} // namespace qv
