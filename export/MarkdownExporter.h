@@ -24,9 +24,17 @@ public:
     // keeps its heading and caption.
     int write(const QString& destination, const ExportControl& control = {}) const;
 
-    // A backslash before each \ ` * _ [ ] ( ) # + - ! > | and <, one UTF-16 code unit at a time.
-    // "<" is escaped so that no title or caption reaches a renderer as raw HTML.
-    static QString escape(QStringView text);
+    // Where an escaped text is written: inside a line after other markup (a picture's text, the
+    // words of a bold or emphasised text), at the start of its lines (captions, quoted lines), or
+    // as a heading's text.
+    enum class Placement { inLine, lineStart, heading };
+
+    // A backslash only where Markdown would otherwise read markup, so that a text shows as it was
+    // written: before \ where it would escape what follows, before ` * [ ] | and <, before _ at the
+    // edge of a word (snake_case stays), before & where it would begin an entity, at a line's start
+    // before # > - + = and after the digits of a numbered list's "1." or "1)", and in a heading
+    // before a closing run of #. "<" is escaped so that no text reaches a renderer as raw HTML.
+    static QString escape(QStringView text, Placement placement = Placement::inLine);
 
 private:
     int writeRendered(const QString& path, const ExportControl& control) const;

@@ -43,7 +43,7 @@ TEST_F(MarkdownExporterTest, WritesTheDocumentAndItsPicturesFolder)
     EXPECT_EQ(exportDocument("Guide.md", options),
               u"![Acme \\[beta\\]](Guide-images/logo.png)\n"
               "\n"
-              "# Set up \\#1\n"
+              "# Set up #1\n"
               "\n"
               "*Acme \\[beta\\] · Steps: 3 · About 1 min · 2026-03-09*\n"
               "\n"
@@ -59,7 +59,7 @@ TEST_F(MarkdownExporterTest, WritesTheDocumentAndItsPicturesFolder)
               "\n"
               "> **Tip**\n"
               "> Line one\n"
-              "> \n"
+              ">\n"
               "> Line three\n"
               "\n"
               "### 2. Save\n"
@@ -70,7 +70,7 @@ TEST_F(MarkdownExporterTest, WritesTheDocumentAndItsPicturesFolder)
               "\n"
               "---\n"
               "\n"
-              "*Internal\\_use*\n"_qs);
+              "*Internal_use*\n"_qs);
     EXPECT_EQ(exportEntries(), (QStringList{"Guide-images", "Guide.md"}));
     EXPECT_EQ(exportEntries("Guide-images"), (QStringList{"logo.png", "step-01.png", "step-02.png"}));
     EXPECT_EQ(readAll(exportPath("Guide-images/logo.png")), logo);
@@ -129,11 +129,8 @@ TEST_F(MarkdownExporterTest, WritesNoFolderWithoutPicturesAndEndsWithTheLastBloc
               "### 1. Save\n"
               "\n"
               "> **Only a title**\n"
-              "> \n"
               "\n"
-              "> \n"
-              "\n"
-              "## \n"_qs);
+              "## \n"_qs); // an empty note writes nothing
     EXPECT_EQ(exportEntries(), QStringList{"Guide.md"});
 }
 
@@ -180,18 +177,50 @@ TEST_F(MarkdownExporterTest, ACancelledExportLeavesTheEarlierPairAndNoStagingFol
     EXPECT_EQ(exportEntries("Guide-images"), (QStringList{"step-01.png", "step-02.png", "step-03.png"}));
 }
 
-TEST(MarkdownEscape, EscapesMarkupCharactersAndAngleBracketsOneCodeUnitAtATime)
+TEST(MarkdownEscape, EscapesOnlyWhereMarkdownWouldReadMarkup)
 {
-    const std::pair<QString, QString> cases[] = {
-        {u"1. #Intro *bold* _x_"_qs, u"1. \\#Intro \\*bold\\* \\_x\\_"_qs},
-        {u"a\\b`c[d](e)+f-g!h>i|j"_qs, u"a\\\\b\\`c\\[d\\]\\(e\\)\\+f\\-g\\!h\\>i\\|j"_qs},
-        {u"{.} & ok"_qs, u"{.} & ok"_qs},
-        {u"<img src=x onerror=alert(1)>"_qs, u"\\<img src=x onerror=alert\\(1\\)\\>"_qs},
-        {u"<\u0301script>"_qs, u"\\<\u0301script\\>"_qs},
-        {u"[x](javascript:alert(1))"_qs, u"\\[x\\]\\(javascript:alert\\(1\\)\\)"_qs},
+    using Placement = MarkdownExporter::Placement;
+    const struct {
+        QString text;
+        Placement placement;
+        QString escaped;
+    } cases[] = {
+        // Words stay as written.
+        {u"gtk3-widget-factory"_qs, Placement::heading, u"gtk3-widget-factory"_qs},
+        {u"gtk3-widget-factory"_qs, Placement::lineStart, u"gtk3-widget-factory"_qs},
+        {u"snake_case and __init__ and _emphasis_"_qs, Placement::inLine, u"snake_case and \\_\\_init\\_\\_ and \\_emphasis\\_"_qs},
+        {u"C:\\Users\\me (v2) + 1 - 2 = -1! {.} AT&T"_qs, Placement::inLine, u"C:\\Users\\me (v2) + 1 - 2 = -1! {.} AT&T"_qs},
+        {u"Rock & Roll #1 > all"_qs, Placement::inLine, u"Rock & Roll #1 > all"_qs},
+        // Inline markup, anywhere.
+        {u"*bold* `code` [x](javascript:alert(1)) a|b"_qs, Placement::inLine, u"\\*bold\\* \\`code\\` \\[x\\](javascript:alert(1)) a\\|b"_qs},
+        {u"<img src=x onerror=alert(1)>"_qs, Placement::inLine, u"\\<img src=x onerror=alert(1)>"_qs},
+        {u"<\u0301script>"_qs, Placement::inLine, u"\\<\u0301script>"_qs},
+        {u"&copy; &#169; &amp"_qs, Placement::inLine, u"\\&copy; \\&#169; &amp"_qs},
+        {u"\\* a\\[ end\\"_qs, Placement::inLine, u"\\\\\\* a\\\\\\[ end\\\\"_qs},
+        // Block markers only at a line's start.
+        {u"- item\n+ more\n> quote\n  # head\n===\n---\n2) two\n10. ten\n2024 was\nplain - dash"_qs, Placement::lineStart,
+         u"\\- item\n\\+ more\n\\> quote\n  \\# head\n\\===\n\\---\n2\\) two\n10\\. ten\n2024 was\nplain - dash"_qs},
+        {u"1. #Intro"_qs, Placement::inLine, u"1. #Intro"_qs},
+        {u"1. #Intro"_qs, Placement::lineStart, u"1\\. #Intro"_qs},
+        // A heading's closing marks.
+        {u"Issue #"_qs, Placement::heading, u"Issue \\#"_qs},
+        {u"Tags ## "_qs, Placement::heading, u"Tags \\## "_qs},
+        {u"#"_qs, Placement::heading, u"\\#"_qs},
+        {u"Learn C#"_qs, Placement::heading, u"Learn C#"_qs},
+        {u"# only"_qs, Placement::heading, u"# only"_qs},
+        {u"Issue #"_qs, Placement::inLine, u"Issue #"_qs},
     };
-    for (const auto& [text, escaped] : cases)
-        EXPECT_EQ(MarkdownExporter::escape(text), escaped) << text.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(MarkdownExporter::escape(c.text, c.placement), c.escaped) << c.text.toStdString();
+}
+
+TEST_F(MarkdownExporterTest, AHyphenatedNameAndCodeLikeTextsStayReadable)
+{
+    session.name = QStringLiteral("gtk3-widget-factory");
+    session.steps = {captured(1, "Open file_name.txt", "- keep this\n1. and this")};
+    const QString document = exportDocument("Guide.md");
+    EXPECT_TRUE(document.startsWith(u"# gtk3-widget-factory\n"_qs)) << document.toStdString();
+    EXPECT_TRUE(document.contains(u"### 1. Open file_name.txt\n\n\\- keep this\n1\\. and this\n"_qs)) << document.toStdString();
 }
 
 } // namespace
