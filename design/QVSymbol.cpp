@@ -2,7 +2,10 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
+#include <QPalette>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSet>
@@ -236,7 +239,10 @@ Source source(const QString& symbol)
     return QFile::exists(ownGlyphPath(name)) ? Source::ownGlyph : Source::placeholder;
 }
 
-QIcon icon(const QString& symbol)
+namespace {
+
+// The symbol's picture as the icon theme or the glyphs have it, in their own colours.
+QIcon sourceIcon(const QString& symbol)
 {
     const QString name = iconName(symbol);
     switch (source(symbol)) {
@@ -255,6 +261,53 @@ QIcon icon(const QString& symbol)
     return QIcon(ownGlyphPath(placeholderGlyph));
 }
 
+QImage tinted(const QIcon& icon, QSize pixels, const QColor& color)
+{
+    QImage image = icon.pixmap(pixels).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.size() != pixels)
+        image = image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+    return image;
+}
+
+// Draws the symbol in the text colour of the application's palette at the moment it is drawn.
+class TintedSymbolEngine final : public QIconEngine {
+public:
+    explicit TintedSymbolEngine(QString symbol) : m_symbol(std::move(symbol)), m_source(sourceIcon(m_symbol)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QPalette palette = QGuiApplication::palette();
+        const QColor color = mode == QIcon::Disabled ? palette.color(QPalette::Disabled, QPalette::WindowText)
+            : mode == QIcon::Selected                ? palette.color(QPalette::HighlightedText)
+                                                     : palette.color(QPalette::Active, QPalette::WindowText);
+        return QPixmap::fromImage(tinted(m_source, size, color));
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new TintedSymbolEngine(m_symbol); }
+    QString key() const override { return QStringLiteral("qv-symbol"); }
+
+private:
+    QString m_symbol;
+    QIcon m_source;
+};
+
+} // namespace
+
+QIcon icon(const QString& symbol)
+{
+    return QIcon(new TintedSymbolEngine(symbol));
+}
+
 double boxSide(double size)
 {
     return size * 4.0 / 3.0;
@@ -264,23 +317,16 @@ QPixmap pixmap(const QString& symbol, double size, const QColor& color, double d
 {
     const int pixels = qMax(1, qRound(boxSide(size) * devicePixelRatio));
     const QString key = QStringLiteral("qv-symbol:%1:%2:%3").arg(symbol).arg(pixels).arg(color.rgba());
-    QPixmap tinted;
-    if (QPixmapCache::find(key, &tinted)) {
-        tinted.setDevicePixelRatio(devicePixelRatio);
-        return tinted;
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) {
+        picture.setDevicePixelRatio(devicePixelRatio);
+        return picture;
     }
     // Symbols are single-colour: keep the icon's coverage, paint it in the colour asked for.
-    QImage image = icon(symbol).pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (image.size() != QSize(pixels, pixels))
-        image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(image.rect(), color);
-    painter.end();
-    tinted = QPixmap::fromImage(image);
-    QPixmapCache::insert(key, tinted);
-    tinted.setDevicePixelRatio(devicePixelRatio);
-    return tinted;
+    picture = QPixmap::fromImage(tinted(sourceIcon(symbol), QSize(pixels, pixels), color));
+    QPixmapCache::insert(key, picture);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    return picture;
 }
 
 void paint(QPainter& painter, const QRectF& box, const QString& symbol, double size, const QColor& color)

@@ -78,8 +78,6 @@ void QVTheme::install(const QDBusConnection& bus)
     if (m_installed)
         return;
     m_installed = true;
-    // What the platform's palette says before ours replaces it.
-    m_startPalette = appearanceOfPalette(QGuiApplication::palette());
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QApplication::setFont(QVFont::nav());
@@ -94,7 +92,7 @@ QVAppearance QVTheme::desktopAppearance() const
 {
     if (m_portal && m_portal->preference())
         return *m_portal->preference();
-    return m_startPalette.value_or(appearanceOfPalette(QGuiApplication::palette()));
+    return QVAppearance::light;
 }
 
 QVAppearance QVTheme::appearance() const

@@ -16,16 +16,15 @@ class PortalColorScheme;
 
 // Which look (light or dark) is in effect, for the application and for parts of its widget tree.
 //
-// The application's look is the forced one when the program forces one (the shell forces dark at
-// launch), else the desktop's choice: the freedesktop appearance setting read over the desktop
-// portal when the desktop states a preference, else the lightness of Qt's palette at start.
-// A part of the widget tree can be given a look of its own (previews, the gallery of windows):
-// every design-system colour drawn inside it resolves against that look.
+// The application's look is the forced one when something forces one (tests and pictures do),
+// else the desktop's choice: the freedesktop appearance setting read over the desktop portal and
+// followed while the program runs; light where the desktop states no preference, as GNOME and KDE
+// programs do. A part of the widget tree can be given a look of its own (previews, the gallery of
+// windows): every design-system colour drawn inside it resolves against that look.
 //
-// At launch the shell makes the application draw with the design system and forces its look:
+// At launch the shell makes the application draw with the design system in the desktop's look:
 //
 //     QVTheme::shared().install();
-//     QVTheme::shared().setForcedAppearance(QVAppearance::dark);
 //
 // Widgets that paint themselves resolve colour tokens against QVTheme::appearanceOf(this) (what
 // QVDynamicColor::resolve(widget) does) and repaint on QEvent::PaletteChange.
@@ -46,6 +45,7 @@ public:
 
     // The application's look: the forced one, else the desktop's.
     QVAppearance appearance() const;
+    // The look the desktop prefers; light without a preference or a portal.
     QVAppearance desktopAppearance() const;
     std::optional<QVAppearance> forcedAppearance() const { return m_forced; }
     // Forces a look on the whole application (every window, open or opened later), or with
@@ -72,7 +72,6 @@ private:
 
     bool m_installed = false;
     std::optional<QVAppearance> m_forced;
-    std::optional<QVAppearance> m_startPalette;
     PortalColorScheme* m_portal = nullptr;
     QVAppearance m_applied = QVAppearance::light;
 };

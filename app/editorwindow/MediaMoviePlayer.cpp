@@ -1,12 +1,12 @@
 #include "MediaMoviePlayer.h"
 
 #include "MoviePictureView.h"
+#include "QVButton.h"
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSlider.h"
-#include "QVSymbol.h"
 #include "VideoFramePictures.h"
 #include "editorview/RecordingTimeTexts.h"
 
@@ -14,7 +14,6 @@
 #include <QMediaPlayer>
 #include <QSlider>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoFrame>
@@ -75,10 +74,10 @@ QWidget* MediaMoviePlayer::takeView()
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(12, 6, 12, 6);
     controls->setSpacing(8);
-    m_playButton = new QToolButton(view);
-    m_playButton->setAutoRaise(true);
-    m_playButton->setIconSize(QSize(16, 16));
-    connect(m_playButton, &QToolButton::clicked, this, [this] {
+    // Drawn by the design system, so that its symbol and word show in the light and the dark look.
+    m_playButton = new QVButton(QString(), QVSecondaryButtonStyle{}, view);
+    m_playButton->setObjectName(QStringLiteral("playPause"));
+    connect(m_playButton, &QPushButton::clicked, this, [this] {
         if (m_player->playbackState() == QMediaPlayer::PlayingState)
             pause();
         else
@@ -139,10 +138,10 @@ void MediaMoviePlayer::updateControls()
     // Called for every frame while playing: the button changes only with the state.
     const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState;
     const QString name = playing ? QVLocalized("recording.player.pause") : QVLocalized("recording.player.play");
-    if (m_playButton->accessibleName() != name) {
-        m_playButton->setIcon(QVSymbol::icon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
+    if (m_playButton->text() != name) {
+        m_playButton->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
+        m_playButton->setText(name);
         m_playButton->setAccessibleName(name);
-        m_playButton->setToolTip(name);
     }
     m_playButton->setEnabled(!m_failed);
     m_slider->setEnabled(!m_failed);

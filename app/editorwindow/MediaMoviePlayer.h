@@ -7,12 +7,12 @@
 
 class QMediaPlayer;
 class QSlider;
-class QToolButton;
 class QVideoSink;
 
 namespace qv {
 
 class MoviePictureView;
+class QVButton;
 class QVLabel;
 class VideoFramePictures;
 
@@ -41,7 +41,7 @@ private:
     VideoFramePictures* m_pictures = nullptr;
     QPointer<QWidget> m_view;
     QPointer<MoviePictureView> m_picture;
-    QPointer<QToolButton> m_playButton;
+    QPointer<QVButton> m_playButton;
     QPointer<QSlider> m_slider;
     QPointer<QVLabel> m_timeLabel;
     bool m_failed = false;

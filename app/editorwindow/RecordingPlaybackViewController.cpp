@@ -8,7 +8,6 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
-#include "QVSymbol.h"
 #include "RecordingMoviePlayer.h"
 #include "editorview/RecordingTimeTexts.h"
 
@@ -143,6 +142,7 @@ void RecordingPlaybackViewController::buildContent()
 QPushButton* RecordingPlaybackViewController::editButton(const QString& title, const QString& symbol,
                                                          void (RecordingPlaybackViewController::*action)())
 {
+    // Drawn by the design system: the symbol takes the label's colour in the light and the dark look.
     auto* button = new QVButton(title, QVSecondaryButtonStyle{}, m_bar);
     button->setSymbol(symbol);
     button->setToolTip(title);

@@ -310,9 +310,8 @@ void AppDelegate::sendFeedback()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // The windows are drawn for a dark look, whatever the desktop prefers.
+    // The windows take the desktop's light or dark look, and follow it when it changes.
     QVTheme::shared().install();
-    QVTheme::shared().setForcedAppearance(QVAppearance::dark);
     beginLaunchDiagnostics();
     migrateStoredProjects();
     if (m_crashDiagnosticsCollector)

@@ -1,5 +1,6 @@
 #include "PortalColorScheme.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -15,6 +16,8 @@ const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance")
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 // A portal that is slow to start must not leave the question open for long.
 constexpr int readTimeoutMs = 2000;
+// How long the start waits for a running portal's answer.
+constexpr int startTimeoutMs = 500;
 
 } // namespace
 
@@ -33,6 +36,14 @@ PortalColorScheme::PortalColorScheme(const QDBusConnection& bus, QObject* parent
     QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
                                                        QStringLiteral("Read"));
     read << appearanceNamespace << colorSchemeKey;
+    QDBusConnectionInterface* daemon = m_bus.interface();
+    if (daemon && daemon->isServiceRegistered(portalService).value()) {
+        const QDBusMessage reply = m_bus.call(read, QDBus::Block, startTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            m_preference = appearanceForValue(reply.arguments().constFirst());
+            return;
+        }
+    }
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(read, readTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();

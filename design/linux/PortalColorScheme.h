@@ -13,8 +13,10 @@ namespace qv {
 
 // The desktop's light or dark preference as the desktop portal states it: the setting
 // "color-scheme" of the namespace "org.freedesktop.appearance" in the portal's Settings interface
-// (1 prefers dark, 2 prefers light, 0 states no preference). Read once without waiting, then
-// followed through the portal's SettingChanged signal.
+// (1 prefers dark, 2 prefers light, 0 states no preference). Read once, then followed through the
+// portal's SettingChanged signal. A portal that runs is asked at once (waiting a moment at most),
+// so that the first window already has the desktop's look; one that must first be started answers
+// later.
 class PortalColorScheme : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,9 @@
 #include "DesignTestSupport.h"
+#include "QVColor.h"
 #include "QVSymbol.h"
+#include "QVTheme.h"
 
+#include <QApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -64,6 +67,31 @@ TEST(Symbols, SymbolsAreDrawnInOneColourAtTheirSize)
                 EXPECT_TRUE(test::sameColor(pixel, QColor(0x12, 0x34, 0x56)));
             }
         }
+}
+
+TEST(Symbols, IconsTakeTheTextColourOfTheApplicationsLook)
+{
+    // Menus and buttons draw icons as given: a theme's dark glyph would vanish on a dark menu.
+    const QPalette before = QApplication::palette();
+    const QIcon play = QVSymbol::icon(QStringLiteral("play.fill"));
+    for (const QVAppearance look : {QVAppearance::light, QVAppearance::dark}) {
+        QApplication::setPalette(QVTheme::palette(look));
+        for (const auto& [mode, color] : {std::pair{QIcon::Normal, QVColor::text.resolve(look)},
+                                          std::pair{QIcon::Disabled, QVColor::textMuted.resolve(look)}}) {
+            const QImage image = play.pixmap(QSize(32, 32), mode).toImage();
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() == 255) {
+                        ++inked;
+                        EXPECT_TRUE(test::sameColor(pixel, color)) << int(look) << " " << int(mode);
+                    }
+                }
+            EXPECT_GT(inked, 20) << int(look) << " " << int(mode);
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 } // namespace

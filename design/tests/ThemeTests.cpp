@@ -2,10 +2,10 @@
 #include "HeadlessServices.h"
 #include "QVTheme.h"
 #include "TestEnvironment.h"
+#include "StubPortal.h"
 #include "linux/PortalColorScheme.h"
 
 #include <QApplication>
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -39,8 +39,10 @@ TEST(Theme, ForcedLookReachesEveryWindowOfTheApplication)
 {
     QVTheme& theme = QVTheme::shared();
     theme.install(QDBusConnection(QStringLiteral("no-bus")));
+    // Without a portal the desktop states no preference: light.
     const QVAppearance desktop = theme.desktopAppearance();
-    const QVAppearance other = desktop == QVAppearance::dark ? QVAppearance::light : QVAppearance::dark;
+    EXPECT_EQ(desktop, QVAppearance::light);
+    const QVAppearance other = QVAppearance::dark;
     QLabel open;
     int changes = 0;
     QObject::connect(&theme, &QVTheme::appearanceChanged, &open, [&] { ++changes; });
@@ -62,58 +64,54 @@ TEST(Theme, ForcedLookReachesEveryWindowOfTheApplication)
     EXPECT_EQ(changes, 2);
 }
 
-// The Settings interface of a desktop portal, answering as the real one does (Read wraps the value in
-// a second variant).
-class FakePortalSettings : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    explicit FakePortalSettings(QObject* parent)
-        : QDBusAbstractAdaptor(parent)
-    {
-    }
-
-public Q_SLOTS:
-    QDBusVariant Read(const QString& nameSpace, const QString& key)
-    {
-        if (nameSpace == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme"))
-            return QDBusVariant(QVariant::fromValue(QDBusVariant(uint(1))));
-        return QDBusVariant(QString());
-    }
-};
-
-TEST(Theme, FollowsTheDesktopPortalsColourScheme)
+TEST(Theme, TheApplicationFollowsTheDesktopPortalsLightOrDarkChoice)
 {
     test::PrivateSessionBus bus;
     if (!bus.isRunning())
         GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
-    QDBusConnection portalSide = QDBusConnection::connectToBus(bus.address(), QStringLiteral("fake-portal"));
+    test::StubPortal portal(bus.address(), 1);
+    ASSERT_TRUE(portal.isRegistered());
     QDBusConnection appSide = QDBusConnection::connectToBus(bus.address(), QStringLiteral("app"));
-    QObject portalObject;
-    new FakePortalSettings(&portalObject);
-    ASSERT_TRUE(portalSide.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portalObject));
-    ASSERT_TRUE(portalSide.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 
-    PortalColorScheme scheme(appSide, nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return scheme.preference() == QVAppearance::dark; }, 5s));
+    // A running portal is asked at once: the first window is already dark.
+    QVTheme& theme = QVTheme::shared();
+    theme.install(appSide);
+    EXPECT_EQ(theme.appearance(), QVAppearance::dark);
+    QLabel window;
+    EXPECT_EQ(window.palette().color(QPalette::Window), QVColor::canvas.resolve(QVAppearance::dark));
 
-    const auto announce = [&](const QString& nameSpace, uint value) {
-        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                          QStringLiteral("org.freedesktop.portal.Settings"),
-                                                          QStringLiteral("SettingChanged"));
-        changed << nameSpace << QStringLiteral("color-scheme") << QVariant::fromValue(QDBusVariant(value));
-        portalSide.send(changed);
-    };
-    announce(QStringLiteral("org.freedesktop.other"), 2);
-    announce(QStringLiteral("org.freedesktop.appearance"), 2);
-    EXPECT_TRUE(test::waitUntil([&] { return scheme.preference() == QVAppearance::light; }, 5s));
-    // "No preference" leaves the choice to the palette.
-    announce(QStringLiteral("org.freedesktop.appearance"), 0);
-    EXPECT_TRUE(test::waitUntil([&] { return !scheme.preference(); }, 5s));
-
+    // Changes while the program runs: light, then no preference (light), then dark again.
+    for (const auto& [scheme, look] : {std::pair{2u, QVAppearance::light}, std::pair{0u, QVAppearance::light},
+                                       std::pair{1u, QVAppearance::dark}}) {
+        portal.setColorScheme(scheme);
+        EXPECT_TRUE(test::waitUntil([&, look = look] { return theme.appearance() == look; }, 5s)) << scheme;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.palette().color(QPalette::Window), QVColor::canvas.resolve(look)) << scheme;
+    }
     QDBusConnection::disconnectFromBus(QStringLiteral("app"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
+}
+
+TEST(Theme, APortalThatStartsLaterIsFollowedFromItsFirstChange)
+{
+    test::PrivateSessionBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
+    QDBusConnection appSide = QDBusConnection::connectToBus(bus.address(), QStringLiteral("app"));
+    PortalColorScheme scheme(appSide, nullptr);
+    EXPECT_FALSE(scheme.preference()) << "nothing answers yet";
+    test::StubPortal portal(bus.address(), 1);
+    ASSERT_TRUE(portal.isRegistered());
+    // Said again until the program has learnt who the portal is.
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            portal.setColorScheme(2);
+            return scheme.preference() == QVAppearance::light;
+        },
+        5s));
+
+    portal.setColorScheme(0);
+    EXPECT_TRUE(test::waitUntil([&] { return !scheme.preference(); }, 5s)) << "no preference states nothing";
+    QDBusConnection::disconnectFromBus(QStringLiteral("app"));
 }
 
 TEST(Theme, WithoutAPortalTheDesktopStatesNothing)
@@ -127,4 +125,3 @@ TEST(Theme, WithoutAPortalTheDesktopStatesNothing)
 } // namespace
 } // namespace qv
 
-#include "ThemeTests.moc"

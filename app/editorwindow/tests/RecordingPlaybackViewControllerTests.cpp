@@ -1,10 +1,14 @@
 #include "Gallery.h"
 #include "ManualScheduler.h"
+#include "QVButton.h"
 #include "QVLabel.h"
+#include "QVLocalization.h"
 #include "QVLocalized.h"
+#include "QVSymbol.h"
 #include "RecordingPlaybackTestSupport.h"
 #include "TestEnvironment.h"
 #include "editor/EditorModel.h"
+#include "editorwindow/MediaMoviePlayer.h"
 #include "editorwindow/RecordingPlaybackViewController.h"
 
 #include <QFile>
@@ -26,8 +30,9 @@ using namespace std::chrono_literals;
 
 class RecordingPlaybackTest : public ::testing::Test {
 protected:
+    // With the fake player, or with `real` where given.
     RecordingPlaybackViewController& make(std::optional<double> duration = 4, std::optional<double> startTime = {},
-                                          bool editing = true)
+                                          bool editing = true, std::unique_ptr<RecordingMoviePlayer> real = nullptr)
     {
         auto fake = std::make_unique<test::FakeMoviePlayer>();
         player = fake.get();
@@ -53,7 +58,7 @@ protected:
         }
         controller = std::make_unique<RecordingPlaybackViewController>(
             moviePath, duration, startTime, [this] { ++closes; }, [this](double time) { reported.push_back(time); },
-            std::move(actions), std::move(fake), scheduler);
+            std::move(actions), real ? std::move(real) : std::unique_ptr<RecordingMoviePlayer>(std::move(fake)), scheduler);
         return *controller;
     }
 
@@ -79,6 +84,47 @@ protected:
     int closes = 0;
     std::vector<double> reported;
 };
+
+// Pixels clearly lighter than a button's face in the symbol's square at the start of a design-system
+// button (its symbol sits before its word, the two centred together).
+int lightSymbolPixels(const QImage& picture, const QPushButton& button, const QWidget& window)
+{
+    const QRect face(button.mapTo(&window, QPoint(0, 0)), button.size());
+    const int faceLightness = picture.pixelColor(face.left() + 4, face.center().y()).lightness();
+    const double side = QVSymbol::boxSide(12.5);
+    const double left = face.center().x() - (side + 6 + QFontMetricsF(button.font()).horizontalAdvance(button.text())) / 2;
+    int light = 0;
+    for (int y = int(face.center().y() - side / 2); y < int(face.center().y() + side / 2); ++y)
+        for (int x = int(left); x < int(left + side); ++x)
+            light += picture.pixelColor(x, y).lightness() > faceLightness + 30 ? 1 : 0;
+    return light;
+}
+
+TEST_F(RecordingPlaybackTest, EveryButtonShowsItsSymbolAndWordInBothLooksAndEachLanguage)
+{
+    // The program's own player, over no movie: its button is there all the same, and nothing is decoded.
+    for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en"), QStringLiteral("ja")}) {
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        make(2, {}, true, std::make_unique<MediaMoviePlayer>(moviePath));
+        const test::GalleryPictures pictures =
+            test::renderToGallery(*controller, QSize(900, 620), QStringLiteral("recording-playback-") + language);
+        auto* play = controller->findChild<QVButton*>(QStringLiteral("playPause"));
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play->text(), QVLocalized("recording.player.play")) << "the player's button says what it does";
+        EXPECT_EQ(play->symbol(), QStringLiteral("play.fill"));
+        // On the dark look every symbol is drawn lighter than its button, none black on dark.
+        std::vector<const QPushButton*> buttons{play};
+        for (QPushButton* button : controller->editingButtons())
+            buttons.push_back(button);
+        for (const QPushButton* button : buttons)
+            EXPECT_GT(lightSymbolPixels(pictures.dark, *button, *controller), 8)
+                << button->text().toStdString() << " in " << language.toStdString();
+        controller.reset();
+    }
+    test::storeLanguageChoice(QStringLiteral("en"));
+    QVLocalization::reload();
+}
 
 TEST_F(RecordingPlaybackTest, TheBarHoldsTheHeaderAndWithEditingActionsTheFourEditsInOrder)
 {

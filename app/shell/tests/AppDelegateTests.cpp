@@ -215,12 +215,13 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndLogsTheLastCrashAndTheMigrat
     const QString abandonedImport = library.filePath(".import-extracted-" + uuidText(QUuid::createUuid()));
     QDir().mkpath(abandonedImport + "/media");
 
-    QVTheme::shared().setForcedAppearance(QVAppearance::light);
     AppDelegate delegate(fakeParts(), settings);
     EXPECT_TRUE(events.empty()) << "construction only holds things";
     delegate.applicationDidFinishLaunching();
 
-    EXPECT_EQ(events, (Events{"collector started dark, with marker 1, manifest v2", "main menu", "status item shown", "library"}));
+    // The look is the desktop's, which states no preference here: light, as on GNOME and KDE.
+    EXPECT_EQ(events, (Events{"collector started light, with marker 1, manifest v2", "main menu", "status item shown", "library"}));
+    EXPECT_FALSE(QVTheme::shared().forcedAppearance());
     EXPECT_EQ(newLogLines(), (Events{"warning recovery: Previous launch ended unexpectedly during capturing",
                                      "success migration: Migrated 1, restored 0, future 0, failed 0"}));
     ASSERT_EQ(previous.reports().size(), 1u);
@@ -238,7 +239,7 @@ TEST_F(AppDelegateTest, AFirstLaunchOpensTheWizardAndItsEndOpensTheLibrary)
     settings.setShowsMenuBarItem(false);
     AppDelegate delegate(fakeParts(), settings);
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(events, (Events{"collector started dark, with marker 1, manifest v0", "main menu", "status item hidden",
+    EXPECT_EQ(events, (Events{"collector started light, with marker 1, manifest v0", "main menu", "status item hidden",
                               "wizard at welcome"}));
     EXPECT_EQ(newLogLines(), Events{}) << "a clean previous end and nothing to migrate log nothing";
 
@@ -558,7 +559,6 @@ TEST_F(AppDelegateTest, TheMainMenuActsOnTheActiveEditorOnly)
     ASSERT_NE(item(editor.window(), title(EditorTool::arrow)), nullptr);
     EXPECT_EQ(item(editor.window(), title(EditorTool::arrow))->shortcut(), QKeySequence(QStringLiteral("A")));
     EXPECT_EQ(item(editor.window(), QVLocalized("menu.redo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
-
     // Menus show their keys as the desktop writes them, and the application menu has no Hide command,
     // which Linux desktops do not have.
     EXPECT_EQ(item(editor.window(), QVLocalized("menu.redo"))->shortcut().toString(QKeySequence::NativeText),
@@ -571,6 +571,7 @@ TEST_F(AppDelegateTest, TheMainMenuActsOnTheActiveEditorOnly)
     EXPECT_EQ(applicationItems, (QStringList{QVLocalized("menu.about"), QVLocalized("menu.checkForUpdates"),
                                              QVLocalized("menu.settings"), QVLocalized("menu.feedback"),
                                              QVLocalized("menu.quitApp")}));
+
     // With the library active, editor commands do nothing; with the editor active they act on it.
     QApplication::setActiveWindow(library);
     item(library, QVLocalized("menu.insertNote"))->trigger();
