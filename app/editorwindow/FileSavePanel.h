@@ -1,11 +1,12 @@
 #pragma once
 
+#include "shell/FileChooser.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-class QFileDialog;
 class QWidget;
 
 namespace qv {
@@ -13,12 +14,13 @@ namespace qv {
 struct SavePanelRequest;
 
 // The save dialog of an export: window-modal on the editor window, offering the guide's name with
-// the format's extension, filtered to the format's files, able to make folders, and for Markdown
-// saying where the pictures go. A name typed without the extension gets it.
+// the format's extension in the Documents folder, filtered to the format's files, and for Markdown
+// saying where the pictures go (where the dialog has room). Qt's dialog gives a name typed without
+// the extension the extension.
 namespace FileSavePanel {
 
-// The dialog, not yet shown; `done` gets the chosen path, or none when cancelled.
-QFileDialog* make(QWidget* window, const SavePanelRequest& request, std::function<void(std::optional<QString>)> done);
+// What the file chooser is asked for an export.
+FileChooserRequest chooserRequest(const SavePanelRequest& request);
 void open(QWidget* window, const SavePanelRequest& request, std::function<void(std::optional<QString>)> done);
 
 } // namespace FileSavePanel

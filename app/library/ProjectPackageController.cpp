@@ -5,7 +5,6 @@
 #include "common/ErrorText.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,49 +18,15 @@ QString pattern(const char* extension)
     return QStringLiteral("*.") + QString::fromLatin1(extension);
 }
 
-// A file dialog as a sheet on the window (answered when it closes), or application-modal without one.
-void runFileDialog(QWidget* window, const ProjectPackageController::FileRequest& request, bool saving,
-                   std::function<void(std::optional<QString>)> done)
-{
-    auto* dialog = new QFileDialog(window, request.title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setNameFilters(request.nameFilters);
-    // A file dialog has no place for a message; screen readers still read it.
-    dialog->setAccessibleDescription(request.message);
-    if (saving) {
-        dialog->setDefaultSuffix(request.defaultSuffix);
-        dialog->selectFile(request.suggestedName);
-    } else {
-        dialog->setLabelText(QFileDialog::Accept, request.acceptTitle);
-    }
-    dialog->setObjectName(saving ? QStringLiteral("projectPackage.saveDialog") : QStringLiteral("projectPackage.openDialog"));
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
-        const QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty())
-            done(files.first());
-        else
-            done(std::nullopt);
-    });
-    if (window) {
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->open();
-    } else {
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->exec();
-    }
-}
-
 } // namespace
 
 ProjectPackageController::Panels ProjectPackageController::Panels::standard()
 {
     return {
-        .save = [](QWidget* window, const FileRequest& request,
-                   std::function<void(std::optional<QString>)> done) { runFileDialog(window, request, true, std::move(done)); },
-        .open = [](QWidget* window, const FileRequest& request,
-                   std::function<void(std::optional<QString>)> done) { runFileDialog(window, request, false, std::move(done)); },
+        .save = [](QWidget* window, const FileChooserRequest& request,
+                   std::function<void(std::optional<QString>)> done) { FileChooser::desktop().choose(window, request, std::move(done)); },
+        .open = [](QWidget* window, const FileChooserRequest& request,
+                   std::function<void(std::optional<QString>)> done) { FileChooser::desktop().choose(window, request, std::move(done)); },
         .failure =
             [](QWidget* window, const QString& title, const QString& text) {
                 QMessageBox alert(QMessageBox::Warning, title, title, QMessageBox::NoButton, window);
@@ -104,13 +69,14 @@ QString ProjectPackageController::safeFileName(const QString& name)
 void ProjectPackageController::exportProject(const CaptureSession& session, QWidget* attachedTo)
 {
     const QString extension = QString::fromLatin1(SessionStore::projectPackageExtension);
-    const FileRequest request{
+    const FileChooserRequest request{
+        .mode = FileChooserRequest::Mode::saveFile,
         .title = QVLocalized(QStringLiteral("projectPackage.export.title")),
         .message = QVLocalized(QStringLiteral("projectPackage.export.message")),
-        .nameFilters = {QVLocalized(QStringLiteral("projectPackage.fileType")) + QStringLiteral(" (")
-                        + pattern(SessionStore::projectPackageExtension) + QLatin1Char(')')},
+        .filters = {{QVLocalized(QStringLiteral("projectPackage.fileType")), {pattern(SessionStore::projectPackageExtension)}}},
         .suggestedName = safeFileName(session.name) + QLatin1Char('.') + extension,
         .defaultSuffix = extension,
+        .objectName = QStringLiteral("projectPackage.saveDialog"),
     };
     m_panels.save(attachedTo, request,
                   [guard = QPointer<ProjectPackageController>(this), id = session.id,
@@ -134,13 +100,14 @@ void ProjectPackageController::exportProject(const CaptureSession& session, QWid
 
 void ProjectPackageController::importProject(QWidget* attachedTo)
 {
-    const FileRequest request{
+    const FileChooserRequest request{
+        .mode = FileChooserRequest::Mode::openFile,
         .title = QVLocalized(QStringLiteral("projectPackage.import.title")),
         .message = QVLocalized(QStringLiteral("projectPackage.import.message")),
-        .nameFilters = {QVLocalized(QStringLiteral("projectPackage.fileType")) + QStringLiteral(" (")
-                        + pattern(SessionStore::projectPackageExtension) + QLatin1Char(' ')
-                        + pattern(SessionStore::legacyProjectPackageExtension) + QLatin1Char(')')},
-        .acceptTitle = QVLocalized(QStringLiteral("projectPackage.import.action")),
+        .acceptLabel = QVLocalized(QStringLiteral("projectPackage.import.action")),
+        .filters = {{QVLocalized(QStringLiteral("projectPackage.fileType")),
+                     {pattern(SessionStore::projectPackageExtension), pattern(SessionStore::legacyProjectPackageExtension)}}},
+        .objectName = QStringLiteral("projectPackage.openDialog"),
     };
     m_panels.open(attachedTo, request,
                   [guard = QPointer<ProjectPackageController>(this), window = QPointer<QWidget>(attachedTo)](

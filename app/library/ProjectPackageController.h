@@ -3,6 +3,7 @@
 #include "CaptureSession.h"
 #include "SessionStore.h"
 #include "common/FileViewer.h"
+#include "shell/FileChooser.h"
 
 #include <QObject>
 #include <QString>
@@ -22,26 +23,17 @@ class ProjectPackageController : public QObject {
     Q_OBJECT
 
 public:
-    // What a file dialog is asked.
-    struct FileRequest {
-        QString title{};
-        QString message{};
-        QStringList nameFilters{}; // "Quillora project (*.quillora)"
-        QString suggestedName{};   // save dialogs only
-        QString defaultSuffix{};   // save dialogs only
-        QString acceptTitle{};     // open dialogs only
-    };
     // How the controller meets the user; tests answer in place of the real dialogs.
     struct Panels {
         // Each shows its dialog (window-modal on `window`, application-modal without one) and calls
         // `done` with the chosen path, or none when the dialog was cancelled.
-        std::function<void(QWidget* window, const FileRequest&, std::function<void(std::optional<QString>)> done)> save{};
-        std::function<void(QWidget* window, const FileRequest&, std::function<void(std::optional<QString>)> done)> open{};
+        std::function<void(QWidget* window, const FileChooserRequest&, std::function<void(std::optional<QString>)> done)> save{};
+        std::function<void(QWidget* window, const FileChooserRequest&, std::function<void(std::optional<QString>)> done)> open{};
         // A warning with a title, a text and one button, application-modal; returns once dismissed.
         std::function<void(QWidget* window, const QString& title, const QString& text)> failure{};
         FileRevealer reveal{};
 
-        // File dialogs, message boxes and the file manager.
+        // The desktop's file chooser, message boxes and the file manager.
         static Panels standard();
     };
 

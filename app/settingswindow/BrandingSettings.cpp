@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -284,11 +285,12 @@ void BrandingSettings::chooseLogo()
 {
     if (!m_dialogs.chooseLogo)
         return;
-    const std::optional<QString> path = m_dialogs.chooseLogo(window());
-    if (!path)
-        return;
-    if (const std::optional<QByteArray> png = BrandPresets::logoPNG(*path))
-        m_settings.setBrandLogo(*png);
+    m_dialogs.chooseLogo(window(), [this, guard = QPointer(this)](std::optional<QString> path) {
+        if (!guard || !path)
+            return;
+        if (const std::optional<QByteArray> png = BrandPresets::logoPNG(*path))
+            m_settings.setBrandLogo(*png);
+    });
 }
 
 void BrandingSettings::exportPreset()
@@ -297,16 +299,20 @@ void BrandingSettings::exportPreset()
         return;
     const QString proposed = QVLocalized(QStringLiteral("settings.brand.preset.defaultName")) + QLatin1Char('.')
         + QLatin1String(SharedBrandPreset::fileExtension);
-    if (const std::optional<QString> path = m_dialogs.choosePresetDestination(window(), proposed))
-        showNotice(BrandPresets::exportPreset(m_settings, *path));
+    m_dialogs.choosePresetDestination(window(), proposed, [this, guard = QPointer(this)](std::optional<QString> path) {
+        if (guard && path)
+            showNotice(BrandPresets::exportPreset(m_settings, *path));
+    });
 }
 
 void BrandingSettings::importPreset()
 {
     if (!m_dialogs.choosePresetSource)
         return;
-    if (const std::optional<QString> path = m_dialogs.choosePresetSource(window()))
-        showNotice(BrandPresets::importPreset(m_settings, *path));
+    m_dialogs.choosePresetSource(window(), [this, guard = QPointer(this)](std::optional<QString> path) {
+        if (guard && path)
+            showNotice(BrandPresets::importPreset(m_settings, *path));
+    });
 }
 
 void BrandingSettings::showNotice(const BrandPresetNotice& notice)

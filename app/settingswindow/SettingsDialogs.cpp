@@ -2,27 +2,34 @@
 
 #include "QVLocalized.h"
 #include "SharedBrandPreset.h"
+#include "shell/FileChooser.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
+#include <QMimeDatabase>
 #include <QImageReader>
 
 namespace qv {
 
 namespace {
 
-QString presetFilter()
+std::vector<FileChooserRequest::Filter> presetFilters()
 {
-    return QVLocalized(QStringLiteral("settings.brand.preset")) + QStringLiteral(" (*.")
-        + QLatin1String(SharedBrandPreset::fileExtension) + QLatin1Char(')');
+    return {{QVLocalized(QStringLiteral("settings.brand.preset")),
+             {QStringLiteral("*.") + QLatin1String(SharedBrandPreset::fileExtension)}}};
 }
 
-// Runs a dialog modally; the first selected path, or none when it was cancelled.
-std::optional<QString> run(QFileDialog& dialog)
+// Every picture the program can read, by the file names of its types.
+std::vector<FileChooserRequest::Filter> pictureFilters()
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    QStringList patterns;
+    const QMimeDatabase types;
+    for (const QByteArray& type : QImageReader::supportedMimeTypes()) {
+        for (const QString& pattern : types.mimeTypeForName(QString::fromLatin1(type)).globPatterns()) {
+            if (!patterns.contains(pattern))
+                patterns.append(pattern);
+        }
+    }
+    return {{QVLocalized(QStringLiteral("settings.brand.logo.fileType")), patterns}};
 }
 
 } // namespace
@@ -30,41 +37,39 @@ std::optional<QString> run(QFileDialog& dialog)
 SettingsDialogs SettingsDialogs::standard()
 {
     SettingsDialogs dialogs;
-    dialogs.chooseLibraryFolder = [](QWidget* parent, const QString& current) {
-        QFileDialog dialog(parent, QVLocalized(QStringLiteral("settings.storage.chooseFolder")), current);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setLabelText(QFileDialog::Accept, QVLocalized(QStringLiteral("common.choose")));
-        return run(dialog);
+    dialogs.chooseLibraryFolder = [](QWidget* parent, const QString& current, Done done) {
+        FileChooser::desktop().choose(parent,
+                                      {.mode = FileChooserRequest::Mode::chooseFolder,
+                                       .title = QVLocalized(QStringLiteral("settings.storage.chooseFolder")),
+                                       .acceptLabel = QVLocalized(QStringLiteral("common.choose")),
+                                       .folder = current},
+                                      std::move(done));
     };
-    dialogs.chooseLogo = [](QWidget* parent) {
-        QFileDialog dialog(parent, QVLocalized(QStringLiteral("settings.brand.logo.panel")));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        // PNG, JPEG and TIFF first, then every other picture the program can read.
-        QStringList types = {QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/tiff")};
-        for (const QByteArray& type : QImageReader::supportedMimeTypes()) {
-            if (!types.contains(QString::fromLatin1(type)))
-                types.append(QString::fromLatin1(type));
-        }
-        dialog.setMimeTypeFilters(types);
-        dialog.setLabelText(QFileDialog::Accept, QVLocalized(QStringLiteral("common.choose")));
-        return run(dialog);
+    dialogs.chooseLogo = [](QWidget* parent, Done done) {
+        FileChooser::desktop().choose(parent,
+                                      {.mode = FileChooserRequest::Mode::openFile,
+                                       .title = QVLocalized(QStringLiteral("settings.brand.logo.panel")),
+                                       .acceptLabel = QVLocalized(QStringLiteral("common.choose")),
+                                       .filters = pictureFilters()},
+                                      std::move(done));
     };
-    dialogs.choosePresetDestination = [](QWidget* parent, const QString& fileName) {
-        QFileDialog dialog(parent, QVLocalized(QStringLiteral("settings.brand.preset.export.panel")));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(presetFilter());
-        dialog.setDefaultSuffix(QLatin1String(SharedBrandPreset::fileExtension));
-        dialog.selectFile(fileName);
-        dialog.setLabelText(QFileDialog::Accept, QVLocalized(QStringLiteral("settings.brand.preset.export")));
-        return run(dialog);
+    dialogs.choosePresetDestination = [](QWidget* parent, const QString& fileName, Done done) {
+        FileChooser::desktop().choose(parent,
+                                      {.mode = FileChooserRequest::Mode::saveFile,
+                                       .title = QVLocalized(QStringLiteral("settings.brand.preset.export.panel")),
+                                       .acceptLabel = QVLocalized(QStringLiteral("settings.brand.preset.export")),
+                                       .filters = presetFilters(),
+                                       .suggestedName = fileName,
+                                       .defaultSuffix = QLatin1String(SharedBrandPreset::fileExtension)},
+                                      std::move(done));
     };
-    dialogs.choosePresetSource = [](QWidget* parent) {
-        QFileDialog dialog(parent, QVLocalized(QStringLiteral("settings.brand.preset.import.panel")));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(presetFilter());
-        dialog.setLabelText(QFileDialog::Accept, QVLocalized(QStringLiteral("settings.brand.preset.import")));
-        return run(dialog);
+    dialogs.choosePresetSource = [](QWidget* parent, Done done) {
+        FileChooser::desktop().choose(parent,
+                                      {.mode = FileChooserRequest::Mode::openFile,
+                                       .title = QVLocalized(QStringLiteral("settings.brand.preset.import.panel")),
+                                       .acceptLabel = QVLocalized(QStringLiteral("settings.brand.preset.import")),
+                                       .filters = presetFilters()},
+                                      std::move(done));
     };
     dialogs.chooseColor = [](QWidget* parent, const QColor& current) -> std::optional<QColor> {
         const QColor chosen = QColorDialog::getColor(current, parent, QVLocalized(QStringLiteral("settings.brand.accent")));

@@ -110,8 +110,11 @@ void StorageSettings::buildLocation()
     connect(change, &QPushButton::clicked, this, [this] {
         if (!m_dialogs.chooseLibraryFolder)
             return;
-        if (const std::optional<QString> folder = m_dialogs.chooseLibraryFolder(window(), m_settings.effectiveStorageRoot()))
-            m_settings.setStorageRoot(*folder);
+        m_dialogs.chooseLibraryFolder(window(), m_settings.effectiveStorageRoot(),
+                                      [this, guard = QPointer(this)](std::optional<QString> folder) {
+                                          if (guard && folder)
+                                              m_settings.setStorageRoot(*folder);
+                                      });
     });
     if (m_revealFolder) {
         QVButton* reveal = button(QVLocalized(QStringLiteral("library.reveal")), QStringLiteral("settings.storage.reveal"));

@@ -20,13 +20,14 @@ TEST(FileSavePanel, OffersTheNameAndGivesTheFormatsExtension)
                                    .format = ExportFormat::markdown,
                                    .title = QVLocalized("export.panel.title", QStringLiteral("Markdown")),
                                    .message = QVLocalized("export.panel.imageFolder")};
-    QFileDialog* dialog = FileSavePanel::make(&window, request, [&](std::optional<QString> path) { answers.push_back(path); });
+    QFileDialog* dialog = FileChooser::qtDialog(&window, FileSavePanel::chooserRequest(request),
+                                                [&](std::optional<QString> path) { answers.push_back(path); });
     EXPECT_EQ(dialog->windowTitle(), request.title);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Markdown (*.md)")});
-    ASSERT_NE(dialog->findChild<QLabel*>(QStringLiteral("savePanelMessage")), nullptr);
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("savePanelMessage"))->text(), request.message);
+    ASSERT_NE(dialog->findChild<QLabel*>(QStringLiteral("fileChooserMessage")), nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("fileChooserMessage"))->text(), request.message);
 
     dialog->open();
     dialog->setDirectory(folder.path());
@@ -35,7 +36,8 @@ TEST(FileSavePanel, OffersTheNameAndGivesTheFormatsExtension)
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], folder.filePath(QStringLiteral("guide.md")));
 
-    QFileDialog* cancelled = FileSavePanel::make(&window, request, [&](std::optional<QString> path) { answers.push_back(path); });
+    QFileDialog* cancelled = FileChooser::qtDialog(&window, FileSavePanel::chooserRequest(request),
+                                                   [&](std::optional<QString> path) { answers.push_back(path); });
     cancelled->open();
     cancelled->reject();
     ASSERT_EQ(answers.size(), 2u);

@@ -17,14 +17,14 @@ struct FakePackagePanels {
     std::optional<QString> answer;
     // Set: a save dialog confirms the suggested name in this folder, as a user pressing Save does.
     std::optional<QString> saveIntoFolder;
-    std::vector<ProjectPackageController::FileRequest> requests;
+    std::vector<FileChooserRequest> requests;
     std::vector<QPointer<QWidget>> dialogWindows;
     std::vector<std::pair<QString, QString>> alerts;
     QStringList revealed;
 
     ProjectPackageController::Panels panels()
     {
-        auto dialog = [this](QWidget* window, const ProjectPackageController::FileRequest& request,
+        auto dialog = [this](QWidget* window, const FileChooserRequest& request,
                              std::function<void(std::optional<QString>)> done) {
             requests.push_back(request);
             dialogWindows.emplace_back(window);

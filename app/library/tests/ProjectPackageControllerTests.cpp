@@ -113,7 +113,10 @@ TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnoth
     exporter.exportProject(from.store().load(guide.id), nullptr);
     ASSERT_EQ(exporting.requests.size(), 1u);
     EXPECT_EQ(exporting.requests[0].suggestedName, "Q3-Q4- plan.quillora");
-    EXPECT_EQ(exporting.requests[0].nameFilters, QStringList{"Quillora project (*.quillora)"});
+    EXPECT_EQ(exporting.requests[0].mode, FileChooserRequest::Mode::saveFile);
+    ASSERT_EQ(exporting.requests[0].filters.size(), 1u);
+    EXPECT_EQ(exporting.requests[0].filters[0].name, "Quillora project");
+    EXPECT_EQ(exporting.requests[0].filters[0].patterns, QStringList{"*.quillora"});
     EXPECT_TRUE(exporting.alerts.empty());
     EXPECT_EQ(exporting.revealed, QStringList{package});
 
@@ -123,7 +126,9 @@ TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnoth
     ProjectPackageController importer(to.store(), [&](const CaptureSession& session) { imported.push_back(session); },
                                       {}, importing.panels());
     importer.importProject(nullptr);
-    EXPECT_EQ(importing.requests[0].nameFilters, QStringList{"Quillora project (*.quillora *.vantrell)"});
+    EXPECT_EQ(importing.requests[0].mode, FileChooserRequest::Mode::openFile);
+    ASSERT_EQ(importing.requests[0].filters.size(), 1u);
+    EXPECT_EQ(importing.requests[0].filters[0].patterns, (QStringList{"*.quillora", "*.vantrell"}));
     EXPECT_TRUE(importing.alerts.empty());
     ASSERT_EQ(imported.size(), 1u);
     const CaptureSession arrived = to.store().load(imported[0].id);

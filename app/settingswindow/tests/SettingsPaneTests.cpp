@@ -404,8 +404,8 @@ TEST_F(SettingsPaneTest, ABrandPresetGoesOutAndComesBack)
 {
     const QString preset = fixture.folder.filePath(QStringLiteral("Team.qvbrand"));
     SettingsServices services = fixture.services();
-    services.dialogs.choosePresetDestination = [&](QWidget*, const QString&) { return std::optional(preset); };
-    services.dialogs.choosePresetSource = [&](QWidget*) { return std::optional(preset); };
+    services.dialogs.choosePresetDestination = [&](QWidget*, const QString&, SettingsDialogs::Done done) { done(preset); };
+    services.dialogs.choosePresetSource = [&](QWidget*, SettingsDialogs::Done done) { done(preset); };
     BrandingSettings pane(*fixture.settings, services.dialogs);
     showPane(pane);
     QImage logo(8, 4, QImage::Format_ARGB32);

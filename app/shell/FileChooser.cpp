@@ -1,0 +1,138 @@
+#include "FileChooser.h"
+
+#include "linux/PortalFileRequest.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace qv {
+
+FileChooser::FileChooser(const QDBusConnection& bus)
+    : m_bus(bus)
+{
+}
+
+FileChooser& FileChooser::desktop()
+{
+    static FileChooser chooser(QDBusConnection::sessionBus());
+    return chooser;
+}
+
+void FileChooser::choose(QWidget* window, const FileChooserRequest& request, Done done)
+{
+    if (!m_bus.isConnected()) {
+        showQtDialog(window, request, std::move(done));
+        return;
+    }
+    if (window && m_waitingWindows.contains(window))
+        return;
+    if (m_portalVersion) {
+        askPortal(window, request, std::move(done));
+        return;
+    }
+    // The first question finds out whether a portal answers at all.
+    QObject* context = window ? static_cast<QObject*>(window) : QCoreApplication::instance();
+    PortalFileRequest::readVersion(
+        m_bus, context,
+        [this, window = QPointer<QWidget>(window), hadWindow = window != nullptr, request, done](uint version) {
+            if (hadWindow && !window)
+                return;
+            m_portalVersion = version;
+            askPortal(window, request, done);
+        },
+        [this, window = QPointer<QWidget>(window), hadWindow = window != nullptr, request, done] {
+            if (!hadWindow || window)
+                showQtDialog(window, request, done);
+        });
+}
+
+void FileChooser::askPortal(QWidget* window, const FileChooserRequest& request, Done done)
+{
+    if (request.mode == FileChooserRequest::Mode::chooseFolder && *m_portalVersion < PortalFileRequest::folderVersion) {
+        showQtDialog(window, request, std::move(done));
+        return;
+    }
+    const QPointer<QWidget> guard(window);
+    if (window)
+        m_waitingWindows.insert(window);
+    const auto release = [this, window] { m_waitingWindows.remove(window); };
+    PortalFileRequest::start(
+        m_bus, window, request,
+        [release, done](std::optional<QString> path) {
+            release();
+            done(std::move(path));
+        },
+        [this, release, guard, hadWindow = window != nullptr, request, done] {
+            release();
+            // The portal no longer takes questions: ask with the program's own dialog, now and later.
+            m_portalVersion.reset();
+            if (!hadWindow || guard)
+                showQtDialog(guard, request, done);
+        });
+}
+
+void FileChooser::showQtDialog(QWidget* window, const FileChooserRequest& request, Done done)
+{
+    QFileDialog* dialog = qtDialog(window, request, std::move(done));
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->open();
+}
+
+QFileDialog* FileChooser::qtDialog(QWidget* window, const FileChooserRequest& request, Done done)
+{
+    using Mode = FileChooserRequest::Mode;
+    auto* dialog = new QFileDialog(window, request.title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(request.objectName);
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    // Qt's own widgets, so that the message can sit in the dialog on every desktop.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(request.mode == Mode::saveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    switch (request.mode) {
+    case Mode::openFile:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case Mode::saveFile:
+        dialog->setFileMode(QFileDialog::AnyFile);
+        break;
+    case Mode::chooseFolder:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!request.folder.isEmpty())
+        dialog->setDirectory(request.folder);
+    QStringList filters;
+    for (const FileChooserRequest::Filter& filter : request.filters)
+        filters.append(filter.name + QStringLiteral(" (") + filter.patterns.join(u' ') + u')');
+    if (!filters.isEmpty())
+        dialog->setNameFilters(filters);
+    if (!request.defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(request.defaultSuffix);
+    if (!request.suggestedName.isEmpty())
+        dialog->selectFile(request.suggestedName);
+    if (!request.acceptLabel.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);
+    if (!request.message.isEmpty()) {
+        dialog->setAccessibleDescription(request.message);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+            auto* note = new QLabel(request.message);
+            note->setObjectName(QStringLiteral("fileChooserMessage"));
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            done(chosen.constFirst());
+        else
+            done(std::nullopt);
+    });
+    return dialog;
+}
+
+} // namespace qv
