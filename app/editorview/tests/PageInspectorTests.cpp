@@ -6,6 +6,7 @@
 #include "InspectorTestSupport.h"
 #include "QVButton.h"
 #include "QVLabel.h"
+#include "QVLocalization.h"
 #include "QVLocalized.h"
 #include "QVSectionLabel.h"
 
@@ -17,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -225,6 +228,26 @@ TEST_F(PageInspectorTest, Gallery)
     renderToGallery(*window, QSize(272, 400), QStringLiteral("inspector-page-selection"));
     select({1});
     renderToGallery(*window, QSize(272, 760), QStringLiteral("inspector-page-step"));
+}
+
+TEST_F(PageInspectorTest, TheControlIsNamedByItsKindInEachLanguage)
+{
+    // As the example guide and desktops without role descriptions describe a control: by its role.
+    CaptureStep step = clickStep("Click “New”");
+    step.target = ActionTarget{.label = QStringLiteral("New"), .role = QStringLiteral("AXButton"),
+                               .appName = QStringLiteral("Notes")};
+    const std::map<QString, QString> kinds{{"en", "Button"}, {"zh-Hans", "按钮"}, {"ja", "ボタン"}};
+    for (const auto& [language, kind] : kinds) {
+        storeLanguageChoice(language);
+        QVLocalization::reload();
+        openSteps({step});
+        show();
+        EXPECT_EQ(find<QLabel>("inspector.info.control")->text(), kind);
+        renderToGallery(*window, QSize(272, 760), QStringLiteral("inspector-page-control-") + language);
+        window.reset();
+    }
+    storeLanguageChoice("en");
+    QVLocalization::reload();
 }
 
 } // namespace

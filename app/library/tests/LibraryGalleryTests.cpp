@@ -1,5 +1,7 @@
 // Pictures of the library window for the gallery of windows: empty, with three guides (as a grid
-// and as a list, a capture running), with a thousand, and the application menu.
+// and as a list, a capture running), with one guide of one step in each language, with a thousand,
+// and the application menu.
+#include "QVLabel.h"
 #include "library/AppMenuPanel.h"
 #include "library/LibraryDetail.h"
 #include "library/LibraryMainWindow.h"
@@ -10,9 +12,12 @@
 #include "LibraryTestSupport.h"
 
 #include "Gallery.h"
+#include "QVLocalization.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
+
+#include <map>
 
 namespace qv {
 namespace {
@@ -84,6 +89,27 @@ TEST_F(LibraryGalleryTest, ThreeGuidesAsAGridAndAsAList)
     controller->state().setViewMode(LibraryViewMode::list);
     waitForPictures();
     test::renderToGallery(*controller->window(), QSize(1280, 800), "library-window-three-list");
+}
+
+TEST_F(LibraryGalleryTest, OneGuideOfOneStepInEachLanguage)
+{
+    CaptureSession draft = test::session("gtk3-widget-factory", 5, {"GTK"}, {test::step("Press Ctrl+A")});
+    draft.isFinished = false;
+    fixture.folder.add(draft, true);
+    fixture.library().reload();
+    const std::map<QString, QString> counts{{"en", "1 guide"}, {"zh-Hans", "1 个指南"}, {"ja", "1 件のガイド"}};
+    for (const auto& [language, count] : counts) {
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        open();
+        controller->presenter().setCaptureStatus({.state = CaptureCoordinator::State::capturing, .stepCount = 1});
+        waitForPictures();
+        test::renderToGallery(*controller->window(), QSize(1280, 800), "library-window-one-" + language);
+        EXPECT_EQ(controller->view()->detail()->subtitleLabel()->text(), count);
+        controller.reset();
+    }
+    test::storeLanguageChoice("en");
+    QVLocalization::reload();
 }
 
 TEST_F(LibraryGalleryTest, AThousandGuides)

@@ -4,6 +4,7 @@
 #include "QVButton.h"
 #include "QVDivider.h"
 #include "QVLabel.h"
+#include "QVLocalization.h"
 #include "QVLocalized.h"
 #include "QVSidebarRow.h"
 #include "QVSymbolLabel.h"
@@ -14,6 +15,7 @@
 #include "settingswindow/SettingsSidebar.h"
 #include "settingswindow/SettingsView.h"
 #include "settingswindow/SettingsWindowController.h"
+#include "settingswindow/ShortcutRecorder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -174,6 +176,31 @@ TEST_F(SettingsWindowTest, EverySectionInTheGallery)
         EXPECT_EQ(pictures.dark.pixelColor(0, 0).alpha(), 0);
         EXPECT_EQ(pictures.dark.pixelColor(500, 350).alpha(), 255);
     }
+}
+
+TEST_F(SettingsWindowTest, TheGeneralSectionInEachLanguage)
+{
+    fixture.settings->setUsesGlobalHotKeys(true);
+    for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en"), QStringLiteral("ja")}) {
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        SettingsView window(fixture.services());
+        window.presenter().select(SettingsSection::general);
+        test::renderToGallery(window, SettingsView::defaultWindowSize, QStringLiteral("settings-general-") + language);
+        // Hot keys are written as the desktop writes them, in every language.
+        const QList<ShortcutRecorder*> recorders = window.findChildren<ShortcutRecorder*>();
+        ASSERT_EQ(recorders.size(), 4) << language.toStdString();
+        EXPECT_EQ(recorders[0]->keyCap()->text(), QStringLiteral("Alt+Super+5")) << language.toStdString();
+        EXPECT_EQ(recorders[3]->keyCap()->text(), QStringLiteral("Alt+Super+Z")) << language.toStdString();
+    }
+    test::storeLanguageChoice(QStringLiteral("en"));
+    QVLocalization::reload();
+    SettingsView window(fixture.services());
+    window.presenter().select(SettingsSection::general);
+    window.show();
+    const QList<QWidget*> parts = window.findChildren<QWidget*>();
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](QWidget* part) { return part->accessibleName() == "Tray icon"; }))
+        << "the desktop's word for the status icon";
 }
 
 TEST_F(SettingsWindowTest, AKeyLeftInItsFieldIsStoredWhenTheAuthorMovesToAnotherSection)
