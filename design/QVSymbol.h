@@ -32,8 +32,8 @@ Source source(const QString& symbol);
 
 // The symbol's icon, never null, drawn in the text colour of the application's look (the disabled
 // or selected text colour for those states), so that it shows on light and dark menus and buttons
-// alike; it follows a change of the look. Widgets that draw in a look of their own paint symbols
-// with paint() instead.
+// alike; it follows a change of the look. Widgets given a look of their own take the icon for a
+// widget below.
 QIcon icon(const QString& symbol);
 
 // Symbols are sized like text: a symbol of size 15 sits beside text of 15 points. Icon glyphs fill

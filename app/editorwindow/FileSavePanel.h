@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FileChooser.h"
+#include "common/FileChooser.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "CaptureSession.h"
 #include "SessionStore.h"
+#include "common/FileChooser.h"
 #include "common/FileViewer.h"
-#include "shell/FileChooser.h"
 
 #include <QObject>
 #include <QString>

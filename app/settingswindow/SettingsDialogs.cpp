@@ -2,11 +2,11 @@
 
 #include "QVLocalized.h"
 #include "SharedBrandPreset.h"
-#include "shell/FileChooser.h"
+#include "common/FileChooser.h"
 
 #include <QColorDialog>
-#include <QMimeDatabase>
 #include <QImageReader>
+#include <QMimeDatabase>
 
 namespace qv {
 

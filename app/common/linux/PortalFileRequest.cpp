@@ -1,6 +1,6 @@
 #include "PortalFileRequest.h"
 
-#include "shell/FileChooser.h"
+#include "common/FileChooser.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>

@@ -1,8 +1,8 @@
 #include "HeadlessServices.h"
 #include "StubPortal.h"
 #include "TestEnvironment.h"
-#include "shell/FileChooser.h"
-#include "shell/linux/PortalFileRequest.h"
+#include "common/FileChooser.h"
+#include "common/linux/PortalFileRequest.h"
 
 #include <QApplication>
 #include <QFileDialog>
