@@ -2,6 +2,7 @@
 
 #include "QVLocalized.h"
 #include "StepList.h"
+#include "StepRowContent.h"
 #include "editor/EditorModel.h"
 
 namespace qv {
@@ -78,9 +79,15 @@ QVariant StepListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
-        // What a screen reader says: the number, when the step has one, and the title.
-        const auto number = ordinal(row);
-        return number ? QString::number(*number) + u' ' + found->title : found->title;
+        // What a screen reader says is what the row shows: the number, the title (a note's or
+        // section's text, or its placeholder) and the marks or the kind.
+        const StepRowContent content = StepRowContent::of(ordinal(row), *found);
+        QStringList parts;
+        for (const QString& part : {content.number, content.text, content.detail}) {
+            if (!part.isEmpty())
+                parts.append(part);
+        }
+        return parts.join(QStringLiteral(", "));
     }
     case StepIDRole:
         return found->id;

@@ -58,7 +58,6 @@ TEST_F(StepListModelTest, StepsNotSkippedComeFirstNumberedThenTheCollapsedGroup)
     EXPECT_EQ(ordinals(), (std::vector<std::optional<int>>{1, std::nullopt, 2, std::nullopt}));
     EXPECT_EQ(rows->visibleStepIDs(), (std::vector{step(0).id, step(2).id, step(3).id}));
     EXPECT_EQ(rows->index(3).data().toString(), QVLocalized("editor.skippedSteps.count", 2));
-    EXPECT_EQ(rows->index(0).data(Qt::AccessibleTextRole).toString(), "1 A");
 
     // Only steps not skipped move; the group's row is not even selectable.
     EXPECT_TRUE(rows->flags(rows->index(0)) & Qt::ItemIsDragEnabled);
@@ -69,6 +68,23 @@ TEST_F(StepListModelTest, StepsNotSkippedComeFirstNumberedThenTheCollapsedGroup)
     EXPECT_EQ(ordinals().back(), std::nullopt); // skipped steps have no number
     EXPECT_TRUE(rows->flags(rows->index(4)) & Qt::ItemIsSelectable);
     EXPECT_FALSE(rows->flags(rows->index(4)) & Qt::ItemIsDragEnabled);
+}
+
+TEST_F(StepListModelTest, ScreenReadersHearWhatEachRowShows)
+{
+    CaptureStep marked = clickStep("Open the menu");
+    marked.annotations.push_back(Annotation{.kind = AnnotationKind::arrow});
+    open(test::sessionWith({marked, note("Careful"), note(""),
+                            CaptureStep::textBlock(ActionKind::section, "", "Set-up", QUuid::createUuid())}));
+    rows = std::make_unique<StepListModel>(*model);
+    const QString expected[] = {
+        "1, Open the menu, " + QVLocalized("editor.markCount", qint64(1)),
+        "Careful, " + QVLocalized("kind.note"),
+        QVLocalized("editor.emptyNote") + ", " + QVLocalized("kind.note"),
+        "Set-up, " + QVLocalized("kind.section"),
+    };
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(rows->index(row).data(Qt::AccessibleTextRole).toString(), expected[row]) << row;
 }
 
 TEST_F(StepListModelTest, SkippingRenumbersAndWithoutSkippedStepsThereIsNoGroup)
