@@ -57,6 +57,8 @@ LibraryDetail::LibraryDetail(LibraryPresenter& presenter, QWidget* parent)
 {
     setObjectName(QStringLiteral("library.detail"));
     setFrameShape(QFrame::NoFrame);
+    // The guides take the keyboard and scroll themselves into view; the area is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -98,7 +100,8 @@ LibraryDetail::LibraryDetail(LibraryPresenter& presenter, QWidget* parent)
     viewport()->setAutoFillBackground(false);
 
     connect(&m_presenter, &LibraryPresenter::detailChanged, this, &LibraryDetail::refresh);
-    connect(&m_presenter, &LibraryPresenter::selectedSessionChanged, m_sessions, &SessionCollectionView::refreshSelection);
+    connect(&m_presenter, &LibraryPresenter::selectedSessionChanged, m_sessions,
+            [this] { m_sessions->setSelectedSession(m_presenter.selectedSessionID()); });
     connect(&m_presenter.library(), &LibraryModel::thumbnailReady, m_sessions, &SessionCollectionView::refreshThumbnail);
     refresh();
 }
@@ -191,6 +194,7 @@ void LibraryDetail::refreshContent()
         m_shownEmptyState.reset();
         m_knownTags = m_presenter.library().allTags();
         m_sessions->setSessions(m_presenter.filteredSessions(), m_presenter.state().viewMode());
+        m_sessions->setSelectedSession(m_presenter.selectedSessionID());
         m_sessions->show();
         return;
     }

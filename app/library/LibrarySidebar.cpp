@@ -105,6 +105,8 @@ LibrarySidebar::LibrarySidebar(LibraryPresenter& presenter, QWidget* parent)
 
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rows are the keyboard's stops, not the area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_list);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -127,6 +128,13 @@ QAction* LibraryWindowController::makeSearchItem()
     QVSymbol::followLook(field, [field, glass] {
         glass->setIcon(QVSymbol::icon(QStringLiteral("magnifyingglass"), 12, QVColor::textMuted, field));
     });
+    connect(glass, &QAction::triggered, field, [field] { field->setFocus(Qt::MouseFocusReason); });
+    // The field's icons are buttons without names of their own: screen readers would hear nothing.
+    for (auto* button : field->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        button->setAccessibleName(button->defaultAction() == glass ? placeholder
+                                                                   : QVLocalized(QStringLiteral("library.search.clear")));
+        button->setToolTip(button->defaultAction() == glass ? QString() : button->accessibleName());
+    }
     field->setText(m_state->searchText());
     connect(field, &QLineEdit::textChanged, m_state.get(), &LibraryUIState::setSearchText);
     auto* item = new QWidgetAction(m_toolbar ? static_cast<QObject*>(m_toolbar) : m_window.get());

@@ -2,6 +2,7 @@
 
 #include "QVDesignSystem.h"
 #include "QVElidingLabel.h"
+#include "QVFocusMark.h"
 #include "QVLocalized.h"
 #include "QVPainting.h"
 #include "SessionDateFormatter.h"
@@ -66,11 +67,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!m_card->item().isSelected && !m_card->isHovering())
+        if (!m_card->item().isSelected && !m_card->isHovering() && !m_card->showsFocusMark())
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (m_card->item().isSelected)
+        if (m_card->showsFocusMark())
+            QVFocusMark::paintRing(painter, *this, QRectF(rect()), cornerRadius);
+        else if (m_card->item().isSelected)
             QVPainting::strokeRoundedRectInside(painter, QRectF(rect()), cornerRadius, 2,
                                                 QVColor::textSecondary.resolve(this));
         else

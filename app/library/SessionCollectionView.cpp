@@ -1,13 +1,18 @@
 #include "SessionCollectionView.h"
 
 #include "QVColor.h"
+#include "QVFocusMark.h"
+#include "QVLocalized.h"
 #include "SessionCard.h"
 #include "SessionListRow.h"
 
-#include <QAbstractScrollArea>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -23,6 +28,36 @@ constexpr int gridSpacing = 16;
 constexpr int rowStride = SessionListRow::height + 1;
 // Cards or rows made beyond each edge of the visible part, so that a short scroll finds them ready.
 constexpr int overscan = 1;
+// Room kept between a session scrolled into view and the edge of the visible part.
+constexpr int scrollMargin = 12;
+
+// The guides as a list whose keyboard focus is the current card or row.
+class SessionCollectionAccessibility : public QAccessibleWidget {
+public:
+    explicit SessionCollectionAccessibility(SessionCollectionView* view)
+        : QAccessibleWidget(view, QAccessible::List)
+    {
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        auto* view = static_cast<SessionCollectionView*>(widget());
+        if (!view->hasFocus())
+            return nullptr;
+        for (SessionItemView* item : view->visibleItems()) {
+            if (item->showsCurrent())
+                return QAccessible::queryAccessibleInterface(item);
+        }
+        return nullptr;
+    }
+};
+
+QAccessibleInterface* sessionCollectionAccessibility(const QString&, QObject* object)
+{
+    if (auto* view = qobject_cast<SessionCollectionView*>(object))
+        return new SessionCollectionAccessibility(view);
+    return nullptr;
+}
 
 } // namespace
 
@@ -31,7 +66,14 @@ SessionCollectionView::SessionCollectionView(const SessionItemActions& actions, 
     , m_actions(actions)
     , m_makeItem(std::move(makeItem))
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(sessionCollectionAccessibility);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("library.sessions"));
+    setAccessibleName(QVLocalized(QStringLiteral("library.guides")));
+    setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -103,10 +145,186 @@ void SessionCollectionView::refreshThumbnail(const QUuid& sessionID)
     }
 }
 
-void SessionCollectionView::refreshSelection()
+void SessionCollectionView::setSelectedSession(const std::optional<QUuid>& sessionID)
 {
+    m_selectedID = sessionID;
     for (const auto& [index, view] : m_shown)
-        view->setSelected(m_makeItem(*m_sessions[index]).isSelected);
+        view->setSelected(m_sessions[index]->id == sessionID);
+    refreshFocusMark();
+}
+
+std::optional<std::size_t> SessionCollectionView::currentIndex() const
+{
+    if (!m_selectedID)
+        return std::nullopt;
+    for (std::size_t index = 0; index < m_sessions.size(); ++index) {
+        if (m_sessions[index]->id == *m_selectedID)
+            return index;
+    }
+    return std::nullopt;
+}
+
+SessionItemView* SessionCollectionView::viewAt(std::size_t index) const
+{
+    for (const auto& [shownIndex, view] : m_shown) {
+        if (shownIndex == index)
+            return view;
+    }
+    return nullptr;
+}
+
+void SessionCollectionView::moveTo(std::size_t index)
+{
+    if (index >= m_sessions.size())
+        return;
+    // The view is handed its session before the host is told, which may read the library again.
+    const CaptureSession& session = *m_sessions[index];
+    scrollIntoView(index);
+    if (m_actions.select)
+        m_actions.select(session);
+}
+
+void SessionCollectionView::scrollIntoView(std::size_t index)
+{
+    auto* area = qobject_cast<QScrollArea*>(m_scrollArea.data());
+    if (area && area->widget()) {
+        const QRect shown = itemRect(index).translated(mapTo(area->widget(), QPoint(0, 0)));
+        area->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + scrollMargin,
+                            shown.height() / 2 + scrollMargin);
+    }
+    layoutVisible();
+}
+
+void SessionCollectionView::refreshFocusMark()
+{
+    const std::optional<std::size_t> current = hasFocus() ? currentIndex() : std::nullopt;
+    const bool marked = QVFocusMark::isShown(*this);
+    SessionItemView* focused = nullptr;
+    for (const auto& [index, view] : m_shown) {
+        const bool isCurrent = current && index == *current;
+        view->setCurrent(isCurrent, isCurrent && marked);
+        if (isCurrent)
+            focused = view;
+    }
+    // Screen readers hear of the current session when it changes, not at every scroll.
+    const std::optional<QUuid> focusedID = focused ? std::optional(focused->item().session.id) : std::nullopt;
+    if (focused == m_announced && focusedID == m_announcedID)
+        return;
+    m_announced = focused;
+    m_announcedID = focusedID;
+    if (focused && QAccessible::isActive()) {
+        QAccessibleEvent event(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void SessionCollectionView::keyPressEvent(QKeyEvent* event)
+{
+    // The menu key and Shift+F10 are taken here: not every way a key arrives turns them into a
+    // context-menu event.
+    const bool menuKey = (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)
+                         || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey && currentIndex()) {
+        showCurrentMenu();
+        return;
+    }
+    const std::size_t count = m_sessions.size();
+    if (count == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const std::optional<std::size_t> current = currentIndex();
+    const std::size_t last = count - 1;
+    const std::size_t perRow = m_mode == LibraryViewMode::grid ? std::size_t(columns(width())) : 1;
+    const std::size_t stride = m_mode == LibraryViewMode::grid ? std::size_t(SessionCard::height + gridSpacing)
+                                                                : std::size_t(rowStride);
+    const std::size_t page =
+        perRow * std::max<std::size_t>(1, (m_scrollArea ? std::size_t(m_scrollArea->viewport()->height()) : stride) / stride);
+    const bool grid = m_mode == LibraryViewMode::grid;
+    std::optional<std::size_t> target;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (!grid)
+            return QWidget::keyPressEvent(event);
+        target = !current ? 0 : *current % perRow == 0 ? *current : *current - 1;
+        break;
+    case Qt::Key_Right:
+        if (!grid)
+            return QWidget::keyPressEvent(event);
+        target = !current ? 0 : (*current % perRow == perRow - 1 || *current == last) ? *current : *current + 1;
+        break;
+    case Qt::Key_Up:
+        target = !current ? 0 : *current < perRow ? *current : *current - perRow;
+        break;
+    case Qt::Key_Down:
+        // From the row above a shorter last row, Down goes to its last session.
+        target = !current ? 0 : *current / perRow == last / perRow ? *current : std::min(*current + perRow, last);
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
+    case Qt::Key_PageUp:
+        target = !current ? 0 : *current < page ? *current % perRow : *current - page;
+        break;
+    case Qt::Key_PageDown:
+        target = !current ? 0 : std::min(*current + page, last);
+        break;
+    case Qt::Key_Space:
+        target = current.value_or(0);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!current)
+            return QWidget::keyPressEvent(event);
+        if (!event->isAutoRepeat() && m_actions.open)
+            m_actions.open(*m_sessions[*current]);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    moveTo(*target);
+}
+
+void SessionCollectionView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // Arriving from the keyboard with nothing selected here selects the first session, so that the
+    // mark shows where the keys act; a click selects what it hits by itself.
+    if (event->reason() != Qt::MouseFocusReason && !currentIndex() && !m_sessions.empty())
+        moveTo(0);
+    else if (const std::optional<std::size_t> current = currentIndex())
+        scrollIntoView(*current);
+    refreshFocusMark();
+}
+
+void SessionCollectionView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    refreshFocusMark();
+}
+
+void SessionCollectionView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The cards and rows answer the pointer's menu themselves; this is the keyboard's.
+    if (event->reason() != QContextMenuEvent::Keyboard || !currentIndex()) {
+        event->ignore();
+        return;
+    }
+    showCurrentMenu();
+}
+
+void SessionCollectionView::showCurrentMenu()
+{
+    const std::optional<std::size_t> current = currentIndex();
+    if (!current)
+        return;
+    scrollIntoView(*current);
+    if (SessionItemView* view = viewAt(*current))
+        view->showMenu(view->mapToGlobal(QPoint(24, 24)));
 }
 
 std::vector<SessionItemView*> SessionCollectionView::visibleItems() const
@@ -202,6 +420,7 @@ void SessionCollectionView::layoutVisible()
     }
     for (SessionItemView* view : m_spare)
         view->hide();
+    refreshFocusMark();
 }
 
 void SessionCollectionView::resizeEvent(QResizeEvent* event)

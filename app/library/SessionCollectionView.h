@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -21,6 +22,12 @@ class SessionListRow;
 // apart) or a list of rows with a divider under each. It is as tall as all of them, but only the
 // cards or rows inside the visible part of the scroll area around it exist: they are made, reused
 // and given their sessions as the user scrolls, so that a library of any size costs the same.
+//
+// It is one stop of the keyboard, a list to screen readers whose items are the cards or rows. The
+// selected session is the current one: the arrow keys, Home, End, Page Up and Page Down select
+// another and scroll it into view (entering with no session selected selects the first), Return
+// opens it, Space selects it, and the menu key or Shift+F10 opens its menu. The current card or row
+// shows the focus mark while the keyboard is here.
 class SessionCollectionView : public QWidget {
     Q_OBJECT
 
@@ -39,7 +46,10 @@ public:
 
     // Refreshes what the cards show: one session's picture, or the selection.
     void refreshThumbnail(const QUuid& sessionID);
-    void refreshSelection();
+    void setSelectedSession(const std::optional<QUuid>& sessionID);
+
+    // The position of the selected session among the shown ones, when it is one of them.
+    std::optional<std::size_t> currentIndex() const;
 
     // The cards or rows that exist now, in order of their sessions.
     std::vector<SessionItemView*> visibleItems() const;
@@ -53,6 +63,10 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +78,13 @@ private:
     void layoutVisible();
     QRect visiblePart() const;
     SessionItemView* takeView();
+    SessionItemView* viewAt(std::size_t index) const;
+    // Selects the session at `index` and scrolls it into view.
+    void moveTo(std::size_t index);
+    void scrollIntoView(std::size_t index);
+    void showCurrentMenu();
+    // Gives the current view its focus mark (and screen readers its focus), the others none.
+    void refreshFocusMark();
 
     const SessionItemActions& m_actions;
     const ItemMaker m_makeItem;
@@ -73,6 +94,10 @@ private:
     // Index of the session each shown view holds.
     std::vector<std::pair<std::size_t, SessionItemView*>> m_shown;
     std::vector<SessionItemView*> m_spare;
+    std::optional<QUuid> m_selectedID;
+    // The view screen readers were last told has the focus.
+    QPointer<SessionItemView> m_announced;
+    std::optional<QUuid> m_announcedID;
 };
 
 } // namespace qv

@@ -14,11 +14,12 @@ namespace qv {
 
 namespace {
 
-// The card or row as one button whose name is every text it shows; its only child is the pin.
+// The card or row as one item of the list of guides whose name is every text it shows; its only
+// child is the pin.
 class SessionItemAccessibility : public QAccessibleWidget {
 public:
     explicit SessionItemAccessibility(SessionItemView* view)
-        : QAccessibleWidget(view, QAccessible::Button)
+        : QAccessibleWidget(view, QAccessible::ListItem)
     {
     }
 
@@ -36,6 +37,8 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.selectable = true;
         state.selected = view()->item().isSelected;
+        state.focusable = true;
+        state.focused = view()->showsCurrent();
         return state;
     }
 
@@ -110,6 +113,15 @@ void SessionItemView::setItem(SessionItem item)
     m_item = std::move(item);
     m_pin->setPinned(m_item.session.isPinned);
     m_pin->setEnabled(m_item.canChange);
+    itemChanged();
+}
+
+void SessionItemView::setCurrent(bool current, bool showsFocusMark)
+{
+    if (m_isCurrent == current && m_showsFocusMark == showsFocusMark)
+        return;
+    m_isCurrent = current;
+    m_showsFocusMark = showsFocusMark;
     itemChanged();
 }
 
@@ -295,6 +307,11 @@ void SessionItemView::setHovering(bool hovering)
 
 void SessionItemView::contextMenuEvent(QContextMenuEvent* event)
 {
+    showMenu(event->globalPos());
+}
+
+void SessionItemView::showMenu(const QPoint& globalPosition)
+{
     // The menu acts on the session it was opened for, even if the card shows another one by the
     // time an entry is chosen (the library may be read again meanwhile).
     QMenu* menu = SessionMenu::build(
@@ -302,7 +319,7 @@ void SessionItemView::contextMenuEvent(QContextMenuEvent* event)
         this);
     menu->setObjectName(QStringLiteral("library.sessionMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(globalPosition);
 }
 
 } // namespace qv

@@ -49,8 +49,9 @@ struct SessionItemActions {
 
 // What cards and list rows share: a press selects the session once, a double click opens it, the
 // pin button only pins, the context menu offers the session's commands with the rename and add-tag
-// dialogs, and to screen readers the whole is one button that names the session (its pin a
-// button of its own), whose default action selects and whose second action opens.
+// dialogs, and to screen readers the whole is one item of the list of guides that names the
+// session (its pin a button of its own), whose default action selects and whose second action
+// opens. The keyboard reaches it through the list (SessionCollectionView), which makes it current.
 class SessionItemView : public QWidget {
     Q_OBJECT
 
@@ -62,6 +63,10 @@ public:
     void setThumbnail(std::optional<QImage> thumbnail);
     void setSelected(bool selected);
     bool isHovering() const { return m_isHovering; }
+    // The keyboard's current session of the list, and whether it shows the focus mark.
+    void setCurrent(bool current, bool showsFocusMark);
+    bool showsCurrent() const { return m_isCurrent; }
+    bool showsFocusMark() const { return m_showsFocusMark; }
     SessionPinButton* pinButton() const { return m_pin; }
     const std::vector<QVTagBadge*>& tagBadges() const { return m_badges; }
 
@@ -69,6 +74,8 @@ public:
     std::vector<SessionMenuEntry> menuEntries() const;
     void perform(const SessionMenuEntry& entry);
     void perform(const SessionMenuEntry& entry, const CaptureSession& session);
+    // Opens the context menu at a point of the screen.
+    void showMenu(const QPoint& globalPosition);
     // The dialog opened by the rename or add-tag entry while it is up.
     QDialog* openDialog() const { return m_dialog; }
 
@@ -108,6 +115,8 @@ private:
     std::vector<QVTagBadge*> m_badges;
     QStringList m_shownTags;
     bool m_isHovering = false;
+    bool m_isCurrent = false;
+    bool m_showsFocusMark = false;
     QPointer<QDialog> m_dialog;
 };
 

@@ -2,6 +2,7 @@
 
 #include "QVDesignSystem.h"
 #include "QVElidingLabel.h"
+#include "QVFocusMark.h"
 #include "QVLocalized.h"
 #include "QVPainting.h"
 #include "SessionDateFormatter.h"
@@ -139,13 +140,19 @@ void SessionListRow::hoverChanged()
 
 void SessionListRow::paintEvent(QPaintEvent*)
 {
-    if (!m_item.isSelected && !isHovering())
+    if (!m_item.isSelected && !isHovering() && !showsFocusMark())
         return;
     QPainter painter(this);
-    QColor fill = QVColor::hover.resolve(this);
-    if (!m_item.isSelected)
-        fill.setAlphaF(0.55f);
-    painter.fillRect(rect(), fill);
+    if (m_item.isSelected || isHovering()) {
+        QColor fill = QVColor::hover.resolve(this);
+        if (!m_item.isSelected)
+            fill.setAlphaF(0.55f);
+        painter.fillRect(rect(), fill);
+    }
+    if (showsFocusMark()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QVFocusMark::paintRing(painter, *this, QRectF(rect()), QVRadius::md);
+    }
 }
 
 } // namespace qv

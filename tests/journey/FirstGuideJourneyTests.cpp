@@ -338,7 +338,7 @@ protected:
         input.tap(XK_a, {XK_Control_L});
         ASSERT_NO_FATAL_FAILURE(type(renamedTitle));
         input.tap(XK_Tab);
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QStringLiteral("1 ") + renamedTitle));
+        ASSERT_TRUE(waitForStep(1, renamedTitle));
 
         ASSERT_NO_FATAL_FAILURE(drawWith(QStringLiteral("Rectangle"), onCanvas(0.45, 0.75), onCanvas(0.75, 0.85)));
         ASSERT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle}));
@@ -412,10 +412,22 @@ protected:
         }
     }
 
+    // A row of the step list, named by its number and title (its marks follow).
+    std::optional<test::AccessibleElement> waitForStep(std::size_t number, const QString& title)
+    {
+        const QString name = QString::number(number) + QStringLiteral(", ") + title;
+        return waitFor(
+            ATSPI_ROLE_LIST_ITEM,
+            [&](const test::AccessibleElement& element) {
+                return element.name == name || element.name.startsWith(name + QStringLiteral(", "));
+            },
+            name);
+    }
+
     std::optional<test::AccessibleElement> waitForCard()
     {
         return waitFor(
-            ATSPI_ROLE_PUSH_BUTTON,
+            ATSPI_ROLE_LIST_ITEM,
             [&](const test::AccessibleElement& element) {
                 return element.name.startsWith(guideName + QStringLiteral(", "));
             },
@@ -430,7 +442,7 @@ protected:
         const std::optional<test::AccessibleElement> card = waitForCard();
         ASSERT_TRUE(card);
         input.doubleClick(centre(*card->bounds));
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QStringLiteral("1 ") + renamedTitle));
+        ASSERT_TRUE(waitForStep(1, renamedTitle));
         ASSERT_TRUE(running->closeWindow(guideName));
         ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, guideName));
     }
@@ -499,7 +511,7 @@ protected:
     void checkImported(std::size_t stepCount)
     {
         ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, guideName));
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QStringLiteral("1 ") + renamedTitle));
+        ASSERT_TRUE(waitForStep(1, renamedTitle));
         const std::optional<CaptureSession> imported = storedGuide();
         ASSERT_TRUE(imported);
         EXPECT_EQ(imported->steps.size(), stepCount);
@@ -651,7 +663,7 @@ TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
             for (const test::AccessibleElement& element : test::showingElements(program, ATSPI_ROLE_LIST_ITEM))
                 rows.append(element.name);
             for (std::size_t i = 0; i < guide->steps.size(); ++i) {
-                const QString row = QString::number(i + 1) + u' ' + guide->steps[i].title;
+                const QString row = QString::number(i + 1) + QStringLiteral(", ") + guide->steps[i].title;
                 if (std::none_of(rows.begin(), rows.end(), [&](const QString& name) { return name.startsWith(row); }))
                     return false;
             }
@@ -725,7 +737,7 @@ TEST_F(FirstGuideJourney, TheExampleGuideIsRedactedExactlyAndComesBackFromTheFil
     ASSERT_TRUE(opened);
     ASSERT_EQ(opened->steps.size(), 3u);
     for (std::size_t i = 0; i < opened->steps.size(); ++i)
-        EXPECT_TRUE(waitFor(ATSPI_ROLE_LIST_ITEM, QString::number(i + 1) + u' ' + opened->steps[i].title));
+        EXPECT_TRUE(waitForStep(i + 1, opened->steps[i].title));
     const QString redactedShot = *SessionStore(sessionsFolder()).screenshotURL(opened->id, opened->steps[0]);
     ASSERT_TRUE(test::wordsIn(QImage(redactedShot)).contains(hiddenWords)) << "the picture shows the words at first";
 

@@ -9,6 +9,7 @@
 #include "library/SessionCollectionView.h"
 #include "library/SessionListRow.h"
 #include "LibraryTestSupport.h"
+#include "LibraryWindowTestSupport.h"
 
 #include "CutTexts.h"
 #include "Gallery.h"
@@ -27,64 +28,8 @@
 namespace qv {
 namespace {
 
+using test::LibraryWindowTest;
 using test::session;
-
-class LibraryWindowTest : public ::testing::Test {
-protected:
-    test::LibraryFixture fixture;
-    std::vector<std::pair<CaptureMode, CaptureOptions>> started;
-    std::vector<QString> opened;
-    QStringList revealed;
-    QStringList commands;
-    int sheetsOpened = 0;
-    std::optional<CaptureOptions> sheetOptions;
-    bool withSheet = true;
-
-    LibraryWindowController& controller()
-    {
-        if (!m_controller) {
-            LibraryWindowCallbacks callbacks{
-                .startCapture = [this](CaptureMode mode, const CaptureOptions& options) { started.emplace_back(mode, options); },
-                .openSession = [this](const CaptureSession& session) { opened.push_back(session.name); },
-                .openSettings = [this] { commands.append("settings"); },
-                .showAbout = [this] { commands.append("about"); },
-            };
-            if (withSheet) {
-                callbacks.captureSheet = [this](QWidget* window, CaptureMode, LibraryUIState& state, std::function<void()>) {
-                    ++sheetsOpened;
-                    sheetOptions = state.options();
-                    auto* sheet = new QDialog(window);
-                    sheet->setAttribute(Qt::WA_DeleteOnClose);
-                    sheet->open();
-                    return sheet;
-                };
-            }
-            m_controller = std::make_unique<LibraryWindowController>(
-                nullptr, fixture.permissions, fixture.library(), fixture.settings(), callbacks, fixture.defaults(),
-                [this](const QString& path) { revealed.append(path); });
-        }
-        return *m_controller;
-    }
-
-    LibraryDetail& detail() { return *controller().view()->detail(); }
-    LibrarySidebar& sidebar() { return *controller().view()->sidebar(); }
-
-    // Guides named "Guide 0" (the newest) to "Guide <count - 1>", every third tagged "Docs".
-    void addSessions(int count)
-    {
-        std::vector<CaptureSession> sessions;
-        for (int i = 0; i < count; ++i)
-            sessions.push_back(session(QStringLiteral("Guide %1").arg(i), i,
-                                       i % 3 == 0 ? QStringList{"Docs"} : QStringList{}, {test::step("Click")}));
-        fixture.folder.addMany(sessions);
-    }
-
-    // Lets go of the window; the next controller() makes a new one.
-    void closeWindow() { m_controller.reset(); }
-
-private:
-    std::unique_ptr<LibraryWindowController> m_controller;
-};
 
 TEST_F(LibraryWindowTest, ShowMakesOneWindowOfItsSizeWithSearchBeforeNewCapture)
 {

@@ -228,7 +228,7 @@ TEST(SessionItemView, AMenuActsOnTheSessionItWasOpenedForWhenTheCardMovesOn)
     menu->close();
 }
 
-TEST(SessionItemView, ScreenReadersMeetOneButtonNamingTheSessionWithItsPin)
+TEST(SessionItemView, ScreenReadersMeetOneListItemNamingTheSessionWithItsPin)
 {
     Recorder recorder;
     SessionItem item = itemWith({"Docs"}, false, true);
@@ -236,7 +236,7 @@ TEST(SessionItemView, ScreenReadersMeetOneButtonNamingTheSessionWithItsPin)
     const auto row = shown<SessionListRow>(recorder.actions, item);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(row.get());
     ASSERT_TRUE(accessible);
-    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->role(), QAccessible::ListItem);
     const QString name = accessible->text(QAccessible::Name);
     EXPECT_TRUE(name.startsWith("Guide, Steps from actions")) << name.toStdString();
     EXPECT_TRUE(name.contains("Unfinished"));

@@ -233,7 +233,7 @@ TEST_F(CaptureRoadDesktopTest, TheHotKeyStartsACaptureAfterTheCountdownAndFinish
             EXPECT_TRUE(test::waitUntil(
                 [&] {
                     const std::vector<test::AccessibleElement> cards
-                        = test::showingElements(QStringLiteral("quillora"), ATSPI_ROLE_PUSH_BUTTON);
+                        = test::showingElements(QStringLiteral("quillora"), ATSPI_ROLE_LIST_ITEM);
                     return std::any_of(cards.begin(), cards.end(), [&](const test::AccessibleElement& card) {
                         return card.name.startsWith(name + QStringLiteral(", "));
                     });

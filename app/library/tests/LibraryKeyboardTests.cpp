@@ -1,0 +1,171 @@
+#include "library/LibraryMainWindow.h"
+#include "library/SessionCollectionView.h"
+#include "library/SessionItemView.h"
+#include "LibraryWindowTestSupport.h"
+
+#include "KeyboardWalk.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace qv {
+namespace {
+
+using test::LibraryWindowTest;
+using test::pressKey;
+using test::session;
+
+class LibraryKeyboardTest : public LibraryWindowTest {
+protected:
+    QWidget& shownWindow()
+    {
+        controller().show();
+        QWidget& window = *controller().window();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        return window;
+    }
+
+    // Presses Tab until the guides have the focus.
+    bool tabToTheGuides(QWidget& window)
+    {
+        for (int count = 0; count < 60; ++count) {
+            if (QApplication::focusWidget() == detail().sessions())
+                return true;
+            pressKey(window, Qt::Key_Tab);
+        }
+        return false;
+    }
+
+    QString selectedName()
+    {
+        const std::optional<QUuid> id = controller().presenter().selectedSessionID();
+        for (const CaptureSession& stored : fixture.library().sessions()) {
+            if (id && stored.id == *id)
+                return stored.name;
+        }
+        return {};
+    }
+
+    QMenu* openMenu()
+    {
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    // Chooses the entry of the open menu titled `title` with the arrow keys and Return.
+    bool choose(const QString& title)
+    {
+        QMenu* menu = openMenu();
+        if (!menu)
+            return false;
+        for (int count = 0; count < 20; ++count) {
+            if (menu->activeAction() && menu->activeAction()->text() == title) {
+                QTest::keyClick(menu, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                return true;
+            }
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        return false;
+    }
+};
+
+TEST_F(LibraryKeyboardTest, EveryControlIsNamedAndReachedInBothPresentations)
+{
+    fixture.folder.add(session("Pinned guide", 1, {"Docs", "Work", "Team"}, {test::step("Click")}));
+    addSessions(4);
+    for (const LibraryViewMode mode : {LibraryViewMode::grid, LibraryViewMode::list}) {
+        controller().state().setViewMode(mode);
+        QWidget& window = shownWindow();
+        const test::KeyboardWalk walk = test::walkKeyboard(window);
+        EXPECT_TRUE(walk.problems.isEmpty()) << toString(mode).toStdString() << "\n" << walk.report().toStdString();
+        for (const char* name : {"Search guides, tags, steps", "New Capture", "Grid", "List", "Guides"})
+            EXPECT_TRUE(walk.reaches(QString::fromUtf8(name))) << name << "\n" << walk.report().toStdString();
+    }
+}
+
+TEST_F(LibraryKeyboardTest, AGuideIsOpenedRenamedAndDeletedWithKeysOnly)
+{
+    addSessions(6);
+    QWidget& window = shownWindow();
+    ASSERT_TRUE(tabToTheGuides(window));
+    SessionCollectionView& guides = *detail().sessions();
+
+    // Entering the guides selects the first; the arrows move over the grid, row by row.
+    EXPECT_EQ(selectedName(), "Guide 0");
+    pressKey(window, Qt::Key_Right);
+    EXPECT_EQ(selectedName(), "Guide 1");
+    const int columns = SessionCollectionView::columns(guides.width());
+    ASSERT_GT(columns, 1);
+    pressKey(window, Qt::Key_Down);
+    EXPECT_EQ(selectedName(), QStringLiteral("Guide %1").arg(1 + columns));
+    pressKey(window, Qt::Key_End);
+    EXPECT_EQ(selectedName(), "Guide 5");
+    pressKey(window, Qt::Key_Home);
+    EXPECT_EQ(selectedName(), "Guide 0");
+    pressKey(window, Qt::Key_Left); // nothing before the first
+    EXPECT_EQ(selectedName(), "Guide 0");
+
+    // Return opens the selected guide.
+    pressKey(window, Qt::Key_Right);
+    pressKey(window, Qt::Key_Return);
+    ASSERT_EQ(opened, (std::vector<QString>{"Guide 1"}));
+
+    // The menu key opens its menu; Rename asks for the name, typed and confirmed with Return.
+    pressKey(window, Qt::Key_Menu);
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(choose("Rename…"));
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(field) << "the name field has the focus";
+    field->selectAll();
+    QTest::keyClicks(field, "Renamed by keys");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return selectedName() == "Renamed by keys"; }));
+    // Here no window manager gives the window back its activation when the dialog goes.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), &guides) << "the focus comes back to the guides";
+
+    // Shift+F10 opens the same menu; Delete removes the guide at once.
+    const std::size_t before = fixture.library().sessions().size();
+    pressKey(window, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(choose("Delete"));
+    ASSERT_TRUE(test::waitUntil([&] { return fixture.library().sessions().size() == before - 1; }));
+    for (const CaptureSession& stored : fixture.library().sessions())
+        EXPECT_NE(stored.name, "Renamed by keys");
+    EXPECT_EQ(QApplication::focusWidget(), &guides);
+}
+
+TEST_F(LibraryKeyboardTest, TheListMovesByRowsAndKeepsTheSelectedGuideInView)
+{
+    controller().state().setViewMode(LibraryViewMode::list);
+    controller().state().setSelection(SidebarItem::allProjects());
+    addSessions(200);
+    QWidget& window = shownWindow();
+    ASSERT_TRUE(tabToTheGuides(window));
+    pressKey(window, Qt::Key_Down);
+    pressKey(window, Qt::Key_Down);
+    EXPECT_EQ(selectedName(), "Guide 2");
+    pressKey(window, Qt::Key_End);
+    EXPECT_EQ(selectedName(), "Guide 199");
+    // The selected row exists (only the rows in view do) and shows the focus mark.
+    SessionItemView* shown = nullptr;
+    for (SessionItemView* view : detail().sessions()->visibleItems()) {
+        if (view->item().session.name == "Guide 199")
+            shown = view;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->showsFocusMark());
+    pressKey(window, Qt::Key_PageUp);
+    EXPECT_LT(selectedName().mid(6).toInt(), 199);
+}
+
+} // namespace
+} // namespace qv
