@@ -36,8 +36,14 @@ check() {
     [ "$rules" = "*" ] && continue
     while IFS= read -r line; do
       local file=${line%%:*} header
-      header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
+      header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]+)[">].*/\1/' <<<"${line#*:}")
+      # A relative include names a file beside the includer; judge it by where it lands.
+      if [[ $header == ./* || $header == ../* ]]; then
+        header=$(realpath -m --relative-to="$app" "$(dirname "$file")/$header")
+        [[ $header == ../* ]] && continue
+      fi
       local target=${header%%/*}
+      [[ " $folders " == *" $target "* ]] || continue
       [ "$target" = "$folder" ] && continue
       local ok=0
       for rule in $rules; do
@@ -50,7 +56,7 @@ check() {
         echo "${file#"$app"/}: includes $header, which $folder/ may not use" >&2
         broken=1
       fi
-    done < <(grep -rHE "^[[:space:]]*#[[:space:]]*include \"($(tr ' ' '|' <<<"$folders"))/" \
+    done < <(grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' \
       --include='*.h' --include='*.cpp' "$app/$folder" || true)
   done
   return $broken
@@ -62,11 +68,17 @@ if [ "${1:-}" = "--self-test" ]; then
   mkdir -p "$scratch"/{common,editorwindow,library,capturehud,shell}
   printf '#include "common/OwnWindowTracking.h"\n#include "shell/EditorWindow.h"\n' >"$scratch/editorwindow/A.cpp"
   printf '#include "library/LibraryModel.h"\n#include "capturehud/HUDPanel.h"\n' >"$scratch/shell/B.cpp"
+  mkdir -p "$scratch/editorwindow/tests"
+  printf '#include "../../editorview/StepList.h"\n#include "../ExportFlow.h"\n#include <QWidget>\n#include "../../../capture/tests/FakeScreen.h"\n' \
+    >"$scratch/editorwindow/tests/G.cpp"
   check "$scratch" 2>/dev/null || { echo "self-test: allowed includes were refused" >&2; exit 1; }
   for bad in 'capturehud/C.cpp:#include "library/ElidingLabel.h"' \
     'library/D.h:#include "shell/AppDelegate.h"' \
     'common/E.cpp:#include "editorwindow/ExportFlow.h"' \
-    'editorwindow/tests/F.cpp:#include "library/FileViewer.h"'; do
+    'editorwindow/tests/F.cpp:#include "library/FileViewer.h"' \
+    'capturehud/H.cpp:#include <library/ElidingLabel.h>' \
+    'capturehud/I.cpp:#include "../library/ElidingLabel.h"' \
+    'library/tests/J.cpp:#  include "../../onboarding/OnboardingPages.h"'; do
     mkdir -p "$(dirname "$scratch/${bad%%:*}")"
     printf '%s\n' "${bad#*:}" >"$scratch/${bad%%:*}"
     if check "$scratch" 2>/dev/null; then
