@@ -10,7 +10,7 @@
 // Tags:        QVTagBadge, QVTagIcon (colour from QVTagTone, a hash of the tag's text).
 // Components:  QVLabel, QVSymbolView, QVSymbolLabel, QVElidingLabel, QVDialogTextField,
 //              QVMenuTriggerLabel, QVCloseButton, QVSidebarRow, QVSectionLabel, QVChip, QVDivider,
-//              QVCard, QVEmptyState, QVNotice.
+//              QVCard, QVSurface, QVStatusDot, QVEmptyState, QVNotice.
 // Controls:    QVSwitch, QVSegmentedControl, QVSymbolButton, QVLinkButton, QVChoiceTile, QVSwatch,
 //              QVSwatchRow, QVStepper, QVSlider, QVSpinner, QVToolTipBubble. Each draws itself in
 //              every state (enabled, disabled, hovered, pressed, focused, checked) in both looks;
@@ -46,6 +46,7 @@
 #include "QVSidebarRow.h"
 #include "QVSlider.h"
 #include "QVSpinner.h"
+#include "QVStatusDot.h"
 #include "QVStepper.h"
 #include "QVSwatch.h"
 #include "QVSwatchRow.h"
@@ -53,6 +54,7 @@
 #include "QVSymbol.h"
 #include "QVSymbolButton.h"
 #include "QVSymbolLabel.h"
+#include "QVSurface.h"
 #include "QVTagBadge.h"
 #include "QVTagTone.h"
 #include "QVTheme.h"

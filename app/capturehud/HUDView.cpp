@@ -4,6 +4,7 @@
 #include "QVElidingLabel.h"
 #include "QVFont.h"
 #include "QVLocalized.h"
+#include "QVStatusDot.h"
 #include "QVSymbol.h"
 #include "QVSymbolButton.h"
 #include "common/OwnWindowTracking.h"
@@ -58,30 +59,6 @@ QFont barFont()
 {
     return QVFont::text(barTextSize, QFont::DemiBold);
 }
-
-// The state's dot, 6 × 6.
-class StateDot final : public QWidget {
-public:
-    explicit StateDot(QWidget* parent) : QWidget(parent) { setFixedSize(6, 6); }
-    void setTint(Tint tint)
-    {
-        m_tint = tint;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tintColor(m_tint, this));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    Tint m_tint = Tint::muted;
-};
 
 // The step count on its faint rounded background.
 class StepCountLabel final : public QLabel {
@@ -165,7 +142,7 @@ HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), m_actions(
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(6);
-    auto* dot = new StateDot(status);
+    auto* dot = new QVStatusDot(6, status);
     m_dot = dot;
     m_status = new QVElidingLabel(QString(), barFont(), white, Qt::ElideRight, status);
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -225,7 +202,7 @@ void HUDView::buildMenu()
 void HUDView::present(const HUDPresentation& presentation)
 {
     m_presentation = presentation;
-    static_cast<StateDot*>(m_dot)->setTint(presentation.dot);
+    m_dot->setActive(presentation.dot == Tint::accent);
     m_status->setFullText(presentation.statusKey.isEmpty() ? QString() : QVLocalized(presentation.statusKey));
     fitStatusText();
     m_stepCount->setText(presentation.stepCountText);

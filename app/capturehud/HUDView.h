@@ -14,6 +14,7 @@ class QMenu;
 namespace qv {
 
 class QVElidingLabel;
+class QVStatusDot;
 class QVSymbolButton;
 
 // The content of the capture HUD: a dark rounded bar with, left to right, the state's dot and text,
@@ -58,7 +59,7 @@ private:
 
     Actions m_actions;
     HUDPresentation m_presentation;
-    QWidget* m_dot = nullptr;
+    QVStatusDot* m_dot = nullptr;
     QVElidingLabel* m_status = nullptr;
     QLabel* m_stepCount = nullptr;
     QLabel* m_intelligence = nullptr;

@@ -5,27 +5,22 @@
 #include "QVLabel.h"
 #include "QVLengths.h"
 #include "QVLocalized.h"
-#include "QVPainting.h"
+#include "QVSurface.h"
 #include "QVSwatchRow.h"
 #include "QVSymbolButton.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 namespace qv::InspectorWidgets {
 
-void OutlinedBox::paintEvent(QPaintEvent*)
+QVSurface* outlinedBox(QVDynamicColor outline)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
-    QVPainting::fillRoundedRect(painter, bounds, QVRadius::md, QVColor::card.resolve(this));
-    QVPainting::strokeRoundedRectInside(painter, bounds, QVRadius::md, QVBorder::regular, m_outline.resolve(this));
+    return new QVSurface({QVColor::card, QVRadius::md, outline, QVBorder::regular});
 }
 
 QVBoxLayout* panelLayout(QWidget* panel, int spacing)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVColor.h"
+#include "QVSurface.h"
 
 #include <QString>
 #include <QWidget>
@@ -23,16 +24,7 @@ class QVSwatchRow;
 namespace InspectorWidgets {
 
 // A box on the card colour with corners of radius 7 and a 1-point outline inside its edge.
-class OutlinedBox final : public QWidget {
-public:
-    explicit OutlinedBox(QVDynamicColor outline) : m_outline(outline) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QVDynamicColor m_outline;
-};
+QVSurface* outlinedBox(QVDynamicColor outline);
 
 // The stack of one inspector's content: 16 points of padding on every side.
 QVBoxLayout* panelLayout(QWidget* panel, int spacing);

@@ -5,6 +5,7 @@
 #include "QVDesignSystem.h"
 #include "QVElidingLabel.h"
 #include "QVLocalized.h"
+#include "QVStatusDot.h"
 
 #include <QFrame>
 #include <QLayout>
@@ -19,34 +20,6 @@
 namespace qv {
 
 namespace {
-
-// The dot of the capture status: the accent while capturing, muted while paused or finishing.
-class StatusDot : public QWidget {
-public:
-    StatusDot()
-    {
-        setFixedSize(7, 7);
-    }
-    bool isActive() const { return m_active; }
-    void setActive(bool active)
-    {
-        m_active = active;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush((m_active ? QVColor::accent : QVColor::textMuted).resolve(this));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    bool m_active = false;
-};
 
 // The popover of the application menu: closes on a click outside (that click does nothing else,
 // so the settings button closes an open menu rather than opening it again) and reports its closing.
@@ -264,7 +237,7 @@ QWidget* LibrarySidebar::makeFooter()
     auto* statusRow = new QHBoxLayout;
     statusRow->setContentsMargins(12, 8, 12, 8);
     statusRow->setSpacing(8);
-    auto* dot = new StatusDot;
+    auto* dot = new QVStatusDot(7);
     m_statusDot = dot;
     m_statusText = new QVLabel(QString(), QVFont::text(11, QFont::Medium), QVColor::text);
     m_statusSteps = new QVLabel(QString(), QVFont::meta(), QVColor::textSecondary);
@@ -302,7 +275,7 @@ QWidget* LibrarySidebar::makeFooter()
 
 bool LibrarySidebar::isCaptureDotActive() const
 {
-    return static_cast<StatusDot*>(m_statusDot)->isActive();
+    return m_statusDot->isActive();
 }
 
 void LibrarySidebar::refreshCaptureStatus()
@@ -310,7 +283,7 @@ void LibrarySidebar::refreshCaptureStatus()
     const LibraryCaptureStatus& status = m_presenter.captureStatus();
     using State = CaptureCoordinator::State;
     m_status->setVisible(status.state != State::idle);
-    static_cast<StatusDot*>(m_statusDot)->setActive(status.state == State::capturing);
+    m_statusDot->setActive(status.state == State::capturing);
     m_statusText->setText(
         QVLocalized(status.state == State::paused ? QStringLiteral("status.paused") : QStringLiteral("status.capturing")));
     m_statusSteps->setText(QVLocalizedPlural(QStringLiteral("stepCount"), status.stepCount));

@@ -16,6 +16,7 @@ namespace qv {
 class AppMenuPanel;
 class QVLabel;
 class QVSidebarRow;
+class QVStatusDot;
 class QVSymbolView;
 
 // The library's sidebar: the capture modes with their counts, the whole library and its history,
@@ -65,7 +66,7 @@ private:
     std::vector<Row> m_rows;
     QStringList m_sectionTitles;
     QWidget* m_status = nullptr;
-    QWidget* m_statusDot = nullptr;
+    QVStatusDot* m_statusDot = nullptr;
     QVLabel* m_statusText = nullptr;
     QVLabel* m_statusSteps = nullptr;
     QVSidebarRow* m_appMenuButton = nullptr;

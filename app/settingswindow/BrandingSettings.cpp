@@ -13,7 +13,7 @@
 #include "SettingsControlRow.h"
 #include "SettingsGroup.h"
 #include "SettingsPickers.h"
-#include "SettingsSurface.h"
+#include "QVSurface.h"
 #include "SettingsTextField.h"
 #include "SharedBrandPreset.h"
 
@@ -224,7 +224,7 @@ QWidget* BrandingSettings::makeLogoControl()
     auto* column = new QVBoxLayout(control);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* preview = new SettingsSurface(SettingsSurface::card(7));
+    auto* preview = new QVSurface(QVSurface::card(7));
     preview->setFixedWidth(controlWidth);
     preview->setMinimumHeight(48);
     auto* previewLine = new QHBoxLayout(preview);
@@ -252,7 +252,7 @@ QWidget* BrandingSettings::makeLogoControl()
 
 QWidget* BrandingSettings::makeAccentControl()
 {
-    auto* control = new SettingsSurface(SettingsSurface::card(7));
+    auto* control = new QVSurface(QVSurface::card(7));
     control->setFixedWidth(controlWidth);
     auto* line = new QHBoxLayout(control);
     // The colour well keeps the focus mark's room around it, which the margins leave out.

@@ -3,7 +3,7 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
-#include "SettingsSurface.h"
+#include "QVSurface.h"
 #include "SettingsText.h"
 
 #include <QBoxLayout>
@@ -15,7 +15,7 @@ NotWiredNotice::NotWiredNotice(const QStringList& items, QWidget* parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new SettingsSurface(SettingsSurface::card(10));
+    auto* card = new QVSurface(QVSurface::card(10));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);

@@ -1,7 +1,7 @@
 #include "SettingsGroup.h"
 
 #include "QVSectionLabel.h"
-#include "SettingsSurface.h"
+#include "QVSurface.h"
 
 #include <QBoxLayout>
 
@@ -16,7 +16,7 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* parent)
     auto* label = new QVSectionLabel(title);
     label->setContentsMargins(4, 0, 0, 0);
     column->addWidget(label);
-    m_card = new SettingsSurface(SettingsSurface::card(10));
+    m_card = new QVSurface(QVSurface::card(10));
     m_card->setAccessibleName(title);
     m_items = new QVBoxLayout(m_card);
     m_items->setContentsMargins(16, 16, 16, 16);

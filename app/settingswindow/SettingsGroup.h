@@ -7,7 +7,7 @@ class QVBoxLayout;
 
 namespace qv {
 
-class SettingsSurface;
+class QVSurface;
 
 // A titled group of settings: the title as a section label above a card holding the group's rows,
 // 12 points apart, 16 points from the card's edges.
@@ -19,10 +19,10 @@ public:
 
     void addWidget(QWidget* item);
     void addLayout(QLayout* items);
-    SettingsSurface* card() const { return m_card; }
+    QVSurface* card() const { return m_card; }
 
 private:
-    SettingsSurface* m_card;
+    QVSurface* m_card;
     QVBoxLayout* m_items;
 };
 

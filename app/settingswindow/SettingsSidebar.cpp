@@ -7,7 +7,7 @@
 #include "QVSidebarRow.h"
 #include "QVSymbolButton.h"
 #include "SettingsPresenter.h"
-#include "SettingsSurface.h"
+#include "QVSurface.h"
 #include "SettingsText.h"
 #include "SettingsWindowShape.h"
 
@@ -70,7 +70,7 @@ SettingsSidebar::SettingsSidebar(SettingsPresenter& presenter, QWidget* parent)
                                   QVFont::text(21, QFont::DemiBold), QVColor::text));
     column->addSpacing(16);
 
-    m_searchBox = new SettingsSurface(SettingsSurface::Look{QVColor::canvas, 7, QVColor::borderStrong, 1});
+    m_searchBox = new QVSurface(QVSurface::Look{QVColor::canvas, 7, QVColor::borderStrong, 1});
     m_searchBox->setFixedHeight(36);
     auto* searchRow = new QHBoxLayout(m_searchBox);
     searchRow->setContentsMargins(12, 0, 12, 0);
@@ -153,7 +153,7 @@ void SettingsSidebar::rebuildList()
 void SettingsSidebar::followSearchFocus()
 {
     const bool focused = m_search->hasFocus();
-    SettingsSurface::Look look = m_searchBox->look();
+    QVSurface::Look look = m_searchBox->look();
     look.stroke = focused ? QVColor::textSecondary : QVColor::borderStrong;
     m_searchBox->setLook(look);
     m_searchSymbolIdle->setVisible(!focused);

@@ -10,7 +10,7 @@ class QVBoxLayout;
 namespace qv {
 
 class SettingsPresenter;
-class SettingsSurface;
+class QVSurface;
 class QVSymbolView;
 
 // The settings window's sidebar: its title, the search field and the list of sections (with
@@ -33,7 +33,7 @@ private:
     void followSearchFocus();
 
     SettingsPresenter& m_presenter;
-    SettingsSurface* m_searchBox;
+    QVSurface* m_searchBox;
     QWidget* m_searchSymbolIdle;
     QWidget* m_searchSymbolFocused;
     QLineEdit* m_search;

@@ -1,6 +1,6 @@
 #include "SettingsTextField.h"
 
-#include "SettingsSurface.h"
+#include "QVSurface.h"
 #include "SettingsText.h"
 
 #include <QBoxLayout>
@@ -14,7 +14,7 @@ SettingsTextField::SettingsTextField(const QString& placeholder, QWidget* parent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* face = new SettingsSurface(SettingsSurface::card(7));
+    auto* face = new QVSurface(QVSurface::card(7));
     auto* inside = new QHBoxLayout(face);
     inside->setContentsMargins(10, 7, 10, 7);
     m_edit = new QLineEdit;

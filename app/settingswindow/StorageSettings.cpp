@@ -13,7 +13,7 @@
 #include "SettingsDateText.h"
 #include "SettingsGroup.h"
 #include "SettingsPickers.h"
-#include "SettingsSurface.h"
+#include "QVSurface.h"
 #include "SettingsText.h"
 #include "StoragePresenter.h"
 
@@ -95,7 +95,7 @@ StorageSettings::StorageSettings(AppSettings& settings, StorageMaintenanceAction
 void StorageSettings::buildLocation()
 {
     auto* group = new SettingsGroup(QVLocalized(QStringLiteral("settings.storage.location")));
-    auto* well = new SettingsSurface(SettingsSurface::well(6));
+    auto* well = new QVSurface(QVSurface::well(6));
     auto* inside = new QVBoxLayout(well);
     inside->setContentsMargins(8, 8, 8, 8);
     m_path = new PathLabel(QVFont::meta(), QVColor::textSecondary, 3);
@@ -236,7 +236,7 @@ void StorageSettings::buildRetention()
     manual->addLayout(buttons);
     connect(m_find, &QPushButton::clicked, m_presenter, &StoragePresenter::findCandidates);
     connect(m_delete, &QPushButton::clicked, this, &StorageSettings::confirmDeletion);
-    auto* well = new SettingsSurface(SettingsSurface::well(6));
+    auto* well = new QVSurface(QVSurface::well(6));
     m_candidateList = well;
     m_candidateList->setObjectName(QStringLiteral("settings.storage.candidates"));
     m_candidateRows = new QVBoxLayout(well);

@@ -8,10 +8,10 @@
 
 namespace qv {
 
-// A rounded face for the settings window's boxes (group cards, input fields, wells, notices): a
+// A rounded face for a box (a group card, an input field, a well, a notice, an inspector box): a
 // fill with corners of `radius` and, where given, a line of `strokeWidth` along the inside of its
 // edge. Children are laid out by the caller.
-class SettingsSurface : public QWidget {
+class QVSurface : public QWidget {
     Q_OBJECT
 
 public:
@@ -27,7 +27,7 @@ public:
     // A recessed face without outline, the look of paths and lists.
     static Look well(double radius);
 
-    explicit SettingsSurface(Look look, QWidget* parent = nullptr);
+    explicit QVSurface(Look look, QWidget* parent = nullptr);
 
     const Look& look() const { return m_look; }
     void setLook(const Look& look);

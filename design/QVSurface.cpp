@@ -1,4 +1,4 @@
-#include "SettingsSurface.h"
+#include "QVSurface.h"
 
 #include "QVPainting.h"
 
@@ -6,29 +6,29 @@
 
 namespace qv {
 
-SettingsSurface::Look SettingsSurface::card(double radius)
+QVSurface::Look QVSurface::card(double radius)
 {
     return {QVColor::card, radius, QVColor::borderStrong, 1};
 }
 
-SettingsSurface::Look SettingsSurface::well(double radius)
+QVSurface::Look QVSurface::well(double radius)
 {
     return {QVColor::well, radius};
 }
 
-SettingsSurface::SettingsSurface(Look look, QWidget* parent)
+QVSurface::QVSurface(Look look, QWidget* parent)
     : QWidget(parent)
     , m_look(look)
 {
 }
 
-void SettingsSurface::setLook(const Look& look)
+void QVSurface::setLook(const Look& look)
 {
     m_look = look;
     update();
 }
 
-void SettingsSurface::paintEvent(QPaintEvent*)
+void QVSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
