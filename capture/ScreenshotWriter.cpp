@@ -1,6 +1,7 @@
 #include "ScreenshotWriter.h"
 
 #include "ScreenCapturer.h"
+#include "ScreenshotThumbnails.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -8,6 +9,15 @@
 
 namespace qv {
 namespace {
+
+// The picture for lists kept beside the screenshot `fileName` just written for the request.
+void writeThumbnail(const SessionStore& store, const ScreenshotWriter::Request& request, const QString& fileName)
+{
+    const std::optional<QString> screenshot = store.screenshotURL(request.sessionID, fileName);
+    const std::optional<QString> thumbnail = store.thumbnailURL(request.sessionID, fileName);
+    if (screenshot && thumbnail)
+        ScreenshotThumbnails::write(request.image, *screenshot, *thumbnail);
+}
 
 class BackgroundScreenshotWriter final : public ScreenshotWriter {
 public:
@@ -22,6 +32,7 @@ public:
         m_pool.start([store = m_store, request = std::move(request), guard = QPointer<QObject>(context),
                       done = std::move(done)] {
             Outcome outcome = writeNow(store, request);
+            const std::optional<QString> written = outcome.fileName;
             // Only the outcome crosses back; the asker may be gone by the time it arrives.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -30,6 +41,9 @@ public:
                         done(outcome);
                 },
                 Qt::QueuedConnection);
+            // The picture for lists, once the step has what it waits for.
+            if (written)
+                writeThumbnail(store, request, *written);
         });
     }
 

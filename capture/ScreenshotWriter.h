@@ -14,7 +14,8 @@
 namespace qv {
 
 // Writes the pictures of a capture's steps: PNG-encoded and stored through the session store, away
-// from the thread that asks, so that a slow disk never holds up the windows. The outcome comes back
+// from the thread that asks, so that a slow disk never holds up the windows, each with its small
+// picture for lists (ScreenshotThumbnails) once the step has its outcome. The outcome comes back
 // on the application's main thread.
 class ScreenshotWriter {
 public:

@@ -119,6 +119,24 @@ std::optional<QDateTime> modificationDate(const QString& path)
                                           QTimeZone::utc());
 }
 
+std::optional<Stamp> stamp(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return Stamp{.device = std::uint64_t(status.st_dev),
+                 .inode = std::uint64_t(status.st_ino),
+                 .size = std::int64_t(status.st_size),
+                 .modifiedNanoseconds = std::int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+                 .changedNanoseconds = std::int64_t(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
+bool setModified(const QString& path, std::int64_t nanoseconds)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(nanoseconds / 1'000'000'000), long(nanoseconds % 1'000'000'000)}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 void createFolders(const QString& path)
 {
     std::error_code error;

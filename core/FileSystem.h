@@ -39,6 +39,25 @@ std::int64_t folderSize(const QString& folder);
 // When the entry's content last changed, following links; nothing when it cannot be read.
 std::optional<QDateTime> modificationDate(const QString& path);
 
+// What tells one version of a file from another without reading it: the same file (device and
+// inode), its size and when its content and its attributes last changed. A file replaced by a
+// rename gets a new stamp even when its size and times are the same.
+struct Stamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+// The stamp of the entry, following links; nothing when it cannot be read.
+std::optional<Stamp> stamp(const QString& path);
+
+// Sets when the entry's content last changed (nanoseconds since 1970), without following a final
+// link; false when that fails.
+bool setModified(const QString& path, std::int64_t nanoseconds);
+
 // Creates the folder and its missing parents; an existing folder is no error.
 void createFolders(const QString& path);
 

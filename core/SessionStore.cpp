@@ -135,9 +135,16 @@ std::optional<QString> SessionStore::recordingURL(const CaptureSession& session)
 
 std::optional<QString> SessionStore::screenshotURL(const QUuid& sessionID, const CaptureStep& step) const
 {
-    if (!step.screenshotFile || !isPlainName(*step.screenshotFile))
+    if (!step.screenshotFile)
         return std::nullopt;
-    return imagesDirectory(sessionID) + u'/' + *step.screenshotFile;
+    return screenshotURL(sessionID, *step.screenshotFile);
+}
+
+std::optional<QString> SessionStore::screenshotURL(const QUuid& sessionID, const QString& fileName) const
+{
+    if (!isPlainName(fileName))
+        return std::nullopt;
+    return imagesDirectory(sessionID) + u'/' + fileName;
 }
 
 std::optional<QString> SessionStore::evidenceURL(const QUuid& sessionID, const QString& fileName) const
@@ -145,6 +152,13 @@ std::optional<QString> SessionStore::evidenceURL(const QUuid& sessionID, const Q
     if (!isPlainName(fileName))
         return std::nullopt;
     return evidenceDirectory(sessionID) + u'/' + fileName;
+}
+
+std::optional<QString> SessionStore::thumbnailURL(const QUuid& sessionID, const QString& screenshotFile) const
+{
+    if (!isPlainName(screenshotFile))
+        return std::nullopt;
+    return directory(sessionID) + QStringLiteral("/.thumbnails/") + screenshotFile;
 }
 
 std::vector<SessionStore::SessionFolder> SessionStore::sessionFolders() const

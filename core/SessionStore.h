@@ -119,8 +119,13 @@ public:
     std::optional<QString> recordingURL(const CaptureSession& session) const;
     // Absent without a screenshot or when its name is not a plain name.
     std::optional<QString> screenshotURL(const QUuid& sessionID, const CaptureStep& step) const;
+    std::optional<QString> screenshotURL(const QUuid& sessionID, const QString& fileName) const;
     // Absent when the name is not a plain name.
     std::optional<QString> evidenceURL(const QUuid& sessionID, const QString& fileName) const;
+    // Where the small picture for lists of that screenshot is kept (ScreenshotThumbnails): under
+    // the screenshot's name in the session's hidden folder ".thumbnails", which packages and
+    // duplicates leave out (it is made again when needed). Absent when the name is not a plain name.
+    std::optional<QString> thumbnailURL(const QUuid& sessionID, const QString& screenshotFile) const;
 
     // The id of every folder whose name is a UUID, in listing order, without reading a manifest;
     // twins of one UUID in other letter cases give it once. Nothing when the root cannot be listed.
@@ -156,9 +161,11 @@ public:
     QString writeEditedScreenshot(const QByteArray& png, const QUuid& sessionID, const QUuid& stepID) const;
     QString writeEvidence(const QByteArray& png, const QUuid& sessionID, const QUuid& stepID,
                           EvidenceFrameKind kind) const;
-    // Needs a single-component name, else a FileError (EINVAL) for writing.
+    // Needs a single-component name, else a FileError (EINVAL) for writing. The old picture's
+    // thumbnail is removed.
     void replaceScreenshot(const QByteArray& png, const QUuid& sessionID, const QString& fileName) const;
-    // Never fail: a refused name, a missing file or a failed removal is ignored.
+    // Never fail: a refused name, a missing file or a failed removal is ignored. A screenshot's
+    // thumbnail goes with it.
     void deleteScreenshot(const QUuid& sessionID, const QString& fileName) const;
     void deleteEvidence(const QUuid& sessionID, const QString& fileName) const;
 
@@ -182,8 +189,9 @@ public:
     // Removes the folders of the given sessions that are not busy; returns how many went.
     int deleteSessions(const std::vector<QUuid>& ids, const QSet<QUuid>& busySessionIDs) const;
     StorageReport storageReport(const QSet<QUuid>& busySessionIDs) const;
-    // Media no step references any more, in listing order (hidden names never count). Nothing when
-    // the session folder or the media folder is a link, so clean-up stays inside the library.
+    // Media no step references any more, in listing order (hidden names never count), and the
+    // thumbnails of screenshots that are not referenced or not there. Nothing when the session
+    // folder or the media folder is a link, so clean-up stays inside the library.
     std::vector<QString> orphanedScreenshotURLs(const CaptureSession& session) const;
     std::vector<QString> orphanedEvidenceURLs(const CaptureSession& session) const;
     std::vector<QString> orphanedMediaURLs(const CaptureSession& session) const;

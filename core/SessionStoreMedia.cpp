@@ -47,6 +47,19 @@ void copyMediaDirectory(const QString& from, const QString& to, bool (*accepts)(
     }
 }
 
+// The thumbnail of a screenshot that is replaced or removed.
+void removeThumbnail(const SessionStore& store, const QUuid& sessionID, const QString& screenshotFile)
+{
+    const std::optional<QString> path = store.thumbnailURL(sessionID, screenshotFile);
+    if (!path || FileSystem::entryType(*path) == FileSystem::EntryType::missing)
+        return;
+    try {
+        FileSystem::remove(*path);
+    } catch (const FileError&) {
+        // Made again when needed: an older thumbnail than its screenshot is never shown.
+    }
+}
+
 } // namespace
 
 QString SessionStore::writeScreenshot(const QByteArray& png, const QUuid& sessionID, int ordinal) const
@@ -77,6 +90,7 @@ void SessionStore::replaceScreenshot(const QByteArray& png, const QUuid& session
     const QString path = mediaFile(imagesDirectory(sessionID), fileName, sessionID);
     if (!isSingleComponentName(fileName))
         throw FileError(QStringLiteral("Writing file"), path, EINVAL);
+    removeThumbnail(*this, sessionID, fileName);
     AtomicFile::write(path, png);
 }
 
@@ -84,6 +98,7 @@ void SessionStore::deleteScreenshot(const QUuid& sessionID, const QString& fileN
 {
     if (!isSingleComponentName(fileName))
         return;
+    removeThumbnail(*this, sessionID, fileName);
     try {
         FileSystem::remove(imagesDirectory(sessionID) + u'/' + fileName);
     } catch (const FileError&) {

@@ -107,7 +107,18 @@ std::vector<QString> SessionStore::orphanedEntries(const CaptureSession& session
 
 std::vector<QString> SessionStore::orphanedScreenshotURLs(const CaptureSession& session) const
 {
-    return orphanedEntries(session, QStringLiteral("images"), screenshotFileNames(session));
+    const QSet<QString> referenced = screenshotFileNames(session);
+    std::vector<QString> orphans = orphanedEntries(session, QStringLiteral("images"), referenced);
+    // A thumbnail lives as long as its screenshot is referenced and there.
+    const QString images = imagesDirectory(session.id);
+    QSet<QString> shown;
+    for (const QString& name : referenced) {
+        if (FileSystem::entryType(images + u'/' + name) == FileSystem::EntryType::regularFile)
+            shown.insert(name);
+    }
+    std::vector<QString> thumbnails = orphanedEntries(session, QStringLiteral(".thumbnails"), shown);
+    orphans.insert(orphans.end(), std::make_move_iterator(thumbnails.begin()), std::make_move_iterator(thumbnails.end()));
+    return orphans;
 }
 
 std::vector<QString> SessionStore::orphanedEvidenceURLs(const CaptureSession& session) const

@@ -3,6 +3,7 @@
 #include "EnumText.h"
 #include "ImageDecoding.h"
 #include "NumberText.h"
+#include "ScreenshotThumbnails.h"
 #include "StepRenderer.h"
 #include "UuidText.h"
 
@@ -77,14 +78,21 @@ QString signature(const CaptureStep& step, QStringView tag)
 }
 
 std::optional<Composed> compose(const CaptureStep& step, const QString& screenshotPath, double maxPixel,
-                                const std::atomic_bool* cancelled)
+                                const std::atomic_bool* cancelled, const std::optional<QString>& thumbnailPath)
 {
     if (isCancelled(cancelled))
         return std::nullopt;
     const std::optional<QSize> sourceSize = ImageDecoding::imagePixelSize(screenshotPath);
     if (!sourceSize)
         return std::nullopt;
-    const std::optional<QImage> loaded = ImageDecoding::loadImage(screenshotPath, maxPixel);
+    std::optional<QImage> loaded;
+    if (thumbnailPath && maxPixel <= ScreenshotThumbnails::maximumPixel) {
+        loaded = ScreenshotThumbnails::load(screenshotPath, *thumbnailPath);
+        if (loaded && std::max(loaded->width(), loaded->height()) > maxPixel)
+            loaded = loaded->scaled(QSize(int(maxPixel), int(maxPixel)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } else {
+        loaded = ImageDecoding::loadImage(screenshotPath, maxPixel);
+    }
     if (!loaded || loaded->isNull() || isCancelled(cancelled))
         return std::nullopt;
     StepRenderer::Output output = StepRenderer::render(step, *loaded, QSizeF(*sourceSize));

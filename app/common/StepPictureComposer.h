@@ -26,10 +26,12 @@ struct Composed {
 // `tag` keeps the canvas's and the thumbnails' signatures apart.
 QString signature(const CaptureStep& step, QStringView tag);
 
-// Decodes the screenshot no larger than `maxPixel` on its long side and composes the step on it.
-// None when the file cannot be read or decoded, or when `cancelled` is set before the work is done.
-// Runs on any thread.
+// Decodes the screenshot no larger than `maxPixel` on its long side and composes the step on it;
+// a picture no larger than the small one kept for lists is made from that one, found at
+// `thumbnailPath` (ScreenshotThumbnails). None when the file cannot be read or decoded, or when
+// `cancelled` is set before the work is done. Runs on any thread.
 std::optional<Composed> compose(const CaptureStep& step, const QString& screenshotPath, double maxPixel,
-                                const std::atomic_bool* cancelled = nullptr);
+                                const std::atomic_bool* cancelled = nullptr,
+                                const std::optional<QString>& thumbnailPath = std::nullopt);
 
 } // namespace qv::StepPictureComposer

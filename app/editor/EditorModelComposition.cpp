@@ -30,12 +30,16 @@ std::unique_ptr<EditorModel::PictureJob> EditorModel::startComposition(const Cap
     auto job = std::make_unique<PictureJob>();
     job->generation = m_nextGeneration++;
     job->signature = StepPictureComposer::signature(step, isCanvas ? u"canvas" : u"thumb");
+    // The list's thumbnails are made from the small pictures kept beside the screenshots.
+    const std::optional<QString> thumbnailPath =
+        isCanvas || !step.screenshotFile ? std::nullopt : m_store.thumbnailURL(m_session.id, *step.screenshotFile);
     auto launch = [guard = QPointer<EditorModel>(this), generation = job->generation, cancelled = job->cancelled, step,
-                   stepID = step.id, screenshotFile = step.screenshotFile, path, maxPixel, priority, isCanvas] {
+                   stepID = step.id, screenshotFile = step.screenshotFile, path, thumbnailPath, maxPixel, priority,
+                   isCanvas] {
         QThreadPool::globalInstance()->start(
             [=] {
                 std::optional<StepPictureComposer::Composed> result =
-                    StepPictureComposer::compose(step, path, maxPixel, cancelled.get());
+                    StepPictureComposer::compose(step, path, maxPixel, cancelled.get(), thumbnailPath);
                 QCoreApplication* application = QCoreApplication::instance();
                 if (cancelled->load() || !application)
                     return;

@@ -140,7 +140,7 @@ TEST_F(RetentionStoreTest, ReportAndPruneCountOrphansOfIdleSessionsOnly)
 {
     EXPECT_EQ(store.pruneOrphanedScreenshots({}), (SessionStore::PruneResult{0, 0}));
 
-    CaptureSession idle = librarySession(1, kNow, kNow, {"step-0001.png"});
+    CaptureSession idle = librarySession(1, kNow, kNow, {"step-0001.png", "step-0002.png"});
     idle.steps.front().visualEvidence = StepVisualEvidence{
         .after = VisualEvidenceFrame("a-after.png", 1, VisualEvidenceSource::recording, 1)};
     putSession(idle);
@@ -148,6 +148,10 @@ TEST_F(RetentionStoreTest, ReportAndPruneCountOrphansOfIdleSessionsOnly)
     put(folder + "/images/step-0001.png", QByteArray(5000, 'k'));
     put(folder + "/images/Step-0001.png", QByteArray(3000, 'o')); // names compare exactly
     put(folder + "/images/.thumbnail", "hidden");
+    // Thumbnails live while their screenshot is referenced and there (step-0002.png is not there).
+    put(folder + "/.thumbnails/step-0001.png", "live");
+    put(folder + "/.thumbnails/Step-0001.png", "dead");
+    put(folder + "/.thumbnails/step-0002.png", "dead");
     put(folder + "/images/leftover/inner.png", QByteArray(7000, 'o'));
     put(folder + "/evidence/a-after.png", "kept");
     put(folder + "/evidence/a-before.png", QByteArray(2000, 'o'));
@@ -160,7 +164,8 @@ TEST_F(RetentionStoreTest, ReportAndPruneCountOrphansOfIdleSessionsOnly)
     put(uuidText(uuidNumber(3)) + "/session.json", "unreadable");
 
     std::vector<QString> expectedOrphans{file(folder + "/images/Step-0001.png"), file(folder + "/images/leftover"),
-                                         file(folder + "/evidence/a-before.png")};
+                                         file(folder + "/evidence/a-before.png"), file(folder + "/.thumbnails/Step-0001.png"),
+                                         file(folder + "/.thumbnails/step-0002.png")};
     std::sort(expectedOrphans.begin(), expectedOrphans.end());
     std::vector<QString> orphans = store.orphanedMediaURLs(idle);
     std::sort(orphans.begin(), orphans.end());
@@ -179,15 +184,15 @@ TEST_F(RetentionStoreTest, ReportAndPruneCountOrphansOfIdleSessionsOnly)
         totalBytes += FileSystem::entrySize(file(relative));
 
     const StorageReport report = store.storageReport({busy.id});
-    EXPECT_EQ(report, (StorageReport{.sessionCount = 2, .totalBytes = totalBytes, .orphanFileCount = 3,
+    EXPECT_EQ(report, (StorageReport{.sessionCount = 2, .totalBytes = totalBytes, .orphanFileCount = 5,
                                      .orphanBytes = orphanBytes, .skippedSessionCount = 1}));
     EXPECT_TRUE(report.hasReclaimableSpace());
 
-    EXPECT_EQ(store.pruneOrphanedScreenshots({busy.id}), (SessionStore::PruneResult{3, orphanBytes}));
+    EXPECT_EQ(store.pruneOrphanedScreenshots({busy.id}), (SessionStore::PruneResult{5, orphanBytes}));
     EXPECT_EQ(store.pruneOrphanedScreenshots({busy.id}), (SessionStore::PruneResult{0, 0}));
     EXPECT_FALSE(store.storageReport({busy.id}).hasReclaimableSpace());
-    for (const QString relative : {"/images/step-0001.png", "/images/.thumbnail", "/evidence/a-after.png",
-                                   "/recording.mov", "/.migration-backups/session-v1.json"})
+    for (const QString relative : {"/images/step-0001.png", "/images/.thumbnail", "/.thumbnails/step-0001.png",
+                                   "/evidence/a-after.png", "/recording.mov", "/.migration-backups/session-v1.json"})
         EXPECT_TRUE(QFileInfo::exists(file(folder + relative))) << relative.toStdString();
     EXPECT_TRUE(QFileInfo::exists(file(uuidText(busy.id) + "/images/orphan.png")));
 }

@@ -1,6 +1,7 @@
 // The canvas picture and the thumbnails, composed on the thread pool; the waits and delays run on
 // virtual time, the compositions for real.
 #include "EditorTestSupport.h"
+#include "ScreenshotThumbnails.h"
 
 #include <QCoreApplication>
 
@@ -133,6 +134,29 @@ TEST_F(EditorCompositionTest, ThumbnailsFollowTheRowsOnScreen)
     model->thumbnailRowAppeared(second.id);
     scheduler.advance(60ms);
     EXPECT_TRUE(waitFor([&] { return model->thumbnails().contains(second.id); }));
+}
+
+TEST_F(EditorCompositionTest, ThumbnailsComeFromTheSmallPictureBesideTheScreenshot)
+{
+    CaptureStep large = unframed(clickStep("Large", QStringLiteral("large.png")));
+    const CaptureSession other = sessionWith({large});
+    store.create(other);
+    writeScreenshot(other.id, "large.png", {1920, 1080}, Qt::red);
+    const QString screenshot = *store.screenshotURL(other.id, "large.png");
+    // A small picture of another colour, made from the screenshot as it is, stands for it in the list.
+    QImage small(600, 338, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ScreenshotThumbnails::write(small, screenshot, *store.thumbnailURL(other.id, "large.png"));
+    EditorModel editor(other, store, scheduler);
+
+    editor.thumbnailRowAppeared(large.id);
+    scheduler.advance(60ms);
+    ASSERT_TRUE(waitFor([&] { return editor.thumbnails().contains(large.id); }));
+    const QImage thumbnail = editor.thumbnails().value(large.id);
+    EXPECT_EQ(thumbnail.size(), QSize(320, 180));
+    EXPECT_EQ(thumbnail.pixelColor(5, 5), QColor(Qt::blue));
+    ASSERT_TRUE(waitFor([&] { return !editor.isCanvasImageLoading(); }));
+    EXPECT_EQ(editor.canvasImage().pixelColor(20, 20), QColor(Qt::red)); // the canvas shows the screenshot
 }
 
 } // namespace
