@@ -24,6 +24,11 @@ int CaptureSession::captureCount() const
 
 bool CaptureSession::hasTag(QStringView tag) const
 {
+    return hasTag(tags, tag);
+}
+
+bool CaptureSession::hasTag(const QStringList& tags, QStringView tag)
+{
     return std::any_of(tags.begin(), tags.end(),
                        [&](const QString& stored) { return UnicodeText::equalIgnoringCase(stored, tag); });
 }

@@ -51,6 +51,7 @@ struct CaptureSession {
     // Tags are the same when they are equal after Unicode case folding. The argument of hasTag and
     // removeTag is taken as given; addTag trims it and keeps the first spelling of a tag.
     bool hasTag(QStringView tag) const;
+    static bool hasTag(const QStringList& tags, QStringView tag);
     void addTag(QStringView tag);
     void removeTag(QStringView tag);
 

@@ -1,10 +1,10 @@
 #include "ProjectLibraryScope.h"
 
-#include "CaptureSession.h"
+#include "SessionSummary.h"
 
 namespace qv {
 
-bool ProjectLibraryScope::includes(const CaptureSession& session) const
+bool ProjectLibraryScope::includes(const SessionSummary& session) const
 {
     if (const auto* byMode = std::get_if<ByCaptureMode>(&value))
         return session.mode == byMode->mode;

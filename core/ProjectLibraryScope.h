@@ -8,7 +8,7 @@
 
 namespace qv {
 
-struct CaptureSession;
+struct SessionSummary;
 
 // The library sidebar's filter: one capture mode, one tag, or everything. Equality compares a tag's
 // text exactly; only `includes` ignores case, as the session's own tag lookup does.
@@ -31,7 +31,7 @@ struct ProjectLibraryScope {
     static ProjectLibraryScope captureMode(CaptureMode mode) { return {ByCaptureMode{mode}}; }
     static ProjectLibraryScope tag(QString tag) { return {ByTag{std::move(tag)}}; }
 
-    bool includes(const CaptureSession& session) const;
+    bool includes(const SessionSummary& session) const;
 
     bool operator==(const ProjectLibraryScope&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cerrno>
 #include <optional>
@@ -23,6 +24,33 @@ namespace {
 Q_LOGGING_CATEGORY(lcStore, "quillora.core.store")
 
 const QString kManifestName = QStringLiteral("session.json");
+
+// Runs `work` for every index below `count`: reading and decoding manifests is nearly all the work
+// of listing the library, and each stands alone, so every core takes the next index until none is
+// left.
+void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    std::atomic<std::size_t> next = 0;
+    const auto workRemaining = [&] {
+        for (std::size_t index = next++; index < count; index = next++)
+            work(index);
+    };
+    constexpr std::size_t indicesPerThread = 16; // fewer are done sooner than a thread starts
+    const std::size_t helpers =
+        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()) - 1, count / indicesPerThread);
+    std::vector<std::jthread> threads;
+    threads.reserve(helpers);
+    for (std::size_t started = 0; started < helpers; ++started)
+        threads.emplace_back(workRemaining);
+    workRemaining();
+}
+
+template <class Session>
+void sortNewestFirst(std::vector<Session>& sessions)
+{
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const Session& a, const Session& b) { return a.createdAt > b.createdAt; });
+}
 
 } // namespace
 
@@ -203,40 +231,59 @@ CaptureSession SessionStore::loadFolder(const SessionFolder& folder) const
 std::vector<CaptureSession> SessionStore::loadAll() const
 {
     const std::vector<SessionFolder> folders = sessionFolders();
-    // Reading and decoding the manifests is nearly all the work, and each stands alone: every core
-    // takes the next folder until none is left, and each result keeps its folder's place.
     std::vector<std::optional<CaptureSession>> loaded(folders.size());
-    std::atomic<std::size_t> next = 0;
-    const auto loadRemaining = [&] {
-        for (std::size_t index = next++; index < folders.size(); index = next++) {
-            try {
-                loaded[index] = loadFolder(folders[index]);
-            } catch (const std::exception& error) {
-                // An unreadable session is left out of the library, and why is told once per listing.
-                qCWarning(lcStore).noquote() << "Leaving guide" << folders[index].name
-                                             << "out of the library:" << error.what();
-            }
+    forEachInParallel(folders.size(), [&](std::size_t index) {
+        try {
+            loaded[index] = loadFolder(folders[index]);
+        } catch (const std::exception& error) {
+            // An unreadable session is left out of the library, and why is told once per listing.
+            qCWarning(lcStore).noquote() << "Leaving guide" << folders[index].name
+                                         << "out of the library:" << error.what();
         }
-    };
-    constexpr std::size_t foldersPerThread = 16; // fewer are read sooner than a thread starts
-    const std::size_t helpers =
-        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()) - 1, folders.size() / foldersPerThread);
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(helpers);
-        for (std::size_t count = 0; count < helpers; ++count)
-            threads.emplace_back(loadRemaining);
-        loadRemaining();
-    }
+    });
     std::vector<CaptureSession> sessions;
     sessions.reserve(folders.size());
     for (std::optional<CaptureSession>& session : loaded) {
         if (session)
             sessions.push_back(std::move(*session));
     }
-    std::stable_sort(sessions.begin(), sessions.end(),
-                     [](const CaptureSession& a, const CaptureSession& b) { return a.createdAt > b.createdAt; });
+    sortNewestFirst(sessions);
     return sessions;
+}
+
+SessionListing SessionStore::listSummaries(const SessionListing& previous) const
+{
+    const std::vector<SessionFolder> folders = sessionFolders();
+    std::vector<SessionListing::Entry> entries(folders.size());
+    std::vector<std::size_t> changed;
+    for (std::size_t index = 0; index < folders.size(); ++index) {
+        SessionListing::Entry& entry = entries[index];
+        entry.stamp = FileSystem::stamp(m_root + u'/' + folders[index].name + u'/' + kManifestName);
+        const auto known = previous.m_entries.constFind(folders[index].name);
+        if (entry.stamp && known != previous.m_entries.constEnd() && known->stamp == entry.stamp)
+            entry.summary = known->summary;
+        else
+            changed.push_back(index);
+    }
+    forEachInParallel(changed.size(), [&](std::size_t position) {
+        const std::size_t index = changed[position];
+        try {
+            entries[index].summary = SessionSummary::of(loadFolder(folders[index]));
+        } catch (const std::exception& error) {
+            qCWarning(lcStore).noquote() << "Leaving guide" << folders[index].name
+                                         << "out of the library:" << error.what();
+        }
+    });
+    SessionListing listing;
+    listing.m_entries.reserve(qsizetype(folders.size()));
+    listing.m_summaries.reserve(folders.size());
+    for (std::size_t index = 0; index < folders.size(); ++index) {
+        if (entries[index].summary)
+            listing.m_summaries.push_back(*entries[index].summary);
+        listing.m_entries.insert(folders[index].name, std::move(entries[index]));
+    }
+    sortNewestFirst(listing.m_summaries);
+    return listing;
 }
 
 CaptureSession SessionStore::load(const QUuid& sessionID) const

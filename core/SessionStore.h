@@ -6,6 +6,7 @@
 #include "ProjectPackageError.h"
 #include "RetentionCandidate.h"
 #include "RetentionPolicy.h"
+#include "SessionListing.h"
 #include "StorageReport.h"
 
 #include <QByteArray>
@@ -134,6 +135,10 @@ public:
     // equal dates keep the listing order. A manifest that cannot be read (not a regular file, over
     // maximumManifestBytes, not a manifest) leaves its session out, with the reason logged.
     std::vector<CaptureSession> loadAll() const;
+    // The summaries of the sessions loadAll() would give, in its order, without holding whole
+    // sessions: only manifests that changed since `previous` was read (or that are new) are read and
+    // decoded, and an unreadable manifest that did not change is neither read nor logged again.
+    SessionListing listSummaries(const SessionListing& previous = {}) const;
     // Throws the read or decoding error.
     CaptureSession load(const QUuid& sessionID) const;
     // Creates the images and then the evidence folder (with the session folder and the root), then

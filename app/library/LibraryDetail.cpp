@@ -64,19 +64,19 @@ LibraryDetail::LibraryDetail(LibraryPresenter& presenter, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_actions = SessionItemActions{
-        .select = [this](const CaptureSession& session) { m_presenter.selectSession(session.id); },
-        .open = [this](const CaptureSession& session) { m_presenter.openSession(session); },
-        .exportProject = [this](const CaptureSession& session) { m_presenter.exportProject(session); },
-        .reveal = [this](const CaptureSession& session) { m_presenter.reveal(session); },
-        .remove = [this](const CaptureSession& session) { m_presenter.deleteSession(session); },
-        .duplicate = [this](const CaptureSession& session) { m_presenter.duplicate(session); },
-        .rename = [this](const CaptureSession& session, const QString& name) { m_presenter.rename(session.id, name); },
-        .addTag = [this](const CaptureSession& session, const QString& tag) { m_presenter.addTag(session.id, tag); },
-        .removeTag = [this](const CaptureSession& session, const QString& tag) { m_presenter.removeTag(session.id, tag); },
-        .keepDraft = [this](const CaptureSession& session) { m_presenter.keepDraft(session.id); },
-        .togglePin = [this](const CaptureSession& session) { m_presenter.togglePinned(session.id); },
+        .select = [this](const SessionSummary& session) { m_presenter.selectSession(session.id); },
+        .open = [this](const SessionSummary& session) { m_presenter.openSession(session); },
+        .exportProject = [this](const SessionSummary& session) { m_presenter.exportProject(session); },
+        .reveal = [this](const SessionSummary& session) { m_presenter.reveal(session); },
+        .remove = [this](const SessionSummary& session) { m_presenter.deleteSession(session); },
+        .duplicate = [this](const SessionSummary& session) { m_presenter.duplicate(session); },
+        .rename = [this](const SessionSummary& session, const QString& name) { m_presenter.rename(session.id, name); },
+        .addTag = [this](const SessionSummary& session, const QString& tag) { m_presenter.addTag(session.id, tag); },
+        .removeTag = [this](const SessionSummary& session, const QString& tag) { m_presenter.removeTag(session.id, tag); },
+        .keepDraft = [this](const SessionSummary& session) { m_presenter.keepDraft(session.id); },
+        .togglePin = [this](const SessionSummary& session) { m_presenter.togglePinned(session.id); },
     };
-    m_sessions = new SessionCollectionView(m_actions, [this](const CaptureSession& session) { return itemFor(session); });
+    m_sessions = new SessionCollectionView(m_actions, [this](const SessionSummary& session) { return itemFor(session); });
 
     auto* content = new Backdrop(QVColor::card);
     m_column = new QVBoxLayout(content);
@@ -132,7 +132,7 @@ QAbstractButton* LibraryDetail::viewModeButton(LibraryViewMode mode) const
     return m_viewModes->segment(int(mode));
 }
 
-SessionItem LibraryDetail::itemFor(const CaptureSession& session) const
+SessionItem LibraryDetail::itemFor(const SessionSummary& session) const
 {
     return SessionItem{.session = session,
                        .thumbnail = m_presenter.library().thumbnail(session),
@@ -192,7 +192,7 @@ void LibraryDetail::refreshContent()
     if (content == LibraryContent::sessions) {
         retire(m_emptyState);
         m_shownEmptyState.reset();
-        m_knownTags = m_presenter.library().allTags();
+        m_knownTags = m_presenter.knownTags();
         m_sessions->setSessions(m_presenter.filteredSessions(), m_presenter.state().viewMode());
         m_sessions->setSelectedSession(m_presenter.selectedSessionID());
         m_sessions->show();
@@ -200,6 +200,11 @@ void LibraryDetail::refreshContent()
     }
     m_sessions->setSessions({}, m_presenter.state().viewMode());
     m_sessions->hide();
+    if (content == LibraryContent::loading) {
+        retire(m_emptyState);
+        m_shownEmptyState.reset();
+        return;
+    }
     const LibraryEmptyState wanted = m_presenter.emptyState(content);
     if (m_shownEmptyState == wanted)
         return;

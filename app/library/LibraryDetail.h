@@ -39,7 +39,7 @@ private:
     void refresh();
     void refreshNotices();
     void refreshContent();
-    SessionItem itemFor(const CaptureSession& session) const;
+    SessionItem itemFor(const SessionSummary& session) const;
     QWidget* makeViewModePicker();
     // Takes a notice or empty state off the column.
     template <class Widget>

@@ -59,43 +59,43 @@ private:
     bool m_needsFullFolding;
 };
 
-bool matches(const CaptureSession& session, const Query& query)
+bool matches(const SessionSummary& session, const Query& query)
 {
     if (query.isFoundIn(session.name))
         return true;
     if (std::any_of(session.tags.begin(), session.tags.end(), [&](const QString& tag) { return query.isFoundIn(tag); }))
         return true;
-    return std::any_of(session.steps.begin(), session.steps.end(),
-                       [&](const CaptureStep& step) { return query.isFoundIn(step.title); });
+    // One title a line: a query, which is one line, is found within a title or not at all.
+    return query.isFoundIn(session.stepTitles);
 }
 
 } // namespace
 
-std::vector<const CaptureSession*> scopedSessions(const std::vector<CaptureSession>& sessions, const SidebarItem& item)
+std::vector<const SessionSummary*> scopedSessions(const std::vector<SessionSummary>& sessions, const SidebarItem& item)
 {
     const ProjectLibraryScope itemScope = scope(item);
-    std::vector<const CaptureSession*> scoped;
+    std::vector<const SessionSummary*> scoped;
     scoped.reserve(sessions.size());
-    for (const CaptureSession& session : sessions) {
+    for (const SessionSummary& session : sessions) {
         if (itemScope.includes(session))
             scoped.push_back(&session);
     }
     return scoped;
 }
 
-std::vector<const CaptureSession*> filteredSessions(const std::vector<const CaptureSession*>& scoped,
+std::vector<const SessionSummary*> filteredSessions(const std::vector<const SessionSummary*>& scoped,
                                                     const QString& query)
 {
-    std::vector<const CaptureSession*> filtered;
+    std::vector<const SessionSummary*> filtered;
     filtered.reserve(scoped.size());
     if (query.isEmpty()) {
         filtered = scoped;
     } else {
         const Query prepared(query);
         std::copy_if(scoped.begin(), scoped.end(), std::back_inserter(filtered),
-                     [&](const CaptureSession* session) { return matches(*session, prepared); });
+                     [&](const SessionSummary* session) { return matches(*session, prepared); });
     }
-    std::stable_partition(filtered.begin(), filtered.end(), [](const CaptureSession* session) { return session->isPinned; });
+    std::stable_partition(filtered.begin(), filtered.end(), [](const SessionSummary* session) { return session->isPinned; });
     return filtered;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureSession.h"
+#include "SessionSummary.h"
 #include "SidebarItem.h"
 
 #include <QString>
@@ -14,12 +14,12 @@ namespace qv {
 namespace LibraryFilter {
 
 // The sessions the item's scope includes, in the library's order.
-std::vector<const CaptureSession*> scopedSessions(const std::vector<CaptureSession>& sessions, const SidebarItem& item);
+std::vector<const SessionSummary*> scopedSessions(const std::vector<SessionSummary>& sessions, const SidebarItem& item);
 // The sessions whose name, one of whose tags or one of whose steps' titles contains the query,
 // letter case ignored (all of them for an empty query), pinned ones first, each group in the order
 // given. The query is taken as typed (white space is not trimmed); captions and other texts are not
 // searched.
-std::vector<const CaptureSession*> filteredSessions(const std::vector<const CaptureSession*>& scoped,
+std::vector<const SessionSummary*> filteredSessions(const std::vector<const SessionSummary*>& scoped,
                                                     const QString& query);
 
 } // namespace LibraryFilter

@@ -2,7 +2,7 @@
 
 #include "ExampleProjectArtwork.h"
 #include "ExampleProjectCatalog.h"
-#include "ImageDecoding.h"
+#include "ScreenshotThumbnails.h"
 #include "QVLocalized.h"
 #include "UnicodeText.h"
 
@@ -27,13 +27,6 @@ namespace {
 // made again when their cards come back into view.
 constexpr qsizetype thumbnailCacheKilobytes = 160 * 1024;
 
-const CaptureStep* firstStepWithScreenshot(const CaptureSession& session)
-{
-    const auto step = std::find_if(session.steps.begin(), session.steps.end(),
-                                   [](const CaptureStep& candidate) { return candidate.screenshotFile.has_value(); });
-    return step == session.steps.end() ? nullptr : &*step;
-}
-
 double largestDevicePixelRatio()
 {
     double ratio = 1;
@@ -44,19 +37,18 @@ double largestDevicePixelRatio()
     return ratio;
 }
 
-// The picture scaled so that it covers `box` (pixels), never enlarged and never longer than the
-// card picture's limit on its longer side.
-std::optional<QImage> decodeThumbnail(const QString& path, QSizeF box)
+// The screenshot's picture for lists, scaled so that it covers `box` (pixels), never enlarged.
+std::optional<QImage> decodeThumbnail(const QString& screenshot, const QString& thumbnail, QSizeF box)
 {
-    const std::optional<QSize> size = ImageDecoding::imagePixelSize(path);
-    if (!size || size->isEmpty())
-        return std::nullopt;
-    const double cover = std::max(box.width() / size->width(), box.height() / size->height());
-    const double longer = std::max(size->width(), size->height());
-    const double maxPixel = std::min({longer, std::ceil(longer * cover), double(LibraryModel::maximumThumbnailPixel)});
-    std::optional<QImage> image = ImageDecoding::loadImage(path, maxPixel);
+    std::optional<QImage> image = ScreenshotThumbnails::load(screenshot, thumbnail);
     if (!image || image->isNull())
         return std::nullopt;
+    const double cover = std::max(box.width() / image->width(), box.height() / image->height());
+    if (cover < 1) {
+        const QSize size(std::max(1, int(std::ceil(image->width() * cover))),
+                         std::max(1, int(std::ceil(image->height() * cover))));
+        *image = image->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -108,62 +100,77 @@ LibraryModel::LibraryModel(SessionStore store, FileRevealer reveal, QObject* par
     // A few threads of their own, so that pictures never wait behind the program's other work nor
     // take every core from it.
     m_pictureDecoders->setMaxThreadCount(std::max(1, std::min(4, QThread::idealThreadCount() / 2)));
-    reload();
+    reloadInBackground();
 }
 
 LibraryModel::~LibraryModel() = default;
 
-const CaptureSession* LibraryModel::session(const QUuid& id) const
+const SessionSummary* LibraryModel::session(const QUuid& id) const
 {
     const auto found =
-        std::find_if(m_sessions.begin(), m_sessions.end(), [&](const CaptureSession& each) { return each.id == id; });
+        std::find_if(m_sessions.begin(), m_sessions.end(), [&](const SessionSummary& each) { return each.id == id; });
     return found == m_sessions.end() ? nullptr : &*found;
 }
 
 void LibraryModel::reload()
 {
-    apply(m_store.loadAll());
+    if (!m_isLoaded) {
+        // The whole library is being read; reading it here as well would hold up the windows.
+        m_reloadAgain = true;
+        return;
+    }
+    apply(m_store.listSummaries(m_listing));
 }
 
 void LibraryModel::reloadInBackground()
 {
-    if (m_backgroundReloadRunning)
+    if (m_backgroundReloadRunning) {
+        m_reloadAgain = true;
         return;
+    }
     m_backgroundReloadRunning = true;
+    m_reloadAgain = false;
     QThreadPool::globalInstance()->start(
-        [guard = QPointer<LibraryModel>(this), store = m_store, generation = m_generation] {
-            std::vector<CaptureSession> sessions = store.loadAll();
+        [guard = QPointer<LibraryModel>(this), store = m_store, previous = m_listing, generation = m_generation] {
+            SessionListing listing = store.listSummaries(previous);
             QCoreApplication* application = QCoreApplication::instance();
             if (!application)
                 return;
             QMetaObject::invokeMethod(
                 application,
-                [guard, generation, sessions = std::move(sessions)]() mutable {
+                [guard, generation, listing = std::move(listing)]() mutable {
                     if (guard)
-                        guard->backgroundReloadArrived(generation, std::move(sessions));
+                        guard->backgroundReloadArrived(generation, std::move(listing));
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void LibraryModel::backgroundReloadArrived(quint64 generation, std::vector<CaptureSession> sessions)
+void LibraryModel::backgroundReloadArrived(quint64 generation, SessionListing listing)
 {
     m_backgroundReloadRunning = false;
     if (generation != m_generation) {
-        // Read before an edit was saved: it might undo the edit on screen. Read again.
+        // Read before an edit was saved or a newer reading was shown: it might undo that on
+        // screen. Read again; only what changed since is read.
+        m_listing = std::move(listing);
         reloadInBackground();
         return;
     }
-    apply(std::move(sessions));
+    const bool again = std::exchange(m_reloadAgain, false);
+    apply(std::move(listing));
+    if (again)
+        reloadInBackground();
 }
 
-void LibraryModel::apply(std::vector<CaptureSession> sessions)
+void LibraryModel::apply(SessionListing listing)
 {
-    m_sessions = std::move(sessions);
+    m_listing = std::move(listing);
+    m_sessions = m_listing.summaries();
+    m_isLoaded = true;
     ++m_generation;
     QSet<QUuid> listed;
     listed.reserve(qsizetype(m_sessions.size()));
-    for (const CaptureSession& session : m_sessions)
+    for (const SessionSummary& session : m_sessions)
         listed.insert(session.id);
     const QList<QUuid> cached = m_thumbnails.keys();
     for (const QUuid& id : cached) {
@@ -184,7 +191,7 @@ std::vector<std::pair<QString, int>> LibraryModel::tagCounts() const
     QHash<QString, qsizetype> positions;
     std::vector<std::pair<QString, int>> counts;
     QSet<QString> seenInSession;
-    for (const CaptureSession& session : m_sessions) {
+    for (const SessionSummary& session : m_sessions) {
         seenInSession.clear();
         for (const QString& tag : session.tags) {
             if (tag.isEmpty())
@@ -219,13 +226,13 @@ QStringList LibraryModel::allTags() const
 int LibraryModel::sessionCount(const QString& tag) const
 {
     return int(std::count_if(m_sessions.begin(), m_sessions.end(),
-                             [&](const CaptureSession& session) { return session.hasTag(tag); }));
+                             [&](const SessionSummary& session) { return session.hasTag(tag); }));
 }
 
 void LibraryModel::edit(const QUuid& sessionID, const std::function<bool(CaptureSession&)>& change)
 {
     const auto found = std::find_if(m_sessions.begin(), m_sessions.end(),
-                                    [&](const CaptureSession& session) { return session.id == sessionID; });
+                                    [&](const SessionSummary& session) { return session.id == sessionID; });
     if (found == m_sessions.end())
         return;
     // The change goes onto what is stored, not onto the list's copy: an editor may have saved the
@@ -245,7 +252,7 @@ void LibraryModel::edit(const QUuid& sessionID, const std::function<bool(Capture
         // was never written.
         return;
     }
-    *found = std::move(changed);
+    *found = SessionSummary::of(changed);
     ++m_generation;
     Q_EMIT sessionsChanged();
 }
@@ -269,7 +276,7 @@ void LibraryModel::removeTag(const QString& tag, const QUuid& sessionID)
 void LibraryModel::removeTagEverywhere(const QString& tag, const std::function<bool(const QUuid&)>& spare)
 {
     std::vector<QUuid> carrying;
-    for (const CaptureSession& session : m_sessions) {
+    for (const SessionSummary& session : m_sessions) {
         if (session.hasTag(tag) && !(spare && spare(session.id)))
             carrying.push_back(session.id);
     }
@@ -305,7 +312,7 @@ void LibraryModel::togglePinned(const QUuid& sessionID)
     });
 }
 
-void LibraryModel::duplicate(const CaptureSession& listed)
+void LibraryModel::duplicate(const SessionSummary& listed)
 {
     // Copied as stored, so that the manifest matches the media copied beside it.
     CaptureSession source;
@@ -339,18 +346,17 @@ void LibraryModel::duplicate(const CaptureSession& listed)
     reload();
 }
 
-std::vector<CaptureSession> LibraryModel::interruptedDrafts() const
+std::vector<SessionSummary> LibraryModel::interruptedDrafts() const
 {
-    std::vector<CaptureSession> drafts;
+    std::vector<SessionSummary> drafts;
     std::copy_if(m_sessions.begin(), m_sessions.end(), std::back_inserter(drafts),
-                 [](const CaptureSession& session) { return !session.isFinished; });
+                 [](const SessionSummary& session) { return !session.isFinished; });
     return drafts;
 }
 
-std::optional<QImage> LibraryModel::thumbnail(const CaptureSession& session)
+std::optional<QImage> LibraryModel::thumbnail(const SessionSummary& session)
 {
-    const CaptureStep* step = firstStepWithScreenshot(session);
-    const QString sourceFile = step ? *step->screenshotFile : QString();
+    const QString sourceFile = session.firstScreenshotFile.value_or(QString());
     if (const Thumbnail* cached = m_thumbnails.object(session.id)) {
         if (cached->sourceFile == sourceFile)
             return cached->image;
@@ -365,16 +371,19 @@ std::optional<QImage> LibraryModel::thumbnail(const CaptureSession& session)
         pending != m_thumbnailsInProgress.constEnd() && *pending == sourceFile)
         return std::nullopt;
 
-    const std::optional<QString> path = step ? m_store.screenshotURL(session.id, *step) : std::nullopt;
-    if (!path) {
+    const std::optional<QString> path =
+        session.firstScreenshotFile ? m_store.screenshotURL(session.id, *session.firstScreenshotFile) : std::nullopt;
+    const std::optional<QString> thumbnailPath =
+        session.firstScreenshotFile ? m_store.thumbnailURL(session.id, *session.firstScreenshotFile) : std::nullopt;
+    if (!path || !thumbnailPath) {
         m_thumbnailFailures.insert(session.id, sourceFile);
         return std::nullopt;
     }
     m_thumbnailsInProgress.insert(session.id, sourceFile);
     const QSizeF box = thumbnailBox * largestDevicePixelRatio();
-    m_pictureDecoders->start([guard = QPointer<LibraryModel>(this), id = session.id, sourceFile,
-                                          path = *path, box] {
-        std::optional<QImage> image = decodeThumbnail(path, box);
+    m_pictureDecoders->start([guard = QPointer<LibraryModel>(this), id = session.id, sourceFile, path = *path,
+                              thumbnailPath = *thumbnailPath, box] {
+        std::optional<QImage> image = decodeThumbnail(path, thumbnailPath, box);
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
@@ -405,7 +414,7 @@ void LibraryModel::thumbnailDecoded(const QUuid& sessionID, const QString& sourc
     Q_EMIT thumbnailReady(sessionID);
 }
 
-void LibraryModel::revealInFinder(const CaptureSession& session)
+void LibraryModel::revealInFinder(const SessionSummary& session)
 {
     m_reveal(m_store.manifestURL(session.id));
 }

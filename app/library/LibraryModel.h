@@ -3,6 +3,7 @@
 #include "CaptureSession.h"
 #include "SessionStore.h"
 #include "common/FileViewer.h"
+#include "SessionSummary.h"
 
 #include <QCache>
 #include <QHash>
@@ -18,41 +19,47 @@
 
 namespace qv {
 
-// The library as the windows see it: the stored sessions, newest first, the tag questions of the
-// sidebar, the edits the library offers on one session at a time (tags, name, pin, keeping an
-// interrupted draft, duplication with every file), the pictures of the session cards, revealing a
-// session in the file manager and installing the example guide.
+// The library as the windows see it: the summaries of the stored sessions, newest first, the tag
+// questions of the sidebar, the edits the library offers on one session at a time (tags, name, pin,
+// keeping an interrupted draft, duplication with every file), the pictures of the session cards,
+// revealing a session in the file manager and installing the example guide.
 //
-// One instance lives for the whole run; the shell reloads it after a capture, an import, a deletion
-// from the settings and an editor's close, the library window whenever it comes forward. Only
-// reload() replaces the whole list; an edit replaces one element in place. Each change of the list
-// is announced with sessionsChanged().
+// One instance lives for the whole run. It holds what the cards, rows and search need, never whole
+// sessions: a library of a thousand long guides takes a few megabytes. It is first read on the
+// thread pool, so that the windows show at once (isLoaded() tells when it has arrived); afterwards
+// a reading looks again only at the manifests that changed. The shell reloads it after a capture,
+// an import, a deletion from the settings and an editor's close, the library window whenever it
+// comes forward. Only a reading replaces the whole list; an edit replaces one element in place.
+// Each change of the list is announced with sessionsChanged().
 //
-// Card pictures are decoded on the thread pool, at the size the cards show them, so that a library
-// of any size scrolls without waiting on the disk: thumbnail() answers from the cache at once and,
-// the first time, starts the decoding and announces the picture with thumbnailReady().
+// Card pictures are made on the thread pool from the small pictures kept beside the screenshots
+// (ScreenshotThumbnails), at the size the cards show them, so that a library of any size scrolls
+// without waiting on the disk: thumbnail() answers from the cache at once and, the first time,
+// starts the work and announces the picture with thumbnailReady().
 //
 // GUI thread only.
 class LibraryModel : public QObject {
     Q_OBJECT
 
 public:
-    // The longest side of a card picture, in pixels.
-    static constexpr int maximumThumbnailPixel = 600;
     // The largest area a card picture fills, in points: the widest card's picture well, as wide as
     // the card and high enough for a 16:10 screenshot.
     static constexpr QSizeF thumbnailBox{300, 188};
 
-    // Reloads at once. `reveal` shows a path in the file manager.
+    // Starts reading the library in the background. `reveal` shows a path in the file manager.
     explicit LibraryModel(SessionStore store, FileRevealer reveal = FileViewer::reveal, QObject* parent = nullptr);
     ~LibraryModel() override;
 
-    const std::vector<CaptureSession>& sessions() const { return m_sessions; }
+    const std::vector<SessionSummary>& sessions() const { return m_sessions; }
     const SessionStore& store() const { return m_store; }
+    // Whether the first reading of the library has arrived; until then the list is empty.
+    bool isLoaded() const { return m_isLoaded; }
     // The first session of the list with the id, or none.
-    const CaptureSession* session(const QUuid& id) const;
+    const SessionSummary* session(const QUuid& id) const;
 
-    // Reads the library again; pictures and failures of sessions no longer listed are forgotten.
+    // Reads the library again, at once (only what changed since the last reading is read); pictures
+    // and failures of sessions no longer listed are forgotten. Before the first reading has
+    // arrived, another reading follows it instead.
     void reload();
     // The same without holding up the windows: the library is read on the thread pool and shown
     // when it arrives. A result that an edit or another reload overtook is not shown; the library
@@ -81,24 +88,25 @@ public:
     // Stores a finished, unpinned copy of the session named after it, with every screenshot,
     // evidence frame and the recording, under a new id, then reloads. When any step fails, the copy
     // is removed again and the library reloaded; nothing is reported.
-    void duplicate(const CaptureSession& listed);
+    void duplicate(const SessionSummary& listed);
 
     // The sessions not marked finished, in list order.
-    std::vector<CaptureSession> interruptedDrafts() const;
+    std::vector<SessionSummary> interruptedDrafts() const;
 
     // The card picture of the session when it is ready; none while it is being decoded or when it
     // cannot be made (no screenshot, a name that is not a plain file name, a file that does not
     // decode). A failure is not tried again while the session's first screenshot stays the same.
-    std::optional<QImage> thumbnail(const CaptureSession& session);
+    std::optional<QImage> thumbnail(const SessionSummary& session);
 
     // Shows the session's manifest in the file manager.
-    void revealInFinder(const CaptureSession& session);
+    void revealInFinder(const SessionSummary& session);
 
     // Installs the example guide unless the library has it, reloads and returns the example as
     // stored. Throws what the installation throws, without a reload.
     CaptureSession installExampleProject();
 
 Q_SIGNALS:
+    // The list changed; also when the first reading arrives, after which isLoaded() is true.
     void sessionsChanged();
     // The card picture of the session is ready (or could not be made).
     void thumbnailReady(const QUuid& sessionID);
@@ -109,17 +117,22 @@ private:
         QImage image;
     };
 
-    void apply(std::vector<CaptureSession> sessions);
+    void apply(SessionListing listing);
     void edit(const QUuid& sessionID, const std::function<bool(CaptureSession&)>& change);
-    void backgroundReloadArrived(quint64 generation, std::vector<CaptureSession> sessions);
+    void backgroundReloadArrived(quint64 generation, SessionListing listing);
     void thumbnailDecoded(const QUuid& sessionID, const QString& sourceFile, const std::optional<QImage>& image);
 
     const SessionStore m_store;
     const FileRevealer m_reveal;
-    std::vector<CaptureSession> m_sessions;
+    // The last reading, on which the next one builds, and the list as edits since have left it.
+    SessionListing m_listing;
+    std::vector<SessionSummary> m_sessions;
+    bool m_isLoaded = false;
     // Counts the changes of the list, so that a background reload can tell whether it is still news.
     quint64 m_generation = 0;
     bool m_backgroundReloadRunning = false;
+    // A reading was asked for while one ran in the background: it follows that one.
+    bool m_reloadAgain = false;
     QThreadPool* m_pictureDecoders;
     // Pictures and failures remember the screenshot they were made from: when a session's first
     // screenshot changes (a draft's first step arrives, an editor replaces the picture), its picture

@@ -48,13 +48,23 @@ LibraryPresenter::LibraryPresenter(LibraryModel& library, LibraryUIState& state,
     , m_permissions(permissions)
     , m_actions(std::move(actions))
 {
-    auto everything = [this] {
+    connect(&m_library, &LibraryModel::sessionsChanged, this, [this] {
+        m_knownTags.reset();
+        m_scoped.reset();
+        m_filtered.reset();
         Q_EMIT sidebarChanged();
         Q_EMIT detailChanged();
-    };
-    connect(&m_library, &LibraryModel::sessionsChanged, this, everything);
-    connect(&m_state, &LibraryUIState::selectionChanged, this, everything);
-    connect(&m_state, &LibraryUIState::searchTextChanged, this, &LibraryPresenter::detailChanged);
+    });
+    connect(&m_state, &LibraryUIState::selectionChanged, this, [this] {
+        m_scoped.reset();
+        m_filtered.reset();
+        Q_EMIT sidebarChanged();
+        Q_EMIT detailChanged();
+    });
+    connect(&m_state, &LibraryUIState::searchTextChanged, this, [this] {
+        m_filtered.reset();
+        Q_EMIT detailChanged();
+    });
     connect(&m_state, &LibraryUIState::viewModeChanged, this, &LibraryPresenter::detailChanged);
     connect(&m_permissions, &PermissionsService::statusesChanged, this, &LibraryPresenter::detailChanged);
 }
@@ -109,8 +119,10 @@ std::vector<SidebarSection> LibraryPresenter::sidebarSections() const
     return sections;
 }
 
-int LibraryPresenter::sessionCount(const SidebarItem& item) const
+std::optional<int> LibraryPresenter::sessionCount(const SidebarItem& item) const
 {
+    if (!m_library.isLoaded())
+        return std::nullopt;
     return int(LibraryFilter::scopedSessions(m_library.sessions(), item).size());
 }
 
@@ -147,22 +159,35 @@ QString LibraryPresenter::headerTitle() const
 
 QString LibraryPresenter::subtitle() const
 {
-    const auto scoped = scopedSessions();
+    if (!m_library.isLoaded())
+        return {};
+    const std::size_t scoped = scopedSessions().size();
     if (m_state.searchText().isEmpty())
-        return QVLocalizedPlural(QStringLiteral("library.count"), int(scoped.size()));
-    const auto filtered = LibraryFilter::filteredSessions(scoped, m_state.searchText());
-    return QVLocalizedPlural(QStringLiteral("library.countFiltered"), qsizetype(scoped.size()), qsizetype(filtered.size()),
-                             qsizetype(scoped.size()));
+        return QVLocalizedPlural(QStringLiteral("library.count"), int(scoped));
+    const std::size_t filtered = filteredSessions().size();
+    return QVLocalizedPlural(QStringLiteral("library.countFiltered"), qsizetype(scoped), qsizetype(filtered),
+                             qsizetype(scoped));
 }
 
-std::vector<const CaptureSession*> LibraryPresenter::scopedSessions() const
+const std::vector<const SessionSummary*>& LibraryPresenter::scopedSessions() const
 {
-    return LibraryFilter::scopedSessions(m_library.sessions(), m_state.selection());
+    if (!m_scoped)
+        m_scoped = LibraryFilter::scopedSessions(m_library.sessions(), m_state.selection());
+    return *m_scoped;
 }
 
-std::vector<const CaptureSession*> LibraryPresenter::filteredSessions() const
+const std::vector<const SessionSummary*>& LibraryPresenter::filteredSessions() const
 {
-    return LibraryFilter::filteredSessions(scopedSessions(), m_state.searchText());
+    if (!m_filtered)
+        m_filtered = LibraryFilter::filteredSessions(scopedSessions(), m_state.searchText());
+    return *m_filtered;
+}
+
+const QStringList& LibraryPresenter::knownTags() const
+{
+    if (!m_knownTags)
+        m_knownTags = m_library.allTags();
+    return *m_knownTags;
 }
 
 std::optional<LibraryNotice> LibraryPresenter::permissionNotice() const
@@ -182,21 +207,21 @@ std::optional<LibraryNotice> LibraryPresenter::permissionNotice() const
     return std::nullopt;
 }
 
-std::vector<CaptureSession> LibraryPresenter::drafts() const
+std::vector<SessionSummary> LibraryPresenter::drafts() const
 {
-    std::vector<CaptureSession> drafts = m_library.interruptedDrafts();
-    std::erase_if(drafts, [this](const CaptureSession& session) { return !isInterrupted(session); });
+    std::vector<SessionSummary> drafts = m_library.interruptedDrafts();
+    std::erase_if(drafts, [this](const SessionSummary& session) { return !isInterrupted(session); });
     return drafts;
 }
 
 std::optional<LibraryNotice> LibraryPresenter::draftNotice() const
 {
-    const std::vector<CaptureSession> found = drafts();
+    const std::vector<SessionSummary> found = drafts();
     if (found.empty())
         return std::nullopt;
     const QString message = found.size() == 1
-        ? QVLocalizedPlural(QStringLiteral("library.draft.one"), found.front().captureCount(), found.front().name,
-                            found.front().captureCount())
+        ? QVLocalizedPlural(QStringLiteral("library.draft.one"), found.front().captureCount, found.front().name,
+                            found.front().captureCount)
         : QVLocalizedPlural(QStringLiteral("library.draft.many"), int(found.size()));
     return LibraryNotice{.kind = LibraryNotice::Kind::drafts,
                          .systemImage = QStringLiteral("exclamationmark.arrow.circlepath"),
@@ -207,12 +232,12 @@ std::optional<LibraryNotice> LibraryPresenter::draftNotice() const
 
 LibraryContent LibraryPresenter::content() const
 {
+    if (!m_library.isLoaded())
+        return LibraryContent::loading;
     if (m_library.sessions().empty())
         return LibraryContent::firstUse;
-    const auto scoped = scopedSessions();
-    if (!scoped.empty() || !m_state.searchText().isEmpty())
-        return LibraryFilter::filteredSessions(scoped, m_state.searchText()).empty() ? LibraryContent::noMatch
-                                                                                      : LibraryContent::sessions;
+    if (!scopedSessions().empty() || !m_state.searchText().isEmpty())
+        return filteredSessions().empty() ? LibraryContent::noMatch : LibraryContent::sessions;
     return LibraryContent::scopeEmpty;
 }
 
@@ -232,6 +257,7 @@ LibraryEmptyState LibraryPresenter::emptyState(LibraryContent content) const
                 .message = QVLocalized(QStringLiteral("library.noMatch.message"))};
     case LibraryContent::scopeEmpty:
     case LibraryContent::sessions:
+    case LibraryContent::loading:
         break;
     }
     const SidebarItem& selected = m_state.selection();
@@ -250,7 +276,7 @@ void LibraryPresenter::performNoticeAction(const LibraryNotice& notice)
             m_permissions.request(*notice.permission);
         return;
     }
-    const std::vector<CaptureSession> found = drafts();
+    const std::vector<SessionSummary> found = drafts();
     if (!found.empty())
         openSession(found.front());
 }
@@ -263,8 +289,7 @@ void LibraryPresenter::newCapture()
 void LibraryPresenter::openExampleProject()
 {
     try {
-        const CaptureSession example = m_library.installExampleProject();
-        openSession(example);
+        openSession(SessionSummary::of(m_library.installExampleProject()));
     } catch (const std::exception& error) {
         m_exampleInstallError = errorText(error);
         Q_EMIT exampleInstallErrorChanged();
@@ -288,18 +313,18 @@ std::optional<QUuid> LibraryPresenter::activeSessionID() const
     return m_captureStatus.sessionID;
 }
 
-bool LibraryPresenter::isInterrupted(const CaptureSession& session) const
+bool LibraryPresenter::isInterrupted(const SessionSummary& session) const
 {
     return !session.isFinished && session.id != activeSessionID();
 }
 
-bool LibraryPresenter::isNewest(const CaptureSession& session) const
+bool LibraryPresenter::isNewest(const SessionSummary& session) const
 {
     const auto& sessions = m_library.sessions();
     return !sessions.empty() && sessions.front().id == session.id;
 }
 
-bool LibraryPresenter::canChange(const CaptureSession& session) const
+bool LibraryPresenter::canChange(const SessionSummary& session) const
 {
     return canChange(session.id);
 }
@@ -317,24 +342,24 @@ void LibraryPresenter::selectSession(const QUuid& id)
     Q_EMIT selectedSessionChanged();
 }
 
-void LibraryPresenter::openSession(const CaptureSession& session)
+void LibraryPresenter::openSession(const SessionSummary& session)
 {
     if (m_actions.openSession)
         m_actions.openSession(session);
 }
 
-void LibraryPresenter::exportProject(const CaptureSession& session)
+void LibraryPresenter::exportProject(const SessionSummary& session)
 {
     if (m_actions.exportProject)
         m_actions.exportProject(session);
 }
 
-void LibraryPresenter::reveal(const CaptureSession& session)
+void LibraryPresenter::reveal(const SessionSummary& session)
 {
     m_library.revealInFinder(session);
 }
 
-void LibraryPresenter::deleteSession(const CaptureSession& session)
+void LibraryPresenter::deleteSession(const SessionSummary& session)
 {
     if (!canChange(session))
         return;
@@ -350,7 +375,7 @@ void LibraryPresenter::deleteSession(const CaptureSession& session)
     m_library.reload();
 }
 
-void LibraryPresenter::duplicate(const CaptureSession& session)
+void LibraryPresenter::duplicate(const SessionSummary& session)
 {
     m_library.duplicate(session);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureCoordinator.h"
-#include "CaptureSession.h"
+#include "SessionSummary.h"
 #include "PermissionKind.h"
 #include "SidebarItem.h"
 
@@ -22,8 +22,8 @@ class PermissionsService;
 // What the library view asks of its owner. An action left empty does nothing.
 struct LibraryActions {
     std::function<void()> newCapture{};
-    std::function<void(const CaptureSession&)> openSession{};
-    std::function<void(const CaptureSession&)> exportProject{};
+    std::function<void(const SessionSummary&)> openSession{};
+    std::function<void(const SessionSummary&)> exportProject{};
     std::function<void()> openSettings{};
     std::function<void()> reopenWizard{};
     std::function<void()> checkForUpdates{};
@@ -58,8 +58,8 @@ struct LibraryNotice {
     bool operator==(const LibraryNotice&) const = default;
 };
 
-// What the detail column shows below its notices.
-enum class LibraryContent { firstUse, sessions, noMatch, scopeEmpty };
+// What the detail column shows below its notices: nothing while the library is first read.
+enum class LibraryContent { loading, firstUse, sessions, noMatch, scopeEmpty };
 
 // An empty state of the detail column, with which of its two buttons it offers.
 struct LibraryEmptyState {
@@ -111,8 +111,9 @@ public:
 
     // Sidebar.
     std::vector<SidebarSection> sidebarSections() const;
-    // The number of sessions the item lists, whatever the search text.
-    int sessionCount(const SidebarItem& item) const;
+    // The number of sessions the item lists, whatever the search text; none while the library is
+    // first read.
+    std::optional<int> sessionCount(const SidebarItem& item) const;
     void select(const SidebarItem& item);
     // Removes the tag from every session and leaves a selection of that tag that no longer exists.
     void deleteTag(const QString& tag);
@@ -123,13 +124,17 @@ public:
     // Detail.
     QString headerTitle() const;
     QString subtitle() const;
-    std::vector<const CaptureSession*> scopedSessions() const;
-    std::vector<const CaptureSession*> filteredSessions() const;
+    // Both are kept until the library, the selection or the search changes, so that the several
+    // questions one change raises filter the library once.
+    const std::vector<const SessionSummary*>& scopedSessions() const;
+    const std::vector<const SessionSummary*>& filteredSessions() const;
+    // Every tag of the library (LibraryModel::allTags), kept until the library changes.
+    const QStringList& knownTags() const;
     std::optional<LibraryNotice> permissionNotice() const;
     std::optional<LibraryNotice> draftNotice() const;
-    std::vector<CaptureSession> drafts() const;
+    std::vector<SessionSummary> drafts() const;
     LibraryContent content() const;
-    // The empty state of a content that is not the sessions.
+    // The empty state of a content that is neither the sessions nor their loading.
     LibraryEmptyState emptyState(LibraryContent content) const;
     // The notice's button: asks for the permission, or opens the first draft.
     void performNoticeAction(const LibraryNotice& notice);
@@ -141,22 +146,22 @@ public:
 
     // Each session as a card or row shows it.
     std::optional<QUuid> activeSessionID() const;
-    bool isInterrupted(const CaptureSession& session) const;
-    bool isNewest(const CaptureSession& session) const;
+    bool isInterrupted(const SessionSummary& session) const;
+    bool isNewest(const SessionSummary& session) const;
     // Whether the library may change or delete the session: not while an editor or the capture
     // holds it, since their next save would undo the change or write into a removed folder.
-    bool canChange(const CaptureSession& session) const;
+    bool canChange(const SessionSummary& session) const;
     const std::optional<QUuid>& selectedSessionID() const { return m_selectedSessionID; }
 
     // The actions of a card or row.
     void selectSession(const QUuid& id);
-    void openSession(const CaptureSession& session);
-    void exportProject(const CaptureSession& session);
-    void reveal(const CaptureSession& session);
+    void openSession(const SessionSummary& session);
+    void exportProject(const SessionSummary& session);
+    void reveal(const SessionSummary& session);
     // Removes the session from the library at once (a busy session is left alone); a failure is not
     // reported and the library is reloaded in any case.
-    void deleteSession(const CaptureSession& session);
-    void duplicate(const CaptureSession& session);
+    void deleteSession(const SessionSummary& session);
+    void duplicate(const SessionSummary& session);
     void rename(const QUuid& id, const QString& name);
     void addTag(const QUuid& id, const QString& tag);
     void removeTag(const QUuid& id, const QString& tag);
@@ -195,6 +200,9 @@ private:
     std::optional<QUuid> m_selectedSessionID;
     std::optional<QString> m_exampleInstallError;
     bool m_isShowingAppMenu = false;
+    mutable std::optional<std::vector<const SessionSummary*>> m_scoped;
+    mutable std::optional<std::vector<const SessionSummary*>> m_filtered;
+    mutable std::optional<QStringList> m_knownTags;
 };
 
 } // namespace qv

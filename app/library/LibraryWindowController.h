@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureMode.h"
-#include "CaptureSession.h"
+#include "SessionSummary.h"
 #include "LibraryMainWindow.h"
 #include "common/CaptureOptions.h"
 #include "common/FileViewer.h"
@@ -34,8 +34,8 @@ class PreferenceStore;
 // What the library window asks of its owner. Each may be left empty: the command then does nothing.
 struct LibraryWindowCallbacks {
     std::function<void(CaptureMode, const CaptureOptions&)> startCapture{};
-    std::function<void(const CaptureSession&)> openSession{};
-    std::function<void(const CaptureSession&)> exportProject{};
+    std::function<void(const SessionSummary&)> openSession{};
+    std::function<void(const SessionSummary&)> exportProject{};
     std::function<void()> openSettings{};
     std::function<void()> reopenWizard{};
     std::function<void()> checkForUpdates{};

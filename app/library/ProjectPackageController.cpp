@@ -66,7 +66,7 @@ QString ProjectPackageController::safeFileName(const QString& name)
     return safe.isEmpty() ? QStringLiteral("Quillora") : safe;
 }
 
-void ProjectPackageController::exportProject(const CaptureSession& session, QWidget* attachedTo)
+void ProjectPackageController::exportProject(const QUuid& sessionID, const QString& name, QWidget* attachedTo)
 {
     const QString extension = QString::fromLatin1(SessionStore::projectPackageExtension);
     const FileChooserRequest request{
@@ -74,12 +74,12 @@ void ProjectPackageController::exportProject(const CaptureSession& session, QWid
         .title = QVLocalized(QStringLiteral("projectPackage.export.title")),
         .message = QVLocalized(QStringLiteral("projectPackage.export.message")),
         .filters = {{QVLocalized(QStringLiteral("projectPackage.fileType")), {pattern(SessionStore::projectPackageExtension)}}},
-        .suggestedName = safeFileName(session.name) + QLatin1Char('.') + extension,
+        .suggestedName = safeFileName(name) + QLatin1Char('.') + extension,
         .defaultSuffix = extension,
         .objectName = QStringLiteral("projectPackage.saveDialog"),
     };
     m_panels.save(attachedTo, request,
-                  [guard = QPointer<ProjectPackageController>(this), id = session.id,
+                  [guard = QPointer<ProjectPackageController>(this), id = sessionID,
                    window = QPointer<QWidget>(attachedTo)](std::optional<QString> path) {
                       if (!guard || !path)
                           return;

@@ -43,9 +43,9 @@ public:
                              std::function<void(const QUuid&)> saveOpenEditor = {},
                              Panels panels = Panels::standard(), QObject* parent = nullptr);
 
-    // Asks where to save the session as a package and writes it there: the session as stored once
-    // the dialog is answered, after its open editor saved, never the possibly older copy given.
-    void exportProject(const CaptureSession& session, QWidget* attachedTo);
+    // Asks where to save the session as a package, suggesting a file name after `name`, and writes
+    // it there: the session as stored once the dialog is answered, after its open editor saved.
+    void exportProject(const QUuid& sessionID, const QString& name, QWidget* attachedTo);
     // Asks for a package (also one of the product's former name) and adds its session to the library.
     void importProject(QWidget* attachedTo);
     // A package that could not be imported: its file name and why.

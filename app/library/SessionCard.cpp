@@ -114,7 +114,7 @@ QString SessionCard::dateText() const
 
 void SessionCard::itemChanged()
 {
-    const CaptureSession& session = m_item.session;
+    const SessionSummary& session = m_item.session;
     const bool interrupted = m_item.isInterrupted;
     const QString stepCount = SessionItemText::stepCount(session);
     const QVChip::Tone stepTone = m_item.isNewest && !interrupted ? QVChip::Tone::accent : QVChip::Tone::ink;

@@ -115,7 +115,7 @@ QRect SessionCollectionView::itemRect(std::size_t index) const
                  SessionCard::height);
 }
 
-void SessionCollectionView::setSessions(std::vector<const CaptureSession*> sessions, LibraryViewMode mode)
+void SessionCollectionView::setSessions(std::vector<const SessionSummary*> sessions, LibraryViewMode mode)
 {
     if (mode != m_mode) {
         // The other presentation's views are of the other kind: none can be reused.
@@ -178,7 +178,7 @@ void SessionCollectionView::moveTo(std::size_t index)
     if (index >= m_sessions.size())
         return;
     // The view is handed its session before the host is told, which may read the library again.
-    const CaptureSession& session = *m_sessions[index];
+    const SessionSummary& session = *m_sessions[index];
     scrollIntoView(index);
     if (m_actions.select)
         m_actions.select(session);

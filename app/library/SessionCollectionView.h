@@ -33,14 +33,14 @@ class SessionCollectionView : public QWidget {
 
 public:
     // The item of a session: the host fills in its picture and flags.
-    using ItemMaker = std::function<SessionItem(const CaptureSession&)>;
+    using ItemMaker = std::function<SessionItem(const SessionSummary&)>;
 
     SessionCollectionView(const SessionItemActions& actions, ItemMaker makeItem, QWidget* parent = nullptr);
 
     // Shows these sessions in this presentation. They point into the library's list, so the host
     // gives the new ones at every change of that list, before anything else can happen; each card
     // keeps its own copy of its session.
-    void setSessions(std::vector<const CaptureSession*> sessions, LibraryViewMode mode);
+    void setSessions(std::vector<const SessionSummary*> sessions, LibraryViewMode mode);
     LibraryViewMode mode() const { return m_mode; }
     std::size_t count() const { return m_sessions.size(); }
 
@@ -88,7 +88,7 @@ private:
 
     const SessionItemActions& m_actions;
     const ItemMaker m_makeItem;
-    std::vector<const CaptureSession*> m_sessions;
+    std::vector<const SessionSummary*> m_sessions;
     LibraryViewMode m_mode = LibraryViewMode::grid;
     QPointer<QAbstractScrollArea> m_scrollArea;
     // Index of the session each shown view holds.

@@ -76,17 +76,17 @@ QAccessibleInterface* sessionItemAccessibility(const QString&, QObject* object)
 
 namespace SessionItemText {
 
-QString stepCount(const CaptureSession& session)
+QString stepCount(const SessionSummary& session)
 {
-    return QVLocalizedPlural(QStringLiteral("library.card.stepCount"), session.captureCount());
+    return QVLocalizedPlural(QStringLiteral("library.card.stepCount"), session.captureCount);
 }
 
-QString modeAndTarget(const CaptureSession& session)
+QString modeAndTarget(const SessionSummary& session)
 {
     return displayName(session.mode) + QStringLiteral(" \u00B7 ") + displayName(session.target);
 }
 
-QString extraTags(const CaptureSession& session, int shown)
+QString extraTags(const SessionSummary& session, int shown)
 {
     const qsizetype extra = session.tags.size() - shown;
     return extra > 0 ? QStringLiteral("+") + QString::number(extra) : QString();
@@ -155,7 +155,7 @@ void SessionItemView::updateTagBadges(int count, const std::function<void(QVTagB
     m_shownTags = shown;
 }
 
-void SessionItemView::call(const std::function<void(const CaptureSession&)>& action)
+void SessionItemView::call(const std::function<void(const SessionSummary&)>& action)
 {
     if (action)
         action(m_item.session);
@@ -171,10 +171,10 @@ void SessionItemView::perform(const SessionMenuEntry& entry)
     perform(entry, m_item.session);
 }
 
-void SessionItemView::perform(const SessionMenuEntry& entry, const CaptureSession& session)
+void SessionItemView::perform(const SessionMenuEntry& entry, const SessionSummary& session)
 {
     using Command = SessionMenuEntry::Command;
-    auto run = [&session](const std::function<void(const CaptureSession&)>& action) {
+    auto run = [&session](const std::function<void(const SessionSummary&)>& action) {
         if (action)
             action(session);
     };
@@ -221,7 +221,7 @@ void SessionItemView::perform(const SessionMenuEntry& entry, const CaptureSessio
     }
 }
 
-void SessionItemView::prompt(bool renaming, const CaptureSession& session)
+void SessionItemView::prompt(bool renaming, const SessionSummary& session)
 {
     if (m_dialog)
         m_dialog->close();
@@ -249,7 +249,7 @@ void SessionItemView::prompt(bool renaming, const CaptureSession& session)
 
 QString SessionItemView::accessibleSummary() const
 {
-    const CaptureSession& session = m_item.session;
+    const SessionSummary& session = m_item.session;
     QStringList parts{session.name, SessionItemText::modeAndTarget(session), SessionItemText::stepCount(session),
                       dateText()};
     if (m_item.isInterrupted)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureSession.h"
+#include "SessionSummary.h"
 #include "SessionMenu.h"
 
 #include <QDialog>
@@ -21,7 +21,7 @@ class SessionPinButton;
 
 // What a card or row shows of one session, as its host hands it over.
 struct SessionItem {
-    CaptureSession session{};
+    SessionSummary session{};
     std::optional<QImage> thumbnail{};
     bool isSelected = false;
     bool isNewest = false; // cards only: colours the step-count chip
@@ -34,17 +34,17 @@ struct SessionItem {
 
 // What a card or row reports; the host decides what each does. Texts come as typed.
 struct SessionItemActions {
-    std::function<void(const CaptureSession&)> select{};
-    std::function<void(const CaptureSession&)> open{};
-    std::function<void(const CaptureSession&)> exportProject{};
-    std::function<void(const CaptureSession&)> reveal{};
-    std::function<void(const CaptureSession&)> remove{};
-    std::function<void(const CaptureSession&)> duplicate{};
-    std::function<void(const CaptureSession&, const QString&)> rename{};
-    std::function<void(const CaptureSession&, const QString&)> addTag{};
-    std::function<void(const CaptureSession&, const QString&)> removeTag{};
-    std::function<void(const CaptureSession&)> keepDraft{};
-    std::function<void(const CaptureSession&)> togglePin{};
+    std::function<void(const SessionSummary&)> select{};
+    std::function<void(const SessionSummary&)> open{};
+    std::function<void(const SessionSummary&)> exportProject{};
+    std::function<void(const SessionSummary&)> reveal{};
+    std::function<void(const SessionSummary&)> remove{};
+    std::function<void(const SessionSummary&)> duplicate{};
+    std::function<void(const SessionSummary&, const QString&)> rename{};
+    std::function<void(const SessionSummary&, const QString&)> addTag{};
+    std::function<void(const SessionSummary&, const QString&)> removeTag{};
+    std::function<void(const SessionSummary&)> keepDraft{};
+    std::function<void(const SessionSummary&)> togglePin{};
 };
 
 // What cards and list rows share: a press selects the session once, a double click opens it, the
@@ -73,7 +73,7 @@ public:
     // The context menu's entries and what choosing one does.
     std::vector<SessionMenuEntry> menuEntries() const;
     void perform(const SessionMenuEntry& entry);
-    void perform(const SessionMenuEntry& entry, const CaptureSession& session);
+    void perform(const SessionMenuEntry& entry, const SessionSummary& session);
     // Opens the context menu at a point of the screen.
     void showMenu(const QPoint& globalPosition);
     // The dialog opened by the rename or add-tag entry while it is up.
@@ -107,9 +107,9 @@ protected:
     SessionPinButton* m_pin = nullptr;
 
 private:
-    void call(const std::function<void(const CaptureSession&)>& action);
+    void call(const std::function<void(const SessionSummary&)>& action);
     void setHovering(bool hovering);
-    void prompt(bool renaming, const CaptureSession& session);
+    void prompt(bool renaming, const SessionSummary& session);
 
     const SessionItemActions& m_actions;
     std::vector<QVTagBadge*> m_badges;
@@ -123,11 +123,11 @@ private:
 // The texts cards and rows share.
 namespace SessionItemText {
 // "library.card.stepCount" with the number of captured steps.
-QString stepCount(const CaptureSession& session);
+QString stepCount(const SessionSummary& session);
 // The capture mode and target: "Step by step · Active window".
-QString modeAndTarget(const CaptureSession& session);
+QString modeAndTarget(const SessionSummary& session);
 // "+" and the number of tags beyond the first `shown`, or empty.
-QString extraTags(const CaptureSession& session, int shown);
+QString extraTags(const SessionSummary& session, int shown);
 } // namespace SessionItemText
 
 } // namespace qv

@@ -117,7 +117,7 @@ bool SessionListRow::showsWarning() const
 
 void SessionListRow::itemChanged()
 {
-    const CaptureSession& session = m_item.session;
+    const SessionSummary& session = m_item.session;
     m_name->setFullText(session.name);
     m_warning->setVisible(m_item.isInterrupted);
     m_modeAndTarget->setText(SessionItemText::modeAndTarget(session));

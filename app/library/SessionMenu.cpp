@@ -51,7 +51,7 @@ void fill(QMenu* menu, const std::vector<SessionMenuEntry>& entries,
 
 } // namespace
 
-std::vector<SessionMenuEntry> entries(const CaptureSession& session, bool isInterrupted, const QStringList& knownTags,
+std::vector<SessionMenuEntry> entries(const SessionSummary& session, bool isInterrupted, const QStringList& knownTags,
                                       bool canChange)
 {
     using Command = SessionMenuEntry::Command;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureSession.h"
+#include "SessionSummary.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +45,7 @@ namespace SessionMenu {
 // known tags it lacks (letter case ignored) and the tags it has; then, for an interrupted draft,
 // marking it finished; then reveal and delete. When the session may not be changed, every entry
 // that would change or delete it is disabled.
-std::vector<SessionMenuEntry> entries(const CaptureSession& session, bool isInterrupted, const QStringList& knownTags,
+std::vector<SessionMenuEntry> entries(const SessionSummary& session, bool isInterrupted, const QStringList& knownTags,
                                       bool canChange);
 
 // A menu of those entries; choosing one calls `chosen` with it. Texts are shown literally ("&" is no

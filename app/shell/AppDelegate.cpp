@@ -110,13 +110,13 @@ void AppDelegate::exportProjectPackage()
     EditorWindow* editor = activeEditor();
     ProjectPackageController* packages = projectPackages();
     if (editor && packages)
-        packages->exportProject(editor->session(), editor->editorWindow());
+        packages->exportProject(editor->session().id, editor->session().name, editor->editorWindow());
 }
 
-void AppDelegate::exportProjectPackage(const CaptureSession& session)
+void AppDelegate::exportProjectPackage(const SessionSummary& session)
 {
     if (ProjectPackageController* packages = projectPackages())
-        packages->exportProject(session, QApplication::activeWindow());
+        packages->exportProject(session.id, session.name, QApplication::activeWindow());
 }
 
 EditorWindow* AppDelegate::activeEditor() const
@@ -221,6 +221,24 @@ GlobalHotKeys& AppDelegate::hotKeys()
                                                     m_parts.hotKeyGrabber ? m_parts.hotKeyGrabber()
                                                                           : GlobalHotKeys::desktopGrabber());
     return *m_hotKeys;
+}
+
+void AppDelegate::openEditor(const QUuid& sessionID)
+{
+    if (const auto open = m_editors.find(sessionID); open != m_editors.end()) {
+        open->second->show();
+        return;
+    }
+    // The library lists summaries: the editor gets the whole guide, as stored now.
+    CaptureSession session;
+    try {
+        session = store().load(sessionID);
+    } catch (const std::exception&) {
+        // Gone or unreadable since it was listed: the library shows what is left.
+        library().reload();
+        return;
+    }
+    openEditor(session);
 }
 
 void AppDelegate::openEditor(const CaptureSession& session)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureCoordinator.h"
+#include "SessionSummary.h"
 #include "CloudIntelligenceConfiguration.h"
 #include "CrashDiagnosticsCollecting.h"
 #include "EditorWindow.h"
@@ -144,6 +145,9 @@ public:
     // Shows the session's editor, making it first when the session has none open; its close
     // removes it again.
     void openEditor(const CaptureSession& session);
+    // The same for a stored session, loaded as stored now; one that no longer loads only makes the
+    // library read again.
+    void openEditor(const QUuid& sessionID);
     // One entry per open editor; the editor's close removes its entry.
     std::map<QUuid, std::unique_ptr<EditorWindow>>& editors() { return m_editors; }
     // The editor whose window is the active one; none when another window, or none, is active.
@@ -168,7 +172,7 @@ public:
     // writes it there; nothing happens without an active editor.
     void exportProjectPackage();
     // The same for any session (the library's export), over the active window.
-    void exportProjectPackage(const CaptureSession& session);
+    void exportProjectPackage(const SessionSummary& session);
     // Files the file manager hands over, as the file system's bytes: each project package among them
     // (told by its extension, in any letter case) is imported and opened in an editor, in the given
     // order, one a turn of the event loop, so that a quit never waits for the rest; other files are

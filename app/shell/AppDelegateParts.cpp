@@ -25,8 +25,8 @@ std::unique_ptr<LibraryWindow> makeLibraryWindow(AppDelegate& delegate)
 {
     LibraryWindowCallbacks callbacks{
         .startCapture = [&delegate](CaptureMode mode, const CaptureOptions& options) { delegate.beginCapture(mode, options); },
-        .openSession = [&delegate](const CaptureSession& session) { delegate.openEditor(session); },
-        .exportProject = [&delegate](const CaptureSession& session) { delegate.exportProjectPackage(session); },
+        .openSession = [&delegate](const SessionSummary& session) { delegate.openEditor(session.id); },
+        .exportProject = [&delegate](const SessionSummary& session) { delegate.exportProjectPackage(session); },
         .openSettings = [&delegate] { delegate.showSettings(); },
         .reopenWizard = [&delegate] { delegate.reopenWizard(); },
         .checkForUpdates = [&delegate] { delegate.checkForUpdates(); },

@@ -2,6 +2,7 @@
 #include "CaptureSession.h"
 #include "ModelTestSupport.h"
 #include "ProjectLibraryScope.h"
+#include "SessionSummary.h"
 #include "QVLocalized.h"
 #include "TestEnvironment.h"
 
@@ -294,7 +295,7 @@ TEST(CaptureSession, TagsIgnoreCaseAndAreTrimmedOnlyWhenAdded)
 
 TEST(CaptureSession, LibraryScopes)
 {
-    CaptureSession session{.mode = CaptureMode::screenRecording, .tags = {"work"}};
+    const SessionSummary session = SessionSummary::of({.mode = CaptureMode::screenRecording, .tags = {"work"}});
     EXPECT_TRUE(ProjectLibraryScope::tag("Work").includes(session));
     EXPECT_FALSE(ProjectLibraryScope::tag("home").includes(session));
     EXPECT_TRUE(ProjectLibraryScope::captureMode(CaptureMode::screenRecording).includes(session));

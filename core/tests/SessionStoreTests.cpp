@@ -91,6 +91,79 @@ TEST_F(SessionStoreTest, ALargeLibraryReadOnEveryCoreKeepsTheOrderAndLeavesOutTh
         EXPECT_EQ(session.name, librarySession(numbers.value(session.id), tie, tie).name);
 }
 
+// Collects what the store logs while it lives.
+class LoggedLines {
+public:
+    LoggedLines()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); });
+    }
+    ~LoggedLines() { qInstallMessageHandler(m_previous); }
+    static QStringList& lines()
+    {
+        static QStringList logged;
+        return logged;
+    }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+TEST_F(SessionStoreTest, SummariesHoldWhatTheLibraryShowsAndAReadingRereadsOnlyWhatChanged)
+{
+    CaptureSession guide = librarySession(1, kMarch, kMarch, {"", "step-0002.png", "step-0003.png"});
+    guide.steps[0].screenshotFile.reset();
+    guide.steps[0].kind = ActionKind::note;
+    guide.steps[1].isSkipped = true;
+    for (std::size_t i = 0; i < guide.steps.size(); ++i)
+        guide.steps[i].title = QStringLiteral("Title %1").arg(i + 1);
+    guide.tags = {"Docs"};
+    putManifest(uuidText(guide.id), guide);
+    putManifest(uuidText(uuidNumber(2)), librarySession(2, kMarch.addDays(-1), kMarch));
+    putManifest(uuidText(uuidNumber(3)), librarySession(3, kMarch.addDays(-2), kMarch));
+    put(uuidText(uuidNumber(4)) + QStringLiteral("/session.json"), "{not json");
+
+    SessionListing first;
+    {
+        const LoggedLines logged;
+        first = store.listSummaries();
+        EXPECT_EQ(LoggedLines::lines().size(), 1) << "the unreadable manifest is named once";
+    }
+    std::vector<QUuid> ids;
+    for (const SessionSummary& summary : first.summaries())
+        ids.push_back(summary.id);
+    EXPECT_EQ(ids, idsOf(store.loadAll()));
+    const SessionSummary& summary = first.summaries().front();
+    EXPECT_EQ(summary, SessionSummary::of(store.load(guide.id)));
+    EXPECT_EQ(summary.captureCount, 1); // neither the note nor the skipped step
+    EXPECT_EQ(summary.firstScreenshotFile, "step-0002.png");
+    EXPECT_EQ(summary.stepTitles, "Title 1\nTitle 2\nTitle 3");
+    EXPECT_EQ(summary.tags, QStringList{"Docs"});
+
+    // A save, a removal, a new guide and a repaired manifest are seen; the damaged manifest that
+    // stayed as it was is not read (nor named) again.
+    CaptureSession renamed = store.load(uuidNumber(2));
+    renamed.name = QStringLiteral("Renamed");
+    store.save(renamed);
+    store.deleteSession(uuidNumber(3));
+    putManifest(uuidText(uuidNumber(5)), librarySession(5, kMarch.addDays(1), kMarch));
+    SessionListing second;
+    {
+        const LoggedLines logged;
+        second = store.listSummaries(first);
+        EXPECT_TRUE(LoggedLines::lines().isEmpty()) << LoggedLines::lines().join(u'\n').toStdString();
+    }
+    std::vector<QString> names;
+    for (const SessionSummary& each : second.summaries())
+        names.push_back(each.name);
+    EXPECT_EQ(names, (std::vector<QString>{"Guide 5", "Guide 1", "Renamed"}));
+
+    putManifest(uuidText(uuidNumber(4)), librarySession(4, kMarch.addDays(-3), kMarch));
+    EXPECT_EQ(store.listSummaries(second).summaries().back().id, uuidNumber(4));
+}
+
 TEST_F(SessionStoreTest, AFolderNamedInLowerCaseIsReadAndWrittenThroughItsOwnName)
 {
     CaptureSession session = librarySession(7, kMarch, kMarch);

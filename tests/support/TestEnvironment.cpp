@@ -11,6 +11,13 @@
 #include <QProcess>
 #include <QThread>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count (its header is not installed with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +59,16 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+std::size_t heapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)

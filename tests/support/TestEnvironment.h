@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,10 @@ void storeLanguageChoice(const QString& code);
 
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& bytes);
+
+// The bytes the process's heap holds in use now, as its allocator counts them (the address
+// sanitizer's allocator in the test build).
+std::size_t heapBytesInUse();
 
 // Runs the event loop until `condition` holds or `timeout` passes; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition,

@@ -7,7 +7,7 @@ namespace {
 using test::session;
 using test::step;
 
-std::vector<CaptureSession> library()
+std::vector<SessionSummary> library()
 {
     CaptureSession video = session("Record a DEMO", 1, {"Marketing"});
     video.mode = CaptureMode::screenRecording;
@@ -17,13 +17,14 @@ std::vector<CaptureSession> library()
     captioned.steps[0].caption = "needle only in a caption";
     CaptureSession pinnedNew = session("Invoice run", 2, {"Finance"}, {step("Open invoices")});
     pinnedNew.isPinned = true;
-    return {video, pinnedNew, captioned, pinnedOld, session("Plain two  spaces", 6)};
+    return {SessionSummary::of(video), SessionSummary::of(pinnedNew), SessionSummary::of(captioned),
+            SessionSummary::of(pinnedOld), SessionSummary::of(session("Plain two  spaces", 6))};
 }
 
-std::vector<QString> names(const std::vector<const CaptureSession*>& sessions)
+std::vector<QString> names(const std::vector<const SessionSummary*>& sessions)
 {
     std::vector<QString> result;
-    for (const CaptureSession* each : sessions)
+    for (const SessionSummary* each : sessions)
         result.push_back(each->name);
     return result;
 }

@@ -42,11 +42,8 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] {
             const auto views = sessions->visibleItems();
             return std::all_of(views.begin(), views.end(), [&](SessionItemView* view) {
-                const CaptureSession& session = view->item().session;
                 // A guide with a screenshot waits for its decoded picture; one without has none to wait for.
-                const bool hasScreenshot = std::any_of(session.steps.begin(), session.steps.end(),
-                                                       [](const CaptureStep& step) { return step.screenshotFile.has_value(); });
-                return view->item().thumbnail.has_value() || !hasScreenshot;
+                return view->item().thumbnail.has_value() || !view->item().session.firstScreenshotFile;
             });
         }));
         QCoreApplication::processEvents();

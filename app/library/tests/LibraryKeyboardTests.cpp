@@ -43,7 +43,7 @@ protected:
     QString selectedName()
     {
         const std::optional<QUuid> id = controller().presenter().selectedSessionID();
-        for (const CaptureSession& stored : fixture.library().sessions()) {
+        for (const SessionSummary& stored : fixture.library().sessions()) {
             if (id && stored.id == *id)
                 return stored.name;
         }
@@ -138,7 +138,7 @@ TEST_F(LibraryKeyboardTest, AGuideIsOpenedRenamedAndDeletedWithKeysOnly)
     ASSERT_TRUE(openMenu());
     ASSERT_TRUE(choose("Delete"));
     ASSERT_TRUE(test::waitUntil([&] { return fixture.library().sessions().size() == before - 1; }));
-    for (const CaptureSession& stored : fixture.library().sessions())
+    for (const SessionSummary& stored : fixture.library().sessions())
         EXPECT_NE(stored.name, "Renamed by keys");
     EXPECT_EQ(QApplication::focusWidget(), &guides);
 }

@@ -3,6 +3,7 @@
 
 #include "ExampleProjectCatalog.h"
 #include "TestEnvironment.h"
+#include "UuidText.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ protected:
 
     std::unique_ptr<LibraryModel> model()
     {
-        return std::make_unique<LibraryModel>(folder.store(), [this](const QString& path) { revealed.append(path); });
+        return test::loadedLibrary(folder.store(), [this](const QString& path) { revealed.append(path); });
     }
     CaptureSession stored(const QUuid& id) const { return folder.store().load(id); }
 };
@@ -35,6 +36,60 @@ TEST_F(LibraryModelTest, ListsTheStoreNewestFirst)
     ASSERT_EQ(library->sessions().size(), 2u);
     EXPECT_EQ(library->sessions()[0].id, newer.id);
     EXPECT_EQ(library->sessions()[1].id, older.id);
+}
+
+TEST_F(LibraryModelTest, TheFirstReadingArrivesFromTheBackgroundAndAReloadAskedMeanwhileFollowsIt)
+{
+    folder.add(session("First", 2));
+    LibraryModel library(folder.store(), [](const QString&) {});
+    QSignalSpy changes(&library, &LibraryModel::sessionsChanged);
+    EXPECT_FALSE(library.isLoaded()); // nothing was read on this thread
+    EXPECT_TRUE(library.sessions().empty());
+    folder.add(session("Arrived meanwhile", 1));
+    library.reload();
+    EXPECT_FALSE(library.isLoaded());
+
+    ASSERT_TRUE(test::waitUntil([&] { return library.sessions().size() == 2; }));
+    EXPECT_TRUE(library.isLoaded());
+    EXPECT_GE(changes.count(), 1);
+}
+
+// A step as captures make them, with everything a click records.
+CaptureStep recordedStep(int ordinal)
+{
+    CaptureStep recorded = step(QStringLiteral("Click “Save changes” in the toolbar %1").arg(ordinal),
+                                QStringLiteral("step-%1.png").arg(ordinal, 4, 10, QLatin1Char('0')));
+    recorded.target = {.label = "Save changes", .role = "AXButton", .roleDescription = "button",
+                       .identifier = "save-button", .isEnabled = true, .ancestryLabels = {"Toolbar", "Document window"},
+                       .appName = "Text Editor", .bundleID = "org.example.editor", .windowTitle = "notes.txt",
+                       .elementFrame = QRectF(640.5, 88, 96, 28)};
+    recorded.caption = "Saves the document so that the changes are kept, with a sentence or two more.";
+    recorded.intelligence = StepIntelligence(IntelligenceSource::local, 0.82, "Changes the document", "the Save button",
+                                             "the document is saved", std::nullopt,
+                                             {IntelligenceEvidenceSource::accessibility});
+    recorded.annotations = {Annotation{.id = QUuid::createUuid(), .kind = AnnotationKind::arrow,
+                                       .start = QPointF(100, 100), .end = QPointF(600, 180)}};
+    return recorded;
+}
+
+TEST_F(LibraryModelTest, AThousandGuidesOfFiftyStepsTakeAFewMegabytes)
+{
+    std::vector<CaptureStep> steps;
+    for (int ordinal = 1; ordinal <= 50; ++ordinal)
+        steps.push_back(recordedStep(ordinal));
+    // One manifest in a thousand folders: each takes its identity from its folder.
+    const QByteArray manifest = SessionStore::encode(session("Guide", 0, {"Docs", "Team"}, steps));
+    for (int i = 0; i < 1000; ++i) {
+        const QString guideFolder = folder.store().root() + u'/' + uuidText(QUuid::createUuid());
+        ASSERT_TRUE(QDir().mkpath(guideFolder));
+        test::writeAll(guideFolder + "/session.json", manifest);
+    }
+    const std::size_t before = test::heapBytesInUse();
+    const auto library = model();
+    ASSERT_EQ(library->sessions().size(), 1000u);
+    const std::size_t held = test::heapBytesInUse() - before;
+    // Whole guides would hold hundreds of megabytes; the program's budget leaves the library 80.
+    EXPECT_LT(held, std::size_t(24) << 20) << held / 1024 << " KiB";
 }
 
 TEST_F(LibraryModelTest, ABackgroundReloadNeverUndoesAnEditMadeWhileItRan)
@@ -150,10 +205,10 @@ TEST_F(LibraryModelTest, EditsAndCopiesStartFromWhatIsStoredNotFromAnOlderList)
     EXPECT_EQ(now.tags, (QStringList{"Edited", "Extra"}));
     EXPECT_EQ(library->session(guide.id)->tags, now.tags);
 
-    library->duplicate(guide); // the caller's copy predates the editor's save
+    library->duplicate(SessionSummary::of(guide)); // the caller's copy predates the editor's save
     ASSERT_EQ(library->sessions().size(), 2u);
     EXPECT_EQ(library->sessions()[0].name, "Renamed copy");
-    EXPECT_EQ(library->sessions()[0].steps.size(), edited.steps.size());
+    EXPECT_EQ(stored(library->sessions()[0].id).steps.size(), edited.steps.size());
 }
 
 TEST_F(LibraryModelTest, RemovingATagEverywhereSavesOnlyTheSessionsThatCarriedIt)
@@ -183,10 +238,10 @@ TEST_F(LibraryModelTest, DuplicateCopiesEveryFileUnderNewIds)
     test::writeAll(folder.store().recordingURL(source.id, "recording.mov"), "movie");
     const auto library = model();
 
-    library->duplicate(source);
+    library->duplicate(SessionSummary::of(source));
 
     ASSERT_EQ(library->sessions().size(), 2u);
-    const CaptureSession& copy = library->sessions()[0];
+    const CaptureSession copy = stored(library->sessions()[0].id);
     EXPECT_NE(copy.id, source.id);
     EXPECT_EQ(copy.name, "Guide copy");
     EXPECT_EQ(copy.nameIntelligenceSource, IntelligenceSource::author);
@@ -210,7 +265,7 @@ TEST_F(LibraryModelTest, AFailedDuplicateLeavesNothingBehind)
     source.recordingFile = "../outside.mov"; // not a plain name: the copy of the recording fails
     source = folder.add(source);
     const auto library = model();
-    library->duplicate(source);
+    library->duplicate(SessionSummary::of(source));
     ASSERT_EQ(library->sessions().size(), 1u);
     EXPECT_EQ(folder.store().sessionIDs().size(), 1u);
 
@@ -224,7 +279,7 @@ TEST_F(LibraryModelTest, AFailedDuplicateLeavesNothingBehind)
 
 TEST_F(LibraryModelTest, ThumbnailsAreDecodedInTheBackgroundAtCardSizeAndCached)
 {
-    const CaptureSession guide = folder.add(session("Guide", 0, {}, {step("Click")}), true);
+    const SessionSummary guide = SessionSummary::of(folder.add(session("Guide", 0, {}, {step("Click")}), true));
     const auto library = model();
     QSignalSpy ready(library.get(), &LibraryModel::thumbnailReady);
 
@@ -245,7 +300,7 @@ TEST_F(LibraryModelTest, ThumbnailsAreDecodedInTheBackgroundAtCardSizeAndCached)
 
 TEST_F(LibraryModelTest, AFailedPictureIsNotTriedAgainUntilItsScreenshotChanges)
 {
-    CaptureSession guide = folder.add(session("Guide", 0, {}, {step("Note"), step("Click")}));
+    SessionSummary guide = SessionSummary::of(folder.add(session("Guide", 0, {}, {step("Note"), step("Click")})));
     const auto library = model();
     QSignalSpy ready(library.get(), &LibraryModel::thumbnailReady);
     EXPECT_FALSE(library->thumbnail(guide).has_value());
@@ -253,12 +308,12 @@ TEST_F(LibraryModelTest, AFailedPictureIsNotTriedAgainUntilItsScreenshotChanges)
     EXPECT_EQ(ready.count(), 0); // no screenshot: nothing to decode, and no second look at the disk
 
     // A name that is not a plain file name is never opened.
-    guide.steps[1].screenshotFile = "../session.json";
+    guide.firstScreenshotFile = "../session.json";
     EXPECT_FALSE(library->thumbnail(guide).has_value());
     EXPECT_EQ(ready.count(), 0);
 
     // A file that does not decode fails once.
-    guide.steps[1].screenshotFile = "broken.png";
+    guide.firstScreenshotFile = "broken.png";
     test::writeAll(folder.store().imagesDirectory(guide.id) + "/broken.png", "not a picture");
     EXPECT_FALSE(library->thumbnail(guide).has_value());
     ASSERT_TRUE(test::waitUntil([&] { return ready.count() == 1; }));
@@ -266,7 +321,7 @@ TEST_F(LibraryModelTest, AFailedPictureIsNotTriedAgainUntilItsScreenshotChanges)
     EXPECT_EQ(ready.count(), 1);
 
     // The capture writes the first real screenshot: the card gets its picture.
-    guide.steps[1].screenshotFile = folder.store().writeScreenshot(test::pngOf(QSize(64, 40)), guide.id, 2);
+    guide.firstScreenshotFile = folder.store().writeScreenshot(test::pngOf(QSize(64, 40)), guide.id, 2);
     EXPECT_FALSE(library->thumbnail(guide).has_value());
     ASSERT_TRUE(test::waitUntil([&] { return ready.count() == 2; }));
     EXPECT_TRUE(library->thumbnail(guide).has_value());
@@ -276,7 +331,7 @@ TEST_F(LibraryModelTest, RevealShowsTheManifest)
 {
     const CaptureSession guide = folder.add(session("Guide"));
     const auto library = model();
-    library->revealInFinder(guide);
+    library->revealInFinder(SessionSummary::of(guide));
     EXPECT_EQ(revealed, QStringList{folder.store().manifestURL(guide.id)});
 }
 

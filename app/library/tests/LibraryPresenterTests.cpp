@@ -25,7 +25,7 @@ protected:
         if (!m_presenter) {
             LibraryActions actions{
                 .newCapture = [this] { ++newCaptures; },
-                .openSession = [this](const CaptureSession& session) { opened.push_back(session.name); },
+                .openSession = [this](const SessionSummary& session) { opened.push_back(session.name); },
                 .isBusy = [this](const QUuid& id) { return busy.contains(id); },
             };
             m_presenter = std::make_unique<LibraryPresenter>(fixture.library(), fixture.state(), fixture.permissions,
@@ -34,7 +34,7 @@ protected:
         return *m_presenter;
     }
 
-    CaptureSession add(CaptureSession session) { return fixture.folder.add(std::move(session)); }
+    SessionSummary add(CaptureSession session) { return SessionSummary::of(fixture.folder.add(std::move(session))); }
 
 private:
     std::unique_ptr<LibraryPresenter> m_presenter;
@@ -53,7 +53,7 @@ TEST_F(LibraryPresenterTest, TheSidebarCountsModesAndTagsAndShowsTagsOnlyWhenThe
     CaptureSession video = session("Video", 1);
     video.mode = CaptureMode::screenRecording;
     add(video);
-    const CaptureSession tagged = add(session("Tagged", 2, {"Work"}));
+    const SessionSummary tagged = add(session("Tagged", 2, {"Work"}));
     add(session("Lower", 3, {"work"}));
 
     auto sections = presenter().sidebarSections();
@@ -74,8 +74,8 @@ TEST_F(LibraryPresenterTest, TheSidebarCountsModesAndTagsAndShowsTagsOnlyWhenThe
 
 TEST_F(LibraryPresenterTest, ASelectedTagThatDisappearsGivesWayToAllProjects)
 {
-    const CaptureSession a = add(session("A", 1, {"Work", "Other"}));
-    const CaptureSession b = add(session("B", 2, {"work"}));
+    const SessionSummary a = add(session("A", 1, {"Work", "Other"}));
+    const SessionSummary b = add(session("B", 2, {"work"}));
     presenter().select(SidebarItem::tag("Work"));
 
     // Another session still carries it, in another case: the selection stays.
@@ -168,15 +168,15 @@ TEST_F(LibraryPresenterTest, DraftsLeaveOutTheSessionUnderCapture)
     CaptureSession first = session("First draft", 1, {}, {step("Click"), step("Note")});
     first.steps[1].kind = ActionKind::note;
     first.isFinished = false;
-    first = add(first);
+    const SessionSummary firstListed = add(first);
     CaptureSession second = session("Second draft", 2);
     second.isFinished = false;
-    second = add(second);
+    const SessionSummary secondListed = add(second);
 
     EXPECT_EQ(presenter().draftNotice()->message, "2 captures stopped before they were finished.");
     presenter().setCaptureStatus({.state = CaptureCoordinator::State::capturing, .stepCount = 1, .sessionID = second.id});
-    EXPECT_FALSE(presenter().isInterrupted(second));
-    EXPECT_TRUE(presenter().isInterrupted(first));
+    EXPECT_FALSE(presenter().isInterrupted(secondListed));
+    EXPECT_TRUE(presenter().isInterrupted(firstListed));
     EXPECT_EQ(presenter().draftNotice()->message,
               "“First draft” stopped before it was finished (1 step). Open it to keep what was captured.");
 
@@ -184,22 +184,22 @@ TEST_F(LibraryPresenterTest, DraftsLeaveOutTheSessionUnderCapture)
     EXPECT_EQ(opened, std::vector<QString>{"First draft"});
 
     presenter().setCaptureStatus({});
-    EXPECT_TRUE(presenter().isInterrupted(second));
+    EXPECT_TRUE(presenter().isInterrupted(secondListed));
 }
 
 TEST_F(LibraryPresenterTest, OnlyTheNewestSessionOfTheWholeLibraryIsNewest)
 {
-    const CaptureSession newest = add(session("Newest", 1, {"A"}));
-    const CaptureSession older = add(session("Older", 2));
+    const SessionSummary newest = add(session("Newest", 1, {"A"}));
+    const SessionSummary older = add(session("Older", 2));
     EXPECT_TRUE(presenter().isNewest(newest));
     EXPECT_FALSE(presenter().isNewest(older));
 }
 
 TEST_F(LibraryPresenterTest, DeletingClearsOnlyItsOwnSelectionAndSparesBusySessions)
 {
-    const CaptureSession a = add(session("A", 1));
-    const CaptureSession b = add(session("B", 2));
-    const CaptureSession open = add(session("Open in an editor", 3));
+    const SessionSummary a = add(session("A", 1));
+    const SessionSummary b = add(session("B", 2));
+    const SessionSummary open = add(session("Open in an editor", 3));
     busy.insert(open.id);
     presenter().selectSession(a.id);
 
@@ -280,8 +280,8 @@ TEST_F(LibraryPresenterTest, AGuideOpenInAnEditorIsNotChangedByTheLibrary)
     // Its editor's next save would undo whatever the library wrote.
     CaptureSession open = session("Open in an editor", 1, {"Docs"});
     open.isFinished = false;
-    open = add(open);
-    const CaptureSession other = add(session("Other", 2, {"docs"}));
+    add(open);
+    const SessionSummary other = add(session("Other", 2, {"docs"}));
     busy.insert(open.id);
     const QByteArray before = test::readAll(fixture.folder.store().manifestURL(open.id));
 

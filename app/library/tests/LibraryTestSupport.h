@@ -8,6 +8,7 @@
 #include "PermissionsService.h"
 #include "PreferenceStore.h"
 #include "SessionStore.h"
+#include "TestEnvironment.h"
 #include "UuidText.h"
 
 #include <QBuffer>
@@ -48,6 +49,15 @@ inline CaptureSession session(QString name, int minutesAgo = 0, QStringList tags
     const QDateTime created = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC).addSecs(-60 * minutesAgo);
     return CaptureSession{.id = QUuid::createUuid(), .name = std::move(name), .createdAt = created,
                           .updatedAt = created, .steps = std::move(steps), .tags = std::move(tags)};
+}
+
+// A model of the library once its first reading has arrived.
+inline std::unique_ptr<LibraryModel> loadedLibrary(const SessionStore& store, FileRevealer reveal = [](const QString&) {})
+{
+    auto library = std::make_unique<LibraryModel>(store, std::move(reveal));
+    // A large library takes a while under the sanitizers on a busy machine.
+    EXPECT_TRUE(waitUntil([&] { return library->isLoaded(); }, std::chrono::minutes(2))) << "the library was never read";
+    return library;
 }
 
 // A library in a folder of its own.
@@ -123,7 +133,7 @@ public:
     LibraryModel& library()
     {
         if (!m_library)
-            m_library = std::make_unique<LibraryModel>(folder.store(), [this](const QString& path) { revealed.append(path); });
+            m_library = loadedLibrary(folder.store(), [this](const QString& path) { revealed.append(path); });
         return *m_library;
     }
     LibraryUIState& state()

@@ -27,7 +27,7 @@ protected:
         if (!m_controller) {
             LibraryWindowCallbacks callbacks{
                 .startCapture = [this](CaptureMode mode, const CaptureOptions& options) { started.emplace_back(mode, options); },
-                .openSession = [this](const CaptureSession& session) { opened.push_back(session.name); },
+                .openSession = [this](const SessionSummary& session) { opened.push_back(session.name); },
                 .openSettings = [this] { commands.append("settings"); },
                 .showAbout = [this] { commands.append("about"); },
             };

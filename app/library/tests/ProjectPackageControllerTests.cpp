@@ -46,7 +46,7 @@ TEST(ProjectPackageController, ALongNameIsCutSoThatItsPackageCanBeWritten)
     FakePanels panels;
     panels.saveIntoFolder = library.path();
     ProjectPackageController controller(library.store(), {}, {}, panels.panels());
-    controller.exportProject(guide, nullptr);
+    controller.exportProject(guide.id, guide.name, nullptr);
     EXPECT_TRUE(panels.alerts.empty());
     ASSERT_EQ(panels.revealed.size(), 1);
     EXPECT_TRUE(QFile::exists(panels.revealed[0]));
@@ -68,7 +68,7 @@ TEST(ProjectPackageController, ExportsTheGuideAsStoredAfterItsOpenEditorSaved)
             library.store().save(edited);
         },
         panels.panels());
-    controller.exportProject(listed, nullptr);
+    controller.exportProject(listed.id, listed.name, nullptr);
     EXPECT_EQ(savedEditors, std::vector<QUuid>{listed.id});
     EXPECT_EQ(panels.requests[0].suggestedName, "As the library listed it.quillora");
     LibraryFolder other;
@@ -79,7 +79,7 @@ TEST(ProjectPackageController, ExportsTheGuideAsStoredAfterItsOpenEditorSaved)
     ProjectPackageController failing(
         library.store(), {}, [](const QUuid&) { throw FileError("Saving", "/nowhere/session.json", ENOSPC); },
         panels.panels());
-    failing.exportProject(listed, nullptr);
+    failing.exportProject(listed.id, listed.name, nullptr);
     ASSERT_EQ(panels.alerts.size(), 1u);
     EXPECT_EQ(panels.alerts[0].first, "The project could not be exported");
     EXPECT_FALSE(QFile::exists(*panels.answer));
@@ -87,7 +87,7 @@ TEST(ProjectPackageController, ExportsTheGuideAsStoredAfterItsOpenEditorSaved)
     // A guide deleted while the dialog was open is not exported from the listed copy either.
     library.store().deleteSession(listed.id);
     ProjectPackageController withoutEditor(library.store(), {}, {}, panels.panels());
-    withoutEditor.exportProject(listed, nullptr);
+    withoutEditor.exportProject(listed.id, listed.name, nullptr);
     EXPECT_EQ(panels.alerts.size(), 2u);
     EXPECT_FALSE(QFile::exists(*panels.answer));
 }
@@ -110,7 +110,7 @@ TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnoth
     const QString package = from.path() + "/Q3-Q4- plan.quillora";
     exporting.answer = package;
     ProjectPackageController exporter(from.store(), {}, {}, exporting.panels());
-    exporter.exportProject(from.store().load(guide.id), nullptr);
+    exporter.exportProject(guide.id, guide.name, nullptr);
     ASSERT_EQ(exporting.requests.size(), 1u);
     EXPECT_EQ(exporting.requests[0].suggestedName, "Q3-Q4- plan.quillora");
     EXPECT_EQ(exporting.requests[0].mode, FileChooserRequest::Mode::saveFile);
@@ -178,14 +178,14 @@ TEST(ProjectPackageController, CancelledDialogsDoNothingAndARefusedDestinationRe
     ProjectPackageController controller(library.store(), [&](const CaptureSession&) { imported = true; }, {},
                                         panels.panels());
     controller.importProject(nullptr);
-    controller.exportProject(guide, nullptr);
+    controller.exportProject(guide.id, guide.name, nullptr);
     EXPECT_FALSE(imported);
     EXPECT_TRUE(panels.alerts.empty());
 
     // A folder in the way of the package.
     panels.answer = library.path() + "/folder.quillora";
     QDir().mkpath(*panels.answer);
-    controller.exportProject(guide, nullptr);
+    controller.exportProject(guide.id, guide.name, nullptr);
     ASSERT_EQ(panels.alerts.size(), 1u);
     EXPECT_EQ(panels.alerts[0].first, "The project could not be exported");
     EXPECT_TRUE(panels.revealed.isEmpty());

@@ -24,17 +24,17 @@ namespace {
 struct Recorder {
     QStringList calls;
     SessionItemActions actions{
-        .select = [this](const CaptureSession&) { calls.append("select"); },
-        .open = [this](const CaptureSession&) { calls.append("open"); },
-        .exportProject = [this](const CaptureSession&) { calls.append("export"); },
-        .reveal = [this](const CaptureSession&) { calls.append("reveal"); },
-        .remove = [this](const CaptureSession&) { calls.append("delete"); },
-        .duplicate = [this](const CaptureSession&) { calls.append("duplicate"); },
-        .rename = [this](const CaptureSession&, const QString& name) { calls.append("rename:" + name); },
-        .addTag = [this](const CaptureSession&, const QString& tag) { calls.append("addTag:" + tag); },
-        .removeTag = [this](const CaptureSession&, const QString& tag) { calls.append("removeTag:" + tag); },
-        .keepDraft = [this](const CaptureSession&) { calls.append("keepDraft"); },
-        .togglePin = [this](const CaptureSession&) { calls.append("pin"); },
+        .select = [this](const SessionSummary&) { calls.append("select"); },
+        .open = [this](const SessionSummary&) { calls.append("open"); },
+        .exportProject = [this](const SessionSummary&) { calls.append("export"); },
+        .reveal = [this](const SessionSummary&) { calls.append("reveal"); },
+        .remove = [this](const SessionSummary&) { calls.append("delete"); },
+        .duplicate = [this](const SessionSummary&) { calls.append("duplicate"); },
+        .rename = [this](const SessionSummary&, const QString& name) { calls.append("rename:" + name); },
+        .addTag = [this](const SessionSummary&, const QString& tag) { calls.append("addTag:" + tag); },
+        .removeTag = [this](const SessionSummary&, const QString& tag) { calls.append("removeTag:" + tag); },
+        .keepDraft = [this](const SessionSummary&) { calls.append("keepDraft"); },
+        .togglePin = [this](const SessionSummary&) { calls.append("pin"); },
     };
 };
 
@@ -42,7 +42,7 @@ SessionItem itemWith(QStringList tags, bool newest = false, bool interrupted = f
 {
     CaptureSession session = test::session("Guide", 0, tags, {test::step("Click")});
     session.updatedAt = session.createdAt.addDays(2);
-    return SessionItem{.session = session, .isNewest = newest, .isInterrupted = interrupted};
+    return SessionItem{.session = SessionSummary::of(session), .isNewest = newest, .isInterrupted = interrupted};
 }
 
 template <class View>
@@ -210,7 +210,7 @@ TEST(SessionItemView, TheDialogsHandOverTheirTextsAsTyped)
 TEST(SessionItemView, AMenuActsOnTheSessionItWasOpenedForWhenTheCardMovesOn)
 {
     QStringList deleted;
-    const SessionItemActions actions{.remove = [&](const CaptureSession& session) { deleted.append(session.name); }};
+    const SessionItemActions actions{.remove = [&](const SessionSummary& session) { deleted.append(session.name); }};
     SessionItem first = itemWith({});
     first.session.name = "First";
     const auto card = shown<SessionCard>(actions, first);

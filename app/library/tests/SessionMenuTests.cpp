@@ -27,7 +27,7 @@ const SessionMenuEntry* submenu(const std::vector<SessionMenuEntry>& entries, co
 
 TEST(SessionMenu, AFinishedUntaggedSessionHasTwoSeparatorsAndNoTagSubmenus)
 {
-    const auto entries = SessionMenu::entries(test::session("Guide"), false, {}, true);
+    const auto entries = SessionMenu::entries(SessionSummary::of(test::session("Guide")), false, {}, true);
     EXPECT_EQ(commands(entries),
               (std::vector<Command>{Command::open, Command::togglePin, Command::rename, Command::duplicate,
                                     Command::exportProject, Command::separator, Command::addTag, Command::separator,
@@ -40,7 +40,7 @@ TEST(SessionMenu, TagSubmenusOfferMissingKnownTagsAndTheSessionsOwn)
 {
     CaptureSession guide = test::session("Guide", 0, {"Work", "B&W"});
     guide.isPinned = true;
-    const auto entries = SessionMenu::entries(guide, true, {"work", "Docs", "Zeta"}, false);
+    const auto entries = SessionMenu::entries(SessionSummary::of(guide), true, {"work", "Docs", "Zeta"}, false);
     EXPECT_EQ(entries[1].text, "Unpin");
     const SessionMenuEntry* apply = submenu(entries, "Apply Tag");
     ASSERT_TRUE(apply);
@@ -56,12 +56,12 @@ TEST(SessionMenu, TagSubmenusOfferMissingKnownTagsAndTheSessionsOwn)
                                                     Command::reveal, Command::remove}));
     EXPECT_FALSE(entries.back().isEnabled);
 
-    EXPECT_FALSE(submenu(SessionMenu::entries(guide, false, {"WORK"}, true), "Apply Tag"));
+    EXPECT_FALSE(submenu(SessionMenu::entries(SessionSummary::of(guide), false, {"WORK"}, true), "Apply Tag"));
 }
 
 TEST(SessionMenu, TheBuiltMenuShowsTagsLiterallyAndReportsTheChoice)
 {
-    const auto entries = SessionMenu::entries(test::session("Guide", 0, {"B&W"}), false, {}, true);
+    const auto entries = SessionMenu::entries(SessionSummary::of(test::session("Guide", 0, {"B&W"})), false, {}, true);
     std::optional<SessionMenuEntry> chosen;
     std::unique_ptr<QMenu> menu(SessionMenu::build(entries, [&](const SessionMenuEntry& entry) { chosen = entry; }, nullptr));
     QMenu* removeTag = nullptr;
@@ -82,7 +82,7 @@ TEST(SessionMenu, TheBuiltMenuShowsTagsLiterallyAndReportsTheChoice)
 TEST(SessionMenu, AGuideThatMayNotChangeOffersOnlyWhatLeavesItAlone)
 {
     CaptureSession draft = test::session("Guide", 1, {"Docs"});
-    const auto entries = SessionMenu::entries(draft, true, {"Docs", "Team"}, false);
+    const auto entries = SessionMenu::entries(SessionSummary::of(draft), true, {"Docs", "Team"}, false);
     std::vector<Command> enabled;
     for (const SessionMenuEntry& entry : entries) {
         if (entry.isEnabled && entry.command != Command::separator)

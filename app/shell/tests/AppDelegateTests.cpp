@@ -418,9 +418,13 @@ TEST_F(AppDelegateTest, ThisBuildOpensTheLibraryWindowWhoseCloseQuits)
     EXPECT_EQ(window->objectName(), "library.window");
     EXPECT_EQ(window->windowTitle(), "Quillora");
 
-    // A guide the library opens gets its editor: here the example guide of the empty library.
-    QVEmptyState* empty = window->findChild<QVEmptyState*>();
-    ASSERT_TRUE(empty && empty->secondaryButton());
+    // A guide the library opens gets its editor: here the example guide of the empty library, offered
+    // once the library has been read.
+    QVEmptyState* empty = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        empty = window->findChild<QVEmptyState*>();
+        return empty && empty->secondaryButton();
+    }));
     QTest::mouseClick(empty->secondaryButton(), Qt::LeftButton);
     ASSERT_EQ(delegate.editors().size(), 1u);
     EXPECT_EQ(delegate.editors().begin()->first, delegate.library().sessions().front().id);
@@ -506,13 +510,13 @@ TEST_F(AppDelegateTest, PackageExportsSaveTheOpenEditorFirstAndAnImportedGuideOp
 
     // The library's export of its older copy writes the editor's newest work as well.
     editor.model().toggleSkip(listed.steps[0].id);
-    delegate.exportProjectPackage(listed);
+    delegate.exportProjectPackage(SessionSummary::of(listed));
     EXPECT_TRUE(panels.alerts.empty());
     EXPECT_EQ(panels.revealed.size(), 2);
 
     // Read back into the library, the guide is listed and opens in an editor of its own.
     delegate.importProjectPackage();
-    ASSERT_EQ(delegate.library().sessions().size(), 2u);
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.library().sessions().size() == 2; }));
     ASSERT_EQ(delegate.editors().size(), 2u);
     const auto imported = std::find_if(delegate.editors().begin(), delegate.editors().end(),
                                        [&](const auto& entry) { return entry.first != listed.id; });

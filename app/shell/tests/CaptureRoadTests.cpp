@@ -266,7 +266,7 @@ TEST_F(CaptureRoadTest, FinishingOnceOpensTheEditorOrTheLibraryAsTheSettingAndTh
             runUntil([&] { return !delegate->finishCaptureTask() && state() == CaptureCoordinator::State::idle; }));
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.front(), c.shown.front());
-        EXPECT_TRUE(delegate->library().sessions().size() >= 1) << "the library was read again";
+        EXPECT_TRUE(runUntil([&] { return !delegate->library().sessions().empty(); })) << "the library was read again";
         if (c.opensEditor && c.steps > 0) {
             ASSERT_TRUE(runUntil([&] { return events.size() == 2; }));
             closeEditor(sessionID);
