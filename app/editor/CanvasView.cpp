@@ -185,6 +185,24 @@ void CanvasView::paintShadow(QPainter& painter, const QRectF& imageRect)
     painter.drawImage(origin, m_shadow);
 }
 
+void CanvasView::paintPicture(QPainter& painter, const QRectF& imageRect)
+{
+    // Scaled once per picture and size: scaling the full-size picture smoothly at every paint (each
+    // move of a mark repaints) would cost more than the rest of the paint.
+    const QImage& picture = m_model.canvasImage();
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (imageRect.size() * ratio).toSize();
+    if (size.isEmpty())
+        return;
+    if (picture.cacheKey() != m_shownPictureKey || size != m_shownPicture.size()) {
+        m_shownPicture = picture.size() == size ? picture
+                                                : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_shownPicture.setDevicePixelRatio(ratio);
+        m_shownPictureKey = picture.cacheKey();
+    }
+    painter.drawImage(imageRect.topLeft(), m_shownPicture);
+}
+
 QPen CanvasView::accentPen(bool dashed) const
 {
     QPen pen(QVColor::accent.resolve(this), strokeWidth);
@@ -219,8 +237,7 @@ void CanvasView::paintEvent(QPaintEvent*)
     if (!geometry)
         return;
     paintShadow(painter, geometry->imageRect());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(geometry->imageRect(), m_model.canvasImage());
+    paintPicture(painter, geometry->imageRect());
     painter.setRenderHint(QPainter::Antialiasing);
     paintOverlay(painter, *geometry);
 }

@@ -42,6 +42,7 @@ protected:
 private:
     void updatePlaceholder();
     void paintShadow(QPainter& painter, const QRectF& imageRect);
+    void paintPicture(QPainter& painter, const QRectF& imageRect);
     void paintOverlay(QPainter& painter, const CanvasGeometry& geometry) const;
     void paintHandle(QPainter& painter, QPointF center) const;
     QPen accentPen(bool dashed) const;
@@ -53,6 +54,8 @@ private:
     QWidget* m_loading = nullptr;
     QImage m_shadow; // for the picture's current size
     QSize m_shadowSize;
+    QImage m_shownPicture; // the canvas picture at the size it is shown, in device pixels
+    qint64 m_shownPictureKey = 0;
 };
 
 } // namespace qv
