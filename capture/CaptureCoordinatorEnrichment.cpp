@@ -1,6 +1,8 @@
 // Enrichment of a finished capture: redaction proposals, evidence frames from the movie and a final
 // cloud plan bounded in time. Works on its own copy only; the coordinator's capture state is not
-// touched, so a new capture may run meanwhile.
+// touched, so a new capture may run meanwhile. The heavy stages run one at a time, each on a single
+// thread, so that they never take every core from the author's editing, and the memory they took
+// goes back to the system at the end.
 #include "CaptureCoordinator.h"
 
 #include "CloudVisualSamples.h"
@@ -11,6 +13,9 @@
 #include "TemporalEvidenceSelector.h"
 #include "WhenFinished.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace qv {
@@ -22,6 +27,18 @@ constexpr Scheduler::Duration finalCloudPlanLimit = 8s;
 // A redaction the author already has covers a detected region when it overlaps this share of it.
 constexpr double coveredShare = 0.8;
 const QString separator = QStringLiteral(" \u00B7 ");
+
+// The one thread the movie is read on after a capture. It belongs to the application, which waits
+// for it as it ends.
+QThreadPool& evidencePool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return *pool;
+}
 
 void log(IntelligenceLogLevel level, const QString& operation, const QString& message)
 {
@@ -71,10 +88,13 @@ struct CaptureCoordinator::Enrichment {
     ScheduledTask cloudLimit;
     bool cloudTimedOut = false;
 
-    void finish()
+    void finish(const SensitiveContentDetector& detector)
     {
         promise.addResult(session);
         promise.finish();
+        // The recogniser's language models and the decoded frames are not needed until the next
+        // capture ends.
+        detector.releaseMemory();
     }
 };
 
@@ -143,7 +163,7 @@ void CaptureCoordinator::enrichWithEvidence(const std::shared_ptr<Enrichment>& e
         std::optional<CaptureSession> session;
         QString errorDescription;
     };
-    QFuture<Extracted> extraction = QtConcurrent::run([extractor, session = enrichment->session, store = m_store] {
+    QFuture<Extracted> extraction = QtConcurrent::run(&evidencePool(), [extractor, session = enrichment->session, store = m_store] {
         try {
             return Extracted{extractor.extract(session, store, false), {}};
         } catch (...) {
@@ -171,7 +191,7 @@ void CaptureCoordinator::enrichWithFinalCloudPlan(const std::shared_ptr<Enrichme
 {
     const std::optional<CloudIntelligenceConfiguration> configuration = m_cloudConfiguration();
     if (!configuration) {
-        enrichment->finish();
+        enrichment->finish(SensitiveContentDetector(m_textRecognizer));
         return;
     }
     // The request races its limit; a request that loses is cancelled and has ended before the
@@ -183,7 +203,8 @@ void CaptureCoordinator::enrichWithFinalCloudPlan(const std::shared_ptr<Enrichme
             enrichment->cloudTimedOut = true;
         refinement.cancel();
     });
-    whenFinished(refinement, this, [enrichment](const QFuture<CaptureSession>& finished) {
+    whenFinished(refinement, this, [enrichment, detector = SensitiveContentDetector(m_textRecognizer)](
+                                       const QFuture<CaptureSession>& finished) {
         enrichment->cloudLimit.cancel();
         if (!enrichment->cloudTimedOut) {
             try {
@@ -191,7 +212,7 @@ void CaptureCoordinator::enrichWithFinalCloudPlan(const std::shared_ptr<Enrichme
             } catch (...) {
             }
         }
-        enrichment->finish();
+        enrichment->finish(detector);
     });
 }
 

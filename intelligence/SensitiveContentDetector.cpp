@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "ImageDecoding.h"
+#include "ProcessMemory.h"
 #include "QVLocalized.h"
 #include "RectMath.h"
 #include "SensitiveTextRules.h"
@@ -134,6 +135,14 @@ QFuture<std::vector<QRectF>> SensitiveContentDetector::detectInFile(QString path
 {
     return runInBackground([detector = *this, path = std::move(path), secureRegions = std::move(secureRegions)] {
         return detector.detectSynchronously(FileSystem::readFile(path, kMaximumImageFileBytes), secureRegions);
+    });
+}
+
+void SensitiveContentDetector::releaseMemory() const
+{
+    recognitionPool().start([recognizer = m_recognizer] {
+        recognizer->releaseMemory();
+        ProcessMemory::returnFreeMemory();
     });
 }
 

@@ -19,8 +19,7 @@ namespace qv {
 // misspell a token, but its word box is sound). The caller's secure-field frames join them, and
 // rectangles that touch or nearly do are merged, so the author reviews a few marks rather than
 // slivers. Regions are in the pixels of the decoded image, origin top left. A plain value:
-// recognition runs on a background thread of low priority, and the caller waits on the returned
-// future.
+// recognition runs on one background thread, and the caller waits on the returned future.
 class SensitiveContentDetector {
 public:
     class DetectionError : public Error {
@@ -50,6 +49,9 @@ public:
     QFuture<std::vector<QRectF>> detect(QByteArray imageData, std::vector<QRectF> secureRegions) const;
     // The same for an image file, read on the background thread; a read failure is a FileError.
     QFuture<std::vector<QRectF>> detectInFile(QString path, std::vector<QRectF> secureRegions) const;
+    // Once the detections asked for so far are done, the recogniser lets go of its language models
+    // and the process hands its free memory back; the next detection loads them again.
+    void releaseMemory() const;
 
 private:
     std::vector<QRectF> detectSynchronously(const QByteArray& imageData,

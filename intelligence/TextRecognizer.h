@@ -49,6 +49,8 @@ public:
 
     // The lines of text in the image, in reading order; throws TextRecognitionError.
     virtual std::vector<RecognizedLine> recognize(const QImage& image) const = 0;
+    // Lets go of what it keeps between recognitions (language models); the next one loads them again.
+    virtual void releaseMemory() const {}
 
     // The recogniser of this platform.
     static std::shared_ptr<const TextRecognizer> platformDefault();

@@ -108,4 +108,11 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
     return lines;
 }
 
+void TesseractTextRecognizer::releaseMemory() const
+{
+    Engine& shared = engine();
+    const std::lock_guard lock(shared.mutex);
+    shared.api.reset();
+}
+
 } // namespace qv

@@ -1,0 +1,15 @@
+#pragma once
+
+// The process's heap as the C library keeps it.
+namespace qv::ProcessMemory {
+
+// Sets how the heap is kept for a program that handles many large pictures on several threads:
+// blocks of a picture's size are mapped on their own, so that they go back to the system when
+// freed, and idle threads do not each keep a heap of their own. Call once, first thing in main.
+void configureForPictures();
+
+// Hands the heap's free pages back to the system, after work that used much memory for a while
+// (a closed window, a finished enrichment). Costs a few milliseconds; any thread.
+void returnFreeMemory();
+
+} // namespace qv::ProcessMemory
