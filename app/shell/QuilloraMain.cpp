@@ -1,6 +1,8 @@
 #include "QuilloraMain.h"
 
 #include "AppDelegate.h"
+#include "ClosedWindowMemory.h"
+#include "ProcessMemory.h"
 #include "QVLocalized.h"
 #include "RecordingCommandLine.h"
 #include "RecordingSoakAppDelegate.h"
@@ -125,6 +127,7 @@ int runApplication(int argc, char** argv)
         std::cerr << QVLocalized(QStringLiteral("shell.error.notListening"), instance.listenError()).toStdString()
                   << '\n' << std::flush;
     trackEveryOwnWindow(application);
+    returnMemoryOfClosedWindows(application);
     // Closing the last window leaves the program running; it ends through the delegate's quit.
     application.setQuitOnLastWindowClosed(false);
     AppDelegate delegate;
@@ -146,6 +149,7 @@ int runApplication(int argc, char** argv)
 
 int quilloraMain(int argc, char** argv)
 {
+    ProcessMemory::configureForPictures();
     switch (runMode(argumentList(argc, argv))) {
     case RunMode::recordingSoak:
         return runRecordingMode<RecordingSoakAppDelegate, RecordingSoakArguments>(
