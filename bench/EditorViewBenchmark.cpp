@@ -1,13 +1,20 @@
 // The editor's views over a 500-step guide with a screen recording: opening them (rows, numbering,
-// timeline markers and the first layout of the list), and one title edit while they are shown,
-// which the list and the timeline follow at once. Composing thumbnails is not part of it: only the
-// rows on screen ask for them, and in the background.
+// timeline markers and the first layout of the list), one title edit while they are shown, which
+// the list and the timeline follow at once, and stepping through the guide with the Down key until
+// each step's picture is on the canvas, while the list's thumbnails are made in the background.
+#include "EventLoopWaits.h"
 #include "SessionStore.h"
 #include "TypicalSession.h"
 #include "editor/EditorModel.h"
 #include "editorview/EditorView.h"
 
+#include "editorview/StepListPanel.h"
+#include "editorview/StepListView.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -59,6 +66,53 @@ void BM_TitleEditWithEditorViewOf500Steps(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TitleEditWithEditorViewOf500Steps)->Unit(benchmark::kMillisecond);
+
+// A guide whose steps all have their 1920 x 1080 screenshots on disk.
+struct GuideWithPictures : Guide {
+    GuideWithPictures()
+    {
+        std::vector<QByteArray> pictures;
+        for (int variant = 0; variant < 8; ++variant)
+            pictures.push_back(bench::screenshotPNG(variant));
+        for (std::size_t i = 0; i < session.steps.size(); ++i) {
+            QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps[i].screenshotFile);
+            if (!file.open(QIODevice::WriteOnly) || file.write(pictures[i % pictures.size()]) != pictures[i % pictures.size()].size())
+                qFatal("cannot write the guide's screenshots");
+        }
+    }
+};
+
+// The time from a press of the Down key in the step list until the next step's picture is on the
+// canvas; the author looks at each picture for 150 ms before the next press.
+void BM_NextStepPictureIn500StepEditor(benchmark::State& state)
+{
+    GuideWithPictures guide;
+    EditorModel model(guide.session, guide.store);
+    const std::unique_ptr<EditorView> view = openView(model);
+    QListView* list = view->stepList()->findChild<StepListView*>();
+    model.setSelectedStepID(guide.session.steps[200].id);
+    const auto pictureShown = [&] {
+        if (!bench::runEventLoopUntil([&] { return !model.isCanvasImageLoading() && !model.canvasImage().isNull(); }))
+            qFatal("the canvas got no picture");
+    };
+    pictureShown();
+    std::vector<double> waits;
+    for (auto _ : state) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::sendEvent(list, &down);
+        QCoreApplication::processEvents();
+        pictureShown();
+        waits.push_back(double(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(waits.back());
+        bench::runEventLoopFor(150);
+    }
+    std::sort(waits.begin(), waits.end());
+    state.counters["median_ms"] = waits[waits.size() / 2] * 1e3;
+    state.counters["p90_ms"] = waits[waits.size() * 9 / 10] * 1e3;
+}
+BENCHMARK(BM_NextStepPictureIn500StepEditor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 } // namespace
 

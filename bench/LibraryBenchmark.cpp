@@ -2,6 +2,7 @@
 // the search text is typed, and opening the window on such a library (reading it from disk, the
 // sidebar's tags and counts, and the first cards, then their pictures, decoded in the background
 // from 1920 x 1080 screenshots).
+#include "EventLoopWaits.h"
 #include "TypicalSession.h"
 
 #include "AppSettings.h"
@@ -18,11 +19,10 @@
 #include "library/SessionItemView.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QWheelEvent>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -47,29 +47,16 @@ std::vector<CaptureSession> library(int count)
     return sessions;
 }
 
-// A 1920 x 1080 screenshot of a window, as a capture stores it.
-QByteArray screenshotPNG()
-{
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    image.fill(QColor(30, 32, 36));
-    QPainter painter(&image);
-    painter.fillRect(QRect(0, 0, 240, 1080), QColor(44, 46, 52));
-    for (int row = 0; row < 24; ++row)
-        painter.fillRect(QRect(280, 80 + row * 40, 700 + (row * 37) % 600, 22), QColor(70 + row * 5, 96, 128));
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 // The library on disk, each guide with its first screenshot (the one its card shows).
 void storeLibrary(const SessionStore& store, int count)
 {
-    const QByteArray png = screenshotPNG();
+    std::vector<QByteArray> pictures;
+    for (int variant = 0; variant < 16; ++variant)
+        pictures.push_back(screenshotPNG(variant));
+    std::size_t index = 0;
     for (const CaptureSession& session : library(count)) {
         store.create(session);
+        const QByteArray& png = pictures[index++ % pictures.size()];
         QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps.front().screenshotFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
             qFatal("cannot write the library's screenshots");
@@ -82,16 +69,16 @@ bool cardsInViewHavePictures(LibraryWindowController& controller)
     const auto views = controller.view()->detail()->sessions()->visibleItems();
     return !views.empty() && std::all_of(views.begin(), views.end(), [&](SessionItemView* view) {
         // A guide with a screenshot counts once its decoded picture is on the card.
-        const std::vector<CaptureStep>& steps = view->item().session.steps;
-        return view->item().thumbnail.has_value()
-            || std::none_of(steps.begin(), steps.end(), [](const CaptureStep& step) { return step.screenshotFile.has_value(); });
+        return view->item().thumbnail.has_value() || !view->item().session.firstScreenshotFile;
     });
 }
 
 // One keystroke's work: the scope, then the search and the pinned-first order.
 void BM_FilterAndSort1000Sessions(benchmark::State& state, const char* query)
 {
-    const std::vector<CaptureSession> sessions = library(1000);
+    std::vector<SessionSummary> sessions;
+    for (const CaptureSession& session : library(1000))
+        sessions.push_back(SessionSummary::of(session));
     const QString text = QString::fromUtf8(query);
     for (auto _ : state) {
         const auto scoped = LibraryFilter::scopedSessions(sessions, SidebarItem::allProjects());
@@ -112,13 +99,16 @@ void BM_TagCounts1000Sessions(benchmark::State& state)
     for (const CaptureSession& session : library(1000))
         store.create(session);
     const LibraryModel model(store, [](const QString&) {});
+    if (!runEventLoopUntil([&] { return model.isLoaded(); }))
+        qFatal("the library was never read");
     for (auto _ : state)
         benchmark::DoNotOptimize(model.tagCounts());
 }
 BENCHMARK(BM_TagCounts1000Sessions)->Unit(benchmark::kMillisecond);
 
-// From nothing to a window showing its first cards, on a library on disk. The pictures are still
-// being decoded when the window is shown; closing it (not timed) waits for them.
+// From nothing to a window showing its first cards, on a library on disk: the window shows at once
+// and the cards follow once the library has been read in the background. The pictures are still
+// being decoded then; closing the window (not timed) waits for them.
 void BM_OpenLibraryWindowWith1000Sessions(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -133,7 +123,8 @@ void BM_OpenLibraryWindowWith1000Sessions(benchmark::State& state)
                                                                     LibraryWindowCallbacks{}, defaults,
                                                                     [](const QString&) {});
         controller->show();
-        QCoreApplication::processEvents();
+        if (!runEventLoopUntil([&] { return !controller->view()->detail()->sessions()->visibleItems().empty(); }))
+            qFatal("the window showed no cards");
         benchmark::DoNotOptimize(controller.get());
         state.PauseTiming();
         controller.reset();
@@ -156,15 +147,53 @@ void BM_OpenLibraryWindowUntilCardsShowPictures(benchmark::State& state)
         LibraryModel model(store, [](const QString&) {});
         LibraryWindowController controller(nullptr, permissions, model, settings, {}, defaults, [](const QString&) {});
         controller.show();
-        const QDeadlineTimer deadline(30000);
-        while (!cardsInViewHavePictures(controller)) {
-            if (deadline.hasExpired())
-                qFatal("the cards in view got no pictures");
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        }
+        if (!runEventLoopUntil([&] { return cardsInViewHavePictures(controller); }))
+            qFatal("the cards in view got no pictures");
     }
 }
 BENCHMARK(BM_OpenLibraryWindowUntilCardsShowPictures)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Wheel notches down the grid of a window just opened on the library, a notch every 50 ms as a
+// hand turns the wheel, while the pictures of the cards that come into view are made in the
+// background: the time from a notch until the window has handled it and painted, notch by notch.
+void BM_WheelNotchesOverANewLibraryWindow(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const SessionStore store(folder.path() + "/Sessions");
+    storeLibrary(store, 1000);
+    PreferenceStore defaults("app.quillora.bench", folder.path());
+    AppSettings settings(defaults);
+    PermissionsService permissions;
+    std::vector<double> notches;
+    for (auto _ : state) {
+        LibraryModel model(store, [](const QString&) {});
+        LibraryWindowController controller(nullptr, permissions, model, settings, {}, defaults, [](const QString&) {});
+        controller.show();
+        controller.window()->resize(1280, 800);
+        if (!runEventLoopUntil([&] { return cardsInViewHavePictures(controller); }))
+            qFatal("the cards in view got no pictures");
+        QWidget* viewport = controller.view()->detail()->viewport();
+        const QPointF centre = QRectF(viewport->rect()).center();
+        double spent = 0;
+        for (int notch = 0; notch < 40; ++notch) {
+            QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QElapsedTimer timer;
+            timer.start();
+            QCoreApplication::sendEvent(viewport, &wheel);
+            QCoreApplication::processEvents(); // the layout and the paint the notch asked for
+            const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+            notches.push_back(milliseconds);
+            spent += milliseconds;
+            runEventLoopFor(50);
+        }
+        state.SetIterationTime(spent / 1e3 / 40);
+    }
+    std::sort(notches.begin(), notches.end());
+    state.counters["median_ms"] = notches[notches.size() / 2];
+    state.counters["p90_ms"] = notches[notches.size() * 9 / 10];
+}
+BENCHMARK(BM_WheelNotchesOverANewLibraryWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The window alone, on a library already read.
 void BM_ShowLibraryWindowOn1000Sessions(benchmark::State& state)
@@ -176,6 +205,8 @@ void BM_ShowLibraryWindowOn1000Sessions(benchmark::State& state)
     AppSettings settings(defaults);
     PermissionsService permissions;
     LibraryModel model(store, [](const QString&) {});
+    if (!runEventLoopUntil([&] { return model.isLoaded(); }))
+        qFatal("the library was never read");
     for (auto _ : state) {
         LibraryWindowController controller(nullptr, permissions, model, settings, {}, defaults, [](const QString&) {});
         controller.show();
@@ -185,7 +216,7 @@ void BM_ShowLibraryWindowOn1000Sessions(benchmark::State& state)
 }
 BENCHMARK(BM_ShowLibraryWindowOn1000Sessions)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Coming back to the window reads the library again.
+// Coming back to the window reads the library again: only what changed, here nothing.
 void BM_Reload1000Sessions(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -193,6 +224,8 @@ void BM_Reload1000Sessions(benchmark::State& state)
     for (const CaptureSession& session : library(1000))
         store.create(session);
     LibraryModel model(store, [](const QString&) {});
+    if (!runEventLoopUntil([&] { return model.isLoaded(); }))
+        qFatal("the library was never read");
     for (auto _ : state)
         model.reload();
 }

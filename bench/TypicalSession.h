@@ -5,6 +5,10 @@
 #include "CaptureSession.h"
 #include "UuidText.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 namespace qv::bench {
 
 inline CaptureStep typicalStep(int ordinal, const QDateTime& at)
@@ -48,6 +52,27 @@ inline CaptureSession typicalSession(int steps)
     for (int i = 1; i <= steps; ++i)
         session.steps.push_back(typicalStep(i, created));
     return session;
+}
+
+// A 1920 x 1080 screenshot of a window with rows of text, as a capture stores it; `variant` varies
+// its content.
+inline QByteArray screenshotPNG(int variant = 0)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(QColor(236, 238, 242));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, 260, 1080), QColor(44, 46, 52));
+    painter.setPen(Qt::black);
+    for (int row = 0; row < 40; ++row) {
+        painter.fillRect(QRect(300, 60 + row * 24, 500 + (row * 37 + variant * 11) % 700, 2), QColor(200, 204, 210));
+        painter.drawText(300, 56 + row * 24, QStringLiteral("Row %1 of picture %2 with a few words").arg(row).arg(variant));
+    }
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace qv::bench

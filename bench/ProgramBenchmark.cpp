@@ -1,0 +1,226 @@
+// The real program as a user starts it, on the headless desktop with a fresh home: the time until
+// its library window shows, and until the first guide's card is on the accessibility bus, the memory
+// it holds then and once it is at rest, the processor time it took until then, and the processor
+// time one search keystroke costs (the whole program's, all threads, until it is at rest again).
+// With an empty library and with 1,000 guides of 50 steps, each with its first screenshot. Run it
+// inside the desktop:
+//   scripts/headless-desktop.sh build/release/bin/ProgramBenchmark [runs]
+#include "AppSettings.h"
+#include "DesktopTestSupport.h"
+#include "PreferenceStore.h"
+#include "RunningProgram.h"
+#include "SessionStore.h"
+#include "TestEnvironment.h"
+#include "TypicalSession.h"
+#include "linux/X11WindowSystem.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atspi/atspi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace qv;
+using namespace std::chrono_literals;
+
+const QString program = QStringLiteral("quillora");
+
+// A home whose library holds `guides` guides of 50 steps, each with its first screenshot, and
+// whose first-run wizard is done.
+void prepareHome(const QString& home, int guides)
+{
+    const QString config = home + QStringLiteral("/.config/Quillora");
+    QDir().mkpath(config);
+    PreferenceStore defaults(QStringLiteral("app.quillora.mac"), config);
+    AppSettings settings(defaults);
+    settings.setHasCompletedOnboarding(true);
+    const SessionStore store(home + QStringLiteral("/.local/share/Quillora/Sessions"));
+    std::vector<QByteArray> pictures;
+    for (int variant = 0; variant < 16; ++variant)
+        pictures.push_back(bench::screenshotPNG(variant));
+    for (int i = 0; i < guides; ++i) {
+        CaptureSession session = bench::typicalSession(50);
+        session.name = QStringLiteral("Publish release note %1").arg(i);
+        session.createdAt = session.createdAt.addSecs(i);
+        session.tags = {QStringLiteral("docs"), QStringLiteral("team %1").arg(i % 20)};
+        store.create(session);
+        QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps.front().screenshotFile);
+        const QByteArray& png = pictures[std::size_t(i) % pictures.size()];
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
+            qFatal("cannot write the library's screenshots");
+    }
+}
+
+// The processor time of every thread of the process so far, in milliseconds.
+double processorMilliseconds(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
+}
+
+// Waits until the process has used less than 2 ms of processor time in 300 ms; false after a
+// minute.
+bool waitForRest(qint64 pid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    double before = processorMilliseconds(pid);
+    while (waited.elapsed() < 60000) {
+        test::pause(300ms);
+        const double now = processorMilliseconds(pid);
+        if (now - before < 2)
+            return true;
+        before = now;
+    }
+    return false;
+}
+
+bool libraryWindowShown(qint64 pid)
+{
+    for (const WindowInfo& window : X11WindowSystem::shared().windows()) {
+        if (window.processID == pid && window.title == QLatin1String("Quillora") && window.isOnScreen)
+            return true;
+    }
+    return false;
+}
+
+bool firstCardShown()
+{
+    for (const test::AccessibleElement& element : test::showingElements(program, ATSPI_ROLE_PUSH_BUTTON)) {
+        if (element.name.startsWith(QStringLiteral("Publish release note")))
+            return true;
+    }
+    return false;
+}
+
+struct Run {
+    double windowMs = 0;
+    double cardsMs = 0;
+    double windowMB = 0;
+    double restMB = 0;
+    double startCpuMs = 0;
+    double keystrokeCpuMs = 0;
+};
+
+double megabytes(std::optional<qint64> bytes)
+{
+    return bytes ? double(*bytes) / (1024 * 1024) : -1;
+}
+
+std::optional<Run> runOnce(const QString& home, bool hasGuides)
+{
+    Run run;
+    QElapsedTimer clock;
+    clock.start();
+    test::RunningProgram running(home, home + QStringLiteral("/../quillora.log"));
+    const qint64 pid = running.processID();
+    if (!test::waitUntil([&] { return libraryWindowShown(pid); }, 60s)) {
+        std::fprintf(stderr, "the library window never showed:\n%s\n", running.errorOutputTail().toUtf8().constData());
+        return std::nullopt;
+    }
+    run.windowMs = double(clock.nsecsElapsed()) / 1e6;
+    run.windowMB = megabytes(running.residentBytes());
+    if (hasGuides) {
+        if (!test::waitUntil([&] { return firstCardShown(); }, 120s)) {
+            std::fprintf(stderr, "no card showed\n");
+            return std::nullopt;
+        }
+        run.cardsMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    if (!waitForRest(pid))
+        std::fprintf(stderr, "the program did not come to rest within a minute\n");
+    run.startCpuMs = processorMilliseconds(pid);
+    run.restMB = megabytes(running.residentBytes());
+
+    if (hasGuides) {
+        std::optional<QRectF> search;
+        test::waitUntil(
+            [&] {
+                search = test::accessibleBounds(program, ATSPI_ROLE_TEXT, QStringLiteral("Search guides, tags, steps"));
+                return search.has_value();
+            },
+            30s);
+        if (!search) {
+            std::fprintf(stderr, "no search field\n");
+            return std::nullopt;
+        }
+        test::SyntheticInput input;
+        input.click(search->center());
+        waitForRest(pid);
+        const QString text = QStringLiteral("note 99");
+        double spent = 0;
+        for (const QChar character : text) {
+            const double before = processorMilliseconds(pid);
+            input.type(QString(character));
+            waitForRest(pid);
+            spent += processorMilliseconds(pid) - before;
+        }
+        run.keystrokeCpuMs = spent / double(text.size());
+    }
+    running.endInOrder(30s);
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void report(const char* name, const std::vector<Run>& runs)
+{
+    auto column = [&](double Run::*field) {
+        std::vector<double> values;
+        for (const Run& run : runs)
+            values.push_back(run.*field);
+        return median(values);
+    };
+    std::printf("%-24s window %7.0f ms  cards %7.0f ms  RSS at window %6.0f MB  at rest %6.0f MB  "
+                "CPU to rest %7.0f ms  CPU per keystroke %6.1f ms  (median of %zu)\n",
+                name, column(&Run::windowMs), column(&Run::cardsMs), column(&Run::windowMB), column(&Run::restMB),
+                column(&Run::startCpuMs), column(&Run::keystrokeCpuMs), runs.size());
+    for (const Run& run : runs)
+        std::printf("  run: window %.0f ms, cards %.0f ms, %.0f MB, %.0f MB, CPU %.0f ms, keystroke %.1f ms\n",
+                    run.windowMs, run.cardsMs, run.windowMB, run.restMB, run.startCpuMs, run.keystrokeCpuMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString unavailable = test::desktopUnavailableReason(true);
+    if (!unavailable.isEmpty()) {
+        std::fprintf(stderr, "%s\n", unavailable.toUtf8().constData());
+        return 2;
+    }
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    for (const int guides : {0, 1000}) {
+        QTemporaryDir folder;
+        const QString home = folder.filePath(QStringLiteral("home"));
+        prepareHome(home, guides);
+        std::vector<Run> results;
+        for (int i = 0; i < runs; ++i) {
+            if (const std::optional<Run> run = runOnce(home, guides > 0))
+                results.push_back(*run);
+        }
+        report(guides ? "1,000 guides x 50 steps" : "empty library", results);
+    }
+    return 0;
+}
