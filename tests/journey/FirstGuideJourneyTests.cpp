@@ -4,6 +4,7 @@
 #include "DesktopTestSupport.h"
 #include "HeadlessServices.h"
 #include "JourneyChecks.h"
+#include "ProgramDriver.h"
 #include "PDFReadBack.h"
 #include "RunningProgram.h"
 #include "SessionStore.h"
@@ -27,7 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto shownTimeout = 60s;
 const QString program = QStringLiteral("quillora");
 const QString exampleName = QStringLiteral("Example: Create a new project");
 const QString factoryName = QStringLiteral("gtk3-widget-factory");
@@ -54,6 +54,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents")));
         ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Downloads")));
         test::installFolderViewer(home, shownFolders());
+        driver.emplace(input, sessionsFolder());
     }
 
     void TearDown() override
@@ -69,171 +70,6 @@ protected:
         ASSERT_TRUE(running->isRunning());
     }
 
-    // The first showing element of the program that matches and stays where it is; it fails the
-    // test when none shows in time.
-    std::optional<test::AccessibleElement> waitFor(int role,
-                                                   const std::function<bool(const test::AccessibleElement&)>& matches,
-                                                   const QString& what,
-                                                   std::chrono::milliseconds timeout = shownTimeout)
-    {
-        std::optional<test::AccessibleElement> found;
-        std::optional<QRectF> previous;
-        const bool settled = test::waitUntil(
-            [&] {
-                found.reset();
-                for (const test::AccessibleElement& element : test::showingElements(program, role)) {
-                    if (element.bounds && matches(element)) {
-                        found = element;
-                        break;
-                    }
-                }
-                const std::optional<QRectF> bounds = found ? found->bounds : std::nullopt;
-                return bounds && std::exchange(previous, bounds) == bounds;
-            },
-            timeout);
-        EXPECT_TRUE(settled) << what.toStdString() << " never showed";
-        return settled ? found : std::nullopt;
-    }
-
-    std::optional<test::AccessibleElement> waitFor(int role, const QString& name,
-                                                   std::chrono::milliseconds timeout = shownTimeout)
-    {
-        return waitFor(
-            role, [&](const test::AccessibleElement& element) { return element.name == name; }, name, timeout);
-    }
-
-    bool isShowing(int role, const QString& name)
-    {
-        const std::vector<test::AccessibleElement> elements = test::showingElements(program, role);
-        return std::any_of(elements.begin(), elements.end(),
-                           [&](const test::AccessibleElement& element) { return element.name == name; });
-    }
-
-    bool waitUntilGone(int role, const QString& name, std::chrono::milliseconds timeout = shownTimeout)
-    {
-        return test::waitUntil([&] { return !isShowing(role, name); }, timeout);
-    }
-
-    static QPointF centre(const QRectF& bounds)
-    {
-        return QPointF(qRound(bounds.center().x()), qRound(bounds.center().y()));
-    }
-
-    void press(int role, const QString& name)
-    {
-        const std::optional<test::AccessibleElement> element = waitFor(role, name);
-        ASSERT_TRUE(element) << name.toStdString();
-        input.click(centre(*element->bounds));
-    }
-
-    // The first start shows the wizard; its pages are read through and it is finished, which shows
-    // the empty library.
-    void finishOnboarding()
-    {
-        const QStringList pageTitles{QStringLiteral("Guides that write themselves"),
-                                     QStringLiteral("Capture as you work"), QStringLiteral("Edit, redact and export"),
-                                     QStringLiteral("What Quillora needs"),
-                                     QStringLiteral("How do you want to capture?")};
-        for (qsizetype page = 0; page + 1 < pageTitles.size(); ++page) {
-            ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, pageTitles[page])) << "page " << page + 1;
-            ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Next")));
-        }
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, pageTitles.back()));
-        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Start Using Quillora")));
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, QStringLiteral("No guides yet")));
-        EXPECT_TRUE(waitUntilGone(ATSPI_ROLE_LABEL, pageTitles.back())) << "the wizard closed";
-    }
-
-    // Starts a capture of another program's window from the library's capture sheet, the window
-    // chosen by the start of its row's name, and waits until it runs (its draft is on disk).
-    void startCaptureOfWindow(const QString& row)
-    {
-        const std::optional<test::AccessibleElement> newCapture = waitFor(
-            ATSPI_ROLE_PUSH_BUTTON,
-            [](const test::AccessibleElement& element) {
-                return element.name == QStringLiteral("New Capture") && !element.description.isEmpty();
-            },
-            QStringLiteral("New Capture"));
-        ASSERT_TRUE(newCapture);
-        input.click(centre(*newCapture->bounds));
-        const std::optional<test::AccessibleElement> window = waitFor(
-            ATSPI_ROLE_PUSH_BUTTON,
-            [&](const test::AccessibleElement& element) { return element.name.startsWith(row); }, row);
-        ASSERT_TRUE(window);
-        input.click(centre(*window->bounds));
-        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Start Capture")));
-        // After the countdown: the movie runs, and input is listened to from then on.
-        ASSERT_TRUE(test::waitUntil(
-            [&] {
-                const std::optional<CaptureSession> draft = storedGuide();
-                return draft && draft->recordingFile;
-            },
-            shownTimeout))
-            << "the capture never started";
-    }
-
-    // A window's size and place, for the reasons of a failure.
-    static QString placement(const QRectF& frame)
-    {
-        return QStringLiteral("%1×%2 at %3,%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
-    }
-
-    // Runs xdotool, which types any text and holds keys as long as asked.
-    static void xdotool(const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(process.waitForFinished(30000));
-        ASSERT_EQ(process.exitCode(), 0);
-    }
-
-    // Brings the window of another program with this title to the front where `inside` lies now, as
-    // a person does before working in it: a window manager that cannot minimise the library window
-    // may leave it over the chosen window. The point is read afresh each time, since the window
-    // manager may still move the window it has just placed.
-    static void bringToFront(const QString& title, const std::function<std::optional<QPointF>()>& inside)
-    {
-        const X11WindowSystem& windows = X11WindowSystem::shared();
-        QString over; // what lies there instead, for the failure's reason
-        std::optional<QElapsedTimer> sinceAsked;
-        ASSERT_TRUE(test::waitUntil(
-            [&] {
-                const std::optional<QPointF> point = inside();
-                if (!point) {
-                    over = QStringLiteral("no point of it");
-                    return false;
-                }
-                const auto hit = windows.windowAt(*point);
-                if (hit && hit->window.title == title)
-                    return true;
-                over = hit ? QStringLiteral("%1 (window %2 of process %3, %4%5)")
-                                 .arg(hit->window.title)
-                                 .arg(hit->window.id)
-                                 .arg(hit->window.processID)
-                                 .arg(placement(hit->window.frame))
-                                 .arg(hit->isPopup ? QStringLiteral(", a popup") : QString())
-                           : QStringLiteral("nothing");
-                over += QStringLiteral(" at %1,%2").arg(point->x()).arg(point->y());
-                if (sinceAsked && sinceAsked->elapsed() < 500)
-                    return false; // give the window manager time to answer
-                sinceAsked.emplace().start();
-                for (const WindowInfo& window : windows.windows()) {
-                    if (window.title == title) {
-                        // Raised as well as activated: a window manager may activate a window without
-                        // raising it.
-                        over += QStringLiteral("; %1 is %2").arg(title, placement(window.frame));
-                        const QString id = QString::number(window.id);
-                        QProcess::execute(QStringLiteral("xdotool"),
-                                          {QStringLiteral("windowraise"), id, QStringLiteral("windowactivate"), id});
-                        break;
-                    }
-                }
-                return false;
-            },
-            20s))
-            << title.toStdString() << " never came to the front: " << over.toStdString() << " lies there";
-    }
-
     // Starts gtk3-widget-factory and a capture of its window from the library, with its window in
     // front.
     void startCaptureOfTheFactory(test::ServiceProcess& factory)
@@ -245,34 +81,21 @@ protected:
                 = test::accessibleBounds(factoryName, ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton"));
             return bounds ? std::optional(bounds->center()) : std::nullopt;
         };
-        ASSERT_TRUE(test::waitUntil([&] { return checkBox().has_value(); }, shownTimeout));
-        ASSERT_NO_FATAL_FAILURE(startCaptureOfWindow(QStringLiteral("Gtk3-widget-factory, ")));
-        ASSERT_NO_FATAL_FAILURE(bringToFront(factoryName, checkBox));
-    }
-
-    // The capture hot key, which starts and finishes a capture: Super+Alt+5.
-    static void pressCaptureHotKey()
-    {
-        xdotool({QStringLiteral("keydown"), QStringLiteral("super+alt+5"), QStringLiteral("sleep"), QStringLiteral("0.2"),
-                 QStringLiteral("keyup"), QStringLiteral("super+alt+5")});
+        ASSERT_TRUE(test::waitUntil([&] { return checkBox().has_value(); }, test::ProgramDriver::shownTimeout));
+        ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QStringLiteral("Gtk3-widget-factory, ")));
+        ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(factoryName, checkBox));
     }
 
     // Finishes the capture with its hot key: whether its guide is then stored as finished in time.
     bool finishCaptureByHotKey(std::chrono::milliseconds timeout)
     {
-        pressCaptureHotKey();
+        test::ProgramDriver::pressCaptureHotKey();
         return !HasFatalFailure() && test::waitUntil(
                                          [&] {
                                              const std::optional<CaptureSession> guide = storedGuide();
                                              return guide && guide->isFinished;
                                          },
                                          timeout);
-    }
-
-    // Types text into the focused control as a keyboard does.
-    static void type(const QString& text)
-    {
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
     }
 
     // Waits for a file to appear and stop growing.
@@ -290,7 +113,7 @@ protected:
     // The one guide of the library, as stored.
     std::optional<CaptureSession> storedGuide() const
     {
-        const std::vector<CaptureSession> sessions = SessionStore(sessionsFolder()).loadAll();
+        const std::vector<CaptureSession> sessions = driver->storedGuides();
         return sessions.size() == 1 ? std::optional(sessions.front()) : std::nullopt;
     }
 
@@ -314,7 +137,7 @@ protected:
     QPointF onCanvas(double x, double y)
     {
         const std::optional<test::AccessibleElement> canvas
-            = waitFor(ATSPI_ROLE_FILLER, QStringLiteral("Step picture"));
+            = driver->waitFor(ATSPI_ROLE_FILLER, QStringLiteral("Step picture"));
         if (!canvas)
             return {};
         const QRectF bounds = *canvas->bounds;
@@ -323,8 +146,8 @@ protected:
 
     void drawWith(const QString& tool, QPointF from, QPointF to)
     {
-        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_CHECK_BOX, tool));
-        ASSERT_TRUE(waitFor(
+        ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_CHECK_BOX, tool));
+        ASSERT_TRUE(driver->waitFor(
             ATSPI_ROLE_CHECK_BOX,
             [&](const test::AccessibleElement& element) { return element.name == tool && element.checked; }, tool));
         input.drag(from, to);
@@ -334,9 +157,9 @@ protected:
     // redaction taken back and made again.
     void editFirstStep(CanvasSpan redaction)
     {
-        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_TEXT, QStringLiteral("Title")));
+        ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_TEXT, QStringLiteral("Title")));
         input.tap(XK_a, {XK_Control_L});
-        ASSERT_NO_FATAL_FAILURE(type(renamedTitle));
+        ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::type(renamedTitle));
         input.tap(XK_Tab);
         ASSERT_TRUE(waitForStep(1, renamedTitle));
 
@@ -346,9 +169,9 @@ protected:
                                          onCanvas(redaction.to.x(), redaction.to.y())));
         ASSERT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle, AnnotationKind::redaction}));
 
-        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Undo")));
+        ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Undo")));
         EXPECT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle})) << "undo takes the redaction back";
-        ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Redo")));
+        ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Redo")));
         ASSERT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle, AnnotationKind::redaction}))
             << "redo makes it again";
         const std::optional<CaptureSession> guide = storedGuide();
@@ -378,37 +201,37 @@ protected:
         for (const auto& [format, extension] :
              {std::pair{"PDF", "pdf"}, std::pair{"Markdown", "md"}, std::pair{"HTML", "html"}}) {
             SCOPED_TRACE(format);
-            const std::optional<test::AccessibleElement> toolbarExport = waitFor(
+            const std::optional<test::AccessibleElement> toolbarExport = driver->waitFor(
                 ATSPI_ROLE_PUSH_BUTTON,
                 [](const test::AccessibleElement& element) {
                     return element.name == QStringLiteral("Export") && !element.description.isEmpty();
                 },
                 QStringLiteral("the toolbar's Export"));
             ASSERT_TRUE(toolbarExport);
-            input.click(centre(*toolbarExport->bounds));
-            ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_CHECK_BOX, QString::fromLatin1(format)));
-            ASSERT_TRUE(waitFor(
+            input.click(test::ProgramDriver::centre(*toolbarExport->bounds));
+            ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_CHECK_BOX, QString::fromLatin1(format)));
+            ASSERT_TRUE(driver->waitFor(
                 ATSPI_ROLE_CHECK_BOX,
                 [&](const test::AccessibleElement& element) {
                     return element.name == QString::fromLatin1(format) && element.checked;
                 },
                 QString::fromLatin1(format)));
             // The sheet's own Export, which the sheet's new height may have moved.
-            const std::optional<test::AccessibleElement> sheetExport = waitFor(
+            const std::optional<test::AccessibleElement> sheetExport = driver->waitFor(
                 ATSPI_ROLE_PUSH_BUTTON,
                 [](const test::AccessibleElement& element) {
                     return element.name == QStringLiteral("Export") && element.description.isEmpty();
                 },
                 QStringLiteral("the sheet's Export"));
             ASSERT_TRUE(sheetExport);
-            input.click(centre(*sheetExport->bounds));
-            ASSERT_TRUE(waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export as ") + QString::fromLatin1(format)));
-            ASSERT_TRUE(waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
+            input.click(test::ProgramDriver::centre(*sheetExport->bounds));
+            ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export as ") + QString::fromLatin1(format)));
+            ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
             input.tap(XK_Return);
-            ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"), 120s));
+            ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"), 120s));
             ASSERT_TRUE(waitForDocument(extension));
-            ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Done")));
-            ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete")));
+            ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Done")));
+            ASSERT_TRUE(driver->waitUntilGone(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete")));
         }
     }
 
@@ -416,7 +239,7 @@ protected:
     std::optional<test::AccessibleElement> waitForStep(std::size_t number, const QString& title)
     {
         const QString name = QString::number(number) + QStringLiteral(", ") + title;
-        return waitFor(
+        return driver->waitFor(
             ATSPI_ROLE_LIST_ITEM,
             [&](const test::AccessibleElement& element) {
                 return element.name == name || element.name.startsWith(name + QStringLiteral(", "));
@@ -426,7 +249,7 @@ protected:
 
     std::optional<test::AccessibleElement> waitForCard()
     {
-        return waitFor(
+        return driver->waitFor(
             ATSPI_ROLE_LIST_ITEM,
             [&](const test::AccessibleElement& element) {
                 return element.name.startsWith(guideName + QStringLiteral(", "));
@@ -438,13 +261,13 @@ protected:
     void closeAndReopen()
     {
         ASSERT_TRUE(running->closeWindow(guideName));
-        ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, guideName));
+        ASSERT_TRUE(driver->waitUntilGone(ATSPI_ROLE_FRAME, guideName));
         const std::optional<test::AccessibleElement> card = waitForCard();
         ASSERT_TRUE(card);
-        input.doubleClick(centre(*card->bounds));
+        input.doubleClick(test::ProgramDriver::centre(*card->bounds));
         ASSERT_TRUE(waitForStep(1, renamedTitle));
         ASSERT_TRUE(running->closeWindow(guideName));
-        ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, guideName));
+        ASSERT_TRUE(driver->waitUntilGone(ATSPI_ROLE_FRAME, guideName));
     }
 
     // Chooses an entry of the guide's menu in the library with the keyboard (menus are not in the
@@ -453,7 +276,7 @@ protected:
     {
         const std::optional<test::AccessibleElement> card = waitForCard();
         ASSERT_TRUE(card);
-        const QPointF pointer = centre(*card->bounds);
+        const QPointF pointer = test::ProgramDriver::centre(*card->bounds);
         input.click(pointer, 3);
         // The menu takes the keyboard once it shows: a popup of the program's beside the pointer, on
         // whichever side has room.
@@ -477,8 +300,8 @@ protected:
     void exportPackageAndDelete()
     {
         ASSERT_NO_FATAL_FAILURE(chooseFromCardMenu({XK_Down, XK_Down, XK_Down, XK_Down, XK_Down}));
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export Project")));
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export Project")));
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
         input.tap(XK_Return);
         ASSERT_TRUE(waitForDocument("quillora"));
         EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(shownFolders()); }, 30s))
@@ -486,7 +309,7 @@ protected:
 
         // Delete is the menu's last entry.
         ASSERT_NO_FATAL_FAILURE(chooseFromCardMenu({XK_Up}));
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_LABEL, QStringLiteral("No guides yet")));
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_LABEL, QStringLiteral("No guides yet")));
         EXPECT_TRUE(QDir(sessionsFolder()).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot));
     }
 
@@ -501,23 +324,23 @@ protected:
     void importPackageFromTheMenu()
     {
         input.tap(XK_o, {XK_Control_L, XK_Shift_L});
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Import Project")));
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Import Project")));
         // The dialog starts in its file name field.
-        ASSERT_NO_FATAL_FAILURE(type(document("quillora")));
+        ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::type(document("quillora")));
         input.tap(XK_Return);
     }
 
     // The imported guide is back in the library with its steps and marks, and opens in its editor.
     void checkImported(std::size_t stepCount)
     {
-        ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, guideName));
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, guideName));
         ASSERT_TRUE(waitForStep(1, renamedTitle));
         const std::optional<CaptureSession> imported = storedGuide();
         ASSERT_TRUE(imported);
         EXPECT_EQ(imported->steps.size(), stepCount);
         EXPECT_TRUE(firstStepHoldsMarks({AnnotationKind::rectangle, AnnotationKind::redaction}));
         ASSERT_TRUE(running->closeWindow(guideName));
-        ASSERT_TRUE(waitUntilGone(ATSPI_ROLE_FRAME, guideName));
+        ASSERT_TRUE(driver->waitUntilGone(ATSPI_ROLE_FRAME, guideName));
         EXPECT_TRUE(waitForCard()) << "the library shows it again";
     }
 
@@ -563,6 +386,7 @@ protected:
     QString guideName; // the window title and card name of the journey's guide
     std::unique_ptr<test::RunningProgram> running;
     test::SyntheticInput input;
+    std::optional<test::ProgramDriver> driver;
 };
 
 // The journey of a new user's first guide: onboarding, the empty library, a capture started from
@@ -580,8 +404,8 @@ TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
     QElapsedTimer journey;
     journey.start();
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(finishOnboarding());
-    EXPECT_TRUE(isShowing(ATSPI_ROLE_LABEL, QStringLiteral("0 guides")));
+    ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
+    EXPECT_TRUE(driver->isShowing(ATSPI_ROLE_LABEL, QStringLiteral("0 guides")));
     EXPECT_TRUE(QDir(sessionsFolder()).isEmpty());
     test::ServiceProcess factory;
     ASSERT_NO_FATAL_FAILURE(startCaptureOfTheFactory(factory));
@@ -648,7 +472,7 @@ TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
     const std::optional<CaptureSession> guide = storedGuide();
     ASSERT_TRUE(guide);
     guideName = guide->name;
-    ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, guideName)) << "the editor opens";
+    ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, guideName)) << "the editor opens";
     QStringList titles;
     for (const CaptureStep& step : guide->steps)
         titles.append(step.title);
@@ -669,7 +493,7 @@ TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
             }
             return true;
         },
-        shownTimeout);
+        test::ProgramDriver::shownTimeout);
     EXPECT_TRUE(listed) << rows.join(u'|').toStdString();
     const std::optional<QString> movie = SessionStore(sessionsFolder()).recordingURL(*guide);
     ASSERT_TRUE(movie);
@@ -729,10 +553,10 @@ TEST_F(FirstGuideJourney, TheExampleGuideIsRedactedExactlyAndComesBackFromTheFil
 {
     guideName = exampleName;
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(finishOnboarding());
+    ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
 
-    ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Open the Example")));
-    ASSERT_TRUE(waitFor(ATSPI_ROLE_FRAME, exampleName));
+    ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Open the Example")));
+    ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, exampleName));
     const std::optional<CaptureSession> opened = storedGuide();
     ASSERT_TRUE(opened);
     ASSERT_EQ(opened->steps.size(), 3u);
@@ -775,7 +599,7 @@ TEST_F(FirstGuideJourney, DISABLED_ALongCaptureKeepsTheProgramsMemoryFlat)
     running = std::make_unique<test::RunningProgram>(home, folder.filePath(QStringLiteral("quillora.log")),
                                                      QStringList(), test::RunningProgram::HeapProbe::on);
     ASSERT_TRUE(running->isRunning());
-    ASSERT_NO_FATAL_FAILURE(finishOnboarding());
+    ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
     test::ServiceProcess factory;
     ASSERT_NO_FATAL_FAILURE(startCaptureOfTheFactory(factory));
 
@@ -811,7 +635,7 @@ TEST_F(FirstGuideJourney, DISABLED_ALongCaptureKeepsTheProgramsMemoryFlat)
         }
         const auto& [role, name] = controls[action % controls.size()];
         if (const std::optional<QRectF> bounds = test::accessibleBounds(factoryName, role, name)) {
-            input.click(centre(*bounds));
+            input.click(test::ProgramDriver::centre(*bounds));
             ++clicks;
         }
         test::pause(2s);

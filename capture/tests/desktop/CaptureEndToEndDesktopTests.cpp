@@ -122,34 +122,7 @@ private:
     QStringList m_lines;
 };
 
-// A program nobody here wrote, in a session of its own so that it ends with everything it started.
-class OutsideApplication {
-public:
-    OutsideApplication(const QString& program, const QStringList& arguments)
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.setChildProcessModifier([] { ::setsid(); });
-        m_process.start();
-        m_process.waitForStarted(10000);
-    }
-
-    ~OutsideApplication()
-    {
-        const qint64 pid = m_process.processId();
-        if (pid <= 0)
-            return;
-        ::kill(-pid_t(pid), SIGTERM);
-        if (!m_process.waitForFinished(5000))
-            ::kill(-pid_t(pid), SIGKILL);
-        m_process.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_process;
-};
+using test::OutsideApplication;
 
 // One action of a table, and the step it must make.
 struct Action {

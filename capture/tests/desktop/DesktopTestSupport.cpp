@@ -5,6 +5,7 @@
 #include "linux/X11WindowSystem.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -14,7 +15,10 @@
 #include <atspi/atspi.h>
 
 #include <climits>
+#include <csignal>
 #include <functional>
+
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // libatspi keeps a few strings of the messages it dispatches while it waits for an answer (programs
@@ -81,10 +85,11 @@ std::optional<QRectF> screenExtents(AtspiAccessible* accessible)
 
 namespace {
 
-// Visits the showing elements of the applications whose accessible name contains `application`,
-// breadth first, until the visitor answers true; the children of an element it answered true for
-// are left out.
-void visitShowing(const QString& application, const std::function<bool(AtspiAccessible*, AtspiRole)>& visitor)
+// Visits the showing elements of the applications whose accessible name contains `application`
+// (only in their windows named `window`, when one is named), breadth first, until the visitor
+// answers true; the children of an element it answered true for are left out.
+void visitShowing(const QString& application, const std::function<bool(AtspiAccessible*, AtspiRole)>& visitor,
+                  const QString& window = {})
 {
     // Every reference taken is kept here and released at the end.
     std::vector<AtspiAccessible*> queue;
@@ -118,7 +123,10 @@ void visitShowing(const QString& application, const std::function<bool(AtspiAcce
         }
         const gint count = atspi_accessible_get_child_count(current, nullptr);
         for (gint i = 0; i < count && count < 2000; ++i) {
-            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(current, i, nullptr))
+            AtspiAccessible* child = atspi_accessible_get_child_at_index(current, i, nullptr);
+            if (child && isApplication && !window.isEmpty() && accessibleName(child) != window)
+                g_object_unref(child);
+            else if (child)
                 queue.push_back(child);
         }
     }
@@ -126,18 +134,38 @@ void visitShowing(const QString& application, const std::function<bool(AtspiAcce
         g_object_unref(accessible);
 }
 
+QString placeholderOf(AtspiAccessible* accessible)
+{
+    GHashTable* attributes = atspi_accessible_get_attributes(accessible, nullptr);
+    if (!attributes)
+        return {};
+    const auto* text = static_cast<const gchar*>(g_hash_table_lookup(attributes, "placeholder-text"));
+    const QString result = QString::fromUtf8(text);
+    g_hash_table_unref(attributes);
+    return result;
+}
+
 } // namespace
+
+std::optional<QRectF> locate(const Wanted& wanted)
+{
+    std::optional<QRectF> found;
+    visitShowing(
+        wanted.application,
+        [&](AtspiAccessible* current, AtspiRole role) {
+            if (int(role) != wanted.role || accessibleName(current) != wanted.name
+                || (!wanted.placeholder.isEmpty() && placeholderOf(current) != wanted.placeholder))
+                return false;
+            found = screenExtents(current);
+            return found.has_value();
+        },
+        wanted.window);
+    return found;
+}
 
 std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole, const QString& name)
 {
-    std::optional<QRectF> found;
-    visitShowing(application, [&](AtspiAccessible* current, AtspiRole role) {
-        if (int(role) != atspiRole || accessibleName(current) != name)
-            return false;
-        found = screenExtents(current);
-        return found.has_value();
-    });
-    return found;
+    return locate({application, atspiRole, name});
 }
 
 std::vector<AccessibleElement> showingElements(const QString& application, int atspiRole)
@@ -152,11 +180,68 @@ std::vector<AccessibleElement> showingElements(const QString& application, int a
                             .description = QString::fromUtf8(description),
                             .bounds = screenExtents(current),
                             .checked = hasState(current, ATSPI_STATE_CHECKED),
-                            .focused = hasState(current, ATSPI_STATE_FOCUSED)});
+                            .focused = hasState(current, ATSPI_STATE_FOCUSED),
+                            .enabled = hasState(current, ATSPI_STATE_ENABLED)});
         g_free(description);
         return false;
     });
     return elements;
+}
+
+QStringList firefoxArguments(const QString& profile, const QString& page)
+{
+    QFile prefs(profile + QStringLiteral("/user.js"));
+    EXPECT_TRUE(prefs.open(QIODevice::WriteOnly)) << profile.toStdString();
+    prefs.write("user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+                "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+                "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+                "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
+                "user_pref(\"app.update.auto\", false);\n"
+                "user_pref(\"network.captive-portal-service.enabled\", false);\n"
+                "user_pref(\"network.connectivity-service.enabled\", false);\n"
+                "user_pref(\"browser.safebrowsing.update.enabled\", false);\n"
+                "user_pref(\"extensions.update.enabled\", false);\n"
+                "user_pref(\"browser.tabs.warnOnClose\", false);\n");
+    return {QStringLiteral("--no-remote"), QStringLiteral("--new-instance"), QStringLiteral("--profile"), profile,
+            QStringLiteral("-width"), QStringLiteral("1000"), QStringLiteral("-height"), QStringLiteral("800"), page};
+}
+
+QStringList chromiumArguments(const QString& profile, const QString& page)
+{
+    // Its own password store, so that it asks no keyring for one.
+    return {QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+            QStringLiteral("--no-default-browser-check"), QStringLiteral("--disable-background-networking"),
+            QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+            QStringLiteral("--password-store=basic"), QStringLiteral("--force-renderer-accessibility"),
+            QStringLiteral("--window-size=1000,800"), QStringLiteral("--user-data-dir=") + profile, page};
+}
+
+OutsideApplication::OutsideApplication(const QString& program, const QStringList& arguments,
+                                       const QProcessEnvironment& environment)
+{
+    m_process.setProgram(program);
+    m_process.setArguments(arguments);
+    m_process.setProcessEnvironment(environment);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.setChildProcessModifier([] { ::setsid(); });
+    m_process.start();
+    m_process.waitForStarted(10000);
+}
+
+OutsideApplication::~OutsideApplication()
+{
+    const qint64 pid = m_process.processId();
+    if (pid <= 0)
+        return;
+    ::kill(-static_cast<pid_t>(pid), SIGTERM);
+    if (!m_process.waitForFinished(5000)) {
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        m_process.waitForFinished(5000);
+    }
+    // Helpers that outlived the leader still belong to its session's group.
+    ::kill(-static_cast<pid_t>(pid), SIGKILL);
 }
 
 QString desktopUnavailableReason(bool needsWindowManager)
@@ -296,6 +381,14 @@ std::optional<QRectF> FixtureApp::rectOf(const QString& objectName)
 std::optional<QRectF> FixtureApp::itemRect(int index)
 {
     return askRect("item " + QString::number(index), "item" + QString::number(index));
+}
+
+std::optional<QString> FixtureApp::textOf(const QString& objectName)
+{
+    // The answer reads "text <name> <what the field holds>".
+    const QString prefix = "text " + objectName + ' ';
+    const auto answer = ask("text " + objectName, prefix.trimmed());
+    return answer ? std::optional(answer->mid(prefix.size())) : std::nullopt;
 }
 
 bool FixtureApp::moveMainWindow(int x, int y)

@@ -41,6 +41,8 @@ public:
     // The screen rectangle of a named widget ("where") or of an open drop-down list's entry ("item").
     std::optional<QRectF> rectOf(const QString& objectName);
     std::optional<QRectF> itemRect(int index);
+    // What a named text field holds ("text").
+    std::optional<QString> textOf(const QString& objectName);
     bool moveMainWindow(int x, int y);
     // Waits for a line the application prints, such as "clicked saveButton".
     bool waitForLine(const QString& line, std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -89,6 +91,7 @@ struct AccessibleElement {
     std::optional<QRectF> bounds; // on the screen
     bool checked = false;
     bool focused = false;
+    bool enabled = true;
 };
 
 // Every showing element with that AT-SPI role of the applications whose accessible name contains
@@ -99,6 +102,38 @@ std::vector<AccessibleElement> showingElements(const QString& application, int a
 // application whose accessible name contains `application`, searched breadth first; none until it
 // is shown.
 std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole, const QString& name);
+
+// An element to find on the accessibility bus by its role and name.
+struct Wanted {
+    QString application; // part of the application's accessible name
+    int role = 0;        // AtspiRole
+    QString name;
+    QString placeholder = {};
+    // The name of the window to look in, when another window has such an element too.
+    QString window = {};
+};
+// accessibleBounds() with the placeholder and the window, when given, matching too.
+std::optional<QRectF> locate(const Wanted& wanted);
+
+// The arguments that start a browser on `page` (a URL) in a window of 1000 by 800 points, with a
+// fresh profile in the folder `profile` that asks nothing at start and reaches for no network.
+// Firefox ESR's preferences are written into the folder.
+QStringList firefoxArguments(const QString& profile, const QString& page);
+QStringList chromiumArguments(const QString& profile, const QString& page);
+
+// A program started in a session of its own, so that it and every process it starts (browsers start
+// many) end together when this object goes.
+class OutsideApplication {
+public:
+    OutsideApplication(const QString& program, const QStringList& arguments,
+                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    ~OutsideApplication();
+    OutsideApplication(const OutsideApplication&) = delete;
+    OutsideApplication& operator=(const OutsideApplication&) = delete;
+
+private:
+    QProcess m_process;
+};
 
 // Tests on the fixture application: skipped with the reason when the desktop cannot serve them.
 class FixtureAppTest : public ::testing::Test {

@@ -22,9 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <utility>
-#include <unistd.h>
 
 namespace qv {
 namespace {
@@ -34,134 +32,9 @@ using namespace std::chrono_literals;
 constexpr auto startTimeout = 60s;
 constexpr auto findTimeout = 15s;
 
-// A program started in a session of its own, so that it and every process it starts (browsers
-// start many) end together.
-class OutsideApplication {
-public:
-    OutsideApplication(const QString& program, const QStringList& arguments,
-                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.setChildProcessModifier([] { ::setsid(); });
-        m_process.start();
-        m_process.waitForStarted(10000);
-    }
-
-    ~OutsideApplication()
-    {
-        const qint64 pid = m_process.processId();
-        if (pid <= 0)
-            return;
-        ::kill(-static_cast<pid_t>(pid), SIGTERM);
-        if (!m_process.waitForFinished(5000)) {
-            ::kill(-static_cast<pid_t>(pid), SIGKILL);
-            m_process.waitForFinished(5000);
-        }
-        // Helpers that outlived the leader still belong to its session's group.
-        ::kill(-static_cast<pid_t>(pid), SIGKILL);
-    }
-
-private:
-    QProcess m_process;
-};
-
-// An element found on the accessibility bus by its role and name.
-struct Wanted {
-    QString application; // part of the application's accessible name
-    AtspiRole role;
-    QString name;
-    QString placeholder = {};
-    // The name of the window to look in, when another window has such an element too.
-    QString window = {};
-};
-
-QString placeholderOf(AtspiAccessible* accessible)
-{
-    GHashTable* attributes = atspi_accessible_get_attributes(accessible, nullptr);
-    if (!attributes)
-        return {};
-    const auto* text = static_cast<const gchar*>(g_hash_table_lookup(attributes, "placeholder-text"));
-    const QString result = QString::fromUtf8(text);
-    g_hash_table_unref(attributes);
-    return result;
-}
-
-QString nameOf(AtspiAccessible* accessible)
-{
-    gchar* name = atspi_accessible_get_name(accessible, nullptr);
-    const QString result = QString::fromUtf8(name);
-    g_free(name);
-    return result;
-}
-
-std::optional<QRectF> visibleExtents(AtspiAccessible* accessible)
-{
-    AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
-    if (!component)
-        return std::nullopt;
-    AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
-    g_object_unref(component);
-    std::optional<QRectF> result;
-    if (rect && rect->width > 0 && rect->height > 0 && rect->x >= 0 && rect->y >= 0)
-        result = QRectF(rect->x, rect->y, rect->width, rect->height);
-    g_free(rect);
-    return result;
-}
-
-// The bounds of the first shown element that matches, searched breadth first.
-std::optional<QRectF> locate(const Wanted& wanted)
-{
-    AtspiAccessible* desktop = atspi_get_desktop(0);
-    std::vector<AtspiAccessible*> pending;
-    const gint applications = atspi_accessible_get_child_count(desktop, nullptr);
-    for (gint i = 0; i < applications; ++i) {
-        AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
-        if (application && nameOf(application).contains(wanted.application, Qt::CaseInsensitive))
-            pending.push_back(application);
-        else if (application)
-            g_object_unref(application);
-    }
-    g_object_unref(desktop);
-    std::optional<QRectF> found;
-    for (std::size_t next = 0; next < pending.size() && next < 20000; ++next) {
-        AtspiAccessible* current = pending[next];
-        if (found)
-            continue;
-        AtspiStateSet* states = atspi_accessible_get_state_set(current);
-        const bool showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
-        g_object_unref(states);
-        const bool isApplication = atspi_accessible_get_role(current, nullptr) == ATSPI_ROLE_APPLICATION;
-        if (!showing && !isApplication)
-            continue;
-        if (!wanted.window.isEmpty() && isApplication) {
-            // Only the named window of the application is searched.
-            const gint windows = atspi_accessible_get_child_count(current, nullptr);
-            for (gint i = 0; i < windows; ++i) {
-                AtspiAccessible* window = atspi_accessible_get_child_at_index(current, i, nullptr);
-                if (window && nameOf(window) == wanted.window)
-                    pending.push_back(window);
-                else if (window)
-                    g_object_unref(window);
-            }
-            continue;
-        }
-        if (atspi_accessible_get_role(current, nullptr) == wanted.role && nameOf(current) == wanted.name
-            && (wanted.placeholder.isEmpty() || placeholderOf(current) == wanted.placeholder))
-            found = visibleExtents(current);
-        const gint count = atspi_accessible_get_child_count(current, nullptr);
-        for (gint i = 0; i < count && count < 2000; ++i) {
-            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(current, i, nullptr))
-                pending.push_back(child);
-        }
-    }
-    for (AtspiAccessible* accessible : pending)
-        g_object_unref(accessible);
-    return found;
-}
+using test::locate;
+using test::OutsideApplication;
+using test::Wanted;
 
 // One action and what its step must say.
 struct Action {
@@ -407,11 +280,16 @@ std::vector<Action> webFormActions(const QString& application, const QString& wi
     };
 }
 
+QString webForm()
+{
+    return QStringLiteral("file://") + QStringLiteral(QV_WEB_FORM);
+}
+
 void OutsideApplicationDesktopTest::runWebForm(const QString& program, const QStringList& arguments,
                                                const QString& application, const QString& window,
                                                const Action& addressBar)
 {
-    OutsideApplication app(program, arguments + QStringList{QStringLiteral("file://") + QStringLiteral(QV_WEB_FORM)});
+    OutsideApplication app(program, arguments);
     waitUntilDescribed({application, ATSPI_ROLE_PUSH_BUTTON, "Sign in"}, "Sign in");
     auto actions = webFormActions(application, window);
     actions.push_back(addressBar);
@@ -494,25 +372,8 @@ TEST_F(OutsideApplicationDesktopTest, StepsOnGtkProgramsAndWebPagesAreNamedAsAUs
     {
         QTemporaryDir profile;
         ASSERT_TRUE(profile.isValid());
-        // An empty profile that asks nothing at start and reaches for no network.
-        QFile prefs(profile.filePath("user.js"));
-        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-        prefs.write("user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
-                    "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
-                    "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
-                    "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
-                    "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
-                    "user_pref(\"app.update.auto\", false);\n"
-                    "user_pref(\"network.captive-portal-service.enabled\", false);\n"
-                    "user_pref(\"network.connectivity-service.enabled\", false);\n"
-                    "user_pref(\"browser.safebrowsing.update.enabled\", false);\n"
-                    "user_pref(\"extensions.update.enabled\", false);\n"
-                    "user_pref(\"browser.tabs.warnOnClose\", false);\n");
-        prefs.close();
         const QString window = QStringLiteral("Team sign-up — Mozilla Firefox");
-        runWebForm("firefox-esr",
-                   {"--no-remote", "--new-instance", "--profile", profile.path(), "-width", "1000", "-height", "800"},
-                   "firefox", window,
+        runWebForm("firefox-esr", test::firefoxArguments(profile.path(), webForm()), "firefox", window,
                    click({"firefox", ATSPI_ROLE_COMBO_BOX, "Search or enter address"}, "AXComboBox",
                          "Search or enter address", window, "Expand “Search or enter address”"));
     }
@@ -520,13 +381,7 @@ TEST_F(OutsideApplicationDesktopTest, StepsOnGtkProgramsAndWebPagesAreNamedAsAUs
         QTemporaryDir profile;
         ASSERT_TRUE(profile.isValid());
         const QString window = QStringLiteral("Team sign-up - Chromium");
-        // Its own password store, so that it asks no keyring for one.
-        runWebForm("chromium",
-                   {"--no-sandbox", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
-                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                    "--password-store=basic", "--force-renderer-accessibility", "--window-size=1000,800",
-                    "--user-data-dir=" + profile.path()},
-                   "chromium", window,
+        runWebForm("chromium", test::chromiumArguments(profile.path(), webForm()), "chromium", window,
                    click({"chromium", ATSPI_ROLE_ENTRY, "Address and search bar"}, "AXTextField",
                          "Address and search bar", window, "Click “Address and search bar”"));
     }
