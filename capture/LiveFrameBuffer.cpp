@@ -82,9 +82,11 @@ void LiveFrameBuffer::stopStreams()
 
 void LiveFrameBuffer::receive(quint32 displayID, const QImage& picture)
 {
+    // Also while its stream starts, which may hand on its first picture at once; a stopped
+    // buffer has no displays.
     const std::lock_guard guard(m_lock);
     for (Display& display : m_displays) {
-        if (display.info.id == displayID && display.stream)
+        if (display.info.id == displayID)
             display.latest = picture; // the previous picture is released here
     }
 }

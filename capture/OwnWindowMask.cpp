@@ -1,7 +1,6 @@
 #include "OwnWindowMask.h"
 
 #include <QPainter>
-#include <QRegion>
 
 namespace qv {
 
@@ -18,38 +17,64 @@ std::vector<QRect> OwnWindowMask::shownParts(const std::vector<StackedWindow>& t
     return std::vector<QRect>(shown.begin(), shown.end());
 }
 
-void OwnWindowMask::apply(QImage& picture, const QRect& area, const std::vector<QRect>& windows,
+OwnWindowMask::Beneath OwnWindowMask::beneath(const QRect& place, const std::vector<StackedWindow>& topDown)
+{
+    Beneath windows;
+    for (const StackedWindow& window : topDown) {
+        if (!window.isOwn && window.bounds.intersects(place))
+            windows.emplace_back(window.id, window.bounds);
+    }
+    return windows;
+}
+
+void OwnWindowMask::apply(QImage& picture, const QRect& area, const std::vector<StackedWindow>& topDown,
                           const std::optional<Overlay>& overlay)
 {
-    bool painted = false;
-    for (const QRect& window : windows) {
-        const QRect covered = window.intersected(area);
-        if (covered.isEmpty())
-            continue;
-        if (!painted) {
-            picture = picture.convertToFormat(QImage::Format_RGB32);
-            painted = true;
-        }
+    QRegion covered;
+    for (const QRect& part : shownParts(topDown))
+        covered += part.intersected(area);
+
+    std::vector<Held> held;
+    if (!covered.isEmpty()) {
+        picture = picture.convertToFormat(QImage::Format_RGB32);
         QPainter painter(&picture);
-        const QRect target = covered.translated(-area.topLeft());
-        painter.fillRect(target, QColor::fromRgb(unknownPixel));
-        const QRect known = covered.intersected(m_cleanArea);
-        if (known.isEmpty() || m_clean.isNull())
-            continue;
-        painter.drawImage(known.topLeft() - area.topLeft(), m_clean, known.translated(-m_cleanArea.topLeft()));
-        const QRect underOverlay =
-            QRect(m_underOverlayAt + m_cleanArea.topLeft(), m_underOverlay.size()).intersected(known);
-        if (!underOverlay.isEmpty())
-            painter.drawImage(underOverlay.topLeft() - area.topLeft(), m_underOverlay,
-                              underOverlay.translated(-m_cleanArea.topLeft() - m_underOverlayAt));
+        const QRect cleanArea = m_clean.isNull() ? QRect() : m_cleanArea;
+        const auto paintFromClean = [&](const QRegion& region) {
+            for (const QRect& part : region) {
+                painter.drawImage(part.topLeft() - area.topLeft(), m_clean, part.translated(-m_cleanArea.topLeft()));
+                const QRect underOverlay =
+                    QRect(m_underOverlayAt + m_cleanArea.topLeft(), m_underOverlay.size()).intersected(part);
+                if (!underOverlay.isEmpty())
+                    painter.drawImage(underOverlay.topLeft() - area.topLeft(), m_underOverlay,
+                                      underOverlay.translated(-m_cleanArea.topLeft() - m_underOverlayAt));
+            }
+        };
+        for (const QRect& part : covered)
+            painter.fillRect(part.translated(-area.topLeft()), QColor::fromRgb(unknownPixel));
+        // Seen in the last picture: what lies beneath is known, as of now.
+        const QRegion seen = covered.intersected(cleanArea).subtracted(m_painted);
+        paintFromClean(seen);
+        for (const QRect& part : seen)
+            held.push_back({QRegion(part), part, beneath(part, topDown)});
+        // Hidden since: still known only while the same windows lie beneath, in the same places.
+        for (Held& earlier : m_held) {
+            const QRegion still = earlier.pixels.intersected(covered).intersected(cleanArea);
+            if (still.isEmpty() || beneath(earlier.place, topDown) != earlier.beneath)
+                continue;
+            paintFromClean(still);
+            held.push_back({still, earlier.place, std::move(earlier.beneath)});
+        }
     }
+    m_held = std::move(held);
+    m_painted = covered;
+
     m_underOverlay = QImage();
     m_cleanArea = area;
     if (overlay) {
-        const QRect covered = QRect(overlay->position, overlay->image.size()).intersected(picture.rect());
-        if (!covered.isEmpty()) {
-            m_underOverlay = picture.copy(covered);
-            m_underOverlayAt = covered.topLeft();
+        const QRect place = QRect(overlay->position, overlay->image.size()).intersected(picture.rect());
+        if (!place.isEmpty()) {
+            m_underOverlay = picture.copy(place);
+            m_underOverlayAt = place.topLeft();
             if (picture.format() != QImage::Format_RGB32)
                 picture = picture.convertToFormat(QImage::Format_RGB32);
             // Drawn before the clean picture shares the pixels, so nothing is copied.

@@ -48,6 +48,7 @@ AppDelegate::AppDelegate(Parts parts, AppSettings& settings, QObject* parent)
     , m_crashDiagnosticsCollector(m_parts.crashDiagnosticsCollector ? m_parts.crashDiagnosticsCollector() : nullptr)
     , m_aboutWindow(std::make_unique<AboutWindowController>())
     , m_updates(std::make_unique<AppUpdateController>())
+    , m_windowsAway(m_parts.windowOnScreen)
 {
 }
 

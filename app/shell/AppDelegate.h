@@ -10,6 +10,7 @@
 #include "LaunchIncidentTracker.h"
 #include "LibraryWindow.h"
 #include "OnboardingWindow.h"
+#include "OwnWindowsAway.h"
 #include "SettingsWindow.h"
 #include "common/CaptureOptions.h"
 #include "common/EditorAlert.h"
@@ -71,6 +72,9 @@ public:
         std::function<CaptureDevices()> captureDevices;
         std::function<std::unique_ptr<HotKeyGrabber>()> hotKeyGrabber;
         Scheduler* countdownClock = nullptr;
+        // Whether a window of the program still shows on the screen, for the window manager may not
+        // minimise it.
+        OwnWindowsAway::OnScreen windowOnScreen;
         // Brings the window chosen for a capture to the front.
         std::function<void(const CaptureWindowSelection&)> focusWindow;
         // Shows an application-modal alert and returns at once; `answer` gets the index of the
@@ -122,9 +126,9 @@ public:
     // program holds.
     void setHotKeysEnabled(bool enabled);
 
-    // The capture road. A start minimises the library window, brings the chosen window forward,
-    // counts down and then starts the engine; a failed start shows an alert. While a start is under
-    // way (countdown included) no second one begins.
+    // The capture road. A start puts the program's windows out of the way until the capture ends,
+    // brings the chosen window forward, counts down and then starts the engine; a failed start
+    // shows an alert. While a start is under way (countdown included) no second one begins.
     void beginCapture(CaptureMode mode, const CaptureOptions& options);
     bool isStartingCapture() const { return m_startingCapture; }
     // The countdown on screen, if any.
@@ -245,6 +249,8 @@ private:
     std::optional<QFuture<void>> m_finishCaptureTask;
     std::map<QUuid, std::unique_ptr<EditorWindow>> m_editors;
     bool m_startingCapture = false;
+    // The program's windows, put out of the way from a capture's start to its end.
+    OwnWindowsAway m_windowsAway;
     std::unique_ptr<CaptureCountdown> m_countdown;
     std::unique_ptr<HUDPanel> m_hud;
     std::unique_ptr<LiveDocumentPanel> m_liveDocumentPanel;

@@ -35,8 +35,7 @@ void AppDelegate::beginCapture(CaptureMode mode, const CaptureOptions& options)
     if (options.target == CaptureTarget::region && options.region)
         m_settings.setDefaultRegion(*options.region); // proposed for the next capture
     m_startingCapture = true;
-    if (QWidget* window = windowController().window(); window && window->isVisible())
-        window->showMinimized();
+    m_windowsAway.putAway();
     if (options.selectedWindow && m_parts.focusWindow)
         m_parts.focusWindow(*options.selectedWindow);
     if (options.countdownSeconds < 1) {
@@ -52,6 +51,8 @@ void AppDelegate::beginCapture(CaptureMode mode, const CaptureOptions& options)
 
 void AppDelegate::startCoordinator(CaptureMode mode, const CaptureOptions& options)
 {
+    // The window manager has had the countdown to minimise them.
+    m_windowsAway.withdrawThoseStillShown();
     const CaptureCoordinator::StepDefaults defaults{.isFramed = m_settings.framesByDefault(),
         .framingTightness = m_settings.framingTightness(),
         .showsClickHighlight = options.highlightClicks,
@@ -62,6 +63,7 @@ void AppDelegate::startCoordinator(CaptureMode mode, const CaptureOptions& optio
             try {
                 started.waitForFinished(); // rethrows the start's error
             } catch (const std::exception& error) {
+                m_windowsAway.bringBack();
                 presentStartFailure(error);
             }
         });
@@ -151,6 +153,7 @@ void AppDelegate::finishCapture()
         const std::optional<CaptureSession> session
             = finished.isValid() && finished.resultCount() > 0 ? finished.result() : std::nullopt;
         library().reload();
+        m_windowsAway.bringBack();
         if (session && !session->steps.empty() && m_settings.opensEditorAfterCapture())
             openEditor(*session);
         else
@@ -197,8 +200,7 @@ void AppDelegate::perform(HotKeyAction action)
             // Pressed again while counting down: the user calls the capture off.
             m_countdown.reset();
             m_startingCapture = false;
-            if (QWidget* window = windowController().window(); window && window->isMinimized())
-                windowController().show();
+            m_windowsAway.bringBack();
         } else if (coordinator().state() != CaptureCoordinator::State::idle) {
             finishCapture();
         } else {

@@ -157,7 +157,7 @@ QImage X11Grabber::grab(const QRect& area, OwnWindowMask& mask, bool withPointer
     }
     if (picture.isNull())
         return {};
-    mask.apply(picture, area, ownWindowRects(), withPointer ? pointerOverlay(area) : std::nullopt);
+    mask.apply(picture, area, stackedWindows(), withPointer ? pointerOverlay(area) : std::nullopt);
     return picture;
 }
 
@@ -168,11 +168,11 @@ std::optional<QRect> X11Grabber::windowFrame(quint32 windowID) const
     return xcb::windowBounds(m_connection, m_root, windowID, m_frameExtents);
 }
 
-// Only what shows of them: an own window under another program's window (an editor left open
-// behind the recorded application, or a library window the window manager did not minimise) is not
-// in the picture, and painting over it would hide what the user works in. Windows that may let what
-// lies beneath show through (input-only, translucent) do not count as hiding it.
-std::vector<QRect> X11Grabber::ownWindowRects() const
+// The own windows among the others, for the mask to paint over only what shows of them: an own
+// window under another program's window is not in the picture, and painting over it would hide
+// what the user works in. Windows that may let what lies beneath show through (input-only,
+// translucent) do not count as hiding it.
+std::vector<OwnWindowMask::StackedWindow> X11Grabber::stackedWindows() const
 {
     const std::vector<quint32> own = OwnWindows::ids();
     if (own.empty())
@@ -185,7 +185,8 @@ std::vector<QRect> X11Grabber::ownWindowRects() const
     std::vector<OwnWindowMask::StackedWindow> stacked;
     for (const xcb::TopLevelWindow& topLevel : xcb::viewableTopLevels(m_connection, m_root)) {
         OwnWindowMask::StackedWindow window{.bounds = topLevel.bounds,
-                                            .covers = !topLevel.isInputOnly && !topLevel.isTranslucent};
+                                            .covers = !topLevel.isInputOnly && !topLevel.isTranslucent,
+                                            .id = topLevel.id};
         if (const auto ownWindow = ownTopLevels.find(topLevel.id); ownWindow != ownTopLevels.end()) {
             window.isOwn = true;
             // Not reparented: the frame a window manager may draw around it lies outside the window.
@@ -194,7 +195,7 @@ std::vector<QRect> X11Grabber::ownWindowRects() const
         }
         stacked.push_back(window);
     }
-    return OwnWindowMask::shownParts(stacked);
+    return stacked;
 }
 
 std::optional<OwnWindowMask::Overlay> X11Grabber::pointerOverlay(const QRect& area) const

@@ -46,7 +46,8 @@ public:
 
 private:
     QImage grabOnRoot(const QRect& area);
-    std::vector<QRect> ownWindowRects() const;
+    // The top-level windows, topmost first, the own ones marked; none while the program shows none.
+    std::vector<OwnWindowMask::StackedWindow> stackedWindows() const;
     // The pointer's picture where it lies in `area`, if it does.
     std::optional<OwnWindowMask::Overlay> pointerOverlay(const QRect& area) const;
 

@@ -26,8 +26,15 @@ public:
         , m_request(request)
         , m_onFrame(std::move(onFrame))
         , m_onStop(std::move(onStop))
+        , m_area(request.area)
     {
-        m_thread = std::thread([this] { run(); });
+        // The first picture is taken before the stream is handed out, so that it shows the screen as
+        // it was when it was asked for, before whatever the caller shows next.
+        const bool ended = !takePicture();
+        m_thread = std::thread([this, ended] {
+            if (!ended)
+                run();
+        });
     }
 
     ~X11ScreenStream() override
@@ -54,10 +61,7 @@ private:
         // Thread names are cut to the 15 characters the kernel keeps.
         pthread_setname_np(pthread_self(), m_request.workerName.left(15).toUtf8().constData());
         const auto interval = std::chrono::nanoseconds(std::chrono::seconds(1)) / std::max(1, m_request.framesPerSecond);
-        OwnWindowMask mask;
-        QRect area = m_request.area;
-        int failures = 0;
-        auto next = Clock::now();
+        auto next = Clock::now() + interval;
         for (;;) {
             {
                 std::unique_lock guard(m_lock);
@@ -65,30 +69,38 @@ private:
                 if (m_stopping)
                     return;
             }
-            const auto shownAt = Clock::now();
-            if (m_request.window) {
-                if (const auto frame = m_grabber->windowFrame(*m_request.window))
-                    area = *frame;
-            }
-            QImage picture = m_grabber->grab(area, mask, m_request.showsPointer);
-            if (picture.isNull()) {
-                // A second without a picture, or a lost connection, ends the stream.
-                if (!m_grabber->isConnected() || ++failures >= std::max(1, m_request.framesPerSecond)) {
-                    m_onStop(m_grabber->isConnected() ? QStringLiteral("The screen could not be read.")
-                                                      : QStringLiteral("The connection to the X display was lost."));
-                    return;
-                }
-            } else {
-                failures = 0;
-                if (picture.size() != m_request.area.size())
-                    picture = fitted(picture, m_request.area.size());
-                m_onFrame(picture, shownAt.time_since_epoch());
-            }
+            if (!takePicture())
+                return;
             next += interval;
             const auto now = Clock::now();
             if (next < now)
                 next += ((now - next) / interval + 1) * interval;
         }
+    }
+
+    // Hands on one picture; false once the stream has ended.
+    bool takePicture()
+    {
+        const auto shownAt = Clock::now();
+        if (m_request.window) {
+            if (const auto frame = m_grabber->windowFrame(*m_request.window))
+                m_area = *frame;
+        }
+        QImage picture = m_grabber->grab(m_area, m_mask, m_request.showsPointer);
+        if (picture.isNull()) {
+            // A second without a picture, or a lost connection, ends the stream.
+            if (!m_grabber->isConnected() || ++m_failures >= std::max(1, m_request.framesPerSecond)) {
+                m_onStop(m_grabber->isConnected() ? QStringLiteral("The screen could not be read.")
+                                                  : QStringLiteral("The connection to the X display was lost."));
+                return false;
+            }
+            return true;
+        }
+        m_failures = 0;
+        if (picture.size() != m_request.area.size())
+            picture = fitted(picture, m_request.area.size());
+        m_onFrame(picture, shownAt.time_since_epoch());
+        return true;
     }
 
     // A window that changed size is scaled into the stream's size, keeping its shape.
@@ -105,6 +117,10 @@ private:
     const StreamRequest m_request;
     const FrameHandler m_onFrame;
     const StreamStopHandler m_onStop;
+    // Used by the constructor, then by the thread alone.
+    OwnWindowMask m_mask;
+    QRect m_area;
+    int m_failures = 0;
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stopping = false;

@@ -235,6 +235,16 @@ QImage solidPicture(QRgb colour)
     return picture;
 }
 
+// The screen's windows, topmost first: the own windows at these places over the others.
+std::vector<OwnWindowMask::StackedWindow> stack(std::vector<QRect> own, std::vector<OwnWindowMask::StackedWindow> others = {})
+{
+    std::vector<OwnWindowMask::StackedWindow> windows;
+    for (const QRect& place : own)
+        windows.push_back({place, true});
+    windows.insert(windows.end(), others.begin(), others.end());
+    return windows;
+}
+
 TEST(OwnWindowMask, PaintsOwnWindowsOverWithTheLastPictureTakenWithoutThem)
 {
     const auto solid = solidPicture;
@@ -242,16 +252,66 @@ TEST(OwnWindowMask, PaintsOwnWindowsOverWithTheLastPictureTakenWithoutThem)
     const QRect area(50, 50, 100, 100);
     // Before any clean picture the covered part turns neutral grey.
     QImage first = solid(qRgb(255, 255, 255));
-    mask.apply(first, area, {QRect(40, 40, 20, 20)});
+    mask.apply(first, area, stack({QRect(40, 40, 20, 20)}));
     EXPECT_EQ(first.pixel(5, 5), OwnWindowMask::unknownPixel);
     EXPECT_EQ(first.pixel(15, 15), qRgb(255, 255, 255));
 
     QImage clean = solid(qRgb(0, 0, 255));
-    mask.apply(clean, area, {QRect(500, 500, 20, 20)}); // a window elsewhere
+    mask.apply(clean, area, stack({QRect(500, 500, 20, 20)})); // a window elsewhere
     QImage covered = solid(qRgb(255, 0, 0)); // the own window (red) lies over 60..79
-    mask.apply(covered, area, {QRect(60, 60, 20, 20)});
+    mask.apply(covered, area, stack({QRect(60, 60, 20, 20)}));
     EXPECT_EQ(covered.pixel(15, 15), qRgb(0, 0, 255));
     EXPECT_EQ(covered.pixel(35, 35), qRgb(255, 0, 0));
+}
+
+// A program's window (blue) lies under an own window (red) that stays; what the picture shows there
+// must be what the screen shows beneath, never a picture of a window that has gone.
+TEST(OwnWindowMask, WhatLayBeneathAnOwnWindowIsShownOnlyWhileItStillLiesThere)
+{
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRect area(0, 0, 100, 100);
+    const QRect own(20, 20, 30, 30);
+    const OwnWindowMask::StackedWindow program{QRect(10, 10, 60, 60), false, true, 7};
+    struct Case {
+        const char* name;
+        std::vector<OwnWindowMask::StackedWindow> nowBeneath;
+        QRgb shown;
+    };
+    const Case cases[] = {
+        {"the same window beneath", {program}, blue},
+        {"it closed", {}, OwnWindowMask::unknownPixel},
+        {"it moved", {{QRect(12, 10, 60, 60), false, true, 7}}, OwnWindowMask::unknownPixel},
+        {"another window came between", {{QRect(0, 0, 40, 40), false, true, 8}, program}, OwnWindowMask::unknownPixel},
+        {"a window far away changed", {program, {QRect(80, 80, 10, 10), false, true, 9}}, blue},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        OwnWindowMask mask;
+        QImage before = solidPicture(blue);
+        mask.apply(before, area, stack({}, {program}));
+        QImage shownOver = solidPicture(red);
+        mask.apply(shownOver, area, stack({own}, {program}));
+        ASSERT_EQ(shownOver.pixel(30, 30), blue);
+        // Minutes later, with the own window still there.
+        for (int picture = 0; picture < 3; ++picture) {
+            QImage later = solidPicture(red);
+            mask.apply(later, area, stack({own}, test.nowBeneath));
+            EXPECT_EQ(later.pixel(30, 30), test.shown) << picture;
+            EXPECT_EQ(later.pixel(80, 30), red) << "beside the own window the picture is as grabbed";
+        }
+    }
+
+    // Once the own window moves off, the place is seen again and known from then on.
+    OwnWindowMask mask;
+    QImage picture = solidPicture(red);
+    mask.apply(picture, area, stack({own}));
+    EXPECT_EQ(picture.pixel(30, 30), OwnWindowMask::unknownPixel);
+    picture = solidPicture(blue);
+    mask.apply(picture, area, stack({QRect(60, 60, 10, 10)}));
+    picture = solidPicture(red);
+    mask.apply(picture, area, stack({own}));
+    EXPECT_EQ(picture.pixel(30, 30), blue);
 }
 
 TEST(OwnWindowMask, DrawsThePointerInPlaceAndNeverIntoThePixelsItPaintsOverWindows)
@@ -272,13 +332,13 @@ TEST(OwnWindowMask, DrawsThePointerInPlaceAndNeverIntoThePixelsItPaintsOverWindo
     // An own window now lies where the pointer was: it shows the screen beneath, without the pointer,
     // and the pointer shows where it is now, over the window too.
     QImage second = solidPicture(qRgb(255, 0, 0));
-    mask.apply(second, area, {QRect(15, 15, 40, 40)}, OwnWindowMask::Overlay{pointer, {50, 50}});
+    mask.apply(second, area, stack({QRect(15, 15, 40, 40)}), OwnWindowMask::Overlay{pointer, {50, 50}});
     EXPECT_EQ(second.pixel(25, 25), blue);
     EXPECT_EQ(second.pixel(16, 16), blue);
     EXPECT_EQ(second.pixel(52, 52), black);
     EXPECT_EQ(second.pixel(70, 70), qRgb(255, 0, 0));
     QImage third = solidPicture(qRgb(255, 0, 0));
-    mask.apply(third, area, {QRect(15, 15, 40, 40)});
+    mask.apply(third, area, stack({QRect(15, 15, 40, 40)}));
     EXPECT_EQ(third.pixel(52, 52), blue);
     EXPECT_EQ(third.pixel(25, 25), blue);
 }

@@ -109,6 +109,7 @@ protected:
         parts.captureDevices = [this] { return fakeDevices(); };
         parts.hotKeyGrabber = [this, takenKeys] { return std::make_unique<FakeGrabber>(takenKeys, &pressHotKey); };
         parts.countdownClock = &m_scheduler;
+        parts.windowOnScreen = [this](const QWidget&) { return !windowManagerMinimises; };
         parts.setStatusItemVisible = StatusItem::setVisible;
         parts.focusWindow = [this](const CaptureWindowSelection& window) { events.push_back("focus " + window.title); };
         parts.alert = [this](const EditorAlert& alert, std::function<void(std::size_t)> answer) {
@@ -155,6 +156,7 @@ protected:
     std::function<void(const QUuid&)> closeEditor;
     std::function<void(quint32)> pressHotKey;
     std::unique_ptr<AppDelegate> delegate;
+    bool windowManagerMinimises = true;
 };
 
 } // namespace
@@ -189,6 +191,34 @@ TEST_F(CaptureRoadTest, TheToggleHotKeyStartsACaptureAfterTheCountdownAndPressed
     wait(5s);
     EXPECT_EQ(state(), CaptureCoordinator::State::idle);
     EXPECT_EQ(m_recorderRequests.size(), 1u) << "no second capture";
+}
+
+TEST_F(CaptureRoadTest, TheProgramsWindowsStayOutOfTheWayForTheWholeCaptureAndComeBackAfterIt)
+{
+    for (const bool minimises : {true, false}) {
+        SCOPED_TRACE(minimises ? "a window manager that minimises" : "one that does not");
+        windowManagerMinimises = minimises;
+        launch();
+        QWidget settingsWindow;
+        settingsWindow.show();
+        QWidget closedWindow; // not shown: stays as it is
+        settings.setOpensEditorAfterCapture(true);
+        startCapturing();
+        for (QWidget* window : {&libraryWidget(), &settingsWindow}) {
+            EXPECT_TRUE(window->isMinimized());
+            // Where the window manager leaves them on screen, they are withdrawn.
+            EXPECT_EQ(window->isVisible(), minimises);
+        }
+        ASSERT_NO_FATAL_FAILURE(takeStep());
+        delegate->finishCapture();
+        ASSERT_TRUE(runUntil([&] { return !delegate->finishCaptureTask(); }));
+        for (QWidget* window : {&libraryWidget(), &settingsWindow}) {
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_FALSE(window->isMinimized());
+        }
+        EXPECT_FALSE(closedWindow.isVisible());
+        delegate.reset();
+    }
 }
 
 TEST_F(CaptureRoadTest, TheLibrarysStartFocusesTheChosenWindowStoresTheRegionAndUsesTheOptions)
