@@ -108,6 +108,15 @@ void CaptureCoordinator::setSession(std::optional<CaptureSession> session)
     Q_EMIT sessionChanged();
 }
 
+void CaptureCoordinator::stopForWriteFailure(const QString& error)
+{
+    setLastError(error);
+    if (m_writingFailed || (m_state != State::capturing && m_state != State::paused))
+        return;
+    m_writingFailed = true;
+    Q_EMIT writingFailed(error);
+}
+
 void CaptureCoordinator::setIntelligenceState(IntelligenceState state)
 {
     m_intelligenceState = state;
@@ -139,6 +148,7 @@ void CaptureCoordinator::resetForCapture(CaptureSession session, bool noRegion)
         Q_EMIT lastErrorChanged();
     }
     m_manifestSaveFailing = false;
+    m_writingFailed = false;
     setIntelligenceState(m_cloudConfiguration() ? IntelligenceState::waiting : IntelligenceState::local);
 }
 
@@ -265,6 +275,12 @@ void CaptureCoordinator::movieFinished(const CaptureRecorder::Outcome& outcome)
         const FormatArgument arguments[] = {*outcome.duration, sessionText};
         IntelligenceDiagnostics::shared().record(IntelligenceLogLevel::success, QStringLiteral("recording"),
                                                  TextFormatter::format(u"Saved · %.1f s · %@", arguments));
+        // Written up to a failure: what was written stays, and the failure is said too.
+        if (!outcome.errorDescription.isEmpty()) {
+            setLastError(QVLocalized("capture.error.videoWrite", outcome.errorDescription));
+            IntelligenceDiagnostics::shared().record(IntelligenceLogLevel::error, QStringLiteral("recording"),
+                                                     QStringLiteral("Cut short · ") + outcome.errorDescription);
+        }
         return;
     }
     setLastError(QVLocalized("capture.error.videoFinalize", outcome.errorDescription));

@@ -162,6 +162,10 @@ Q_SIGNALS:
     void lastErrorChanged();
     void intelligenceStateChanged();
     void sessionChanged();
+    // A screenshot or the movie of the running capture could not be written (a full disk, say):
+    // from now on no input makes a step, and the capture is to be finished with what it has.
+    // `reason` is the text `lastError` holds. Emitted once a capture.
+    void writingFailed(const QString& reason);
 
 private:
     // They drive a capture without its start.
@@ -200,6 +204,8 @@ private:
     void setLastStepContext(std::optional<QString> context);
     void setLastError(QString error);
     void setSession(std::optional<CaptureSession> session);
+    // Says, once, that the capture can no longer write what it records.
+    void stopForWriteFailure(const QString& error);
 
     // Input dispatch.
     void handle(const InputEvent& event);
@@ -337,6 +343,7 @@ private:
     std::optional<CaptureWindowSelection> m_selectedWindow;
     StepDefaults m_stepDefaults;
     bool m_manifestSaveFailing = false;
+    bool m_writingFailed = false;
 };
 
 } // namespace qv

@@ -44,7 +44,8 @@ ActionKind clickKind(const InputEvent::MouseDown& event)
 
 void CaptureCoordinator::handle(const InputEvent& event)
 {
-    if (m_state != State::capturing)
+    // After a failed write every further step would lack its picture: the capture is ending.
+    if (m_state != State::capturing || m_writingFailed)
         return;
     std::visit(
         [this](const auto& value) {

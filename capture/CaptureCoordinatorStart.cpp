@@ -6,6 +6,7 @@
 #include "IntelligenceDiagnostics.h"
 #include "PermissionsService.h"
 #include "QVLocalization.h"
+#include "QVLocalized.h"
 #include "RecordingStoragePolicy.h"
 #include "ScreenVideoRecorder.h"
 #include "UuidText.h"
@@ -132,6 +133,9 @@ void CaptureCoordinator::recorderStarted(const std::shared_ptr<QPromise<void>>& 
         return;
     }
     m_recorder = std::move(recorder);
+    m_recorder->whenWritingFails(this, [this](const QString& reason) {
+        stopForWriteFailure(QVLocalized("capture.error.videoWrite", reason));
+    });
     m_recordingStartedAt = m_scheduler.now();
     m_recordingPausedAt.reset();
     m_accumulatedRecordingPause = {};

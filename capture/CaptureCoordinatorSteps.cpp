@@ -167,7 +167,7 @@ void CaptureCoordinator::runStepJob(const std::shared_ptr<StepJob>& job, const S
                              if (outcome.fileName)
                                  job->screenshotFile = outcome.fileName;
                              else
-                                 setLastError(QVLocalized("capture.error.writeFailed", outcome.errorDescription));
+                                 stopForWriteFailure(QVLocalized("capture.error.writeFailed", outcome.errorDescription));
                              inspectStepOutcome(job, done);
                          });
 }
@@ -403,7 +403,7 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
                                  job->picture = geometry;
                                  job->screenshotFile = outcome.fileName;
                              } else {
-                                 setLastError(QVLocalized("capture.error.writeFailed", outcome.errorDescription));
+                                 stopForWriteFailure(QVLocalized("capture.error.writeFailed", outcome.errorDescription));
                              }
                              completeDragUpgrade(job, done);
                          });

@@ -9,12 +9,31 @@
 namespace qv {
 namespace {
 
+// Runs `task` on the main thread, unless `context` (an object of the main thread) is gone by then.
+void onMainThread(const QPointer<QObject>& context, std::function<void()> task)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [context, task = std::move(task)] {
+            if (context)
+                task();
+        },
+        Qt::QueuedConnection);
+}
+
 class ScreenCaptureRecorder final : public CaptureRecorder {
 public:
     explicit ScreenCaptureRecorder(std::unique_ptr<ScreenVideoRecorder> recorder) : m_recorder(std::move(recorder)) {}
 
     void pause() override { m_recorder->pause(); }
     void resume() override { m_recorder->resume(); }
+
+    void whenWritingFails(QObject* context, std::function<void(const QString&)> failed) override
+    {
+        m_recorder->whenWritingFails([guard = QPointer<QObject>(context), failed = std::move(failed)](const QString& reason) {
+            onMainThread(guard, [failed, reason] { failed(reason); });
+        });
+    }
 
     void finish(QObject* context, Finished done) override
     {
@@ -23,19 +42,15 @@ public:
         QThreadPool::globalInstance()->start([recorder, guard = QPointer<QObject>(context), done = std::move(done)] {
             Outcome outcome;
             try {
-                outcome.duration = recorder->finish().duration;
+                const ScreenVideoRecorder::Result result = recorder->finish();
+                outcome.duration = result.duration;
+                outcome.errorDescription = result.cutShortBy.value_or(QString());
             } catch (const Error& error) {
                 outcome.errorDescription = error.errorDescription();
             } catch (const std::exception& error) {
                 outcome.errorDescription = QString::fromUtf8(error.what());
             }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, done, outcome] {
-                    if (guard)
-                        done(outcome);
-                },
-                Qt::QueuedConnection);
+            onMainThread(guard, [done, outcome] { done(outcome); });
         });
     }
 
@@ -66,13 +81,7 @@ void CaptureRecorder::startScreen(QString path, Request request, ScreenSource& s
         } catch (const std::exception& error) {
             errorDescription = QString::fromUtf8(error.what());
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done, started, errorDescription]() mutable {
-                if (guard)
-                    done(std::move(started), errorDescription);
-            },
-            Qt::QueuedConnection);
+        onMainThread(guard, [done, started, errorDescription] { done(started, errorDescription); });
     });
 }
 

@@ -21,7 +21,9 @@ class WindowSystem;
 // the capture, finished once at its end.
 class CaptureRecorder {
 public:
-    // The movie's duration in seconds, or, when it could not be finished, the error's description.
+    // The movie's duration in seconds, when there is a movie, and the description of what failed:
+    // a movie that could not be finished has no duration; one whose writing failed midway keeps
+    // what was written before, with its duration and the failure.
     struct Outcome {
         std::optional<double> duration;
         QString errorDescription;
@@ -40,6 +42,9 @@ public:
 
     virtual void pause() = 0;
     virtual void resume() = 0;
+    // `failed` runs once, on the main thread, with the reason, when the movie can no longer be
+    // written while it records (a full disk, say), unless `context` is gone by then.
+    virtual void whenWritingFails(QObject* context, std::function<void(const QString& reason)> failed) = 0;
     // Closes the movie; `done` runs once, on the main thread, unless `context` (an object of the main
     // thread) is gone by then.
     virtual void finish(QObject* context, Finished done) = 0;

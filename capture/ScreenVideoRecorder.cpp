@@ -1,5 +1,6 @@
 #include "ScreenVideoRecorder.h"
 
+#include "linux/MovieFrameReader.h"
 #include "linux/MovieWriter.h"
 
 #include <QCoreApplication>
@@ -109,10 +110,28 @@ void ScreenVideoRecorder::receive(const QImage& picture, std::chrono::nanosecond
         outputTime = m_timeline.admit(presentationTime);
     }
     // The writer belongs to this worker while the stream runs; encoding needs no lock.
-    if (!outputTime || !m_writer->append(picture, *outputTime))
+    if (!outputTime)
         return;
+    if (!m_writer->append(picture, *outputTime)) {
+        const QString failure = m_writer->failure();
+        WritingFailed tell;
+        {
+            const std::lock_guard guard(m_lock);
+            if (!failure.isEmpty() && !std::exchange(m_writingFailureTold, true))
+                tell = m_writingFailed;
+        }
+        if (tell)
+            tell(failure);
+        return;
+    }
     const std::lock_guard guard(m_lock);
     m_timeline.appended(presentationTime, *outputTime);
+}
+
+void ScreenVideoRecorder::whenWritingFails(WritingFailed failed)
+{
+    const std::lock_guard guard(m_lock);
+    m_writingFailed = std::move(failed);
 }
 
 void ScreenVideoRecorder::stopped(const QString& reason)
@@ -157,9 +176,21 @@ ScreenVideoRecorder::Result ScreenVideoRecorder::finish()
             throw ScreenSourceError(*stoppedReason);
         throw RecordingError::noFrames();
     }
-    writer->finish();
+    if (const std::optional<QString> failure = writer->finish()) {
+        // What reached the file before the failure, as a player will find it.
+        double saved = 0;
+        try {
+            saved = MovieFrameReader(m_outputPath).duration();
+        } catch (const MovieReadError&) {
+        }
+        if (!(std::isfinite(saved) && saved > 0)) {
+            removeRegularFile(m_outputPath);
+            throw RecordingError::writerFailed(*failure);
+        }
+        return Result{saved, failure};
+    }
     const double duration = std::chrono::duration<double>(lastOutputTime).count();
-    return Result{std::isfinite(duration) && duration > 0 ? duration : 0};
+    return Result{std::isfinite(duration) && duration > 0 ? duration : 0, std::nullopt};
 }
 
 std::int64_t ScreenVideoRecorder::estimatedBitRate(CaptureTarget target,

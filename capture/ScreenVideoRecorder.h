@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,7 +32,12 @@ class ScreenVideoRecorder {
 public:
     struct Result {
         double duration = 0; // seconds: the movie time of the last frame written
+        // Why the movie stops short of the recording's end: writing failed there, and the movie
+        // holds what was written before.
+        std::optional<QString> cutShortBy;
     };
+    // Told, on the stream's worker, why the movie can no longer be written.
+    using WritingFailed = std::function<void(const QString& reason)>;
 
     explicit ScreenVideoRecorder(QString outputPath, ScreenSource& source = ScreenSource::system(),
                                  const WindowSystem& windows = WindowSystem::system());
@@ -48,9 +54,14 @@ public:
     // Never fail; callable from any thread.
     void pause();
     void resume();
+    // `failed` is called once, on the stream's worker, when writing the movie fails while it
+    // records (a full disk, say); the frames after that are dropped.
+    void whenWritingFails(WritingFailed failed);
     // Stops the stream and closes the movie. Throws RecordingError::noFrames (or the stream's own
     // reason when it ended by itself) when nothing was written, RecordingError::writerFailed when
-    // the movie cannot be closed; the file is deleted in both cases.
+    // the movie cannot be closed and nothing of it can be played; the file is deleted in both
+    // cases. A movie whose writing failed after part of it was saved keeps that part (its duration
+    // read back from the file) and says why in `cutShortBy`.
     Result finish();
 
     // The bit rate a capture of that target would record at, for the storage check before it
@@ -76,6 +87,8 @@ private:
     bool m_hasWriter = false;
     VideoTimeline m_timeline;
     std::optional<QString> m_stoppedReason;
+    WritingFailed m_writingFailed;
+    bool m_writingFailureTold = false;
 };
 
 } // namespace qv

@@ -211,6 +211,9 @@ CaptureCoordinator& AppDelegate::coordinator()
             [delegate] { return delegate ? delegate->cloudIntelligenceConfiguration() : std::nullopt; },
             [delegate] { return delegate && delegate->settings().automaticallyRedactsSensitiveContent(); },
             m_parts.captureDevices ? m_parts.captureDevices() : CaptureDevices{});
+        // A capture that can no longer write its pictures or its movie ends with what it has.
+        connect(m_coordinator.get(), &CaptureCoordinator::writingFailed, this, &AppDelegate::stopCapture,
+                Qt::QueuedConnection);
     }
     return *m_coordinator;
 }

@@ -143,6 +143,8 @@ public:
     // Finishes the running capture once, however often it is asked: then the editor of its guide
     // (when it has steps and the settings say so) or the library, and the background enrichment.
     void finishCapture();
+    // Finishes the running capture as finishCapture() does, then says in an alert why it stopped.
+    void stopCapture(const QString& reason);
     // Merges the enriched session into its open editor, else into the stored session.
     void enrichFinishedCapture(const CaptureSession& session);
 
@@ -247,6 +249,8 @@ private:
     std::optional<CaptureCoordinator::State> m_trackedState;
     bool m_settingsWindowBuilt = false;
     std::optional<QFuture<void>> m_finishCaptureTask;
+    // Why the capture being finished was stopped, when the program stopped it.
+    std::optional<QString> m_captureStoppedReason;
     std::map<QUuid, std::unique_ptr<EditorWindow>> m_editors;
     bool m_startingCapture = false;
     // The program's windows, put out of the way from a capture's start to its end.

@@ -162,7 +162,21 @@ void AppDelegate::finishCapture()
             enrichFinishedCapture(*session);
         m_finishCaptureTask.reset();
         task->finish();
+        if (const std::optional<QString> reason = std::exchange(m_captureStoppedReason, std::nullopt))
+            alert({.style = EditorAlert::Style::critical,
+                .message = QVLocalized(QStringLiteral("capture.stopped")),
+                .detail = QVLocalized(QStringLiteral("capture.stopped.detail"), *reason),
+                .buttons = {{QVLocalized(QStringLiteral("common.ok")), EditorAlert::ButtonRole::accept}}});
     });
+}
+
+void AppDelegate::stopCapture(const QString& reason)
+{
+    const CaptureCoordinator::State state = coordinator().state();
+    if (state != CaptureCoordinator::State::capturing && state != CaptureCoordinator::State::paused)
+        return;
+    m_captureStoppedReason = reason;
+    finishCapture();
 }
 
 void AppDelegate::enrichFinishedCapture(const CaptureSession& session)

@@ -80,6 +80,9 @@ struct MovieWriter::State {
     bool closing = false;
     QString failure; // the first error while writing; guarded by the lock while the encoder runs
     std::thread encoder;
+    // Where the header ends in the file, and whether a fragment of pictures has reached the file.
+    std::int64_t headerBytes = 0;
+    bool fragmentSaved = false;
 
     ~State() { release(); }
 
@@ -206,6 +209,7 @@ struct MovieWriter::State {
                 error = ffmpegErrorText(format->pb->error);
                 return false;
             }
+            fragmentSaved = fragmentSaved || avio_tell(format->pb) > headerBytes;
         }
     }
 
@@ -338,6 +342,7 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
     avio_flush(state.format->pb);
     if (state.format->pb->error < 0)
         failed(state.format->pb->error);
+    state.headerBytes = avio_tell(state.format->pb);
 
     state.packet = av_packet_alloc();
     if (!state.packet)
@@ -401,7 +406,7 @@ bool MovieWriter::append(const QImage& picture, std::chrono::nanoseconds time)
     return true;
 }
 
-void MovieWriter::finish()
+std::optional<QString> MovieWriter::finish()
 {
     State& state = *m_state;
     if (!state.codec)
@@ -424,11 +429,24 @@ void MovieWriter::finish()
     }
     if (!state.failure.isEmpty()) {
         const QString message = state.failure;
-        cancel();
-        throw RecordingError::writerFailed(message);
+        if (!state.fragmentSaved) {
+            cancel();
+            throw RecordingError::writerFailed(message);
+        }
+        // What reached the file before the failure is a movie of its own.
+        state.release();
+        state.inode = 0;
+        return message;
     }
     state.release();
     state.inode = 0; // finished: the file is the caller's now
+    return std::nullopt;
+}
+
+QString MovieWriter::failure() const
+{
+    const std::lock_guard guard(m_state->lock);
+    return m_state->failure;
 }
 
 void MovieWriter::cancel()

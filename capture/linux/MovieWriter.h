@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -40,9 +41,15 @@ public:
     // picture is not kept. False when it is not taken (a time not after the last one, the file
     // failed, or in real time a full queue), and the frame is dropped.
     bool append(const QImage& picture, std::chrono::nanoseconds time);
-    // Encodes what is queued, writes the rest and closes the file. On failure (also one met while
-    // encoding earlier pictures) deletes it and throws RecordingError::writerFailed.
-    void finish();
+    // Encodes what is queued, writes the rest and closes the file; none when the movie is whole.
+    // When writing failed (now, or while encoding earlier pictures) after part of the movie had
+    // reached the file, the file stays as a movie cut short there, like one cut off by a crash, and
+    // the failure is returned; before that, the file is deleted and RecordingError::writerFailed
+    // thrown.
+    std::optional<QString> finish();
+    // The first failure to encode or write a picture so far; empty while there is none. Safe to
+    // call while pictures are appended.
+    QString failure() const;
     // Stops writing and deletes the file this writer created, nothing else.
     void cancel();
 

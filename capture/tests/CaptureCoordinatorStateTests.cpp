@@ -313,6 +313,20 @@ TEST_F(CaptureStateTest, AMovieThatCannotBeFinishedIsNoLongerNamedByTheGuide)
     EXPECT_EQ(logged->message, QStringLiteral("Save failed · encoder gone"));
 }
 
+TEST_F(CaptureStateTest, AMovieCutShortByAFailedWriteStaysWithWhatWasWritten)
+{
+    begin(CaptureTarget::activeWindow, {}, std::nullopt, std::nullopt, {4.5, QStringLiteral("No space left on device")});
+    std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_EQ(finished->recordingFile, QStringLiteral("recording.mov"));
+    EXPECT_EQ(finished->recordingDuration, 4.5);
+    EXPECT_EQ(coordinator().lastError(), QVLocalized("capture.error.videoWrite", QStringLiteral("No space left on device")));
+    const auto logged = lastLogEntry(QStringLiteral("recording"));
+    ASSERT_TRUE(logged.has_value());
+    EXPECT_EQ(logged->level, IntelligenceLogLevel::error);
+    EXPECT_EQ(logged->message, QStringLiteral("Cut short · No space left on device"));
+}
+
 TEST_F(CaptureStateTest, AManifestThatCannotBeSavedIsReportedNeverTakenForSuccess)
 {
     begin();

@@ -302,17 +302,18 @@ TEST_F(CaptureStepTest, ADragKeepsThePressPointTakesTheEndPointAndReplacesThePic
     EXPECT_EQ(step(0).screenshotFile, QStringLiteral("step-0001.png"));
     EXPECT_EQ(picture(step(0)).pixel(10, 10), qRgb(0, 0, 200));
 
-    // A click whose picture could not be written gets a new file at the next ordinal.
-    m_screenshots->failing = true;
+    // A click whose picture could not be taken gets a new file at the next ordinal.
+    m_screen.streams[0]->onStop(QStringLiteral("display unplugged"));
+    m_screen.unreadable = true;
     m_inspector->place(pressPoint + QPointF(0, 100), handle);
     press(pressPoint + QPointF(0, 100));
     wait(1s);
-    m_screenshots->failing = false;
+    ASSERT_EQ(step(1).screenshotFile, std::nullopt);
+    m_screen.unreadable = false;
     send(InputEvent::DragEnded{pressPoint + QPointF(0, 100), endPoint});
     wait(1s);
     ASSERT_EQ(kinds(), (std::vector{ActionKind::drag, ActionKind::drag}));
     EXPECT_EQ(step(1).screenshotFile, QStringLiteral("step-0003.png"));
-    EXPECT_EQ(coordinator().lastError(), QVLocalized("capture.error.writeFailed", QStringLiteral("disk full")));
 }
 
 TEST_F(CaptureStepTest, ADragLeavesAStepThatIsNoLongerThePlainClickOfItsPress)
@@ -474,17 +475,45 @@ TEST_F(CaptureStepTest, PicturesAreCutToWhatTheCaptureRecords)
     }
 }
 
-TEST_F(CaptureStepTest, AStepWhosePictureCannotBeWrittenIsStillRecorded)
+// A disk that fills during a capture: the step is kept, without its picture, and nothing after it is
+// recorded; the capture is to end with what it has, once, for the picture or the movie, whichever
+// fails first.
+TEST_F(CaptureStepTest, APictureOrMovieThatCannotBeWrittenEndsTheCaptureWithWhatItHas)
 {
-    begin();
-    m_screenshots->failing = true;
-    press(savePoint);
-    wait(1s);
-    ASSERT_EQ(live().steps.size(), 1u);
-    EXPECT_EQ(step(0).screenshotFile, std::nullopt);
-    EXPECT_EQ(step(0).displayFrame, window); // the picture's place is still known
-    EXPECT_EQ(coordinator().lastError(), QVLocalized("capture.error.writeFailed", QStringLiteral("disk full")));
-    EXPECT_EQ(coordinator().state(), CaptureCoordinator::State::capturing);
+    for (const bool movieFirst : {false, true}) {
+        SCOPED_TRACE(movieFirst ? "the movie first" : "a picture first");
+        begin();
+        QStringList told;
+        const QMetaObject::Connection listening = QObject::connect(
+            &coordinator(), &CaptureCoordinator::writingFailed, [&](const QString& reason) { told.append(reason); });
+        press(savePoint);
+        wait(1s);
+        m_screenshots->failing = true;
+        if (movieFirst)
+            m_recorderLog->writingFails(QStringLiteral("disk full"));
+        press(openPoint);
+        wait(1s);
+        ASSERT_EQ(live().steps.size(), movieFirst ? 1u : 2u);
+        const QString reason = movieFirst ? QVLocalized("capture.error.videoWrite", QStringLiteral("disk full"))
+                                          : QVLocalized("capture.error.writeFailed", QStringLiteral("disk full"));
+        if (!movieFirst) {
+            EXPECT_EQ(step(1).screenshotFile, std::nullopt);
+            EXPECT_EQ(step(1).displayFrame, window); // the picture's place is still known
+            m_recorderLog->writingFails(QStringLiteral("disk full"));
+        }
+        EXPECT_EQ(told, QStringList{reason});
+        EXPECT_EQ(coordinator().lastError(), movieFirst ? reason : QVLocalized("capture.error.videoWrite", QStringLiteral("disk full")));
+        press(savePoint + QPointF(0, 40));
+        key(0);
+        wait(3s);
+        EXPECT_EQ(live().steps.size(), movieFirst ? 1u : 2u) << "nothing more is recorded";
+        EXPECT_EQ(step(0).screenshotFile, QStringLiteral("step-0001.png"));
+        m_screenshots->failing = false;
+        const std::optional<CaptureSession> finished = finishCapture();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->steps.size(), movieFirst ? 1u : 2u);
+        QObject::disconnect(listening);
+    }
 }
 
 TEST_F(CaptureStepTest, AStepWithoutAnyScreenIsRecordedOnTheMainDisplay)

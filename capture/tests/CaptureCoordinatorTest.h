@@ -64,6 +64,8 @@ struct RecorderLog {
     int pauses = 0;
     int resumes = 0;
     int finishes = 0;
+    // Tells the coordinator that the movie can no longer be written.
+    std::function<void(const QString&)> writingFails;
 };
 
 // Virtual time whose wall clock can be set apart from its monotonic clock, as when the system's
@@ -96,6 +98,10 @@ public:
     }
     void pause() override { ++m_log->pauses; }
     void resume() override { ++m_log->resumes; }
+    void whenWritingFails(QObject*, std::function<void(const QString&)> failed) override
+    {
+        m_log->writingFails = std::move(failed);
+    }
     void finish(QObject*, Finished done) override
     {
         ++m_log->finishes;

@@ -36,6 +36,8 @@ public:
     QImage grab(const QRect& area) override
     {
         ++grabs;
+        if (unreadable)
+            return {};
         QImage picture(area.size(), QImage::Format_RGB32);
         for (int y = 0; y < area.height(); ++y) {
             for (int x = 0; x < area.width(); ++x)
@@ -67,6 +69,7 @@ public:
     std::optional<QPointF> pointer;
     std::vector<std::shared_ptr<Stream>> streams;
     int failingStream = -1; // the index of a stream that fails to start
+    bool unreadable = false; // single pictures cannot be read
     int grabs = 0;
 
 private:

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -208,6 +212,70 @@ TEST_F(ScreenVideoRecorderTest, AMovieWithoutFramesIsDeletedAndSaysWhy)
     // Never started: nothing to finish.
     ScreenVideoRecorder idle(path, screen, windows);
     EXPECT_THROW(idle.finish(), RecordingError);
+}
+
+// Files of this process may grow no larger than the limit while it lives, as on a disk that is full;
+// a write beyond it fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limited = m_before;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
+
+TEST_F(ScreenVideoRecorderTest, AMovieWhoseDiskFillsKeepsWhatWasSavedAndSaysWhy)
+{
+    ScreenVideoRecorder recorder(path, screen, windows);
+    QStringList told; // on the stream's worker, which is this thread here
+    recorder.whenWritingFails([&](const QString& reason) { told.append(reason); });
+    recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
+    QImage noise(640, 360, QImage::Format_RGB32); // pictures that do not compress, so that the file grows
+    std::uint32_t seed = 1;
+    int delivered = 0;
+    {
+        const FileSizeLimit full(1 << 20);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                for (int y = 0; y < noise.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+                    for (int x = 0; x < noise.width(); ++x)
+                        line[x] = (seed = seed * 1664525u + 1013904223u) | 0xFF000000u;
+                }
+                screen.streams[0]->onFrame(noise, 1s + delivered++ * frame);
+                return !told.isEmpty();
+            },
+            120s))
+            << "the movie never outgrew the limit";
+    }
+    ASSERT_EQ(told.size(), 1);
+    const ScreenVideoRecorder::Result result = recorder.finish();
+    ASSERT_TRUE(result.cutShortBy);
+    EXPECT_EQ(*result.cutShortBy, told.front());
+    // What reached the disk before is a movie that plays.
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_GT(result.duration, 0);
+    EXPECT_LT(result.duration, delivered / 30.0);
+    MovieFrameReader reader(path);
+    EXPECT_NEAR(reader.duration(), result.duration, 1e-6);
+    int frames = 0;
+    reader.read({0.0}, std::nullopt, [&](const MovieFrameReader::Frame&) { ++frames; });
+    EXPECT_EQ(frames, 1);
 }
 
 TEST_F(ScreenVideoRecorderTest, OnlyARegularFileAtTheOutputPathIsEverReplaced)

@@ -221,6 +221,28 @@ TEST_F(CaptureRoadTest, TheProgramsWindowsStayOutOfTheWayForTheWholeCaptureAndCo
     }
 }
 
+TEST_F(CaptureRoadTest, ACaptureThatCannotWriteItsPicturesEndsWithWhatItHasAndSaysWhy)
+{
+    launch();
+    settings.setOpensEditorAfterCapture(true);
+    startCapturing();
+    ASSERT_NO_FATAL_FAILURE(takeStep());
+    m_screenshots->failing = true; // the disk is full from here on
+    delegate->perform(HotKeyAction::manualShot);
+    ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle && !delegate->finishCaptureTask(); }));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QVLocalized("capture.stopped"));
+    EXPECT_TRUE(alerts[0].detail.contains(QVLocalized("capture.error.writeFailed", QStringLiteral("disk full"))))
+        << alerts[0].detail.toStdString();
+    // The guide as far as it got, in its editor.
+    EXPECT_EQ(std::count(events.begin(), events.end(), QStringLiteral("editor")), 1);
+    const std::vector<CaptureSession> stored = m_store.loadAll();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored[0].isFinished);
+    EXPECT_EQ(stored[0].steps.size(), 2u);
+    EXPECT_TRUE(stored[0].steps[0].screenshotFile);
+}
+
 TEST_F(CaptureRoadTest, TheLibrarysStartFocusesTheChosenWindowStoresTheRegionAndUsesTheOptions)
 {
     launch();
