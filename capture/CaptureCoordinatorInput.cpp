@@ -4,6 +4,7 @@
 
 #include "AXRoles.h"
 #include "KeyCodes.h"
+#include "OwnWindows.h"
 #include "QVLocalized.h"
 #include "StepTitler.h"
 
@@ -118,6 +119,9 @@ void CaptureCoordinator::keyDown(const InputEvent::KeyDown& event)
 {
     m_clickTargets.otherInput();
     flushScroll();
+    // Keys typed into a menu or window of the program are its own, whatever has the focus.
+    if (OwnWindows::holdsKeyboard(event.time))
+        return;
     const bool deletion = isDeletion(event.keyCode);
     // While a password field has the focus no key reports text, so only deletions go on.
     if (!event.hasText && !deletion)
@@ -130,6 +134,10 @@ void CaptureCoordinator::shortcut(const InputEvent::Shortcut& event)
     m_clickTargets.otherInput();
     flushScroll();
     flushTyping();
+    // The key that closes a menu of the program goes to the menu, even where the desktop's panel
+    // that shows the menu has the focus.
+    if (OwnWindows::holdsKeyboard(event.time))
+        return;
     ActionTarget target = m_inspector->focusedTarget();
     if (shouldIgnore(target))
         return;

@@ -112,14 +112,14 @@ void EventTapMonitor::receiveKeyDown(const SystemInputEvent& event)
         return;
     if ((event.flags & EventFlag::shortcutModifiers) != 0 || isCommandKey(keyCode)) {
         if (!event.isAutoRepeat)
-            m_handler(InputEvent::Shortcut{keyCode, event.flags, event.location});
+            m_handler(InputEvent::Shortcut{keyCode, event.flags, event.location, event.time});
         return;
     }
     if (m_isSecureInputOn && m_isSecureInputOn()) {
-        m_handler(InputEvent::KeyDown{keyCode, false, true});
+        m_handler(InputEvent::KeyDown{keyCode, false, true, event.time});
         return;
     }
-    m_handler(InputEvent::KeyDown{keyCode, event.producesText, false});
+    m_handler(InputEvent::KeyDown{keyCode, event.producesText, false, event.time});
 }
 
 } // namespace qv

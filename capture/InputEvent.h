@@ -36,6 +36,8 @@ struct InputEvent {
         quint16 keyCode = 0;
         bool hasText = false;
         bool isSecureInput = false;
+        // When the listener saw the press (monotonic clock); zero when unknown.
+        std::chrono::steady_clock::time_point time{};
         bool operator==(const KeyDown&) const = default;
     };
     // A key press with Control, Option or Command held, or of a command key; point is the pointer.
@@ -43,6 +45,7 @@ struct InputEvent {
         quint16 keyCode = 0;
         quint64 flags = 0;
         QPointF point;
+        std::chrono::steady_clock::time_point time{};
         bool operator==(const Shortcut&) const = default;
     };
     // One scroll-wheel event; deltaY is positive when scrolling up.

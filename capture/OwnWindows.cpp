@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace qv::OwnWindows {
 
@@ -18,6 +19,21 @@ std::vector<quint32>& registered()
     static std::vector<quint32> windows;
     return windows;
 }
+
+struct KeyboardHolders {
+    std::vector<const void*> holders;
+    std::optional<std::chrono::steady_clock::time_point> lastReleased;
+};
+
+KeyboardHolders& keyboard()
+{
+    static KeyboardHolders state;
+    return state;
+}
+
+// The key that closes a menu reaches the listener about when the menu sees it; the menu may close
+// a moment before the listener's report of that key is handled.
+constexpr std::chrono::milliseconds closingKeySlack{150};
 
 } // namespace
 
@@ -40,6 +56,35 @@ std::vector<quint32> ids()
 {
     const std::lock_guard guard(lock());
     return registered();
+}
+
+void takeKeyboard(const void* holder)
+{
+    const std::lock_guard guard(lock());
+    auto& holders = keyboard().holders;
+    if (std::find(holders.begin(), holders.end(), holder) == holders.end())
+        holders.push_back(holder);
+}
+
+void releaseKeyboard(const void* holder)
+{
+    const std::lock_guard guard(lock());
+    auto& state = keyboard();
+    const auto found = std::find(state.holders.begin(), state.holders.end(), holder);
+    if (found == state.holders.end())
+        return;
+    state.holders.erase(found);
+    state.lastReleased = std::chrono::steady_clock::now();
+}
+
+bool holdsKeyboard(std::chrono::steady_clock::time_point pressedAt)
+{
+    const std::lock_guard guard(lock());
+    const auto& state = keyboard();
+    if (!state.holders.empty())
+        return true;
+    return pressedAt != std::chrono::steady_clock::time_point{} && state.lastReleased
+           && pressedAt < *state.lastReleased + closingKeySlack;
 }
 
 } // namespace qv::OwnWindows

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <vector>
 
 namespace qv {
@@ -14,6 +15,16 @@ namespace OwnWindows {
 void add(quint32 windowID);
 void remove(quint32 windowID);
 std::vector<quint32> ids();
+
+// The menus and windows of the program that take the keys pressed now: an open menu (also one the
+// desktop draws for the program's tray icon) or a window with the keyboard focus. Each registers
+// itself while it does, under any address that stays the same.
+void takeKeyboard(const void* holder);
+void releaseKeyboard(const void* holder);
+// Whether a key pressed at that moment (monotonic clock; zero when unknown) went to the program: one
+// of them holds the keyboard, or the last let it go only after the key came, as a menu that the key
+// closes does.
+bool holdsKeyboard(std::chrono::steady_clock::time_point pressedAt);
 
 } // namespace OwnWindows
 

@@ -258,11 +258,13 @@ std::optional<QString> cleanNamePart(const std::optional<QString>& text)
     return UnicodeText::graphemePrefix(cleaned, kNamePartLimit);
 }
 
-// A name from the application and window of the first shown step.
+// A name from the application and window of the first shown step that names either: a step on the
+// desktop's own panels belongs to no application.
 std::optional<QString> suggestedName(const CaptureSession& session)
 {
     const auto first = std::find_if(session.steps.begin(), session.steps.end(), [](const CaptureStep& step) {
-        return isCaptured(step.kind) && !step.isSkipped;
+        return isCaptured(step.kind) && !step.isSkipped
+            && (cleanNamePart(step.target.appName) || cleanNamePart(step.target.windowTitle));
     });
     if (first == session.steps.end())
         return std::nullopt;

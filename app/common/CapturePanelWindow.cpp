@@ -13,6 +13,7 @@ void configure(QWidget& window, Qt::WindowFlags extraFlags)
     window.setAttribute(Qt::WA_ShowWithoutActivating);
     window.setFocusPolicy(Qt::NoFocus);
     trackAsOwnWindow(&window);
+    X11PanelState::keepFocusAway(window);
 }
 
 void orderFront(QWidget& window)

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace qv {
 
@@ -41,10 +43,14 @@ private:
             return;
         m_id = quint32(m_window->winId());
         OwnWindows::add(m_id);
+        // A menu or drop-down list takes the keys while it shows, whichever window has the focus.
+        if (m_window->windowType() == Qt::Popup)
+            OwnWindows::takeKeyboard(this);
     }
 
     void forget()
     {
+        OwnWindows::releaseKeyboard(this);
         if (m_id) {
             OwnWindows::remove(m_id);
             m_id = 0;
@@ -66,7 +72,19 @@ public:
     explicit EveryWindowTracker(QCoreApplication& application) : QObject(&application)
     {
         application.installEventFilter(this);
+        // A window of the program with the keyboard focus takes the keys typed. Not so a panel that
+        // never takes the focus: when a window manager hands it one all the same, the panel hands
+        // it on at once to the window the user types in.
+        if (auto* gui = qobject_cast<QGuiApplication*>(&application)) {
+            connect(gui, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+                if (focused && !focused->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+                    OwnWindows::takeKeyboard(this);
+                else
+                    OwnWindows::releaseKeyboard(this);
+            });
+        }
     }
+    ~EveryWindowTracker() override { OwnWindows::releaseKeyboard(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppSettings.h"
+#include "OwnWindows.h"
 #include "PermissionsService.h"
 #include "QVSymbol.h"
 #include "StatusMenu.h"
@@ -41,6 +42,10 @@ StatusItem::StatusItem(AppDelegate& delegate)
 {
     m_trayIcon->setContextMenu(m_menu.get());
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::rebuildMenu);
+    // The desktop's panel may draw the menu itself, with the focus in the panel: its keys are the
+    // program's all the same.
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [menu = m_menu.get()] { OwnWindows::takeKeyboard(menu); });
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [menu = m_menu.get()] { OwnWindows::releaseKeyboard(menu); });
     connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, &StatusItem::activate);
     CaptureCoordinator& coordinator = delegate.coordinator();
     connect(&coordinator, &CaptureCoordinator::stateChanged, this, &StatusItem::update);
@@ -54,7 +59,10 @@ StatusItem::StatusItem(AppDelegate& delegate)
     m_trayIcon->show();
 }
 
-StatusItem::~StatusItem() = default;
+StatusItem::~StatusItem()
+{
+    OwnWindows::releaseKeyboard(m_menu.get());
+}
 
 QString StatusItem::symbol(CaptureCoordinator::State state)
 {

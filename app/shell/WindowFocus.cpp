@@ -1,6 +1,6 @@
 #include "WindowFocus.h"
 
-#include "linux/X11WindowActivation.h"
+#include "common/linux/X11WindowActivation.h"
 
 #include <cmath>
 

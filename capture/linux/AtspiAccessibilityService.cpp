@@ -384,8 +384,19 @@ std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(
 
 std::optional<RunningApplication> AtspiAccessibilityService::frontmostApplication()
 {
-    const auto front = m_windows.frontmostWindow();
-    return front ? runningApplication(front->processID) : std::nullopt;
+    std::optional<WindowInfo> front = m_windows.frontmostWindow();
+    // A window manager may call one of this program's panels active, which never keep the keyboard:
+    // they hand the focus on to the window the user works in, and that window is the one in front.
+    const qint64 own = QCoreApplication::applicationPid();
+    if (front && front->processID == own) {
+        if (auto focused = m_windows.focusedWindow(); focused && focused->processID > 0 && focused->processID != own)
+            front = std::move(focused);
+    }
+    // A panel that has the focus (for a tray icon's menu, say) is the desktop's, not an application
+    // the user works in.
+    if (!front || m_windows.isDesktopPanel(front->id))
+        return std::nullopt;
+    return runningApplication(front->processID);
 }
 
 } // namespace qv

@@ -40,6 +40,7 @@ struct X11WindowSystem::Atoms {
     xcb_atom_t typeNormal = XCB_ATOM_NONE;
     xcb_atom_t typeDialog = XCB_ATOM_NONE;
     xcb_atom_t typeDesktop = XCB_ATOM_NONE;
+    xcb_atom_t typeDock = XCB_ATOM_NONE;
     xcb_atom_t windowOpacity = XCB_ATOM_NONE;
     // The other window types of the desktop standard: docks, toolbars, menus, splash screens and such.
     std::vector<xcb_atom_t> helperTypes;
@@ -96,6 +97,7 @@ X11WindowSystem::X11WindowSystem(const QByteArray& displayName)
         {&m_atoms->typeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
         {&m_atoms->typeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"},
         {&m_atoms->typeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"},
+        {&m_atoms->typeDock, "_NET_WM_WINDOW_TYPE_DOCK"},
         {&m_atoms->windowOpacity, "_NET_WM_WINDOW_OPACITY"},
     };
     std::vector<xcb_intern_atom_cookie_t> cookies;
@@ -175,6 +177,35 @@ std::optional<quint32> X11WindowSystem::windowUnderPointer() const
     if (!pointer || pointer->child == XCB_WINDOW_NONE)
         return std::nullopt;
     return clientWindow(pointer->child);
+}
+
+bool X11WindowSystem::isDesktopPanel(quint32 windowID) const
+{
+    if (!m_connection || windowID == 0)
+        return false;
+    const auto types = cardinals(m_connection, windowID, m_atoms->windowType, XCB_ATOM_ATOM, 16);
+    return !types.empty() && (types.front() == m_atoms->typeDock || types.front() == m_atoms->typeDesktop);
+}
+
+std::optional<WindowInfo> X11WindowSystem::focusedWindow() const
+{
+    if (!m_connection)
+        return std::nullopt;
+    const auto focus = reply(m_connection, xcb_get_input_focus(m_connection), xcb_get_input_focus_reply);
+    if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT
+        || focus->focus == m_root)
+        return std::nullopt;
+    // The top-level window that holds the focused one, then the application's window in it.
+    xcb_window_t window = focus->focus;
+    for (int depth = 0; depth < 16; ++depth) {
+        const auto tree = reply(m_connection, xcb_query_tree(m_connection, window), xcb_query_tree_reply);
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            return info(clientWindow(window));
+        window = tree->parent;
+    }
+    return std::nullopt;
 }
 
 std::optional<WindowInfo> X11WindowSystem::frontmostWindow() const

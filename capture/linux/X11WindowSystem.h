@@ -41,6 +41,12 @@ public:
     std::optional<Hit> windowAt(QPointF point) const;
     // Whether a window manager announces itself (_NET_SUPPORTING_WM_CHECK).
     bool hasWindowManager() const;
+    // Whether the window is part of the desktop rather than of an application: a panel or dock
+    // (where tray icons live) or the desktop's background.
+    bool isDesktopPanel(quint32 windowID) const;
+    // The application window that holds the keyboard focus, whatever the window manager says is
+    // active; none when the focus lies on no window (the root, or nothing).
+    std::optional<WindowInfo> focusedWindow() const;
 
     static const X11WindowSystem& shared();
 

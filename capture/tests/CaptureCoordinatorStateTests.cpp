@@ -3,6 +3,7 @@
 
 #include "IntelligenceDiagnostics.h"
 #include "KeyCodes.h"
+#include "OwnWindows.h"
 #include "QVLocalized.h"
 #include "RegisteredHotKeys.h"
 #include "StepTitler.h"
@@ -217,6 +218,30 @@ TEST_F(CaptureStateTest, TheProgramsOwnWindowsAndHotKeysMakeNoStep)
     wait(1s);
     ASSERT_EQ(kinds(), std::vector{ActionKind::shortcut});
     EXPECT_EQ(live().steps.front().keyboardShortcut, StepTitler::shortcutName(6, EventFlag::control));
+}
+
+// The focus may lie with another program, as with the desktop's panel that shows the program's tray
+// menu: what counts is that a menu or window of the program takes the keys.
+TEST_F(CaptureStateTest, KeysIntoAMenuOfTheProgramAndTheKeyThatClosesItMakeNoStep)
+{
+    begin();
+    const int menu = 0;
+    const auto now = [] { return std::chrono::steady_clock::now(); };
+    OwnWindows::takeKeyboard(&menu);
+    send(InputEvent::Shortcut{KeyCode::downArrow, 0, {}, now()});
+    key(0);
+    const auto closingKey = now();
+    OwnWindows::releaseKeyboard(&menu);
+    send(InputEvent::Shortcut{KeyCode::escape, 0, {}, closingKey}); // handled once the menu has closed
+    wait(3s);
+    EXPECT_TRUE(kinds().empty());
+
+    // A key that came after the menu closed, and one whose moment is unknown, are the user's.
+    send(InputEvent::Shortcut{KeyCode::escape, 0, {}, now() + 1s});
+    wait(1s);
+    send(InputEvent::KeyDown{0, true, false, {}});
+    wait(3s);
+    EXPECT_EQ(kinds(), (std::vector{ActionKind::shortcut, ActionKind::typing}));
 }
 
 TEST_F(CaptureStateTest, EveryEventIsIgnoredWhilePausedOrIdle)

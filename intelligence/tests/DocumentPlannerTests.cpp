@@ -441,6 +441,9 @@ TEST(DocumentPlanner, SuggestsANameOnlyWhileTheNameIsADefaultOrItsOwn)
         {"window only", kDefaultName, std::nullopt, {at(std::nullopt, "Inbox")}, "Inbox", IntelligenceSource::local},
         {"nothing to name it after", kDefaultName, std::nullopt, {at(std::nullopt, std::nullopt)}, kDefaultName,
          std::nullopt},
+        // A key pressed while the desktop's panel had the focus belongs to no application.
+        {"a first step of no application", kDefaultName, std::nullopt,
+         {at(std::nullopt, std::nullopt), at("Notes", "Shopping list")}, appWindow, IntelligenceSource::local},
         {"suggested before", "Old suggestion", IntelligenceSource::local, {at("Notes", "Shopping list")}, appWindow,
          IntelligenceSource::local},
         {"typed by the author", "Filing expenses", std::nullopt, {at("Notes", "Shopping list")}, "Filing expenses",

@@ -1,9 +1,17 @@
 #include "X11PanelState.h"
 
+#include "linux/X11WindowSystem.h"
+#include "X11WindowActivation.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <xcb/xcb.h>
+
+#include <vector>
 
 namespace qv::X11PanelState {
 
@@ -41,7 +49,90 @@ xcb_connection_t* programConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// The window the user works in: the topmost one on screen that belongs to another program and is
+// neither a panel nor the desktop.
+std::optional<quint32> workWindow()
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const WindowDescription& described : X11WindowSystem::shared().describedWindows()) {
+        const WindowInfo& window = described.window;
+        if (window.isOnScreen && described.layer == 0 && window.processID > 0 && window.processID != own)
+            return window.id;
+    }
+    return std::nullopt;
+}
+
+// Watches the X events of the program for the focus arriving in one of the panels.
+class FocusReturner final : public QAbstractNativeEventFilter {
+public:
+    static FocusReturner& shared()
+    {
+        static auto* returner = [] {
+            auto* created = new FocusReturner;
+            QCoreApplication::instance()->installNativeEventFilter(created);
+            return created;
+        }();
+        return *returner;
+    }
+
+    void add(QWidget& window)
+    {
+        std::erase_if(m_panels, [](const QPointer<QWidget>& panel) { return panel.isNull(); });
+        for (const QPointer<QWidget>& panel : m_panels) {
+            if (panel == &window)
+                return;
+        }
+        m_panels.emplace_back(&window);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_FOCUS_IN)
+            return false;
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        // The pointer's own kind of focus is not the keyboard's.
+        if (focus->detail == XCB_NOTIFY_DETAIL_POINTER || !isPanel(focus->event))
+            return false;
+        // Once Qt has handled the event: the answer must come after it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                if (const auto window = workWindow()) {
+                    if (xcb_connection_t* connection = programConnection()) {
+                        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, *window, XCB_CURRENT_TIME);
+                        xcb_flush(connection);
+                    }
+                    // And the window manager is told, so that it does not hand the focus back.
+                    X11WindowActivation::activate(*window);
+                }
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    bool isPanel(xcb_window_t id) const
+    {
+        for (const QPointer<QWidget>& panel : m_panels) {
+            if (panel && panel->isVisible() && xcb_window_t(panel->winId()) == id)
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<QPointer<QWidget>> m_panels;
+};
+
 } // namespace
+
+void keepFocusAway(QWidget& window)
+{
+    if (programConnection())
+        FocusReturner::shared().add(window);
+}
 
 void showOnEveryWorkspace(QWidget& window)
 {

@@ -12,4 +12,9 @@ void showOnEveryWorkspace(QWidget& window);
 // taken next cannot show it. Off X11 it only hides it.
 void hideNow(QWidget& window);
 
+// Whenever the panel gets the keyboard focus (a window manager may give it despite the panel's
+// hints), hands it on at once to the window the user works in: the topmost window on screen of
+// another program. Does nothing off X11.
+void keepFocusAway(QWidget& window);
+
 } // namespace qv::X11PanelState

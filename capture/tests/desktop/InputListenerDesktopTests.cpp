@@ -36,11 +36,15 @@ protected:
             return;
         monitor = std::make_unique<EventTapMonitor>(false, [this](InputEvent event) {
             // When the listener saw a press is checked once, here; the lists below compare the rest.
-            if (auto* press = std::get_if<InputEvent::MouseDown>(&event.value)) {
-                EXPECT_NE(press->time, std::chrono::steady_clock::time_point{});
-                EXPECT_LE(press->time, std::chrono::steady_clock::now());
-                press->time = {};
-            }
+            std::visit(
+                [](auto& value) {
+                    if constexpr (requires { value.time; }) {
+                        EXPECT_NE(value.time, std::chrono::steady_clock::time_point{});
+                        EXPECT_LE(value.time, std::chrono::steady_clock::now());
+                        value.time = {};
+                    }
+                },
+                event.value);
             events.push_back(event);
         });
         ASSERT_TRUE(monitor->start());
