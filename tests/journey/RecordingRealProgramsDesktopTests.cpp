@@ -1,0 +1,675 @@
+// Steps a user can trust, recorded by the real quillora executable on the headless desktop with real
+// input: a check box whose program reports its state late, a drop-down list GTK names after an
+// icon, keys pressed in the program's own tray menu, a window manager that hands the HUD the focus,
+// a program closed behind the program's own window, a spin button without a label and a disk that
+// fills during the capture.
+#include "DesktopTestSupport.h"
+#include "HeadlessServices.h"
+#include "JourneyChecks.h"
+#include "ProgramDriver.h"
+#include "RunningProgram.h"
+#include "SessionStore.h"
+#include "TestEnvironment.h"
+#include "linux/X11WindowSystem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <X11/keysym.h>
+#include <atspi/atspi.h>
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString program = QStringLiteral("quillora");
+const QString factoryName = QStringLiteral("gtk3-widget-factory");
+// Typed into the programs recorded; nowhere in what the program stores.
+const QString typed = QStringLiteral("kwyjibo");
+
+// An X connection of the test's own, for windows and the focus as another program sees them.
+class XConnection {
+public:
+    XConnection()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    }
+    ~XConnection() { xcb_disconnect(m_connection); }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    xcb_connection_t* get() const { return m_connection; }
+    xcb_window_t root() const { return m_screen->root; }
+    QSize screenSize() const { return {m_screen->width_in_pixels, m_screen->height_in_pixels}; }
+
+    xcb_atom_t atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }
+
+    // The window that has the keyboard focus.
+    xcb_window_t focus() const
+    {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const xcb_window_t window = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return window;
+    }
+
+    // What the display shows at a point.
+    QRgb shownAt(QPoint point) const
+    {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root(), int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u),
+            nullptr);
+        const uint8_t* bytes = reply && xcb_get_image_data_length(reply) >= 4 ? xcb_get_image_data(reply) : nullptr;
+        const QRgb pixel = bytes ? qRgb(bytes[2], bytes[1], bytes[0]) : 0;
+        std::free(reply);
+        return pixel;
+    }
+
+    // Whether `window` is `ancestor` or lies inside it.
+    bool isWithin(xcb_window_t window, xcb_window_t ancestor) const
+    {
+        for (int depth = 0; window != XCB_WINDOW_NONE && depth < 8; ++depth) {
+            if (window == ancestor)
+                return true;
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
+            if (!tree)
+                return false;
+            window = tree->parent == tree->root ? xcb_window_t(XCB_WINDOW_NONE) : tree->parent;
+            std::free(tree);
+        }
+        return false;
+    }
+
+    // Makes every request sent so far take effect.
+    void sync() const { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+private:
+    xcb_connection_t* m_connection;
+    const xcb_screen_t* m_screen = nullptr;
+};
+
+// A window of one colour where the test puts it, over the other windows: a program's window, as
+// far as a picture can tell.
+class ColourWindow {
+public:
+    ColourWindow(const XConnection& x, QRect place, QRgb colour)
+        : m_x(x)
+        , m_window(xcb_generate_id(x.get()))
+    {
+        const uint32_t values[] = {colour & 0xFFFFFF, 1};
+        xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, m_window, x.root(), int16_t(place.x()), int16_t(place.y()),
+                          uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(x.get(), m_window);
+        x.sync();
+    }
+    ~ColourWindow() { close(); }
+    ColourWindow(const ColourWindow&) = delete;
+    ColourWindow& operator=(const ColourWindow&) = delete;
+
+    void close()
+    {
+        if (std::exchange(m_open, false)) {
+            xcb_destroy_window(m_x.get(), m_window);
+            m_x.sync();
+        }
+    }
+
+private:
+    const XConnection& m_x;
+    xcb_window_t m_window;
+    bool m_open = true;
+};
+
+// A desktop panel with a system tray (the XEmbed protocol), as many desktops show one: the icons of
+// programs are embedded in it. It answers on a thread of its own.
+class TrayPanel {
+public:
+    static constexpr QRect place{1500, 1030, 300, 40};
+
+    TrayPanel()
+    {
+        xcb_connection_t* c = m_x.get();
+        m_panel = xcb_generate_id(c);
+        // Where the test puts it: the window manager is kept out.
+        const uint32_t values[] = {0x303030, 1, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_panel, m_x.root(), int16_t(place.x()), int16_t(place.y()),
+                          uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                          values);
+        const xcb_atom_t dock = m_x.atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_panel, m_x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+        const uint32_t pid = uint32_t(::getpid());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_panel, m_x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_panel, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5, "Panel");
+        xcb_map_window(c, m_panel);
+        // The tray: the selection of screen 0, announced to every client.
+        const xcb_atom_t selection = m_x.atom("_NET_SYSTEM_TRAY_S0");
+        m_opcode = m_x.atom("_NET_SYSTEM_TRAY_OPCODE");
+        xcb_set_selection_owner(c, m_panel, selection, XCB_CURRENT_TIME);
+        xcb_client_message_event_t manager{};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = m_x.root();
+        manager.type = m_x.atom("MANAGER");
+        manager.data.data32[0] = XCB_CURRENT_TIME;
+        manager.data.data32[1] = selection;
+        manager.data.data32[2] = m_panel;
+        xcb_send_event(c, 0, m_x.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+        m_x.sync();
+        m_thread = std::thread([this] { serve(); });
+    }
+
+    ~TrayPanel()
+    {
+        m_stopping = true;
+        // Any event wakes the thread: a message sent to the panel goes to the client that made it.
+        const XConnection wake;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = m_panel;
+        message.type = XCB_ATOM_WM_NAME;
+        xcb_send_event(wake.get(), 0, m_panel, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        wake.sync();
+        m_thread.join();
+    }
+    TrayPanel(const TrayPanel&) = delete;
+    TrayPanel& operator=(const TrayPanel&) = delete;
+
+    // Where the first icon docked shows; none before one docks.
+    std::optional<QRectF> iconPlace() const
+    {
+        return m_icon.load() ? std::optional(QRectF(place.x() + 4, place.y() + 4, 32, 32)) : std::nullopt;
+    }
+
+private:
+    void serve()
+    {
+        xcb_connection_t* c = m_x.get();
+        while (!m_stopping) {
+            xcb_generic_event_t* event = xcb_wait_for_event(c);
+            if (!event)
+                return;
+            if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                // SYSTEM_TRAY_REQUEST_DOCK: the icon's window is embedded and shown.
+                if (message->type == m_opcode && message->data.data32[1] == 0 && !m_icon.load()) {
+                    const xcb_window_t icon = message->data.data32[2];
+                    xcb_reparent_window(c, icon, m_panel, 4, 4);
+                    const uint32_t size[] = {32, 32};
+                    xcb_configure_window(c, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+                    xcb_map_window(c, icon);
+                    xcb_flush(c);
+                    m_icon = icon;
+                }
+            }
+            std::free(event);
+        }
+    }
+
+    XConnection m_x;
+    xcb_window_t m_panel = 0;
+    xcb_atom_t m_opcode = 0;
+    std::atomic<xcb_window_t> m_icon{0};
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+class RecordingRealPrograms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString reason = test::desktopUnavailableReason(true);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(folder.isValid());
+        home = folder.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config/Quillora")));
+        driver.emplace(input, home + QStringLiteral("/.local/share/Quillora/Sessions"));
+    }
+
+    void TearDown() override
+    {
+        if (running && HasFailure())
+            std::fprintf(stderr, "--- what quillora wrote to its error output:\n%s\n",
+                         running->errorOutputTail().toUtf8().constData());
+    }
+
+    // Starts the program in a home where the first-run wizard was finished, with the whole screen
+    // as what the capture hot key records and these settings besides; waits for the library.
+    void start(const QJsonObject& settings = {})
+    {
+        QJsonObject stored{{QStringLiteral("hasCompletedOnboarding"), true},
+                           {QStringLiteral("defaultTarget"), QStringLiteral("fullScreen")},
+                           {QStringLiteral("opensEditorAfterCapture"), false},
+                           {QStringLiteral("showsMenuBarItem"), false}};
+        for (auto setting = settings.begin(); setting != settings.end(); ++setting)
+            stored.insert(setting.key(), setting.value());
+        QFile file(home + QStringLiteral("/.config/Quillora/app.quillora.mac.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(stored).toJson());
+        file.close();
+        running = std::make_unique<test::RunningProgram>(home, folder.filePath(QStringLiteral("quillora.log")));
+        ASSERT_TRUE(running->isRunning());
+        ASSERT_TRUE(driver->waitFor(
+            ATSPI_ROLE_PUSH_BUTTON,
+            [](const test::AccessibleElement& element) {
+                return element.name == QStringLiteral("New Capture") && !element.description.isEmpty();
+            },
+            QStringLiteral("the library")));
+    }
+
+    // The guide under capture, or the newest one.
+    std::optional<CaptureSession> guide() const
+    {
+        std::vector<CaptureSession> guides = driver->storedGuides();
+        if (guides.empty())
+            return std::nullopt;
+        return *std::max_element(guides.begin(), guides.end(), [](const CaptureSession& a, const CaptureSession& b) {
+            return a.createdAt < b.createdAt;
+        });
+    }
+
+    std::size_t stepCount() const
+    {
+        const std::optional<CaptureSession> stored = guide();
+        return stored ? stored->steps.size() : 0;
+    }
+
+    // Waits until the guide holds that many steps.
+    bool stepsReach(std::size_t count, std::chrono::milliseconds timeout = 30s) const
+    {
+        return test::waitUntil([&] { return stepCount() >= count; }, timeout);
+    }
+
+    // Finishes the capture with the hot key and gives the finished guide.
+    std::optional<CaptureSession> finishCapture()
+    {
+        test::ProgramDriver::pressCaptureHotKey();
+        if (!test::waitUntil(
+                [&] {
+                    const std::optional<CaptureSession> stored = guide();
+                    return stored && stored->isFinished;
+                },
+                120s))
+            return std::nullopt;
+        return guide();
+    }
+
+    // Clicks as a hand does: it arrives, rests a moment and presses.
+    void clickAt(QPointF point)
+    {
+        input.moveTo(point);
+        test::pause(700ms);
+        input.click(point);
+    }
+
+    // A window of the running program whose frame contains the point.
+    std::optional<WindowInfo> programWindowAt(QPointF point) const
+    {
+        for (const WindowInfo& window : X11WindowSystem::shared().windows()) {
+            if (window.processID == running->processID() && window.isOnScreen && window.frame.contains(point))
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<WindowInfo> libraryWindow() const
+    {
+        for (const WindowInfo& window : X11WindowSystem::shared().windows()) {
+            if (window.processID == running->processID() && window.title == QStringLiteral("Quillora"))
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    static QStringList titles(const CaptureSession& session)
+    {
+        QStringList list;
+        for (const CaptureStep& step : session.steps)
+            list.append(step.title + (step.isSkipped ? QStringLiteral(" (skipped)") : QString()));
+        return list;
+    }
+
+    QTemporaryDir folder{test::isolatedHome() + QStringLiteral("/recording-XXXXXX")};
+    QString home;
+    std::unique_ptr<test::RunningProgram> running;
+    test::SyntheticInput input;
+    std::optional<test::ProgramDriver> driver;
+};
+
+// The title the window manager shows for the fixture's window of that title.
+QString fixtureWindow(const QString& title)
+{
+    return title + QStringLiteral(" — Capture Fixture");
+}
+
+// The fixture program with a window of that title.
+std::unique_ptr<test::FixtureApp> startFixture(const QString& title)
+{
+    auto fixture = std::make_unique<test::FixtureApp>(QStringList{QStringLiteral("--title"), title,
+                                                                  QStringLiteral("--at"), QStringLiteral("80,120")});
+    EXPECT_TRUE(fixture->isReady()) << fixture->failure().toStdString();
+    return fixture;
+}
+
+// A check box whose program reports the new state only a moment after the click (here 0.3 s after
+// the press): the look a quarter second after the step sees it turned on, and that wins over the
+// earlier look that saw it unchanged.
+TEST_F(RecordingRealPrograms, ACheckBoxThatTurnsOnLateStaysInTheGuide)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto fixture = startFixture(QStringLiteral("Late Boxes"));
+    ASSERT_TRUE(fixture->isReady());
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QStringLiteral("Late Boxes")));
+    const auto box = [&]() -> std::optional<QPointF> {
+        const std::optional<QRectF> rect = fixture->rectOf(QStringLiteral("notifyCheckBox"));
+        return rect ? std::optional(QPointF(rect->left() + 8, rect->center().y())) : std::nullopt;
+    };
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(fixtureWindow(QStringLiteral("Late Boxes")), box));
+    clickAt(*box());
+    ASSERT_TRUE(stepsReach(1));
+    // Its look after the click has been taken.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const std::optional<CaptureSession> stored = guide();
+            return stored && !stored->steps.empty() && stored->steps[0].outcomeTarget
+                && stored->steps[0].outcomeTarget->isSelected == true;
+        },
+        30s))
+        << "the box never read as turned on";
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(finished->steps.size(), 1u) << titles(*finished).join(u'|').toStdString();
+    const CaptureStep& step = finished->steps[0];
+    EXPECT_EQ(step.title, QStringLiteral("Check “Notify me”"));
+    EXPECT_FALSE(step.isSkipped) << step.intelligence->reason.value_or(QString()).toStdString();
+    EXPECT_FALSE(step.isOutcomeUnchangedConfirmed);
+}
+
+// gtk3-widget-factory names a drop-down list of pictures and names after the first text of its
+// list, an icon's name; the list shows the name "Andrea". A spin button there has no label.
+TEST_F(RecordingRealPrograms, APictureNameIsNoLabelAndAnUnlabelledSpinButtonIsAStep)
+{
+    if (!test::hasProgram(factoryName))
+        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    ASSERT_NO_FATAL_FAILURE(start());
+    test::OutsideApplication factory(factoryName, {});
+    const auto find = [](int role, const QString& name) {
+        return [role, name]() -> std::optional<QPointF> {
+            const std::optional<QRectF> bounds = test::accessibleBounds(factoryName, role, name);
+            return bounds ? std::optional(bounds->center()) : std::nullopt;
+        };
+    };
+    const auto iconList = find(ATSPI_ROLE_COMBO_BOX, QStringLiteral("emblem-default-symbolic"));
+    const auto spinButton = find(ATSPI_ROLE_SPIN_BUTTON, QString());
+    ASSERT_TRUE(test::waitUntil([&] { return iconList() && spinButton(); }, 60s));
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QStringLiteral("Gtk3-widget-factory")));
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(factoryName, spinButton));
+
+    clickAt(*spinButton());
+    ASSERT_TRUE(stepsReach(1)) << "the click into the spin button makes a step";
+    clickAt(*iconList());
+    ASSERT_TRUE(stepsReach(2));
+    input.tap(XK_Escape); // the list closes; it holds the keyboard, and with it the hot key, while open
+    ASSERT_TRUE(stepsReach(3));
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_GE(finished->steps.size(), 2u);
+    const CaptureStep& spin = finished->steps[0];
+    EXPECT_EQ(spin.target.role, QStringLiteral("AXIncrementor"));
+    if (spin.target.label.value_or(QString()).isEmpty()) {
+        EXPECT_EQ(spin.title, QStringLiteral("Click the spin button"));
+    }
+    EXPECT_FALSE(spin.isSkipped);
+    EXPECT_EQ(finished->steps[1].title, QStringLiteral("Expand “Andrea”"));
+    EXPECT_EQ(finished->steps[1].target.label, QStringLiteral("Andrea"));
+}
+
+// The program's tray icon lives in a panel of the desktop. Its menu, opened and closed with Escape
+// during a capture, takes the key: no step, and the guide is named after the recorded program, not
+// after the panel. (The panel is the XEmbed tray the test runs; the menu is the program's own.)
+TEST_F(RecordingRealPrograms, KeysPressedInTheTrayMenuMakeNoStep)
+{
+    const TrayPanel panel;
+    ASSERT_NO_FATAL_FAILURE(start({{QStringLiteral("showsMenuBarItem"), true}}));
+    ASSERT_TRUE(test::waitUntil([&] { return panel.iconPlace().has_value(); }, 30s)) << "the icon never docked";
+    const auto fixture = startFixture(QStringLiteral("Tray Keys"));
+    ASSERT_TRUE(fixture->isReady());
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QStringLiteral("Tray Keys")));
+
+    const QPointF icon = panel.iconPlace()->center();
+    const auto menuShows = [&] {
+        for (const QPointF corner : {QPointF(8, -8), QPointF(-8, -8), QPointF(8, 8), QPointF(-8, 8)}) {
+            const auto hit = X11WindowSystem::shared().windowAt(icon + corner);
+            if (hit && hit->isPopup && hit->window.processID == running->processID())
+                return true;
+        }
+        return false;
+    };
+    clickAt(icon);
+    ASSERT_TRUE(test::waitUntil(menuShows, 20s)) << "the tray menu never showed";
+    input.tap(XK_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !menuShows(); }, 20s)) << "Escape never closed the menu";
+
+    const auto save = [&]() -> std::optional<QPointF> {
+        const std::optional<QRectF> rect = fixture->rectOf(QStringLiteral("saveButton"));
+        return rect ? std::optional(rect->center()) : std::nullopt;
+    };
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(fixtureWindow(QStringLiteral("Tray Keys")), save));
+    clickAt(*save());
+    ASSERT_TRUE(fixture->waitForLine(QStringLiteral("clicked saveButton")));
+    ASSERT_TRUE(stepsReach(1));
+    test::pause(1500ms); // a key step, had there been one, is written by now
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(titles(*finished), QStringList{QStringLiteral("Click “Save Report”")});
+    const QString panelProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_FALSE(finished->name.contains(panelProgram.left(12), Qt::CaseInsensitive)) << finished->name.toStdString();
+    EXPECT_TRUE(finished->name.startsWith(QStringLiteral("quillora-capture-fixture"))) << finished->name.toStdString();
+}
+
+// A window manager may hand the HUD the focus although the HUD asks never to take it; whatever it
+// does, the focus goes back to the recorded window, and typing there makes steps.
+TEST_F(RecordingRealPrograms, TheHUDHandsTheFocusBackToTheRecordedWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto fixture = startFixture(QStringLiteral("Focus Form"));
+    ASSERT_TRUE(fixture->isReady());
+    const std::optional<QRectF> field = fixture->rectOf(QStringLiteral("nameField"));
+    ASSERT_TRUE(field);
+    input.click(field->center()); // the field has the form's focus
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QStringLiteral("Focus Form")));
+    const XConnection x;
+    std::optional<WindowInfo> form;
+    for (const WindowInfo& window : X11WindowSystem::shared().windows()) {
+        if (window.title == fixtureWindow(QStringLiteral("Focus Form")))
+            form = window;
+    }
+    ASSERT_TRUE(form);
+    // The window manager has settled: the focus has stayed in the form for a second.
+    std::optional<QElapsedTimer> sinceInForm;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            if (!x.isWithin(x.focus(), form->id)) {
+                sinceInForm.reset();
+                return false;
+            }
+            if (!sinceInForm)
+                sinceInForm.emplace().start();
+            return sinceInForm->elapsed() >= 1000;
+        },
+        30s))
+        << "the recorded window never kept the focus";
+    const std::optional<test::AccessibleElement> status = driver->waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Capturing"));
+    ASSERT_TRUE(status);
+    const std::optional<WindowInfo> hud = programWindowAt(status->bounds->center());
+    ASSERT_TRUE(hud) << "the HUD is no window of the program";
+
+    // As a window manager that ignores the HUD's hint does.
+    xcb_set_input_focus(x.get(), XCB_INPUT_FOCUS_POINTER_ROOT, hud->id, XCB_CURRENT_TIME);
+    x.sync();
+    EXPECT_TRUE(test::waitUntil([&] { return x.isWithin(x.focus(), form->id); }, 10s))
+        << "the focus stayed with window " << x.focus() << ", the HUD is " << hud->id;
+    input.type(typed);
+    EXPECT_TRUE(test::waitUntil([&] { return fixture->textOf(QStringLiteral("nameField")) == typed; }, 10s))
+        << "the keys never reached the form: " << fixture->textOf(QStringLiteral("nameField")).value_or("-").toStdString();
+    input.tap(XK_a, {XK_Control_L});
+    ASSERT_TRUE(stepsReach(2)) << "typing and the shortcut make steps; there are: "
+                               << titles(guide().value_or(CaptureSession())).join(u'|').toStdString()
+                               << "; the active window is "
+                               << X11WindowSystem::shared().frontmostWindow().value_or(WindowInfo()).title.toStdString();
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(finished->steps.size(), 2u) << titles(*finished).join(u'|').toStdString();
+    EXPECT_EQ(finished->steps[0].kind, ActionKind::typing);
+    EXPECT_EQ(finished->steps[0].title, QStringLiteral("Type in “Name:”"));
+    EXPECT_EQ(finished->steps[1].kind, ActionKind::shortcut);
+    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
+}
+
+// The library window stays where it is on a window manager that does not minimise; a program's
+// window that lay over it during the capture and then closed must not show in the next pictures.
+TEST_F(RecordingRealPrograms, AProgramClosedDuringTheCaptureLeavesNoGhostInThePictures)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::optional<WindowInfo> library = libraryWindow();
+    ASSERT_TRUE(library);
+    const QRect place = library->frame.toRect();
+    test::ProgramDriver::pressCaptureHotKey();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const std::optional<CaptureSession> stored = guide();
+            return stored && stored->recordingFile;
+        },
+        60s))
+        << "the capture never started";
+    const XConnection x;
+    const auto stepNow = [&](std::size_t count) {
+        input.moveTo(QPointF(x.screenSize().width() / 2, x.screenSize().height() - 2));
+        test::ProgramDriver::xdotool({QStringLiteral("keydown"), QStringLiteral("alt+super+4"), QStringLiteral("sleep"),
+                                      QStringLiteral("0.15"), QStringLiteral("keyup"), QStringLiteral("alt+super+4")});
+        return stepsReach(count);
+    };
+    constexpr QRgb ghost = qRgb(0xD0, 0x20, 0xB0);
+    ColourWindow closedLater(x, place, ghost);
+    ASSERT_TRUE(test::waitUntil([&] { return x.shownAt(place.center()) == ghost; }, 10s));
+    test::pause(300ms); // in the live pictures too
+    ASSERT_TRUE(stepNow(1));
+    closedLater.close();
+    ASSERT_TRUE(test::waitUntil([&] { return x.shownAt(place.center()) != ghost; }, 10s));
+    test::pause(300ms);
+    ASSERT_TRUE(stepNow(2));
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(finished->steps.size(), 2u);
+
+    const SessionStore store(driver->sessionsFolder());
+    const auto pictureOf = [&](const CaptureStep& step) {
+        return QImage(store.screenshotURL(finished->id, step).value_or(QString()));
+    };
+    const QImage before = pictureOf(finished->steps[0]);
+    const QImage after = pictureOf(finished->steps[1]);
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    const auto pixelAt = [](const QImage& picture, const CaptureStep& step, QPoint point) {
+        const double scale = picture.width() / step.displayFrame.width();
+        return picture.pixel(((QPointF(point) - step.displayFrame.topLeft()) * scale).toPoint());
+    };
+    EXPECT_EQ(pixelAt(before, finished->steps[0], place.center()), ghost) << "the window showed while it was open";
+    int ghostly = 0;
+    for (int y = place.top() + 4; y < place.bottom(); y += 37) {
+        for (int x = place.left() + 4; x < place.right(); x += 41)
+            ghostly += pixelAt(after, finished->steps[1], QPoint(x, y)) == ghost ? 1 : 0;
+    }
+    EXPECT_EQ(ghostly, 0) << "points of the closed window in the picture taken after it closed";
+    // Back on the screen once the capture is over.
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const std::optional<WindowInfo> window = libraryWindow();
+            return window && window->isOnScreen;
+        },
+        30s));
+}
+
+// The disk fills during a capture (here: the program may write no file beyond a few kilobytes any
+// more, as the kernel's file size limit makes it). The capture ends with what it has, an alert
+// says why, and what was saved before stays: the first step with its picture, and the movie.
+TEST_F(RecordingRealPrograms, AFullDiskEndsTheCaptureWithWhatItHasAndSaysSo)
+{
+    // Inherited by the program: a write beyond the limit fails instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto fixture = startFixture(QStringLiteral("Full Disk"));
+    ASSERT_TRUE(fixture->isReady());
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QStringLiteral("Full Disk")));
+    const auto save = [&]() -> std::optional<QPointF> {
+        const std::optional<QRectF> rect = fixture->rectOf(QStringLiteral("saveButton"));
+        return rect ? std::optional(rect->center()) : std::nullopt;
+    };
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(fixtureWindow(QStringLiteral("Full Disk")), save));
+    clickAt(*save());
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const std::optional<CaptureSession> stored = guide();
+            return stored && !stored->steps.empty() && stored->steps[0].screenshotFile;
+        },
+        30s));
+    test::pause(1s); // the movie has a second more
+
+    rlimit full{4096, RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(pid_t(running->processID()), RLIMIT_FSIZE, &full, nullptr), 0);
+    const std::optional<QRectF> open = fixture->rectOf(QStringLiteral("openButton"));
+    ASSERT_TRUE(open);
+    clickAt(open->center());
+    const std::optional<test::AccessibleElement> alert
+        = driver->waitFor(ATSPI_ROLE_LABEL, QStringLiteral("The capture was stopped"), 60s);
+    EXPECT_TRUE(alert) << "no alert says why the capture ended";
+    EXPECT_TRUE(driver->waitUntilGone(ATSPI_ROLE_LABEL, QStringLiteral("Capturing"))) << "the capture ended";
+    rlimit free{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(pid_t(running->processID()), RLIMIT_FSIZE, &free, nullptr), 0);
+
+    const std::optional<CaptureSession> stored = guide();
+    ASSERT_TRUE(stored);
+    ASSERT_GE(stored->steps.size(), 1u);
+    const SessionStore store(driver->sessionsFolder());
+    EXPECT_FALSE(QImage(store.screenshotURL(stored->id, stored->steps[0]).value_or(QString())).isNull())
+        << "the first step keeps its picture";
+    const std::optional<QString> movie = store.recordingURL(*stored);
+    ASSERT_TRUE(movie) << "the guide still names its movie";
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("format=duration"), QStringLiteral("-of"),
+                                            QStringLiteral("csv=p=0"), *movie});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_GT(probe.readAllStandardOutput().trimmed().toDouble(), 1.0) << "the movie saved before plays";
+}
+
+} // namespace
+} // namespace qv
