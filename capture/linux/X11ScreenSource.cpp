@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <optional>
 #include <thread>
 
 namespace qv {
@@ -29,9 +30,13 @@ public:
         , m_area(request.area)
     {
         // The first picture is taken before the stream is handed out, so that it shows the screen as
-        // it was when it was asked for, before whatever the caller shows next.
-        const bool ended = !takePicture();
-        m_thread = std::thread([this, ended] {
+        // it was when it was asked for, before whatever the caller shows next; the handler gets it on
+        // the stream's thread, so that the caller does not wait for its work.
+        bool ended = false;
+        std::optional<Shot> first = shoot(ended);
+        m_thread = std::thread([this, ended, first = std::move(first)] {
+            if (first)
+                m_onFrame(first->picture, first->shownAt.time_since_epoch());
             if (!ended)
                 run();
         });
@@ -69,7 +74,10 @@ private:
                 if (m_stopping)
                     return;
             }
-            if (!takePicture())
+            bool ended = false;
+            if (const std::optional<Shot> shot = shoot(ended))
+                m_onFrame(shot->picture, shot->shownAt.time_since_epoch());
+            if (ended)
                 return;
             next += interval;
             const auto now = Clock::now();
@@ -78,8 +86,14 @@ private:
         }
     }
 
-    // Hands on one picture; false once the stream has ended.
-    bool takePicture()
+    struct Shot {
+        QImage picture;
+        Clock::time_point shownAt;
+    };
+
+    // One picture of the stream's area; none when it could not be read, and `ended` once that ends
+    // the stream.
+    std::optional<Shot> shoot(bool& ended)
     {
         const auto shownAt = Clock::now();
         if (m_request.window) {
@@ -92,15 +106,14 @@ private:
             if (!m_grabber->isConnected() || ++m_failures >= std::max(1, m_request.framesPerSecond)) {
                 m_onStop(m_grabber->isConnected() ? QStringLiteral("The screen could not be read.")
                                                   : QStringLiteral("The connection to the X display was lost."));
-                return false;
+                ended = true;
             }
-            return true;
+            return std::nullopt;
         }
         m_failures = 0;
         if (picture.size() != m_request.area.size())
             picture = fitted(picture, m_request.area.size());
-        m_onFrame(picture, shownAt.time_since_epoch());
-        return true;
+        return Shot{std::move(picture), shownAt};
     }
 
     // A window that changed size is scaled into the stream's size, keeping its shape.
