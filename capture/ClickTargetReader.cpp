@@ -26,7 +26,10 @@ bool ClickTargetReader::isCurrent(const Reading& reading, QPointF point, Schedul
     // Read at this place, begun before the press, and not older than one refresh. A reading begun
     // after the press may show the program's reaction to it; one still under way when the press came
     // (a slow search of an open list) saw no more of that reaction than a reading made now would.
-    return isNear(reading.point, point) && reading.startedAt <= at && at - reading.startedAt <= m_timing.refresh;
+    // A reading that found no control (the program was too busy to answer in time) names nothing:
+    // the press is read afresh.
+    return isNear(reading.point, point) && reading.startedAt <= at && at - reading.startedAt <= m_timing.refresh
+        && reading.target.role;
 }
 
 void ClickTargetReader::pointerMoved(QPointF point)
@@ -56,9 +59,11 @@ void ClickTargetReader::readResting()
         return;
     const Scheduler::TimePoint startedAt = m_scheduler.now();
     ActionTarget target = m_read(*m_anchor);
+    // Nothing found is tried again soon, so that a press is likely to find an answer waiting.
+    const Scheduler::Duration next = target.role ? m_timing.refresh : m_timing.settle;
     m_reading = Reading{*m_anchor, std::move(target), startedAt};
     if (m_scheduler.now() - m_restingSince < m_timing.restLimit)
-        m_nextRead = m_scheduler.schedule(m_timing.refresh, [this] { readResting(); });
+        m_nextRead = m_scheduler.schedule(next, [this] { readResting(); });
 }
 
 ActionTarget ClickTargetReader::targetAtPress(QPointF point, Scheduler::TimePoint pressedAt)

@@ -14,6 +14,8 @@ using namespace std::chrono_literals;
 struct Screen {
     QString label = QStringLiteral("OK");
     int reads = 0;
+    // How many readings from now on find no control, as when the program answers too late.
+    int unanswered = 0;
     // What happens while the next reading runs (time passing).
     std::function<void()> whileReading;
 
@@ -23,6 +25,10 @@ struct Screen {
         if (const auto during = std::exchange(whileReading, nullptr))
             during();
         ActionTarget target;
+        if (unanswered > 0) {
+            --unanswered;
+            return target;
+        }
         target.label = label;
         target.role = QStringLiteral("AXButton");
         return target;
@@ -96,6 +102,29 @@ TEST_F(ClickTargetReaderTest, AReadingBegunAfterThePressIsNotUsed)
     scheduler.advance(250ms); // the reading ran while the press was already on its way
     screen.label = QStringLiteral("Now");
     EXPECT_EQ(reader.targetAtPress(button, pressedAt).label, "Now");
+}
+
+// A busy program that does not answer in time: the reading that found nothing is tried again soon,
+// and a press never takes it for the control.
+TEST_F(ClickTargetReaderTest, AReadingThatFoundNoControlNamesNothing)
+{
+    screen.unanswered = 1;
+    reader.pointerMoved(button);
+    scheduler.advance(250ms);
+    ASSERT_EQ(screen.reads, 1);
+    EXPECT_FALSE(reader.restingTarget(button));
+    scheduler.advance(200ms);
+    EXPECT_EQ(screen.reads, 2);
+    EXPECT_EQ(reader.targetAtPress(button).label, "OK");
+    EXPECT_EQ(screen.reads, 2);
+
+    screen.unanswered = 100;
+    reader.pointerMoved({300, 300});
+    scheduler.advance(700ms);
+    screen.unanswered = 0;
+    const int reads = screen.reads;
+    EXPECT_EQ(reader.targetAtPress({300, 300}, scheduler.now()).label, "OK") << "read at the press";
+    EXPECT_EQ(screen.reads, reads + 1);
 }
 
 TEST_F(ClickTargetReaderTest, TheRestingPointerIsReadAgainWhileItRestsAndAfterEachPress)
