@@ -1,8 +1,8 @@
 // Steps a user can trust, recorded by the real quillora executable on the headless desktop with real
 // input: a check box whose program reports its state late, a drop-down list GTK names after an
 // icon, keys pressed in the program's own tray menu, a window manager that hands the HUD the focus,
-// a program closed behind the program's own window, a spin button without a label and a disk that
-// fills during the capture.
+// a program closed behind the program's own window, a spin button without a label, a disk that
+// fills during the capture, and a long capture of programs nobody here wrote.
 #include "DesktopTestSupport.h"
 #include "HeadlessServices.h"
 #include "JourneyChecks.h"
@@ -37,7 +37,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString program = QStringLiteral("quillora");
 const QString factoryName = QStringLiteral("gtk3-widget-factory");
 // Typed into the programs recorded; nowhere in what the program stores.
 const QString typed = QStringLiteral("kwyjibo");
@@ -669,6 +668,226 @@ TEST_F(RecordingRealPrograms, AFullDiskEndsTheCaptureWithWhatItHasAndSaysSo)
                                             QStringLiteral("csv=p=0"), *movie});
     ASSERT_TRUE(probe.waitForFinished(60000));
     EXPECT_GT(probe.readAllStandardOutput().trimmed().toDouble(), 1.0) << "the movie saved before plays";
+}
+
+// One action of the long capture and the title its step must have.
+struct Action {
+    // The control to press; an empty application types `typed` into the focused control instead.
+    test::Wanted target;
+    QString title;
+    QPointF at{0.5, 0.5}; // where in the control to press, as fractions of its size
+    // Of the controls with that name, one that can be turned on (a check box or radio button).
+    bool unchecked = false;
+};
+
+Action typing(const QString& label)
+{
+    return {{}, QStringLiteral("Type in “%1”").arg(label)};
+}
+
+// What became of one action: the steps it made, by identifier.
+struct Made {
+    QString program;
+    const Action* action;
+    std::vector<QUuid> steps;
+};
+
+// A program the long capture records, and where its window comes to the front.
+struct RecordedProgram {
+    QString name;
+    QString program;
+    QStringList arguments;
+    QString window; // the window manager's title of its window
+    test::Wanted ready; // shown once it can be used
+    std::vector<Action> actions;
+};
+
+std::vector<Action> webFormActions(const QString& application)
+{
+    const auto page = [&](int role, const QString& name) { return test::Wanted{application, role, name}; };
+    return {
+        {page(ATSPI_ROLE_ENTRY, QStringLiteral("Full name")), QStringLiteral("Click “Full name”")},
+        typing(QStringLiteral("Full name")),
+        {page(ATSPI_ROLE_ENTRY, QStringLiteral("Email address")), QStringLiteral("Click “Email address”")},
+        {page(ATSPI_ROLE_ENTRY, QStringLiteral("Team name")), QStringLiteral("Click “Team name”")},
+        typing(QStringLiteral("Team name")),
+        {page(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Remember me")), QStringLiteral("Check “Remember me”")},
+        {page(ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Pro")), QStringLiteral("Choose “Pro”")},
+        {page(ATSPI_ROLE_COMBO_BOX, QStringLiteral("Team size")), QStringLiteral("Expand “Team size”")},
+        {page(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Large")), QStringLiteral("Choose “Large”")},
+        {page(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Sign in")), QStringLiteral("Click “Sign in”")},
+        {page(ATSPI_ROLE_LINK, QStringLiteral("Read the terms")), QStringLiteral("Open the link “Read the terms”")},
+    };
+}
+
+// One capture, started from the capture sheet, of four programs nobody here wrote, one after the
+// other: a GTK widget gallery, a zenity form and a web form in Firefox ESR and in Chromium, with real
+// clicks and typing. The saved guide must title at least 95% of the actions right, with no step
+// wrongly skipped (a skipped step counts as wrong), none doubled, none out of order, and nothing
+// typed stored anywhere.
+TEST_F(RecordingRealPrograms, ALongCaptureOfRealProgramsTitlesItsStepsAsAUserWould)
+{
+    for (const char* name : {"gtk3-widget-factory", "zenity", "firefox-esr", "chromium"}) {
+        if (!test::hasProgram(QString::fromLatin1(name)))
+            GTEST_SKIP() << name << " is missing: run scripts/install-deps.sh";
+    }
+    QTemporaryDir firefoxProfile;
+    QTemporaryDir chromiumProfile;
+    ASSERT_TRUE(firefoxProfile.isValid() && chromiumProfile.isValid());
+    const QString webForm = QStringLiteral("file://") + QStringLiteral(QV_WEB_FORM);
+    const auto widget = [](int role, const QString& name) { return test::Wanted{QStringLiteral("widget"), role, name}; };
+    const auto form = [](int role, const QString& name) { return test::Wanted{QStringLiteral("zenity"), role, name}; };
+    const std::vector<RecordedProgram> programs{
+        {QStringLiteral("gtk3-widget-factory"), factoryName, {}, factoryName,
+         widget(ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")),
+         {
+             {widget(ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")), QStringLiteral("Check “checkbutton”"),
+              {0.1, 0.5}, true},
+             {widget(ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("radiobutton")), QStringLiteral("Choose “radiobutton”"),
+              {0.1, 0.5}, true},
+             {widget(ATSPI_ROLE_TOGGLE_BUTTON, QStringLiteral("togglebutton")), QStringLiteral("Check “togglebutton”")},
+             {widget(ATSPI_ROLE_COMBO_BOX, QStringLiteral("Left")), QStringLiteral("Expand “Left”")},
+             {widget(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Right")), QStringLiteral("Choose “Right”")},
+             {widget(ATSPI_ROLE_SPIN_BUTTON, QString()), QStringLiteral("Click the spin button")},
+             {widget(ATSPI_ROLE_COMBO_BOX, QStringLiteral("emblem-default-symbolic")), QStringLiteral("Expand “Andrea”")},
+             {widget(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Otto")), QStringLiteral("Choose “Otto”")},
+             {widget(ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 2")), QStringLiteral("Open “page 2”")},
+             {widget(ATSPI_ROLE_TABLE_CELL, QStringLiteral("Andrea")), QStringLiteral("Choose “Andrea”")},
+             {widget(ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 3")), QStringLiteral("Choose “Page 3”")},
+             {{QStringLiteral("widget"), ATSPI_ROLE_TEXT, QString(), QStringLiteral("Name…")},
+              QStringLiteral("Click “Name…”")},
+             typing(QStringLiteral("Name…")),
+             {widget(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Lock")), QStringLiteral("Click “Lock”")},
+         }},
+        {QStringLiteral("zenity"), QStringLiteral("zenity"),
+         {QStringLiteral("--forms"), QStringLiteral("--title=Account"), QStringLiteral("--text=New account"),
+          QStringLiteral("--add-entry=First name"), QStringLiteral("--add-password=Password"),
+          QStringLiteral("--add-combo=Plan"), QStringLiteral("--combo-values=Basic|Pro")},
+         QStringLiteral("Account"), form(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK")),
+         {
+             {form(ATSPI_ROLE_TEXT, QString()), QStringLiteral("Click “First name”")},
+             typing(QStringLiteral("First name")),
+             {form(ATSPI_ROLE_PASSWORD_TEXT, QString()), QStringLiteral("Click “Password”")},
+             {form(ATSPI_ROLE_COMBO_BOX, QString()), QStringLiteral("Expand “Plan”")},
+             {form(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Pro")), QStringLiteral("Choose “Pro”")},
+             {form(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK")), QStringLiteral("Click “OK”")},
+         }},
+        {QStringLiteral("Firefox ESR"), QStringLiteral("firefox-esr"), test::firefoxArguments(firefoxProfile.path(), webForm),
+         QStringLiteral("Team sign-up — Mozilla Firefox"),
+         {QStringLiteral("firefox"), ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Sign in")},
+         webFormActions(QStringLiteral("firefox"))},
+        {QStringLiteral("Chromium"), QStringLiteral("chromium"), test::chromiumArguments(chromiumProfile.path(), webForm),
+         QStringLiteral("Team sign-up - Chromium"),
+         {QStringLiteral("chromium"), ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Sign in")},
+         webFormActions(QStringLiteral("chromium"))},
+    };
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString())); // the whole screen
+    std::vector<Made> made;
+    // The bounds of the control an action presses, once they stay put: pages slide in and lists
+    // unfold before they settle.
+    const auto boundsOf = [](const Action& action) -> std::optional<QRectF> {
+        if (!action.unchecked)
+            return test::locate(action.target);
+        for (const test::AccessibleElement& element : test::showingElements(action.target.application, action.target.role)) {
+            if (element.name == action.target.name && !element.checked && element.enabled && element.bounds)
+                return element.bounds;
+        }
+        return std::nullopt;
+    };
+    for (const RecordedProgram& recorded : programs) {
+        SCOPED_TRACE(recorded.name.toStdString());
+        const test::OutsideApplication app(recorded.program, recorded.arguments);
+        std::optional<QRectF> ready;
+        ASSERT_TRUE(test::waitUntil([&] { return (ready = test::locate(recorded.ready)).has_value(); }, 120s))
+            << recorded.name.toStdString() << " never showed";
+        ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(recorded.window, [&]() -> std::optional<QPointF> {
+            const std::optional<QRectF> bounds = test::locate(recorded.ready);
+            return bounds ? std::optional(bounds->center()) : std::nullopt;
+        }));
+        for (const Action& action : recorded.actions) {
+            SCOPED_TRACE(action.title.toStdString());
+            std::vector<QUuid> before;
+            if (const std::optional<CaptureSession> stored = guide()) {
+                for (const CaptureStep& step : stored->steps)
+                    before.push_back(step.id);
+            }
+            if (action.target.application.isEmpty()) {
+                input.type(typed);
+            } else {
+                std::optional<QRectF> bounds;
+                std::optional<QRectF> previous;
+                if (!test::waitUntil(
+                        [&] {
+                            previous = std::exchange(bounds, boundsOf(action));
+                            return bounds && bounds == previous;
+                        },
+                        20s)) {
+                    ADD_FAILURE() << "not found on the accessibility bus";
+                    made.push_back({recorded.name, &action, {}});
+                    continue;
+                }
+                clickAt(QPointF(qRound(bounds->left() + bounds->width() * action.at.x()),
+                                qRound(bounds->top() + bounds->height() * action.at.y())));
+            }
+            stepsReach(before.size() + 1, 20s);
+            test::pause(300ms); // a second step of one action would come now
+            Made outcome{recorded.name, &action, {}};
+            if (const std::optional<CaptureSession> stored = guide()) {
+                for (const CaptureStep& step : stored->steps) {
+                    if (std::find(before.begin(), before.end(), step.id) == before.end())
+                        outcome.steps.push_back(step.id);
+                }
+            }
+            made.push_back(std::move(outcome));
+        }
+    }
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished) << "the capture ends in a finished guide";
+    ASSERT_TRUE(running->endInOrder(120s)) << "the program ends in order";
+
+    // Each action against the guide as saved.
+    int right = 0;
+    QString report;
+    std::vector<QUuid> inActionOrder;
+    for (const Made& each : made) {
+        inActionOrder.insert(inActionOrder.end(), each.steps.begin(), each.steps.end());
+        const auto step = each.steps.size() == 1
+            ? std::find_if(finished->steps.begin(), finished->steps.end(),
+                           [&](const CaptureStep& candidate) { return candidate.id == each.steps.front(); })
+            : finished->steps.end();
+        if (step != finished->steps.end() && step->title == each.action->title && !step->isSkipped) {
+            ++right;
+            continue;
+        }
+        QStringList got;
+        for (const QUuid& id : each.steps) {
+            for (const CaptureStep& candidate : finished->steps) {
+                if (candidate.id != id)
+                    continue;
+                QString seen = candidate.title;
+                if (candidate.isSkipped && candidate.intelligence)
+                    seen += QStringLiteral(" (skipped: %1)").arg(candidate.intelligence->reason.value_or(QString()));
+                else if (candidate.isSkipped)
+                    seen += QStringLiteral(" (skipped)");
+                got.append(seen);
+            }
+        }
+        report += QStringLiteral("\n  %1: expected %2, got %3")
+                      .arg(each.program, each.action->title, got.isEmpty() ? QStringLiteral("no step") : got.join(QStringLiteral(" + ")));
+    }
+    const int actions = int(made.size());
+    std::printf("%d of %d actions titled right in the saved guide%s\n", right, actions, qPrintable(report));
+    RecordProperty("actions", actions);
+    RecordProperty("titled_right", right);
+    EXPECT_GE(actions, 40);
+    EXPECT_GE(right * 100, actions * 95) << report.toStdString();
+    std::vector<QUuid> saved;
+    for (const CaptureStep& step : finished->steps)
+        saved.push_back(step.id);
+    EXPECT_EQ(saved, inActionOrder) << "every step belongs to one action, in the order of the actions";
+    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
 }
 
 } // namespace
