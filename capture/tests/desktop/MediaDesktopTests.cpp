@@ -324,9 +324,15 @@ TEST_F(MediaDesktopTest, ARecordingKilledAtAnyMomentStaysReadableUpToItsLastFrag
         recorder.start(QStringLiteral(QV_RECORDER_FIXTURE), {path});
         ASSERT_TRUE(recorder.waitForStarted(10000));
         ASSERT_TRUE(test::waitUntil([&] { return recorder.canReadLine() || recorder.waitForReadyRead(50); }, 20s));
-        ASSERT_EQ(recorder.readLine().trimmed(), "recording");
-        // The movie's time 0 is its first frame, taken before the recorder said it runs.
-        const auto started = Clock::now();
+        const QList<QByteArray> said = recorder.readLine().trimmed().split(' ');
+        ASSERT_EQ(said.size(), 2);
+        ASSERT_EQ(said[0], "recording");
+        // The movie's time 0 is its first frame, taken while the recorder started: counting from
+        // the start's beginning, no movie can be longer than the time until the kill.
+        bool isNumber = false;
+        const double startTook = said[1].toDouble(&isNumber);
+        ASSERT_TRUE(isNumber);
+        const auto started = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(startTook));
 
         // Whole fragments on disk (a fragment is written in many pieces, so the file's growth does
         // not count them), then the process dies without warning at its moment.
