@@ -15,7 +15,8 @@ namespace qv {
 // accessibility query can answer, so the control under a resting pointer is read ahead of time:
 // once the pointer has settled, and again every `refresh` while it rests and nothing else happens
 // (after `settle` when the reading found no control). A press at that place uses the description
-// whose reading began before the press and found a control; any other press is read at once. Main thread only; the timers run on the given scheduler.
+// whose reading began before the press and found a control; any other press is read at once. Main
+// thread only; the timers run on the given scheduler.
 //
 // Use: feed it every pointer move (pointerMoved) and every key or scroll (otherInput); at a mouse
 // press, before any other work, call targetAtPress with the press's point and the time the listener
