@@ -11,8 +11,12 @@
 #include "UnicodeText.h"
 
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 
 namespace qv {
 
@@ -240,6 +244,8 @@ std::optional<QString> AppSettings::setIntelligenceAPIKey(const QString& key)
     // The key travels in an HTTP header, where a line break would end it and start another.
     if (UnicodeText::containsControlCharacter(trimmed))
         return QVLocalized(QStringLiteral("intelligence.apiKey.controlCharacter"));
+    ++m_keyChanges;
+    m_keyLoading = KeyLoading::known;
     publish(m_intelligenceAPIKey, trimmed, &AppSettings::intelligenceAPIKeyChanged);
     const std::int32_t status = m_credentialAccess.write(trimmed);
     setCredentialState(status == 0 ? IntelligenceCredentialState::saved() : IntelligenceCredentialState::failed(status));
@@ -253,8 +259,36 @@ void AppSettings::removeIntelligenceAPIKey()
         setCredentialState(IntelligenceCredentialState::failed(status));
         return;
     }
+    ++m_keyChanges;
+    m_keyLoading = KeyLoading::known;
     publish(m_intelligenceAPIKey, QString(), &AppSettings::intelligenceAPIKeyChanged);
     setCredentialState(IntelligenceCredentialState::idle());
+}
+
+void AppSettings::loadIntelligenceAPIKey()
+{
+    if (m_keyLoading != KeyLoading::notRead)
+        return;
+    m_keyLoading = KeyLoading::reading;
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> read = promise->future();
+    promise->start();
+    // A thread that nobody waits for: an unlock prompt that is never answered holds up neither the
+    // windows nor the quit.
+    std::thread([access = m_credentialAccess.read, promise] {
+        promise->addResult(access());
+        promise->finish();
+    }).detach();
+    read.then(this, [this, changes = m_keyChanges](const QString& key) { intelligenceAPIKeyRead(key, changes); });
+}
+
+void AppSettings::intelligenceAPIKeyRead(const QString& key, quint64 changesWhenAsked)
+{
+    if (changesWhenAsked != m_keyChanges)
+        return; // the key typed or removed since is newer than what the keyring held
+    m_keyLoading = KeyLoading::known;
+    publish(m_intelligenceAPIKey, key, &AppSettings::intelligenceAPIKeyChanged);
+    setCredentialState(key.isEmpty() ? IntelligenceCredentialState::idle() : IntelligenceCredentialState::saved());
 }
 
 // --- brand

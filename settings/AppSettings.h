@@ -32,6 +32,9 @@ namespace qv {
 // framing tightness is clamped to 1...5 and an accent that is no colour is ignored. The API key lives
 // in the keyring (never in the store), the brand logo in a file.
 //
+// The API key is not read when the object is made: a locked keyring may ask for its password first,
+// and people who plan locally never need the key. loadIntelligenceAPIKey() reads it in the background.
+//
 // Values are read from the store once, when the object is made; a missing or unusable value (of
 // another kind, an unknown case name, undecodable data) reads as the default and stays in the
 // store untouched until the setting is next assigned.
@@ -122,6 +125,7 @@ public:
     QString intelligenceModel() const { return m_intelligenceModel; }
     bool allowsCloudVisualAnalysis() const { return m_allowsCloudVisualAnalysis; }
     bool automaticallyRedactsSensitiveContent() const { return m_automaticallyRedactsSensitiveContent; }
+    // Empty until the key was loaded, typed or removed.
     QString intelligenceAPIKey() const { return m_intelligenceAPIKey; }
     IntelligenceCredentialState intelligenceCredentialState() const { return m_intelligenceCredentialState; }
     int framingTightness() const { return m_tightness; }
@@ -183,6 +187,12 @@ public:
     // result is the text that says why.
     std::optional<QString> setIntelligenceAPIKey(const QString& key);
     void removeIntelligenceAPIKey();
+    // Reads the stored key on a thread of its own and then publishes it and its state (saved or
+    // idle), unless a key was typed or removed meanwhile. Does nothing once the key is known or
+    // while a read is under way.
+    void loadIntelligenceAPIKey();
+    // The key was read, typed or removed: intelligenceAPIKey() is what the keyring holds.
+    bool isIntelligenceAPIKeyKnown() const { return m_keyLoading == KeyLoading::known; }
 
     BrandKit brandKit() const;
     // Writes (or with none removes) the logo file and then publishes the logo; false on a file
@@ -267,6 +277,7 @@ private:
     template <class T, class Signal>
     void assign(T& field, const T& value, Signal signal, QLatin1StringView key);
     void setCredentialState(const IntelligenceCredentialState& state);
+    void intelligenceAPIKeyRead(const QString& key, quint64 changesWhenAsked);
     void writeRegion();
     void writeData(QLatin1StringView key, const QJsonValue& value);
     void writeBindings();
@@ -274,6 +285,9 @@ private:
 
     PreferenceStore& m_defaults;
     IntelligenceCredentialAccess m_credentialAccess;
+    enum class KeyLoading { notRead, reading, known };
+    KeyLoading m_keyLoading = KeyLoading::notRead;
+    quint64 m_keyChanges = 0; // keys typed or removed: a read begun before one of them is stale
     std::optional<QString> m_brandLogoStorageURL;
     bool m_brandLogoPersistenceFailed = false;
 

@@ -162,9 +162,7 @@ AppSettings::AppSettings(PreferenceStore& defaults, std::optional<QString> brand
       m_intelligenceModel(readText(defaults, SettingsKey::intelligenceModel, QString::fromLatin1(defaultIntelligenceModel))),
       m_allowsCloudVisualAnalysis(readBool(defaults, SettingsKey::allowsCloudVisualAnalysis, false)),
       m_automaticallyRedactsSensitiveContent(readBool(defaults, SettingsKey::automaticallyRedactsSensitiveContent, true)),
-      m_intelligenceAPIKey(m_credentialAccess.read()),
-      m_intelligenceCredentialState(m_intelligenceAPIKey.isEmpty() ? IntelligenceCredentialState::idle()
-                                                                   : IntelligenceCredentialState::saved()),
+      m_intelligenceCredentialState(IntelligenceCredentialState::idle()),
       m_tightness(readTightness(defaults)),
       m_defaultExportFormat(readEnum(defaults, SettingsKey::defaultExportFormat, ExportFormat::pdf)),
       m_imageQuality(readEnum(defaults, SettingsKey::imageQuality, ImageQuality::high)),

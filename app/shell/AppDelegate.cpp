@@ -352,6 +352,10 @@ void AppDelegate::applicationDidFinishLaunching()
         syncHUD(coordinator().state());
     });
     connect(&m_settings, &AppSettings::showsMenuBarItemChanged, this, &AppDelegate::setStatusItemVisible);
+    // Only planning with the cloud model needs the API key. It is read in the background, after
+    // the windows are up: a locked keyring may first ask for its password.
+    loadCloudKeyIfUsed();
+    connect(&m_settings, &AppSettings::intelligenceProviderChanged, this, &AppDelegate::loadCloudKeyIfUsed);
     setHotKeysEnabled(m_settings.usesGlobalHotKeys());
     connect(&m_settings, &AppSettings::usesGlobalHotKeysChanged, this, &AppDelegate::setHotKeysEnabled);
     // Changed bindings take effect at once while the hot keys are on, without the conflict alert.
@@ -359,6 +363,12 @@ void AppDelegate::applicationDidFinishLaunching()
         if (m_settings.usesGlobalHotKeys())
             hotKeys().reinstall(completedWithDefaults(bindings));
     });
+}
+
+void AppDelegate::loadCloudKeyIfUsed()
+{
+    if (m_settings.intelligenceProvider() == IntelligenceProvider::openAICompatible)
+        m_settings.loadIntelligenceAPIKey();
 }
 
 void AppDelegate::trackCaptureState(CaptureCoordinator::State state)

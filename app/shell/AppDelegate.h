@@ -220,6 +220,7 @@ private:
     void beginLaunchDiagnostics();
     void migrateStoredProjects();
     void setStatusItemVisible(bool visible);
+    void loadCloudKeyIfUsed();
     // Records the launch's phase and the session under capture for a state of the capture engine.
     void trackCaptureState(CaptureCoordinator::State state);
     // The HUD is made on the first state of a capture and kept until idle, which closes both panels.

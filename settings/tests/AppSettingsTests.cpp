@@ -14,11 +14,15 @@
 #include <QMetaProperty>
 #include "EmissionCount.h"
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -75,6 +79,13 @@ protected:
         settings.reset();
         store = std::make_unique<PreferenceStore>(kDomain, preferencesFolder());
         settings = std::make_unique<AppSettings>(*store, logoPath(), qv::IntelligenceCredentialAccess::production(keyring));
+    }
+
+    // Reads the API key as the program does before it uses the cloud, and waits for it.
+    void loadKey()
+    {
+        settings->loadIntelligenceAPIKey();
+        ASSERT_TRUE(qv::test::waitUntil([&] { return settings->isIntelligenceAPIKeyKnown(); }));
     }
 
     // Puts values into the file, then relaunches.
@@ -366,6 +377,7 @@ TEST_F(AppSettingsTest, RefusesAnApiKeyThatWouldBreakTheRequestHeader)
 {
     keyring->items["app.quillora.intelligence"] = "sk-stored";
     relaunch();
+    loadKey();
     keyring->calls.clear();
     qv::test::EmissionCount key(settings.get(), &AppSettings::intelligenceAPIKeyChanged);
     qv::test::EmissionCount state(settings.get(), &AppSettings::intelligenceCredentialStateChanged);
@@ -387,10 +399,71 @@ TEST_F(AppSettingsTest, RefusesAnApiKeyThatWouldBreakTheRequestHeader)
     EXPECT_EQ(keyring->items["app.quillora.intelligence"], "sk-pasted");
 }
 
+// A keyring that answers a read only once its unlock prompt is answered, as a locked one does.
+struct LockedKeyring {
+    std::shared_ptr<std::promise<void>> unlock = std::make_shared<std::promise<void>>();
+    std::shared_ptr<std::atomic<std::thread::id>> reader = std::make_shared<std::atomic<std::thread::id>>();
+    std::shared_ptr<std::atomic<bool>> returned = std::make_shared<std::atomic<bool>>(false);
+
+    qv::IntelligenceCredentialAccess access(qv::IntelligenceCredentialAccess unlocked) const
+    {
+        unlocked.read = [read = unlocked.read, answered = unlock->get_future().share(), reader = reader,
+                         returned = returned] {
+            *reader = std::this_thread::get_id();
+            answered.wait();
+            const QString key = read();
+            *returned = true;
+            return key;
+        };
+        return unlocked;
+    }
+};
+
+TEST_F(AppSettingsTest, ReadsTheApiKeyOnlyWhenAskedAndNeverOnTheCallersThread)
+{
+    keyring->items["app.quillora.intelligence"] = "sk-stored";
+    relaunch();
+    EXPECT_TRUE(keyring->calls.isEmpty()) << "making the settings leaves the keyring alone";
+    EXPECT_FALSE(settings->isIntelligenceAPIKeyKnown());
+    EXPECT_EQ(settings->intelligenceAPIKey(), "");
+
+    const LockedKeyring locked;
+    AppSettings waiting(*store, std::nullopt, locked.access(qv::IntelligenceCredentialAccess::production(keyring)));
+    qv::test::EmissionCount state(&waiting, &AppSettings::intelligenceCredentialStateChanged);
+    waiting.loadIntelligenceAPIKey();
+    waiting.loadIntelligenceAPIKey(); // one read at a time
+    bool eventLoopRuns = false;
+    QTimer::singleShot(0, [&] { eventLoopRuns = true; });
+    EXPECT_TRUE(qv::test::waitUntil([&] { return eventLoopRuns; })) << "the prompt holds up nothing";
+    EXPECT_FALSE(waiting.isIntelligenceAPIKeyKnown());
+    locked.unlock->set_value();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return waiting.isIntelligenceAPIKeyKnown(); }));
+    EXPECT_NE(locked.reader->load(), std::this_thread::get_id());
+    EXPECT_EQ(waiting.intelligenceAPIKey(), "sk-stored");
+    EXPECT_EQ(waiting.intelligenceCredentialState(), IntelligenceCredentialState::saved());
+    EXPECT_EQ(state.count(), 1);
+    EXPECT_EQ(keyring->calls.filter("find").size(), 1);
+
+    // A key typed while the keyring still asks is newer than what the keyring then answers, also
+    // when the keyring refuses to store it.
+    const LockedKeyring stillLocked;
+    AppSettings typing(*store, std::nullopt, stillLocked.access(qv::IntelligenceCredentialAccess::production(keyring)));
+    typing.loadIntelligenceAPIKey();
+    keyring->failures[{"update", "app.quillora.intelligence"}] = status::interactionNotAllowed;
+    EXPECT_EQ(typing.setIntelligenceAPIKey("sk-typed"), std::nullopt);
+    stillLocked.unlock->set_value();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return *stillLocked.returned; }));
+    EXPECT_FALSE(qv::test::waitUntil([&] { return typing.intelligenceAPIKey() != "sk-typed"; },
+                                     std::chrono::milliseconds(300)))
+        << "the late answer \"sk-stored\" is dropped";
+    EXPECT_EQ(typing.intelligenceCredentialState(), IntelligenceCredentialState::failed(status::interactionNotAllowed));
+}
+
 TEST_F(AppSettingsTest, KeepsTheApiKeyInTheKeyringAndShowsItsState)
 {
     keyring->items["app.quillora.intelligence"] = "sk-stored";
     relaunch();
+    loadKey();
     EXPECT_EQ(settings->intelligenceAPIKey(), "sk-stored");
     EXPECT_EQ(settings->intelligenceCredentialState(), IntelligenceCredentialState::saved());
 
@@ -613,6 +686,7 @@ TEST_F(AppSettingsTest, ResetToDefaultsKeepsTheApiKeyAndCompletesOnboarding)
     EXPECT_EQ(fileContent().keys(), expectedKeys);
 
     relaunch();
+    loadKey();
     EXPECT_EQ(differences(defaults, snapshot(*settings)),
               QStringList({"hasCompletedOnboarding", "intelligenceAPIKey", "intelligenceCredentialState"}));
     EXPECT_EQ(settings->intelligenceAPIKey(), "sk-secret");

@@ -273,6 +273,8 @@ TEST_F(SecretServiceTest, TheSharedSettingsTakeOverTheFormerProductAndKeepTheKey
     qv::AppSettings& settings = qv::AppSettings::shared();
     EXPECT_EQ(&settings, &qv::AppSettings::shared());
     EXPECT_EQ(settings.brandName(), "Former");
+    settings.loadIntelligenceAPIKey();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return settings.isIntelligenceAPIKeyKnown(); }));
     EXPECT_EQ(settings.intelligenceAPIKey(), "former-key");
     EXPECT_EQ(settings.intelligenceCredentialState(), qv::IntelligenceCredentialState::saved());
     const qv::PreferenceStore& store = qv::PreferenceStore::standard();

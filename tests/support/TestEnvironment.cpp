@@ -31,7 +31,7 @@ QString isolatedHome()
     return QString::fromLocal8Bit(qgetenv("QV_TEST_HOME"));
 }
 
-void storeLanguageChoice(const QString& code)
+void storePreference(const QString& key, const QJsonValue& value)
 {
     const QString folder = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/Quillora";
     QDir().mkpath(folder);
@@ -39,11 +39,16 @@ void storeLanguageChoice(const QString& code)
     QJsonObject preferences;
     if (QFile::exists(path))
         preferences = QJsonDocument::fromJson(readAll(path)).object();
-    if (code.isEmpty())
-        preferences.remove("AppleLanguages");
+    if (value.isNull())
+        preferences.remove(key);
     else
-        preferences.insert("AppleLanguages", QJsonArray{code});
+        preferences.insert(key, value);
     writeAll(path, QJsonDocument(preferences).toJson());
+}
+
+void storeLanguageChoice(const QString& code)
+{
+    storePreference(QStringLiteral("AppleLanguages"), code.isEmpty() ? QJsonValue() : QJsonValue(QJsonArray{code}));
 }
 
 QByteArray readAll(const QString& path)

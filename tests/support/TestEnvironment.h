@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QLocale>
 #include <QString>
 
@@ -14,6 +15,10 @@ namespace qv::test {
 // The per-process home every test runs in: XDG data, config and cache folders point into it, so
 // no test ever reads or writes the user's real files.
 QString isolatedHome();
+
+// Writes one value into the isolated home's preference file, which the program reads at start; a
+// null value removes the key.
+void storePreference(const QString& key, const QJsonValue& value);
 
 // Writes the interface language the program reads at start ("zh-Hans", "en" or "ja"; empty removes
 // the choice) into the isolated home's preference file.

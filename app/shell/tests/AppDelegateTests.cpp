@@ -40,6 +40,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 using namespace qv;
 
 namespace {
@@ -403,6 +406,28 @@ TEST_F(AppDelegateTest, TheCloudModelIsUsedOnlyWhenItsSettingsAreComplete)
         EXPECT_FALSE(delegate.cloudIntelligenceConfiguration()) << index;
     }
     settings.setIntelligenceProvider(IntelligenceProvider::local);
+}
+
+TEST_F(AppDelegateTest, TheKeyringIsAskedForTheApiKeyOnlyOnceTheCloudModelIsChosen)
+{
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    IntelligenceCredentialAccess access = IntelligenceCredentialAccess::isolated();
+    access.read = [reads] {
+        ++*reads;
+        return QStringLiteral("sk-kept");
+    };
+    AppSettings keyed(preferences, std::nullopt, access);
+    AppDelegate delegate(fakeParts(), keyed);
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(events.back(), "library");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads->load(), 0) << "local planning needs no key";
+
+    keyed.setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+    ASSERT_TRUE(test::waitUntil([&] { return keyed.isIntelligenceAPIKeyKnown(); }));
+    EXPECT_EQ(reads->load(), 1);
+    ASSERT_TRUE(delegate.cloudIntelligenceConfiguration());
+    EXPECT_EQ(delegate.cloudIntelligenceConfiguration()->apiKey, "sk-kept");
 }
 
 TEST_F(AppDelegateTest, ThisBuildOpensTheLibraryWindowWhoseCloseQuits)

@@ -134,6 +134,9 @@ TEST_F(SettingsKeyringTest, ATypedKeyIsKeptInTheKeyringAndReadBackAtTheNextStart
 
     // The next start finds the key in the keyring; the window says one is stored without showing it.
     std::unique_ptr<AppSettings> again = openSettings();
+    EXPECT_TRUE(again->intelligenceAPIKey().isEmpty()) << "read only when the cloud is used";
+    again->loadIntelligenceAPIKey();
+    ASSERT_TRUE(test::waitUntil([&] { return again->isIntelligenceAPIKeyKnown(); }, 10s));
     EXPECT_EQ(again->intelligenceAPIKey(), key);
     EXPECT_EQ(again->intelligenceProvider(), IntelligenceProvider::openAICompatible);
     std::unique_ptr<SettingsView> window = openWindow(*again);
@@ -147,7 +150,10 @@ TEST_F(SettingsKeyringTest, ATypedKeyIsKeptInTheKeyringAndReadBackAtTheNextStart
     remove->click();
     EXPECT_TRUE(again->intelligenceAPIKey().isEmpty());
     EXPECT_EQ(again->intelligenceCredentialState(), IntelligenceCredentialState::idle());
-    EXPECT_TRUE(openSettings()->intelligenceAPIKey().isEmpty());
+    std::unique_ptr<AppSettings> last = openSettings();
+    last->loadIntelligenceAPIKey();
+    ASSERT_TRUE(test::waitUntil([&] { return last->isIntelligenceAPIKeyKnown(); }, 10s));
+    EXPECT_TRUE(last->intelligenceAPIKey().isEmpty());
 }
 
 } // namespace

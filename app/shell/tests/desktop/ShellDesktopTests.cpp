@@ -1,5 +1,6 @@
 // The quillora program itself, started as a user or a script starts it: its run modes, the two
 // recording checks on the headless desktop, and the application's start and orderly end.
+#include "HeadlessServices.h"
 #include "LaunchIncidentTracker.h"
 #include "SessionStore.h"
 #include "QVLocalized.h"
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,28 @@ TEST_F(ShellDesktopTest, TheApplicationOpensItsWindowAndEndsInOrderWhenTheSessio
     EXPECT_TRUE(QFile::exists(marker)) << "the running launch is recorded";
     ASSERT_NO_FATAL_FAILURE(endInOrder(application));
     EXPECT_FALSE(QFile::exists(marker)) << "an orderly end removes the launch marker";
+}
+
+TEST_F(ShellDesktopTest, ALockedKeyringWhoseUnlockIsNeverAnsweredHoldsUpNeitherTheWindowNorTheEnd)
+{
+    requireDisplay();
+    test::PrivateSessionBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
+    test::ServiceProcess keyring;
+    ASSERT_TRUE(keyring.start(QStringLiteral(QV_LOCKED_SECRET_SERVICE), {}, bus.environment()))
+        << keyring.failure().toStdString();
+    ASSERT_TRUE(bus.waitForName(QStringLiteral("org.freedesktop.secrets"), true, 10s)) << keyring.failure().toStdString();
+    // Someone who plans with the cloud model: the program wants the key.
+    test::storePreference(QStringLiteral("intelligenceProvider"), QStringLiteral("openAICompatible"));
+    const auto planLocallyAgain = qScopeGuard([] { test::storePreference(QStringLiteral("intelligenceProvider"), {}); });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+
+    QProcess application;
+    ASSERT_NO_FATAL_FAILURE(startApplication(application, environment));
+    EXPECT_EQ(keyring.readLine(30s).value_or(QString()), QStringLiteral("prompted")) << "the key is asked for, and the keyring asks the user";
+    ASSERT_NO_FATAL_FAILURE(endInOrder(application));
 }
 
 TEST_F(ShellDesktopTest, RealWindowsAreListedForCaptureExceptTheProgramsOwn)
