@@ -318,6 +318,7 @@ TEST_F(AppSettingsTest, WritesEachSettingInItsStoredForm)
     // The next start reads everything back; the API key is not in the file, only in the keyring.
     const QVariantMap before = snapshot(*settings);
     relaunch();
+    loadKey();
     EXPECT_EQ(differences(before, snapshot(*settings)), QStringList());
     EXPECT_FALSE(readAll(store->filePath()).contains("sk-secret"));
     EXPECT_EQ(keyring->items["app.quillora.intelligence"], "sk-secret");
@@ -452,7 +453,7 @@ TEST_F(AppSettingsTest, ReadsTheApiKeyOnlyWhenAskedAndNeverOnTheCallersThread)
     keyring->failures[{"update", "app.quillora.intelligence"}] = status::interactionNotAllowed;
     EXPECT_EQ(typing.setIntelligenceAPIKey("sk-typed"), std::nullopt);
     stillLocked.unlock->set_value();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return *stillLocked.returned; }));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return stillLocked.returned->load(); }));
     EXPECT_FALSE(qv::test::waitUntil([&] { return typing.intelligenceAPIKey() != "sk-typed"; },
                                      std::chrono::milliseconds(300)))
         << "the late answer \"sk-stored\" is dropped";
