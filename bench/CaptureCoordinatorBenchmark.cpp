@@ -77,6 +77,7 @@ public:
     ActionTarget focusedTarget() override { return target({500, 500}); }
     std::optional<QRectF> frontmostWindowFrame() override { return QRectF(100, 60, 1600, 960); }
     bool isFocusedFieldSecure() override { return false; }
+    std::vector<QRectF> secureFieldFrames(const QRectF&) override { return {}; }
 };
 
 // Writes nothing: the picture's encoding aside.

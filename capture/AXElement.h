@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -70,6 +72,10 @@ public:
     // The application the user works in.
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
     virtual std::optional<RunningApplication> runningApplication(qint64 processID) = 0;
+    // The frames (screen points) of the password fields the frontmost application shows at least
+    // partly inside `area`, found in one walk of its shown windows. A field seen as a password field
+    // before still counts as one after a "show password" toggle has it show its text.
+    virtual std::vector<QRectF> secureFieldFrames(const QRectF& area) = 0;
 
     // The desktop's accessibility service (main thread only).
     static std::shared_ptr<AccessibilityService> system();

@@ -261,6 +261,11 @@ std::optional<QRectF> AXInspector::frontmostWindowFrame() const
     return window ? frame(*window) : std::nullopt;
 }
 
+std::vector<QRectF> AXInspector::secureFieldFrames(const QRectF& area) const
+{
+    return m_service->secureFieldFrames(area);
+}
+
 bool AXInspector::isFocusedFieldSecure() const
 {
     const AXElementRef focused = focusedElement();

@@ -25,6 +25,7 @@ struct CaptureCoordinator::StepJob {
     std::optional<std::uint32_t> displayID;
     QRectF displayFrame;
     double scaleFactor = 2;
+    std::vector<QRectF> secureFieldFrames;
     std::optional<QString> screenshotFile;
     std::optional<ActionTarget> outcomeTarget;
     bool isOutcomeUnchangedConfirmed = false;
@@ -39,6 +40,7 @@ struct CaptureCoordinator::DragJob {
     // Learnt while the job runs.
     ActionTarget outcomeTarget{};
     std::optional<CapturedFrame> picture{}; // geometry of the new picture, once it is written
+    std::vector<QRectF> secureFieldFrames{}; // the password fields the new picture shows
     std::optional<QString> screenshotFile{};
 };
 

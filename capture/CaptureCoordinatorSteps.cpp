@@ -162,6 +162,7 @@ void CaptureCoordinator::runStepJob(const std::shared_ptr<StepJob>& job, const S
     job->displayID = frame->displayID;
     job->displayFrame = frame->frame;
     job->scaleFactor = frame->scaleFactor;
+    job->secureFieldFrames = m_inspector->secureFieldFrames(frame->frame);
     m_screenshots->write({.image = std::move(frame->image), .sessionID = job->sessionID, .ordinal = job->ordinal},
                          this, [this, job, done](const ScreenshotWriter::Outcome& outcome) {
                              if (outcome.fileName)
@@ -222,6 +223,7 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
         .typingIntent = job->typingIntent,
         .keyboardShortcut = job->keyboardShortcut,
         .outcomeTarget = job->outcomeTarget,
+        .secureFieldFrames = job->secureFieldFrames,
         .isOutcomeUnchangedConfirmed = job->isOutcomeUnchangedConfirmed,
         .title = job->title,
         .isFramed = m_stepDefaults.isFramed,
@@ -390,6 +392,7 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
     std::optional<CapturedFrame> frame = grabPicture(job->endPoint, step->target.elementFrame);
     if (!frame)
         return completeDragUpgrade(job, done);
+    job->secureFieldFrames = m_inspector->secureFieldFrames(frame->frame);
 
     ScreenshotWriter::Request request{.image = std::move(frame->image), .sessionID = m_session->id};
     if (step->screenshotFile)
@@ -429,6 +432,7 @@ void CaptureCoordinator::completeDragUpgrade(const std::shared_ptr<DragJob>& job
         step->displayID = job->picture->displayID;
         step->displayFrame = job->picture->frame;
         step->scaleFactor = job->picture->scaleFactor;
+        step->secureFieldFrames = job->secureFieldFrames;
     }
     publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, std::nullopt);
     done();

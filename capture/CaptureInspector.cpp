@@ -11,6 +11,7 @@ public:
     ActionTarget focusedTarget() override { return m_inspector.focusedTarget(); }
     std::optional<QRectF> frontmostWindowFrame() override { return m_inspector.frontmostWindowFrame(); }
     bool isFocusedFieldSecure() override { return m_inspector.isFocusedFieldSecure(); }
+    std::vector<QRectF> secureFieldFrames(const QRectF& area) override { return m_inspector.secureFieldFrames(area); }
 
 private:
     AXInspector m_inspector;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -24,6 +25,9 @@ public:
     virtual std::optional<QRectF> frontmostWindowFrame() = 0;
     // Focus sits in a password field.
     virtual bool isFocusedFieldSecure() = 0;
+    // The frames of the password fields the user's application shows inside `area` (screen
+    // points), whichever has the focus.
+    virtual std::vector<QRectF> secureFieldFrames(const QRectF& area) = 0;
 
     // The desktop's accessibility inspector.
     static std::unique_ptr<CaptureInspector> system();

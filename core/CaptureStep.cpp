@@ -79,7 +79,12 @@ std::optional<QRectF> CaptureStep::elementFrameInImage() const
 {
     if (!target.elementFrame)
         return std::nullopt;
-    const QRectF frame = target.elementFrame->normalized();
+    return frameInImage(*target.elementFrame);
+}
+
+QRectF CaptureStep::frameInImage(const QRectF& screenFrame) const
+{
+    const QRectF frame = screenFrame.normalized();
     return QRectF(inImage(frame.topLeft(), *this), frame.size() * scaleFactor);
 }
 
@@ -196,6 +201,8 @@ CaptureStep CaptureStep::fromJson(const json::Value& value, const json::CodingPa
         .typingIntent = reader.optional<TypingIntent>(QStringLiteral("typingIntent")),
         .keyboardShortcut = reader.optional<QString>(QStringLiteral("keyboardShortcut")),
         .outcomeTarget = reader.optional<ActionTarget>(QStringLiteral("outcomeTarget")),
+        .secureFieldFrames = reader.optional<std::vector<QRectF>>(QStringLiteral("secureFieldFrames"),
+                                                                  defaults.secureFieldFrames),
         .isOutcomeUnchangedConfirmed = reader.optional<bool>(QStringLiteral("isOutcomeUnchangedConfirmed"),
                                                              defaults.isOutcomeUnchangedConfirmed),
         .title = reader.optional<QString>(QStringLiteral("title"), defaults.title),
@@ -252,6 +259,8 @@ json::Value CaptureStep::toJson() const
         .set(QStringLiteral("clickHighlightLineWidth"), clickHighlightLineWidth)
         .setIfPresent(QStringLiteral("clickHighlightPoint"), clickHighlightPoint)
         .set(QStringLiteral("annotations"), annotations);
+    if (!secureFieldFrames.empty())
+        writer.set(QStringLiteral("secureFieldFrames"), secureFieldFrames);
     return writer;
 }
 

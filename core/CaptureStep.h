@@ -49,6 +49,9 @@ struct CaptureStep {
     std::optional<TypingIntent> typingIntent{};
     std::optional<QString> keyboardShortcut{}; // display text
     std::optional<ActionTarget> outcomeTarget{}; // the control as observed after the action
+    // Every password field the accessibility tree showed inside the screenshot's area when it was
+    // taken (screen points), the acted-on one or not: the picture must never show them readable.
+    std::vector<QRectF> secureFieldFrames{};
     bool isOutcomeUnchangedConfirmed = false;
     QString title{};
     QString caption{};
@@ -74,6 +77,8 @@ struct CaptureStep {
     std::optional<QPointF> actionPointInImage() const;
     std::optional<QPointF> dragEndPointInImage() const;
     std::optional<QRectF> elementFrameInImage() const;
+    // A rectangle in screen points as the screenshot's pixels.
+    QRectF frameInImage(const QRectF& screenFrame) const;
 
     // The ring's centre, whether or not it is shown.
     std::optional<QPointF> clickHighlightCenterInImage() const;

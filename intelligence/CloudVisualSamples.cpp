@@ -38,16 +38,18 @@ int visualPriority(const CaptureStep& step)
 std::vector<QRectF> secureRegions(const CaptureStep& step)
 {
     std::vector<QRectF> regions;
-    if (isSecureField(step.target)) {
-        if (const auto frame = step.elementFrameInImage())
-            regions.push_back(*frame);
-    }
-    if (step.outcomeTarget && isSecureField(*step.outcomeTarget) && step.outcomeTarget->elementFrame) {
-        // The outcome's frame maps into the picture the same way as the target's.
-        CaptureStep outcome = step;
-        outcome.target = *step.outcomeTarget;
-        regions.push_back(*outcome.elementFrameInImage());
-    }
+    const auto add = [&](const QRectF& frame) {
+        const QRectF region = step.frameInImage(frame);
+        if (std::find(regions.begin(), regions.end(), region) == regions.end())
+            regions.push_back(region);
+    };
+    if (isSecureField(step.target) && step.target.elementFrame)
+        add(*step.target.elementFrame);
+    if (step.outcomeTarget && isSecureField(*step.outcomeTarget) && step.outcomeTarget->elementFrame)
+        add(*step.outcomeTarget->elementFrame);
+    // The other password fields the picture shows: a field that shows its text must not go out.
+    for (const QRectF& frame : step.secureFieldFrames)
+        add(frame);
     return regions;
 }
 

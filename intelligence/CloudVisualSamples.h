@@ -44,7 +44,7 @@ struct Content {
 int visualPriority(const CaptureStep& step);
 
 // The secure text fields of a step in its screenshot's pixels: the target's, then the observed
-// outcome's, each when its frame is known.
+// outcome's, each when its frame is known, then every other one the picture showed; each once.
 std::vector<QRectF> secureRegions(const CaptureStep& step);
 
 // The areas pixelated before a screenshot is sent: every redaction mark (confirmed or proposed),

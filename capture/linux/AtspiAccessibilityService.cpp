@@ -7,11 +7,13 @@
 #include "X11WindowSystem.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <atspi/atspi.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -22,6 +24,8 @@ namespace {
 
 // Elements visited when searching a subtree (popups, the focused element).
 constexpr int searchLimit = 3000;
+// The longest walk for the password fields a step's picture shows.
+constexpr std::chrono::milliseconds secureFieldSearchTime(200);
 // Elements descended through from a window to the element at a point.
 constexpr int descentLimit = 64;
 // Elements looked at when a child lies outside its parent's bounds.
@@ -355,6 +359,56 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
         }
     }
     return nullptr;
+}
+
+std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& area)
+{
+    std::vector<QRectF> frames;
+    const auto front = m_windows.frontmostWindow();
+    const auto app = front ? application(front->processID) : nullptr;
+    if (!app)
+        return frames;
+    // Only what shows can be in the picture; a part whose bounds lie outside it holds nothing of it.
+    const auto mayShowIn = [&](AtspiElement& element) {
+        const std::optional<QRectF> bounds = element.extents();
+        return !bounds || bounds->isEmpty() || bounds->intersects(area);
+    };
+    std::vector<std::shared_ptr<AtspiElement>> pending;
+    for (auto& window : showingWindows(*app)) {
+        if (mayShowIn(*window))
+            pending.push_back(std::move(window));
+    }
+    // A step waits for this walk: a huge tree (a web page) is searched only as far as the time allows.
+    const QDeadlineTimer deadline(secureFieldSearchTime);
+    int visited = 0;
+    while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
+        auto element = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : element->showingChildren()) {
+            ++visited;
+            if (isPasswordField(*child)) {
+                if (const std::optional<QRectF> frame = child->extents(); frame && frame->intersects(area))
+                    frames.push_back(*frame);
+            } else if (mayShowIn(*child)) {
+                pending.push_back(std::move(child));
+            }
+        }
+    }
+    return frames;
+}
+
+bool AtspiAccessibilityService::isPasswordField(AtspiElement& element)
+{
+    const AtspiObject* object = ATSPI_OBJECT(element.accessible());
+    if (!object->app || !object->app->bus_name || !object->path)
+        return element.atspiRole() == ATSPI_ROLE_PASSWORD_TEXT;
+    ObjectAddress address{object->app->bus_name, object->path};
+    if (m_passwordFields.contains(address))
+        return true;
+    if (element.atspiRole() != ATSPI_ROLE_PASSWORD_TEXT)
+        return false;
+    m_passwordFields.insert(std::move(address));
+    return true;
 }
 
 std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(qint64 processID)

@@ -5,6 +5,9 @@
 #include <QRectF>
 
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _AtspiAccessible AtspiAccessible;
@@ -26,6 +29,7 @@ public:
     AXElementRef applicationElement(qint64 processID) override;
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(qint64 processID) override;
+    std::vector<QRectF> secureFieldFrames(const QRectF& area) override;
 
     // The focused element of an application: the newest focus event's element while it keeps the
     // focus, else the focused element found in the application's active window.
@@ -48,6 +52,8 @@ private:
     std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
     // The popup found last in this X window, read afresh, while it still shows at the point.
     std::shared_ptr<AtspiElement> knownPopup(quint32 windowID, QPointF point);
+    // A password field now, or one that was when it was seen before.
+    bool isPasswordField(AtspiElement& element);
 
     const X11WindowSystem& m_windows;
     AtspiFocusTracker& m_focus;
@@ -55,6 +61,10 @@ private:
     // on an open list and the press on its entry find the popup here instead.
     quint32 m_popupWindow = 0;
     std::shared_ptr<AtspiElement> m_popup;
+    // The password fields seen so far, by bus name and object path: a field whose "show password"
+    // toggle makes it show its text loses its password role, but its text is no less secret.
+    using ObjectAddress = std::pair<std::string, std::string>;
+    std::set<ObjectAddress> m_passwordFields;
 };
 
 } // namespace qv

@@ -77,12 +77,15 @@ TEST_F(CaptureEnrichmentTest, SensitiveTextGetsRedactionProposalsOnceAndTheAutho
     CaptureStep password = step("Password", otherWidth);
     password.target.subrole = QStringLiteral("AXSecureTextField");
     password.target.elementFrame = QRectF(50, 20, 80, 20);
+    // A later step whose picture still shows the field (whose text may show by now).
+    CaptureStep saveReport = step("Save Report", otherWidth);
+    saveReport.secureFieldFrames = {QRectF(50, 20, 80, 20)};
     CaptureStep unreadable = step("Unreadable", failingWidth);
     CaptureStep withoutPicture = step("Without picture", std::nullopt);
-    session.steps = {plain, partlyCovered, note, password, unreadable, withoutPicture};
+    session.steps = {plain, partlyCovered, note, password, saveReport, unreadable, withoutPicture};
 
     const CaptureSession enriched = enrich(session);
-    ASSERT_EQ(enriched.steps.size(), 6u);
+    ASSERT_EQ(enriched.steps.size(), 7u);
     const auto proposals = [&](std::size_t index) {
         std::vector<QRectF> frames;
         for (const Annotation& mark : enriched.steps[index].annotations) {
@@ -104,10 +107,11 @@ TEST_F(CaptureEnrichmentTest, SensitiveTextGetsRedactionProposalsOnceAndTheAutho
     EXPECT_EQ(enriched.steps[1].annotations.size(), 3u);
     EXPECT_TRUE(enriched.steps[2].annotations.empty()) << "a note is never read";
     EXPECT_EQ(proposals(3), (std::vector<QRectF>{QRectF(50, 20, 80, 20)})) << "a password field is hidden unread";
-    EXPECT_TRUE(enriched.steps[4].annotations.empty());
+    EXPECT_EQ(proposals(4), (std::vector<QRectF>{QRectF(50, 20, 80, 20)})) << "also where another control was used";
+    EXPECT_TRUE(enriched.steps[5].annotations.empty());
     EXPECT_EQ(logLines({QStringLiteral("redaction")}),
               (QStringList{QStringLiteral("warning redaction: Local OCR skipped one screenshot"),
-                           QStringLiteral("success redaction: Added 4 editable redaction regions")}));
+                           QStringLiteral("success redaction: Added 5 editable redaction regions")}));
 
     // A second pass finds every region covered.
     IntelligenceDiagnostics::shared().clear();

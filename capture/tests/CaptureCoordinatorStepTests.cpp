@@ -475,6 +475,27 @@ TEST_F(CaptureStepTest, PicturesAreCutToWhatTheCaptureRecords)
     }
 }
 
+TEST_F(CaptureStepTest, EveryPasswordFieldAPictureShowsIsKeptWithItsStep)
+{
+    // Two password fields show in the window, one lies beyond it; the click is on none of them.
+    const QRectF inside(60, 100, 150, 20), atTheEdge(340, 200, 60, 20), beyond(500, 100, 80, 20);
+    m_inspector->passwordFields = {inside, atTheEdge, beyond};
+    begin();
+    m_screen.deliver(0, qRgb(1, 2, 3));
+    press(savePoint);
+    wait();
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_EQ(step(0).displayFrame, window);
+    EXPECT_EQ(step(0).secureFieldFrames, (std::vector<QRectF>{inside, atTheEdge}));
+
+    // A drag's new picture brings the fields it shows.
+    m_inspector->passwordFields = {atTheEdge};
+    send(InputEvent::DragEnded{savePoint, openPoint});
+    wait(1s);
+    ASSERT_EQ(kinds(), std::vector{ActionKind::drag});
+    EXPECT_EQ(step(0).secureFieldFrames, std::vector<QRectF>{atTheEdge});
+}
+
 // A disk that fills during a capture: the step is kept, without its picture, and nothing after it is
 // recorded; the capture is to end with what it has, once, for the picture or the movie, whichever
 // fails first.

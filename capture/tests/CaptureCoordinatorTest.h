@@ -17,6 +17,9 @@
 #include <deque>
 #include <map>
 
+#include <algorithm>
+#include <iterator>
+
 namespace qv {
 
 using namespace std::chrono_literals;
@@ -33,6 +36,13 @@ public:
     ActionTarget focusedTarget() override { return focused; }
     std::optional<QRectF> frontmostWindowFrame() override { return frontmostWindow; }
     bool isFocusedFieldSecure() override { return focusIsSecure; }
+    std::vector<QRectF> secureFieldFrames(const QRectF& area) override
+    {
+        std::vector<QRectF> inside;
+        std::copy_if(passwordFields.begin(), passwordFields.end(), std::back_inserter(inside),
+                     [&](const QRectF& field) { return field.intersects(area); });
+        return inside;
+    }
 
     void place(QPointF point, ActionTarget target) { at[{point.x(), point.y()}] = std::move(target); }
 
@@ -41,6 +51,7 @@ public:
     ActionTarget focused;
     std::optional<QRectF> frontmostWindow;
     bool focusIsSecure = false;
+    std::vector<QRectF> passwordFields; // shown on the screen, wherever the user acts
     int lookups = 0;
 };
 

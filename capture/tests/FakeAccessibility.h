@@ -74,6 +74,7 @@ public:
         const auto found = running.find(processID);
         return found == running.end() ? std::nullopt : std::optional(found->second);
     }
+    std::vector<QRectF> secureFieldFrames(const QRectF&) override { return {}; }
 
     AXElementRef hit;
     QPointF lastPoint;

@@ -71,6 +71,7 @@ inline CaptureStep fullyFilledStep()
         .typingIntent = TypingIntent::delete_,
         .keyboardShortcut = QString::fromUtf8("⌘S"),
         .outcomeTarget = ActionTarget{.label = "Saved", .ancestryLabels = {}},
+        .secureFieldFrames = {QRectF(70, 90, 180, 24)},
         .isOutcomeUnchangedConfirmed = true,
         .title = "Drag the file",
         .caption = "Drop it on the folder.",

@@ -104,6 +104,12 @@ TEST(CloudVisualSamples, RedactsMarksAndSecureFieldsInImagePixels)
     EXPECT_EQ(CloudVisualSamples::redactionRegions(step),
               (std::vector<QRectF>{QRectF(10, 20, 20, 20), QRectF(20, 20, 100, 20), QRectF(200, 100, 40, 10)}));
 
+    // Every other password field the picture showed is covered too, each field once.
+    step.secureFieldFrames = {QRectF(110, 60, 50, 10), QRectF(300, 150, 30, 5), QRectF(300, 150, 30, 5)};
+    EXPECT_EQ(CloudVisualSamples::secureRegions(step),
+              (std::vector<QRectF>{QRectF(20, 20, 100, 20), QRectF(200, 100, 40, 10), QRectF(400, 200, 60, 10)}));
+    step.secureFieldFrames.clear();
+
     step.target.elementFrame.reset(); // still ranks as a secure field, but has nothing to cover
     step.outcomeTarget->subrole = "AXTextField";
     EXPECT_EQ(CloudVisualSamples::secureRegions(step), std::vector<QRectF>());

@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -215,19 +216,35 @@ protected:
     int steps = 0;
 };
 
-// The words the screenshot shows inside the control's frame.
-QString textInPicture(const SessionStore& store, const CaptureSession& session, const CaptureStep& step)
+// The words a picture shows, read at three times its size.
+QString wordsIn(const QImage& picture)
 {
-    const std::optional<QString> file = store.screenshotURL(session.id, step);
-    const std::optional<QRectF> frame = step.elementFrameInImage();
-    if (!file || !frame)
-        return {};
-    const QImage control = QImage(*file).copy(frame->toAlignedRect());
     QString text;
-    for (const RecognizedLine& line :
-         TextRecognizer::platformDefault()->recognize(control.scaled(control.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation)))
+    for (const RecognizedLine& line : TextRecognizer::platformDefault()->recognize(
+             picture.scaled(picture.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation)))
         text += line.text + u' ';
     return text;
+}
+
+// The words the screenshot shows inside a frame in screen points, by default the control's.
+QString textInPicture(const SessionStore& store, const CaptureSession& session, const CaptureStep& step,
+                      std::optional<QRectF> screenFrame = std::nullopt)
+{
+    const std::optional<QString> file = store.screenshotURL(session.id, step);
+    const std::optional<QRectF> frame = screenFrame ? std::optional(step.frameInImage(*screenFrame)) : step.elementFrameInImage();
+    if (!file || !frame)
+        return {};
+    return wordsIn(QImage(*file).copy(frame->toAlignedRect()));
+}
+
+// The pictures a request to the cloud service carries.
+std::vector<QImage> picturesIn(const QByteArray& body)
+{
+    std::vector<QImage> pictures;
+    static const QRegularExpression embedded(QStringLiteral("data:image/png;base64,([A-Za-z0-9+/=]+)"));
+    for (auto match = embedded.globalMatch(QString::fromUtf8(body)); match.hasNext();)
+        pictures.push_back(QImage::fromData(QByteArray::fromBase64(match.next().captured(1).toLatin1()), "PNG"));
+    return pictures;
 }
 
 // Every step of a finished capture has its picture, a time inside the movie and, once enriched,
@@ -357,6 +374,61 @@ TEST_F(CaptureEndToEndTest, ACaptureOnTheFixtureBecomesAFinishedGuideWithItsMovi
         for (const auto& request : cloud.requests())
             EXPECT_FALSE(request.body.contains(typed.toUtf8())) << typed.toStdString();
     }
+}
+
+TEST_F(CaptureEndToEndTest, EveryPictureOfAFormHidesItsPasswordFieldAlsoOnceItShowsItsText)
+{
+    test::ScriptedHttpServer cloud;
+    for (int answer = 0; answer < 30; ++answer)
+        cloud.enqueueChat(QStringLiteral("{}"));
+    CaptureDriver driver(driverArguments() << QStringLiteral("--cloud") << cloud.url(QStringLiteral("/v1")).toString()
+                                           << QStringLiteral("--visual") << QStringLiteral("--redaction"));
+    ASSERT_TRUE(driver.waitFor(QStringLiteral("ready")));
+    const std::optional<QString> id = driver.start(QStringLiteral("actionDriven activeWindow"));
+    ASSERT_TRUE(id);
+
+    clickAt(centreOf("passwordField"));
+    ASSERT_TRUE(stepRecorded(driver));
+    input.type(typedPassword);
+    // The password is made to show, and the form is saved.
+    const std::optional<QRectF> show = app->rectOf("showPasswordCheckBox");
+    ASSERT_TRUE(show);
+    clickAt(QPointF(show->left() + 30, qRound(show->center().y())));
+    ASSERT_TRUE(stepRecorded(driver));
+    clickAt(centreOf("saveButton"));
+    ASSERT_TRUE(stepRecorded(driver));
+    EXPECT_TRUE(app->waitForLine("clicked saveButton"));
+
+    driver.send(QStringLiteral("finish"));
+    ASSERT_EQ(driver.waitFor(QStringLiteral("finished ")), *id + QStringLiteral(" 3"));
+    ASSERT_EQ(driver.waitFor(QStringLiteral("enriched "), 180s), *id);
+    const SessionStore store(library.path());
+    const std::optional<CaptureSession> session = storedSession();
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->steps.size(), 3u);
+    const std::optional<QRectF> field = app->rectOf("passwordField");
+    ASSERT_TRUE(field);
+
+    // The last picture as taken shows the password; every picture has the field covered.
+    EXPECT_TRUE(textInPicture(store, *session, session->steps[2], *field).contains(typedPassword, Qt::CaseInsensitive))
+        << "the field shows its text";
+    for (const CaptureStep& step : session->steps) {
+        SCOPED_TRACE(step.title.toStdString());
+        const QRectF fieldInPicture = step.frameInImage(*field).adjusted(1, 1, -1, -1);
+        EXPECT_TRUE(std::any_of(step.annotations.begin(), step.annotations.end(), [&](const Annotation& mark) {
+            return mark.kind == AnnotationKind::redaction && mark.frame().contains(fieldInPicture);
+        }));
+    }
+
+    // No picture the cloud service got shows the password.
+    std::size_t pictures = 0;
+    for (const auto& request : cloud.requests()) {
+        for (const QImage& picture : picturesIn(request.body)) {
+            ++pictures;
+            EXPECT_FALSE(wordsIn(picture).contains(typedPassword, Qt::CaseInsensitive));
+        }
+    }
+    EXPECT_GT(pictures, 0u);
 }
 
 TEST_F(CaptureEndToEndTest, AKilledCaptureLeavesADraftWithAReadableMovieThatTheNextLaunchReports)
