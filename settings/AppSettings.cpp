@@ -15,8 +15,10 @@
 #include <QPromise>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace qv {
 
@@ -247,22 +249,29 @@ std::optional<QString> AppSettings::setIntelligenceAPIKey(const QString& key)
     ++m_keyChanges;
     m_keyLoading = KeyLoading::known;
     publish(m_intelligenceAPIKey, trimmed, &AppSettings::intelligenceAPIKeyChanged);
-    const std::int32_t status = m_credentialAccess.write(trimmed);
-    setCredentialState(status == 0 ? IntelligenceCredentialState::saved() : IntelligenceCredentialState::failed(status));
+    m_keyChangeStored = onKeyring<std::int32_t>([write = m_credentialAccess.write, trimmed] { return write(trimmed); },
+                            [this, changes = m_keyChanges](const std::int32_t& status) {
+                                if (changes == m_keyChanges) // else a newer change tells its own outcome
+                                    setCredentialState(status == 0 ? IntelligenceCredentialState::saved()
+                                                                   : IntelligenceCredentialState::failed(status));
+                            });
     return std::nullopt;
 }
 
 void AppSettings::removeIntelligenceAPIKey()
 {
-    const std::int32_t status = m_credentialAccess.remove();
-    if (status != 0) {
-        setCredentialState(IntelligenceCredentialState::failed(status));
-        return;
-    }
     ++m_keyChanges;
     m_keyLoading = KeyLoading::known;
-    publish(m_intelligenceAPIKey, QString(), &AppSettings::intelligenceAPIKeyChanged);
-    setCredentialState(IntelligenceCredentialState::idle());
+    // The key stays in use until the keyring has let it go.
+    m_keyChangeStored = onKeyring<std::int32_t>([remove = m_credentialAccess.remove] { return remove(); },
+                            [this, changes = m_keyChanges](const std::int32_t& status) {
+                                if (changes != m_keyChanges)
+                                    return;
+                                if (status != 0)
+                                    return setCredentialState(IntelligenceCredentialState::failed(status));
+                                publish(m_intelligenceAPIKey, QString(), &AppSettings::intelligenceAPIKeyChanged);
+                                setCredentialState(IntelligenceCredentialState::idle());
+                            });
 }
 
 void AppSettings::loadIntelligenceAPIKey()
@@ -270,25 +279,44 @@ void AppSettings::loadIntelligenceAPIKey()
     if (m_keyLoading != KeyLoading::notRead)
         return;
     m_keyLoading = KeyLoading::reading;
-    auto promise = std::make_shared<QPromise<QString>>();
-    QFuture<QString> read = promise->future();
-    promise->start();
-    // A thread that nobody waits for: an unlock prompt that is never answered holds up neither the
-    // windows nor the quit.
-    std::thread([access = m_credentialAccess.read, promise] {
-        promise->addResult(access());
-        promise->finish();
-    }).detach();
-    read.then(this, [this, changes = m_keyChanges](const QString& key) { intelligenceAPIKeyRead(key, changes); });
+    onKeyring<QString>(m_credentialAccess.read, [this, changes = m_keyChanges](const QString& key) {
+        if (changes != m_keyChanges)
+            return; // the key typed or removed since is newer than what the keyring held
+        m_keyLoading = KeyLoading::known;
+        publish(m_intelligenceAPIKey, key, &AppSettings::intelligenceAPIKeyChanged);
+        setCredentialState(key.isEmpty() ? IntelligenceCredentialState::idle() : IntelligenceCredentialState::saved());
+    });
 }
 
-void AppSettings::intelligenceAPIKeyRead(const QString& key, quint64 changesWhenAsked)
+template <class Result>
+std::shared_future<void> AppSettings::onKeyring(std::function<Result()> work, std::function<void(const Result&)> done)
 {
-    if (changesWhenAsked != m_keyChanges)
-        return; // the key typed or removed since is newer than what the keyring held
-    m_keyLoading = KeyLoading::known;
-    publish(m_intelligenceAPIKey, key, &AppSettings::intelligenceAPIKeyChanged);
-    setCredentialState(key.isEmpty() ? IntelligenceCredentialState::idle() : IntelligenceCredentialState::saved());
+    auto result = std::make_shared<QPromise<Result>>();
+    QFuture<Result> answer = result->future();
+    result->start();
+    auto finished = std::make_shared<std::promise<void>>();
+    std::shared_future<void> previous = std::exchange(m_keyringQueue, finished->get_future().share());
+    ++m_keyringWork;
+    // Threads that nobody waits for: a keyring prompt that is never answered holds up neither the
+    // windows nor the quit. Each waits for the one before, so the keyring sees changes in order.
+    std::thread([work = std::move(work), result, previous, finished] {
+        if (previous.valid())
+            previous.wait();
+        result->addResult(work());
+        result->finish();
+        finished->set_value();
+    }).detach();
+    answer.then(this, [this, done = std::move(done)](const Result& value) {
+        --m_keyringWork;
+        done(value);
+    });
+    return m_keyringQueue;
+}
+
+void AppSettings::waitForKeyChanges(std::chrono::milliseconds limit) const
+{
+    if (m_keyChangeStored.valid())
+        m_keyChangeStored.wait_for(limit);
 }
 
 // --- brand

@@ -22,6 +22,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <optional>
 
 namespace qv {
@@ -182,10 +185,12 @@ public:
     // Also sets "AppleLanguages" (removed for the system's choice); the texts change at the next start.
     void setApplicationLanguage(ApplicationLanguage value);
 
-    // Trims the key; blank input changes nothing. The key is shown even when the keyring refused it.
+    // Trims the key; blank input changes nothing. The key is published at once and shown even when
+    // the keyring refused it; the keyring is written on a thread of its own and the state follows.
     // A key holding a control character (a line break, NUL...) is refused and changes nothing: the
     // result is the text that says why.
     std::optional<QString> setIntelligenceAPIKey(const QString& key);
+    // Deletes the key from the keyring on a thread of its own; once it is gone the key is empty.
     void removeIntelligenceAPIKey();
     // Reads the stored key on a thread of its own and then publishes it and its state (saved or
     // idle), unless a key was typed or removed meanwhile. Does nothing once the key is known or
@@ -193,6 +198,11 @@ public:
     void loadIntelligenceAPIKey();
     // The key was read, typed or removed: intelligenceAPIKey() is what the keyring holds.
     bool isIntelligenceAPIKeyKnown() const { return m_keyLoading == KeyLoading::known; }
+    // A read, write or removal of the key has not answered yet.
+    bool isKeyringBusy() const { return m_keyringWork > 0; }
+    // Waits at most `limit` for the keyring to take the last key typed or removed: a quit just
+    // after typing a key must not lose it.
+    void waitForKeyChanges(std::chrono::milliseconds limit) const;
 
     BrandKit brandKit() const;
     // Writes (or with none removes) the logo file and then publishes the logo; false on a file
@@ -277,7 +287,10 @@ private:
     template <class T, class Signal>
     void assign(T& field, const T& value, Signal signal, QLatin1StringView key);
     void setCredentialState(const IntelligenceCredentialState& state);
-    void intelligenceAPIKeyRead(const QString& key, quint64 changesWhenAsked);
+    // Runs `work` after the keyring work asked for before it, on a thread of its own, and then
+    // `done` with its result on this object's thread. The result is the end of `work`.
+    template <class Result>
+    std::shared_future<void> onKeyring(std::function<Result()> work, std::function<void(const Result&)> done);
     void writeRegion();
     void writeData(QLatin1StringView key, const QJsonValue& value);
     void writeBindings();
@@ -287,7 +300,10 @@ private:
     IntelligenceCredentialAccess m_credentialAccess;
     enum class KeyLoading { notRead, reading, known };
     KeyLoading m_keyLoading = KeyLoading::notRead;
-    quint64 m_keyChanges = 0; // keys typed or removed: a read begun before one of them is stale
+    quint64 m_keyChanges = 0; // keys typed or removed: an answer to an earlier request is stale
+    std::shared_future<void> m_keyringQueue; // the end of the last keyring work asked for
+    std::shared_future<void> m_keyChangeStored; // the end of the last write or removal
+    int m_keyringWork = 0;
     std::optional<QString> m_brandLogoStorageURL;
     bool m_brandLogoPersistenceFailed = false;
 

@@ -503,6 +503,8 @@ void AppDelegate::applicationWillTerminate()
     m_launchIncidentTracker.finishLaunch();
     if (m_crashDiagnosticsCollector)
         m_crashDiagnosticsCollector->stop();
+    // A keyring that asks for its password holds the end up only briefly.
+    m_settings.waitForKeyChanges(std::chrono::seconds(2));
 }
 
 } // namespace qv

@@ -88,6 +88,12 @@ protected:
         ASSERT_TRUE(qv::test::waitUntil([&] { return settings->isIntelligenceAPIKeyKnown(); }));
     }
 
+    // Waits until the keyring has answered every read, write and removal asked of it.
+    static void settle(const AppSettings& settings)
+    {
+        ASSERT_TRUE(qv::test::waitUntil([&] { return !settings.isKeyringBusy(); }));
+    }
+
     // Puts values into the file, then relaunches.
     void storeAndRelaunch(const PreferenceValue::Dictionary& values)
     {
@@ -117,6 +123,7 @@ protected:
         s.setAllowsCloudVisualAnalysis(true);
         s.setAutomaticallyRedactsSensitiveContent(false);
         s.setIntelligenceAPIKey("sk-secret");
+        settle(s);
         s.setFramingTightness(5);
         s.setDefaultExportFormat(qv::ExportFormat::html);
         s.setImageQuality(qv::ImageQuality::standard);
@@ -397,6 +404,7 @@ TEST_F(AppSettingsTest, RefusesAnApiKeyThatWouldBreakTheRequestHeader)
     EXPECT_EQ(settings->intelligenceAPIKey(), "sk-stored");
 
     EXPECT_EQ(settings->setIntelligenceAPIKey("\r\n sk-pasted\r\n"), std::nullopt) << "only the ends are white space";
+    settle(*settings);
     EXPECT_EQ(keyring->items["app.quillora.intelligence"], "sk-pasted");
 }
 
@@ -451,12 +459,13 @@ TEST_F(AppSettingsTest, ReadsTheApiKeyOnlyWhenAskedAndNeverOnTheCallersThread)
     AppSettings typing(*store, std::nullopt, stillLocked.access(qv::IntelligenceCredentialAccess::production(keyring)));
     typing.loadIntelligenceAPIKey();
     keyring->failures[{"update", "app.quillora.intelligence"}] = status::interactionNotAllowed;
-    EXPECT_EQ(typing.setIntelligenceAPIKey("sk-typed"), std::nullopt);
+    EXPECT_EQ(typing.setIntelligenceAPIKey("sk-typed"), std::nullopt) << "the write waits for the keyring, not the caller";
+    EXPECT_EQ(typing.intelligenceAPIKey(), "sk-typed");
+    EXPECT_TRUE(typing.isKeyringBusy());
     stillLocked.unlock->set_value();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return stillLocked.returned->load(); }));
-    EXPECT_FALSE(qv::test::waitUntil([&] { return typing.intelligenceAPIKey() != "sk-typed"; },
-                                     std::chrono::milliseconds(300)))
-        << "the late answer \"sk-stored\" is dropped";
+    settle(typing);
+    EXPECT_TRUE(stillLocked.returned->load());
+    EXPECT_EQ(typing.intelligenceAPIKey(), "sk-typed") << "the late answer \"sk-stored\" is dropped";
     EXPECT_EQ(typing.intelligenceCredentialState(), IntelligenceCredentialState::failed(status::interactionNotAllowed));
 }
 
@@ -471,27 +480,33 @@ TEST_F(AppSettingsTest, KeepsTheApiKeyInTheKeyringAndShowsItsState)
     keyring->calls.clear();
     qv::test::EmissionCount state(settings.get(), &AppSettings::intelligenceCredentialStateChanged);
     settings->setIntelligenceAPIKey(" \n\t");
+    EXPECT_FALSE(settings->isKeyringBusy());
     EXPECT_TRUE(keyring->calls.isEmpty());
     EXPECT_EQ(state.count(), 0);
 
     settings->setIntelligenceAPIKey("  sk-new \n");
+    EXPECT_EQ(settings->intelligenceAPIKey(), "sk-new") << "in use at once";
+    settle(*settings);
     EXPECT_EQ(keyring->items["app.quillora.intelligence"], "sk-new");
     EXPECT_EQ(settings->intelligenceAPIKey(), "sk-new");
 
     keyring->failures[{"update", "app.quillora.intelligence"}] = status::interactionNotAllowed;
     settings->setIntelligenceAPIKey("sk-refused");
+    settle(*settings);
     EXPECT_EQ(settings->intelligenceAPIKey(), "sk-refused");
     EXPECT_EQ(settings->intelligenceCredentialState(), IntelligenceCredentialState::failed(status::interactionNotAllowed));
     EXPECT_FALSE(settings->save());
 
     keyring->failures = {{{"remove", "app.quillora.intelligence"}, status::notAvailable}};
     settings->removeIntelligenceAPIKey();
+    settle(*settings);
     EXPECT_EQ(settings->intelligenceAPIKey(), "sk-refused");
     EXPECT_EQ(settings->intelligenceCredentialState(), IntelligenceCredentialState::failed(status::notAvailable));
 
     keyring->failures.clear();
     settings->removeIntelligenceAPIKey();
     settings->removeIntelligenceAPIKey(); // nothing stored is still success
+    settle(*settings);
     EXPECT_EQ(settings->intelligenceAPIKey(), "");
     EXPECT_EQ(settings->intelligenceCredentialState(), IntelligenceCredentialState::idle());
     EXPECT_TRUE(keyring->items.empty());

@@ -283,6 +283,7 @@ TEST_F(SecretServiceTest, TheSharedSettingsTakeOverTheFormerProductAndKeepTheKey
 
     const QString key = QStringLiteral("sk-shared-Schlüssel");
     settings.setIntelligenceAPIKey(key);
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !settings.isKeyringBusy(); }));
     EXPECT_EQ(lookUp(kCurrent), key);
     const QByteArray png("\x89PNG\r\n\x1A\nlogo", 12);
     ASSERT_TRUE(settings.setBrandLogo(png));

@@ -84,6 +84,8 @@ public Q_SLOTS:
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    // Under its alias too: the slots and the property name the type so.
+    qRegisterMetaType<AttributeMap>("AttributeMap");
     qDBusRegisterMetaType<AttributeMap>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     Service service;

@@ -261,6 +261,7 @@ TEST_F(IntelligencePaneTest, TheKeyFieldNeverShowsAKeyAndARefusedKeyTellsWhy)
 {
     fixture.keyring->key = QStringLiteral("sk-stored-0001");
     fixture.reopen();
+    fixture.loadKey();
     auto pane = makePane();
     auto* field = test::find<QLineEdit>(*pane, QStringLiteral("settings.intelligence.apiKey"));
     auto* refusal = test::find<QVLabel>(*pane, QStringLiteral("settings.intelligence.keyRefusal"));
@@ -270,6 +271,7 @@ TEST_F(IntelligencePaneTest, TheKeyFieldNeverShowsAKeyAndARefusedKeyTellsWhy)
     EXPECT_FALSE(remove->isHidden());
 
     typeKey(*pane, QStringLiteral("  sk-new-0002 \n"));
+    fixture.settle();
     EXPECT_EQ(fixture.keyring->key, QStringLiteral("sk-new-0002"));
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_EQ(test::find<QVSymbolLabel>(*pane, QStringLiteral("settings.intelligence.keyStatus"))->text(),
@@ -290,12 +292,14 @@ TEST_F(IntelligencePaneTest, TheKeyFieldNeverShowsAKeyAndARefusedKeyTellsWhy)
     typeKey(*pane, QStringLiteral("   "));
     EXPECT_EQ(fixture.keyring->key, QStringLiteral("sk-new-0002"));
     QTest::mouseClick(static_cast<QAbstractButton*>(remove), Qt::LeftButton);
+    fixture.settle();
     EXPECT_TRUE(fixture.keyring->key.isEmpty());
     EXPECT_TRUE(remove->isHidden());
 
     // The keyring refusing a write shows its status.
     fixture.keyring->writeStatus = -25308;
     typeKey(*pane, QStringLiteral("sk-later-0003"));
+    fixture.settle();
     EXPECT_EQ(test::find<QVSymbolLabel>(*pane, QStringLiteral("settings.intelligence.keyStatus"))->text(),
               QVLocalized(QStringLiteral("settings.ai.apiKey.saveFailed"), -25308));
 
@@ -333,6 +337,7 @@ TEST_F(IntelligencePaneTest, TheConnectionTestShowsTheAnswerOfALoopbackServer)
         fixture.settings->setIntelligenceEndpoint(server.url(QStringLiteral("/v1")).toString());
         fixture.settings->setIntelligenceModel(QStringLiteral("  test-model "));
         fixture.settings->removeIntelligenceAPIKey();
+        fixture.settle();
         auto pane = makePane();
         auto* test = test::find<QAbstractButton>(*pane, QStringLiteral("settings.intelligence.test"));
         EXPECT_FALSE(test->isEnabled()) << "no key yet";

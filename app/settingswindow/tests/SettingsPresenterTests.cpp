@@ -84,11 +84,13 @@ TEST_F(SettingsPresenterTest, StatusFollowsChangesSectionsSavesAndResets)
     // A keyring that refused the key makes saving fail, without touching any setting.
     fixture.keyring->writeStatus = KeychainStatus::interactionNotAllowed;
     settings.setIntelligenceAPIKey("sk-refused");
+    fixture.settle();
     presenter.save();
     EXPECT_EQ(presenter.saveState(), SettingsSaveState::failed);
     EXPECT_EQ(settings.brandName(), "Acme");
     fixture.keyring->writeStatus = 0;
     settings.setIntelligenceAPIKey("sk-accepted");
+    fixture.settle();
     EXPECT_EQ(presenter.saveState(), SettingsSaveState::changed);
 
     presenter.select(SettingsSection::general);

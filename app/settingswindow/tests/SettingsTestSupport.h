@@ -4,6 +4,7 @@
 #include "IntelligenceCredentialAccess.h"
 #include "IntelligenceDiagnostics.h"
 #include "PreferenceStore.h"
+#include "TestEnvironment.h"
 #include "settingswindow/GlobalHotKeyState.h"
 #include "settingswindow/SettingsServices.h"
 
@@ -70,6 +71,19 @@ struct SettingsFixture {
         settings.reset();
         store = std::make_unique<PreferenceStore>(QStringLiteral("app.quillora.mac"), folder.path());
         settings = std::make_unique<AppSettings>(*store, logoPath(), FakeKeyring::access(keyring));
+    }
+
+    // Reads the stored key as the program does once planning uses the cloud, and waits for it.
+    void loadKey()
+    {
+        settings->loadIntelligenceAPIKey();
+        settle();
+    }
+
+    // Waits until the keyring has answered every read, write and removal asked of it.
+    void settle() const
+    {
+        ASSERT_TRUE(waitUntil([&] { return !settings->isKeyringBusy(); }));
     }
 
     std::optional<QString> logoFile;

@@ -215,6 +215,7 @@ TEST_F(SettingsWindowTest, AKeyLeftInItsFieldIsStoredWhenTheAuthorMovesToAnother
     // A sidebar row takes no focus: the field is never left before its pane goes.
     QTest::mouseClick(test::find<QVSidebarRow>(window, QStringLiteral("settings.sidebar.privacy")), Qt::LeftButton);
     EXPECT_EQ(window.presenter().selection(), SettingsSection::privacy);
+    fixture.settle();
     EXPECT_EQ(fixture.keyring->key, QStringLiteral("sk-typed-0002"));
 }
 

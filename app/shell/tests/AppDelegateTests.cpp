@@ -403,6 +403,7 @@ TEST_F(AppDelegateTest, TheCloudModelIsUsedOnlyWhenItsSettingsAreComplete)
         settings.setIntelligenceModel(QStringLiteral("planner-7"));
         settings.setIntelligenceAPIKey(QStringLiteral("sk-test"));
         incomplete[index]();
+        ASSERT_TRUE(test::waitUntil([&] { return !settings.isKeyringBusy(); }));
         EXPECT_FALSE(delegate.cloudIntelligenceConfiguration()) << index;
     }
     settings.setIntelligenceProvider(IntelligenceProvider::local);

@@ -148,6 +148,7 @@ TEST_F(SettingsKeyringTest, ATypedKeyIsKeptInTheKeyringAndReadBackAtTheNextStart
 
     // Removed from the window: gone from the keyring too.
     remove->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !again->isKeyringBusy(); }, 10s));
     EXPECT_TRUE(again->intelligenceAPIKey().isEmpty());
     EXPECT_EQ(again->intelligenceCredentialState(), IntelligenceCredentialState::idle());
     std::unique_ptr<AppSettings> last = openSettings();
