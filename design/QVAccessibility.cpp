@@ -7,6 +7,8 @@
 #include "QVSpinner.h"
 #include "QVToolTipBubble.h"
 
+#include <QCoreApplication>
+
 namespace qv::QVAccessibility {
 
 namespace {
@@ -44,6 +46,36 @@ private:
     QVSidebarRow* row() const { return static_cast<QVSidebarRow*>(widget()); }
 };
 
+// A widget of ours made of a plain QWidget: a window while it is one (a panel, the wizard), which Qt
+// would present as a filler. Asked each time, since a widget made without a parent is a window
+// until it is placed.
+class PlainWidgetAccessible : public QAccessibleWidget {
+public:
+    explicit PlainWidgetAccessible(QWidget* widget)
+        : QAccessibleWidget(widget)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        const Qt::WindowType type = widget()->windowType();
+        return widget()->isWindow() && (type == Qt::Window || type == Qt::Tool) ? QAccessible::Window
+                                                                                 : QAccessibleWidget::role();
+    }
+};
+
+// One of our classes made directly of a QWidget. Factories installed later (the library's, for
+// example) are asked before this one, so that their own classes keep their presentation.
+bool isPlainWidget(QObject* object)
+{
+    const QMetaObject* type = object->metaObject();
+    if (!QByteArray(type->className()).startsWith("qv::"))
+        return false;
+    while (type && QByteArray(type->className()).startsWith("qv::"))
+        type = type->superClass();
+    return type == &QWidget::staticMetaObject;
+}
+
 QAccessibleInterface* designAccessibility(const QString&, QObject* object)
 {
     if (auto* button = qobject_cast<QVAbstractButton*>(object))
@@ -56,6 +88,8 @@ QAccessibleInterface* designAccessibility(const QString&, QObject* object)
         return new QAccessibleWidget(segments, QAccessible::Grouping);
     if (auto* bubble = qobject_cast<QVToolTipBubble*>(object))
         return new QAccessibleWidget(bubble, QAccessible::ToolTip);
+    if (isPlainWidget(object))
+        return new PlainWidgetAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -71,3 +105,14 @@ void install()
 }
 
 } // namespace qv::QVAccessibility
+
+namespace {
+
+void installAtStart()
+{
+    qv::QVAccessibility::install();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAtStart)

@@ -2,6 +2,7 @@
 
 #include "CaptureCoordinator.h"
 #include "CapturePanelPlacement.h"
+#include "QVLocalized.h"
 #include "common/CapturePanelWindow.h"
 
 #include <QTimer>
@@ -14,6 +15,8 @@ HUDPanel::HUDPanel(CaptureCoordinator& coordinator, std::function<void()> onShow
     : QWidget(parent), m_coordinator(coordinator)
 {
     setObjectName(QStringLiteral("hudPanel"));
+    // No title bar shows it; screen readers name the window by it.
+    setWindowTitle(QVLocalized("hud.title"));
     CapturePanelWindow::configure(*this, Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(panelSize);

@@ -137,8 +137,8 @@ public:
         , m_color(color)
     {
         setFixedSize(20, int(QVSymbol::boxSide(size)) + 2);
+        // Beside its text, which says what it shows: screen readers need no name for it.
         setObjectName(QStringLiteral("onboarding.status"));
-        setAccessibleName(symbol);
     }
     QString symbol() const { return m_symbol; }
 

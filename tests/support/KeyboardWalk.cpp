@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -22,8 +23,9 @@ namespace qv::test {
 namespace {
 
 constexpr int maximumStops = 400;
-// Room around a control in which its focus mark may be drawn.
-constexpr int markRoom = 4;
+// Room around a control in which its focus mark may be drawn (a box around a frameless text
+// editor draws it at its own edge).
+constexpr int markRoom = 10;
 
 QString roleName(QAccessible::Role role)
 {
@@ -256,6 +258,8 @@ QStringList accessibilityProblems(QWidget& window)
         problems.append(QStringLiteral("the window has no name"));
 
     visitVisible(window, [&](QAccessibleInterface* iface) {
+        if (looksLikeInternalName(iface->text(QAccessible::Name)))
+            problems.append(QStringLiteral("%1 is named by an internal name").arg(describe(iface)));
         if (iface == top || !acts(iface) || isExempt(iface))
             return;
         if (!isControlRole(iface->role()))
@@ -379,6 +383,11 @@ KeyboardWalk walkKeyboard(QWidget& window, const KeyboardWalkOptions& options)
                 if (!stop || !stop->isVisible())
                     continue;
                 stop->setFocus(Qt::TabFocusReason);
+                // As Tab does, the stop is scrolled into view.
+                for (QWidget* at = stop->parentWidget(); at && at != &window; at = at->parentWidget()) {
+                    if (auto* area = qobject_cast<QScrollArea*>(at))
+                        area->ensureWidgetVisible(stop.data());
+                }
                 settle();
                 const QRect region = markRegion(window, stop.data());
                 const QImage focused = window.grab(region).toImage();

@@ -1,6 +1,7 @@
 // The capture HUD: what it shows for each state of the capture engine, its controls, and the window.
 #include "CaptureHudTest.h"
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "QVElidingLabel.h"
 #include "QVFont.h"
 #include "QVLocalized.h"
@@ -9,6 +10,7 @@
 #include "capturehud/HUDPanel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
@@ -215,6 +217,39 @@ TEST_F(HUDPanelTest, StandsAtTheTopRightAsAnOwnWindowThatNeverTakesTheFocus)
     EXPECT_TRUE(isOwnWindow(id));
     panel.reset();
     EXPECT_FALSE(isOwnWindow(id));
+}
+
+// The bar never takes the keyboard (the hot keys pause, resume, undo and finish), yet a screen
+// reader finds each of its controls named and presses it.
+TEST_F(HUDPanelTest, AScreenReaderFindsEveryControlNamedAndPressesItWithoutTheFocus)
+{
+    begin();
+    panel->positionAtTopRight();
+    panel->orderFront();
+    ASSERT_TRUE(test::waitUntil([&] { return panel->isVisible(); }));
+    const QStringList problems = test::accessibilityProblems(*panel);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+    HUDView& view = panel->view();
+    const struct {
+        QWidget* control;
+        QString name;
+    } controls[] = {
+        {view.pauseButton(), QVLocalized("hud.togglePause.help")},
+        {view.finishButton(), QVLocalized("hud.finish.help")},
+        {view.moreButton(), QVLocalized("hud.more")},
+    };
+    for (const auto& [control, name] : controls) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_TRUE(accessible && accessible->actionInterface()) << name.toStdString();
+        EXPECT_EQ(accessible->text(QAccessible::Name), name);
+        EXPECT_FALSE(accessible->state().invisible) << name.toStdString();
+    }
+    QAccessible::queryAccessibleInterface(view.pauseButton())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(coordinator().state(), State::paused);
+    EXPECT_NE(QGuiApplication::focusWindow(), panel->windowHandle());
 }
 
 TEST_F(HUDPanelTest, FollowsTheCaptureAndActsOnIt)

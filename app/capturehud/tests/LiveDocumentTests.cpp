@@ -2,6 +2,7 @@
 // following of the newest step, and the panel on a running capture.
 #include "CaptureHudTest.h"
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "QVElidingLabel.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
@@ -346,6 +347,10 @@ TEST_F(LiveDocumentPanelTest, IncludingASkippedStepNumbersItAmongTheKeptOnes)
     LiveDocumentView& shown = panel->view();
     ASSERT_EQ(shown.skippedRows().size(), 1u);
     shown.disclosure()->click();
+    // What a screen reader meets: every control named, the panel a window with a name.
+    panel->orderFront();
+    const QStringList problems = test::accessibilityProblems(*panel);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     shown.skippedRows().front()->includeButton()->click();
 
     ASSERT_EQ(shown.keptRows().size(), 3u);

@@ -2,6 +2,7 @@
 #include "shell/AppUpdateController.h"
 #include "shell/FeedbackSupport.h"
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "QVLocalized.h"
 #include "TestEnvironment.h"
 
@@ -51,6 +52,14 @@ TEST(AboutWindowTest, OneWindowWhileOpenAFreshOneAfterItsCloseAndLinksLeaveItOpe
     about.show();
     EXPECT_NE(about.window(), nullptr);
     EXPECT_TRUE(about.window()->isVisible());
+}
+
+TEST(AboutWindowTest, EveryControlIsNamedAndReachedFromTheKeyboard)
+{
+    AboutWindowController about([](const QUrl&) {});
+    about.show();
+    const test::KeyboardWalk walk = test::walkKeyboard(*about.window());
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
 }
 
 TEST(AboutWindowTest, VersionTextsReadADashWhenTheBuildDoesNotSay)
