@@ -195,6 +195,8 @@ QWidget* EditorView::buildInspectorColumn()
     auto* scroll = new QScrollArea(column);
     scroll->setObjectName(QStringLiteral("editor.inspector"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // The inspector's fields take the keyboard and scroll themselves into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

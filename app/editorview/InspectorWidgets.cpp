@@ -1,6 +1,7 @@
 #include "InspectorWidgets.h"
 
 #include "ObjectInspectorContent.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLengths.h"
@@ -10,17 +11,38 @@
 #include "QVSymbolButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 namespace qv::InspectorWidgets {
 
-QVSurface* outlinedBox(QVDynamicColor outline)
+OutlinedBox::OutlinedBox(QVDynamicColor outline, bool marksFocus)
+    : QVSurface({QVColor::card, QVRadius::md, outline, QVBorder::regular})
+    , m_marksFocus(marksFocus)
 {
-    return new QVSurface({QVColor::card, QVRadius::md, outline, QVBorder::regular});
+    if (!marksFocus)
+        return;
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
+        if ((before && isAncestorOf(before)) || (now && isAncestorOf(now)))
+            update();
+    });
+}
+
+void OutlinedBox::paintEvent(QPaintEvent* event)
+{
+    QVSurface::paintEvent(event);
+    // Where typing goes, however the control inside got the focus.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!m_marksFocus || !focus || !isAncestorOf(focus))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QVFocusMark::paintRing(painter, *this, QRectF(rect()), QVRadius::md);
 }
 
 QVBoxLayout* panelLayout(QWidget* panel, int spacing)

@@ -23,8 +23,18 @@ class QVSwatchRow;
 // Building blocks shared by the inspectors.
 namespace InspectorWidgets {
 
-// A box on the card colour with corners of radius 7 and a 1-point outline inside its edge.
-QVSurface* outlinedBox(QVDynamicColor outline);
+// A box on the card colour with corners of radius 7 and a 1-point outline inside its edge. A box
+// around a frameless text editor (`marksFocus`) shows the focus mark while the editor has the focus.
+class OutlinedBox final : public QVSurface {
+public:
+    explicit OutlinedBox(QVDynamicColor outline, bool marksFocus = false);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_marksFocus;
+};
 
 // The stack of one inspector's content: 16 points of padding on every side.
 QVBoxLayout* panelLayout(QWidget* panel, int spacing);

@@ -30,7 +30,7 @@ using InspectorWidgets::sectionLayout;
 // Asks the author to confirm a redaction proposed automatically, then moves on to the next one.
 QWidget* privacyReviewBox(EditorModel& model)
 {
-    auto* box = InspectorWidgets::outlinedBox(QVColor::borderStrong);
+    auto* box = new InspectorWidgets::OutlinedBox(QVColor::borderStrong);
     box->setObjectName(QStringLiteral("inspector.mark.privacyReview"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 12, 12, 12);

@@ -79,7 +79,7 @@ namespace {
 // The caption's editor on a card with a thin outline; its placeholder shows while it is empty.
 QPlainTextEdit* addCaptionEditor(QBoxLayout* parent)
 {
-    auto* box = InspectorWidgets::outlinedBox(QVColor::border);
+    auto* box = new InspectorWidgets::OutlinedBox(QVColor::border, true);
     box->setFixedHeight(92);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(8, 8, 8, 8);

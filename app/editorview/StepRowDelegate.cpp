@@ -2,6 +2,7 @@
 
 #include "CaptureStep.h"
 #include "QVColor.h"
+#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVPainting.h"
 #include "QVLengths.h"
@@ -106,6 +107,12 @@ void StepRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         QVPainting::fillRoundedRect(*painter, selection, QVRadius::sm, QVColor::sidebarSelection.resolve(widget));
     else if (option.state & QStyle::State_MouseOver)
         QVPainting::fillRoundedRect(*painter, selection, QVRadius::sm, QVColor::sidebarHover.resolve(widget));
+    // The current row carries the list's focus mark, along its selection and inside the row.
+    if ((option.state & QStyle::State_HasFocus) && widget && QVFocusMark::isShown(*widget)) {
+        const double inset = QVFocusMark::margin;
+        QVFocusMark::paintRing(*painter, *widget, selection.adjusted(inset, inset, -inset, -inset),
+                               std::max(0.0, QVRadius::sm - inset));
+    }
 
     if (m_rows.rowKind(index.row()) == StepListModel::RowKind::skippedGroup) {
         paintGroup(*painter, option, index);

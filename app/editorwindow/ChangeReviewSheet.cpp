@@ -250,6 +250,8 @@ QWidget* ChangeReviewSheet::buildContent()
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("review.changes"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Each change's button takes the keyboard and scrolls itself into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);

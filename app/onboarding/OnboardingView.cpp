@@ -84,6 +84,8 @@ OnboardingView::OnboardingView(Services services, QWidget* parent)
     auto* pageScroll = new QScrollArea;
     pageScroll->setObjectName(QStringLiteral("onboarding.pageScroll"));
     pageScroll->setFrameShape(QFrame::NoFrame);
+    // The page's controls take the keyboard and scroll themselves into view.
+    pageScroll->setFocusPolicy(Qt::NoFocus);
     pageScroll->setWidgetResizable(true);
     auto* pageHolder = new QWidget;
     m_pageArea = new QHBoxLayout(pageHolder);

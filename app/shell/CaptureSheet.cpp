@@ -365,6 +365,8 @@ QWidget* CaptureSheet::buildTargetSection()
     m_windowScroll->setObjectName(QStringLiteral("windowList"));
     m_windowScroll->setWidgetResizable(true);
     m_windowScroll->setFrameShape(QFrame::NoFrame);
+    // The rows take the keyboard and scroll themselves into view; the list is no stop of its own.
+    m_windowScroll->setFocusPolicy(Qt::NoFocus);
     m_windowScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_windowScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rows = new Well(7);

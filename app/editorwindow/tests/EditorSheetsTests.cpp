@@ -1,5 +1,6 @@
 #include "EditorWindowTestSupport.h"
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "QVButton.h"
 #include "QVLocalized.h"
 #include "QVSegmentedControl.h"
@@ -149,6 +150,15 @@ TEST_F(ChangeReviewSheetTest, AcceptingApplyingAndUndoing)
     EXPECT_EQ(calls, (QStringList{"apply 4", "undo", "apply 4", "done"}));
 
     test::renderToGallery(*sheet, ChangeReviewSheet::sheetSize, "change-review-sheet");
+}
+
+TEST_F(ChangeReviewSheetTest, EveryControlIsNamedAndReachedFromTheKeyboard)
+{
+    make(fiveChanges());
+    sheet->acceptAllButton()->click();
+    const test::KeyboardWalk walk = test::walkKeyboard(*sheet);
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
+    EXPECT_TRUE(walk.reaches(sheet->applyButton()->text()));
 }
 
 TEST_F(ChangeReviewSheetTest, AnEmptySetOffersOnlyDone)

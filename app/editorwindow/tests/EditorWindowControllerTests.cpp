@@ -1,5 +1,6 @@
 #include "EditorWindowTestSupport.h"
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
@@ -127,6 +128,17 @@ TEST_F(EditorWindowControllerTest, ShowMakesTheWindowOnceAndThenBringsItForward)
         return planned;
     }(), false);
     EXPECT_EQ(window->windowTitle(), "Publish a post");
+}
+
+TEST_F(EditorWindowControllerTest, ThePlaybackWindowIsNamedAndReachedFromTheKeyboard)
+{
+    makeRecorded(threeSteps());
+    controller->itemButton(Items::recordingItemID)->click();
+    RecordingPlaybackWindow* window = controller->recordingWindow();
+    ASSERT_TRUE(window);
+    const test::KeyboardWalk walk = test::walkKeyboard(*window);
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
+    EXPECT_TRUE(walk.reaches(QStringLiteral("closePlayback")));
 }
 
 TEST_F(EditorWindowControllerTest, TheToolbarListsTheRecordingOnlyForARecordedSession)

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "QVButton.h"
 #include "QVChoiceTile.h"
 #include "QVLabel.h"
@@ -118,6 +119,17 @@ TEST_F(ExportSheetTest, EditsReachTheCallbacksAndEscapeCancels)
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(exported.empty());
+}
+
+TEST_F(ExportSheetTest, EveryControlIsNamedAndReachedFromTheKeyboardForEachFormat)
+{
+    ExportSheet& sheet = make(pdf(), {.totalCount = 3, .currentStepTitle = QStringLiteral("Click Publish"),
+                                      .currentStepIsAvailable = true});
+    for (const ExportFormat format : {ExportFormat::pdf, ExportFormat::html}) {
+        QTest::mouseClick(sheet.formatTile(format), Qt::LeftButton);
+        const test::KeyboardWalk walk = test::walkKeyboard(sheet);
+        EXPECT_TRUE(walk.problems.isEmpty()) << displayName(format).toStdString() << "\n" << walk.report().toStdString();
+    }
 }
 
 TEST_F(ExportSheetTest, Gallery)

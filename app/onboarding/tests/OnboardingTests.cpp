@@ -4,6 +4,7 @@
 #include "FakePermissionSystem.h"
 #include "AppSettings.h"
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "PermissionsService.h"
 #include "PreferenceStore.h"
 #include "QVButton.h"
@@ -14,6 +15,7 @@
 #include "onboarding/OnboardingView.h"
 #include "onboarding/OnboardingWindowController.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -101,6 +103,52 @@ protected:
     int finished = 0;
     int relaunched = 0;
 };
+
+// Return and Space press the button that has the focus, Back too; Return goes forward only where
+// no button has it. Every page is walked with Tab and named for screen readers.
+TEST_F(OnboardingTest, IsWalkedWithTabReturnAndSpace)
+{
+    OnboardingWindowController& wizard = controller();
+    wizard.show(OnboardingPage::welcome);
+    OnboardingView& window = *wizard.window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto tabTo = [&](QWidget* target) {
+        for (int count = 0; count < 40 && QApplication::focusWidget() != target; ++count)
+            test::pressKey(window, Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    const auto page = [&] { return wizard.navigation().page(); };
+
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        const test::KeyboardWalk walk = test::walkKeyboard(window);
+        EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
+        EXPECT_TRUE(walk.reaches(window.forwardButton()->text()));
+        if (index < 4) {
+            ASSERT_TRUE(tabTo(window.forwardButton()));
+            test::pressKey(window, index % 2 ? Qt::Key_Space : Qt::Key_Return);
+            ASSERT_EQ(int(page()), index + 1);
+        }
+    }
+
+    // On Back, Return and Space go back.
+    ASSERT_TRUE(tabTo(window.backButton()));
+    test::pressKey(window, Qt::Key_Return);
+    EXPECT_EQ(page(), OnboardingPage::permissions);
+    ASSERT_TRUE(tabTo(window.backButton()));
+    test::pressKey(window, Qt::Key_Space);
+    EXPECT_EQ(page(), OnboardingPage::edit);
+
+    // With no button focused, Return goes forward; Space on Start finishes.
+    window.setFocus(Qt::OtherFocusReason);
+    test::pressKey(window, Qt::Key_Return);
+    EXPECT_EQ(page(), OnboardingPage::permissions);
+    wizard.navigation().setPage(OnboardingPage::captureMode);
+    ASSERT_TRUE(tabTo(window.forwardButton()));
+    test::pressKey(window, Qt::Key_Space);
+    EXPECT_EQ(finished, 1);
+}
 
 TEST_F(OnboardingTest, TheWalkEndsWithOneFinishWhateverEndsIt)
 {

@@ -1,6 +1,7 @@
 // The settings window as the user meets it: opening and closing, the sidebar's search, the status
 // line with Save and the section reset, and the gallery of every section.
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "QVButton.h"
 #include "QVDivider.h"
 #include "QVLabel.h"
@@ -201,6 +202,19 @@ TEST_F(SettingsWindowTest, TheGeneralSectionInEachLanguage)
     const QList<QWidget*> parts = window.findChildren<QWidget*>();
     EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](QWidget* part) { return part->accessibleName() == "Tray icon"; }))
         << "the desktop's word for the status icon";
+}
+
+TEST_F(SettingsWindowTest, EverySectionIsNamedAndReachedFromTheKeyboard)
+{
+    SettingsWindowController controller(fixture.services());
+    controller.show();
+    SettingsView& window = *controller.window();
+    for (const SettingsSection section : allCases<SettingsSection>()) {
+        window.presenter().select(section);
+        const test::KeyboardWalk walk = test::walkKeyboard(window);
+        EXPECT_TRUE(walk.problems.isEmpty()) << toString(section).toStdString() << "\n" << walk.report().toStdString();
+        EXPECT_TRUE(walk.reaches(SettingsSections::title(section))) << toString(section).toStdString();
+    }
 }
 
 TEST_F(SettingsWindowTest, AKeyLeftInItsFieldIsStoredWhenTheAuthorMovesToAnotherSection)

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "ManualScheduler.h"
 #include "QVButton.h"
 #include "QVLocalized.h"
@@ -10,6 +11,7 @@
 #include "shell/WindowPreviewModel.h"
 #include "shell/WindowPreviewPane.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QTest>
@@ -165,6 +167,27 @@ TEST_F(CaptureSheetTest, OpeningChoosesTheFrontmostWindowAndShowsItLive)
     const std::size_t taken = shots.size();
     scheduler.advance(5s);
     EXPECT_EQ(shots.size(), taken);
+}
+
+TEST_F(CaptureSheetTest, ACaptureStartsWithKeysOnly)
+{
+    CaptureSheet& shown = open();
+    const test::KeyboardWalk walk = test::walkKeyboard(shown);
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
+
+    // Another window, chosen from the keyboard; Return on Start starts.
+    const auto tabTo = [&](QWidget* target) {
+        for (int count = 0; count < 40 && QApplication::focusWidget() != target; ++count)
+            test::pressKey(shown, Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    ASSERT_TRUE(tabTo(shown.windowRows()[1]));
+    test::pressKey(shown, Qt::Key_Space);
+    ASSERT_TRUE(options.selectedWindow);
+    EXPECT_EQ(options.selectedWindow->id, 12u);
+    ASSERT_TRUE(tabTo(shown.startButton()));
+    test::pressKey(shown, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
 }
 
 TEST_F(CaptureSheetTest, OtherTargetsKeepTheWindowAndTheWayBackListsAgain)
