@@ -4,6 +4,7 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
+#include "QVSegmentedControl.h"
 #include "RecordingPlaybackTestSupport.h"
 #include "editorview/EditorView.h"
 #include "editorview/StepListPanel.h"
@@ -128,6 +129,22 @@ TEST_F(EditorWindowControllerTest, ShowMakesTheWindowOnceAndThenBringsItForward)
         return planned;
     }(), false);
     EXPECT_EQ(window->windowTitle(), "Publish a post");
+}
+
+TEST_F(EditorWindowControllerTest, EveryControlIsNamedAndReachedFromTheKeyboardOnBothInspectorTabs)
+{
+    make(threeSteps());
+    controller->show();
+    EditorMainWindow& window = *controller->window();
+    // At its smallest: the test screen is narrower than the window may be.
+    ASSERT_TRUE(test::waitUntil([&] { return window.isMaximized(); }));
+    window.showNormal();
+    window.resize(EditorWindowController::minimumSize);
+    for (const int tab : {0, 1}) {
+        Q_EMIT controller->view()->inspectorTabPicker()->activated(tab);
+        const test::KeyboardWalk walk = test::walkKeyboard(window);
+        EXPECT_TRUE(walk.problems.isEmpty()) << tab << "\n" << walk.report().toStdString();
+    }
 }
 
 TEST_F(EditorWindowControllerTest, ThePlaybackWindowIsNamedAndReachedFromTheKeyboard)
