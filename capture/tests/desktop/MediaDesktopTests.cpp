@@ -325,27 +325,31 @@ TEST_F(MediaDesktopTest, ARecordingKilledAtAnyMomentStaysReadableUpToItsLastFrag
         ASSERT_TRUE(recorder.waitForStarted(10000));
         ASSERT_TRUE(test::waitUntil([&] { return recorder.canReadLine() || recorder.waitForReadyRead(50); }, 20s));
         const QList<QByteArray> said = recorder.readLine().trimmed().split(' ');
+        const auto running = Clock::now();
         ASSERT_EQ(said.size(), 2);
         ASSERT_EQ(said[0], "recording");
-        // The movie's time 0 is its first frame, taken while the recorder started: counting from
-        // the start's beginning, no movie can be longer than the time until the kill.
         bool isNumber = false;
         const double startTook = said[1].toDouble(&isNumber);
         ASSERT_TRUE(isNumber);
-        const auto started = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(startTook));
+        // The movie's time 0 is its first frame, taken while the recorder started: no movie is
+        // longer than the time from the start's beginning to the kill, and none loses more than
+        // it should of the time from the moment the recorder said it runs.
+        const auto started
+            = running - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(startTook));
 
         // Whole fragments on disk (a fragment is written in many pieces, so the file's growth does
         // not count them), then the process dies without warning at its moment.
         ASSERT_TRUE(test::waitUntil([&] { return test::completeBoxes(path).count("mdat") >= 2; }, 30s));
-        std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(
+        std::this_thread::sleep_until(running + std::chrono::duration_cast<Clock::duration>(
                                                     std::chrono::duration<double>(moment)));
-        const double killedAt = seconds(Clock::now() - started);
+        const auto killed = Clock::now();
         ::kill(pid_t(recorder.processId()), SIGKILL);
         recorder.waitForFinished(10000);
+        const double killedAt = seconds(killed - running);
 
         MovieFrameReader reader(path);
         const double duration = reader.duration();
-        EXPECT_LE(duration, killedAt);
+        EXPECT_LE(duration, seconds(killed - started));
         // On an idle machine less than half a second is lost. A busy one (several builds beside the
         // tests) delays the encoder, so the bound here only shows that the fragments between
         // keyframes reach the disk: without them up to 1.65 s would be lost at these moments.
