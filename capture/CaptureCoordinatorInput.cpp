@@ -74,6 +74,7 @@ bool CaptureCoordinator::shouldIgnore(const ActionTarget& target) const
 
 void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
 {
+    OwnWindows::releaseHoldsUntilPress();
     flushScroll();
     flushTyping();
     ActionTarget target = m_clickTargets.targetAtPress(event.point, event.time);

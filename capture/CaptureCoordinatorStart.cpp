@@ -4,6 +4,7 @@
 
 #include "CaptureStartError.h"
 #include "IntelligenceDiagnostics.h"
+#include "OwnWindows.h"
 #include "PermissionsService.h"
 #include "QVLocalization.h"
 #include "QVLocalized.h"
@@ -152,6 +153,7 @@ void CaptureCoordinator::recorderStarted(const std::shared_ptr<QPromise<void>>& 
         QStringLiteral("Started") + separator + toString(session.mode) + separator + toString(session.target)
             + separator + uuidText(session.id));
     m_isStarting = false;
+    OwnWindows::releaseHoldsUntilPress();
     startCapturing();
     promise->finish();
 }

@@ -22,6 +22,7 @@ std::vector<quint32>& registered()
 
 struct KeyboardHolders {
     std::vector<const void*> holders;
+    std::vector<const void*> untilPress; // those of `holders` that a press also ends
     std::optional<std::chrono::steady_clock::time_point> lastReleased;
 };
 
@@ -66,15 +67,34 @@ void takeKeyboard(const void* holder)
         holders.push_back(holder);
 }
 
+void takeKeyboardUntilPress(const void* holder)
+{
+    takeKeyboard(holder);
+    const std::lock_guard guard(lock());
+    auto& untilPress = keyboard().untilPress;
+    if (std::find(untilPress.begin(), untilPress.end(), holder) == untilPress.end())
+        untilPress.push_back(holder);
+}
+
 void releaseKeyboard(const void* holder)
 {
     const std::lock_guard guard(lock());
     auto& state = keyboard();
+    std::erase(state.untilPress, holder);
     const auto found = std::find(state.holders.begin(), state.holders.end(), holder);
     if (found == state.holders.end())
         return;
     state.holders.erase(found);
     state.lastReleased = std::chrono::steady_clock::now();
+}
+
+void releaseHoldsUntilPress()
+{
+    const std::lock_guard guard(lock());
+    auto& state = keyboard();
+    for (const void* holder : state.untilPress)
+        std::erase(state.holders, holder);
+    state.untilPress.clear();
 }
 
 bool holdsKeyboard(std::chrono::steady_clock::time_point pressedAt)

@@ -21,6 +21,11 @@ std::vector<quint32> ids();
 // itself while it does, under any address that stays the same.
 void takeKeyboard(const void* holder);
 void releaseKeyboard(const void* holder);
+// A menu that the desktop's panel draws may be announced as opening and never be shown, or close
+// without a word: its hold also ends at the next pointer press (which closes any menu) and when a
+// capture starts.
+void takeKeyboardUntilPress(const void* holder);
+void releaseHoldsUntilPress();
 // Whether a key pressed at that moment (monotonic clock; zero when unknown) went to the program: one
 // of them holds the keyboard, or the last let it go only after the key came, as a menu that the key
 // closes does.

@@ -44,7 +44,8 @@ StatusItem::StatusItem(AppDelegate& delegate)
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::rebuildMenu);
     // The desktop's panel may draw the menu itself, with the focus in the panel: its keys are the
     // program's all the same.
-    connect(m_menu.get(), &QMenu::aboutToShow, this, [menu = m_menu.get()] { OwnWindows::takeKeyboard(menu); });
+    connect(m_menu.get(), &QMenu::aboutToShow, this,
+            [menu = m_menu.get()] { OwnWindows::takeKeyboardUntilPress(menu); });
     connect(m_menu.get(), &QMenu::aboutToHide, this, [menu = m_menu.get()] { OwnWindows::releaseKeyboard(menu); });
     connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, &StatusItem::activate);
     CaptureCoordinator& coordinator = delegate.coordinator();

@@ -244,6 +244,24 @@ TEST_F(CaptureStateTest, KeysIntoAMenuOfTheProgramAndTheKeyThatClosesItMakeNoSte
     EXPECT_EQ(kinds(), (std::vector{ActionKind::shortcut, ActionKind::typing}));
 }
 
+// A panel may announce the tray menu and never show it, or close it without a word: the menu's hold
+// must not outlive a capture's start or the next click.
+TEST_F(CaptureStateTest, ATrayMenuThatNeverSaysItClosedHoldsTheKeysOnlyUntilTheNextClick)
+{
+    const int announced = 0, openAtStart = 0;
+    OwnWindows::takeKeyboardUntilPress(&openAtStart);
+    begin();
+    EXPECT_FALSE(OwnWindows::holdsKeyboard({})) << "a capture's start ends the hold";
+
+    OwnWindows::takeKeyboardUntilPress(&announced);
+    send(InputEvent::Shortcut{KeyCode::downArrow, 0, {}});
+    press(savePoint);
+    send(InputEvent::Shortcut{KeyCode::escape, 0, {}});
+    wait(3s);
+    EXPECT_EQ(kinds(), (std::vector{ActionKind::click, ActionKind::shortcut}));
+    OwnWindows::releaseKeyboard(&announced);
+}
+
 TEST_F(CaptureStateTest, EveryEventIsIgnoredWhilePausedOrIdle)
 {
     const auto everything = [this] {
