@@ -102,7 +102,7 @@ bool libraryWindowShown(qint64 pid)
 
 bool firstCardShown()
 {
-    for (const test::AccessibleElement& element : test::showingElements(program, ATSPI_ROLE_PUSH_BUTTON)) {
+    for (const test::AccessibleElement& element : test::showingElements(program, ATSPI_ROLE_LIST_ITEM)) {
         if (element.name.startsWith(QStringLiteral("Publish release note")))
             return true;
     }
