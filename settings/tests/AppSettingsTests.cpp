@@ -490,6 +490,12 @@ TEST_F(AppSettingsTest, KeepsTheApiKeyInTheKeyringAndShowsItsState)
     EXPECT_EQ(keyring->items["app.quillora.intelligence"], "sk-new");
     EXPECT_EQ(settings->intelligenceAPIKey(), "sk-new");
 
+    // A quit just after a key was typed runs no event loop, and still finds the key stored.
+    settings->setIntelligenceAPIKey("sk-before-quit");
+    settings->waitForKeyChanges(std::chrono::seconds(10));
+    EXPECT_EQ(keyring->items["app.quillora.intelligence"], "sk-before-quit");
+    settle(*settings);
+
     keyring->failures[{"update", "app.quillora.intelligence"}] = status::interactionNotAllowed;
     settings->setIntelligenceAPIKey("sk-refused");
     settle(*settings);
