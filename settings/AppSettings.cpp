@@ -249,12 +249,11 @@ std::optional<QString> AppSettings::setIntelligenceAPIKey(const QString& key)
     ++m_keyChanges;
     m_keyLoading = KeyLoading::known;
     publish(m_intelligenceAPIKey, trimmed, &AppSettings::intelligenceAPIKeyChanged);
-    m_keyChangeStored = onKeyring<std::int32_t>([write = m_credentialAccess.write, trimmed] { return write(trimmed); },
-                            [this, changes = m_keyChanges](const std::int32_t& status) {
-                                if (changes == m_keyChanges) // else a newer change tells its own outcome
-                                    setCredentialState(status == 0 ? IntelligenceCredentialState::saved()
-                                                                   : IntelligenceCredentialState::failed(status));
-                            });
+    const auto written = [this, changes = m_keyChanges](const std::int32_t& status) {
+        if (changes == m_keyChanges) // else a newer change tells its own outcome
+            setCredentialState(status == 0 ? IntelligenceCredentialState::saved() : IntelligenceCredentialState::failed(status));
+    };
+    m_keyChangeStored = onKeyring<std::int32_t>([write = m_credentialAccess.write, trimmed] { return write(trimmed); }, written);
     return std::nullopt;
 }
 
@@ -263,15 +262,15 @@ void AppSettings::removeIntelligenceAPIKey()
     ++m_keyChanges;
     m_keyLoading = KeyLoading::known;
     // The key stays in use until the keyring has let it go.
-    m_keyChangeStored = onKeyring<std::int32_t>([remove = m_credentialAccess.remove] { return remove(); },
-                            [this, changes = m_keyChanges](const std::int32_t& status) {
-                                if (changes != m_keyChanges)
-                                    return;
-                                if (status != 0)
-                                    return setCredentialState(IntelligenceCredentialState::failed(status));
-                                publish(m_intelligenceAPIKey, QString(), &AppSettings::intelligenceAPIKeyChanged);
-                                setCredentialState(IntelligenceCredentialState::idle());
-                            });
+    const auto removed = [this, changes = m_keyChanges](const std::int32_t& status) {
+        if (changes != m_keyChanges)
+            return;
+        if (status != 0)
+            return setCredentialState(IntelligenceCredentialState::failed(status));
+        publish(m_intelligenceAPIKey, QString(), &AppSettings::intelligenceAPIKeyChanged);
+        setCredentialState(IntelligenceCredentialState::idle());
+    };
+    m_keyChangeStored = onKeyring<std::int32_t>(m_credentialAccess.remove, removed);
 }
 
 void AppSettings::loadIntelligenceAPIKey()
