@@ -1,5 +1,6 @@
 #include "PreviewSheet.h"
 
+#include "PreviewPages.h"
 #include "QVButton.h"
 #include "QVCloseButton.h"
 #include "QVColor.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -51,7 +51,7 @@ PreviewSheet::PreviewSheet(PreviewRenderer::Input input, std::function<void()> o
     loading->addWidget(new QVLabel(QVLocalized("preview.loading"), QVFont::meta(), QVColor::textMuted), 0, Qt::AlignHCenter);
     loading->addStretch(1);
     m_content->addWidget(m_loading);
-    m_pdfView = new QPdfView;
+    m_pdfView = new PreviewPages;
     m_pdfView->setDocument(m_renderer->document());
     m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);

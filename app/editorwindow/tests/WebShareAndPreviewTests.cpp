@@ -1,5 +1,6 @@
 #include "ExportFlowTestSupport.h"
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "PDFExporter.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
@@ -180,6 +181,14 @@ TEST_F(PreviewTest, ShowsThePageCountOfTheWrittenPdfAndRendersAgainForTheWaterma
     EXPECT_EQ(flow->previewSheet(), nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return !QFile::exists(shown); }));
     EXPECT_TRUE(temporaryEntries().isEmpty());
+}
+
+TEST_F(PreviewTest, EveryControlIsNamedAndReachedFromTheKeyboard)
+{
+    PreviewSheet& sheet = open(test::sessionWith({clickStep("Open", "a.png"), clickStep("Save", "b.png")}));
+    ASSERT_TRUE(test::waitUntil([&] { return isReady(); }, std::chrono::seconds(30)));
+    const test::KeyboardWalk walk = test::walkKeyboard(sheet);
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
 }
 
 TEST_F(PreviewTest, AGuideWithEveryStepSkippedShowsTheEmptyState)
