@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QPromise>
 
 #include <algorithm>
@@ -305,10 +306,16 @@ std::shared_future<void> AppSettings::onKeyring(std::function<Result()> work, st
         result->finish();
         finished->set_value();
     }).detach();
-    answer.then(this, [this, done = std::move(done)](const Result& value) {
+    // The answer comes as an event to a watcher that dies with the settings: settings gone before
+    // the keyring answers (a quit while it still asks) hear nothing.
+    auto* watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done = std::move(done)] {
         --m_keyringWork;
+        const Result value = watcher->result();
+        watcher->deleteLater();
         done(value);
     });
+    watcher->setFuture(answer);
     return m_keyringQueue;
 }
 

@@ -102,8 +102,9 @@ public:
     // brandLogoURL() and the API key in the keyring. On any other store: no copy, the logo in
     // memory only, and a credential access that touches nothing.
     explicit AppSettings(PreferenceStore& defaults, QObject* parent = nullptr);
-    // Reads every setting from the store, the API key through `credentialAccess` and the logo from
-    // `brandLogoStorageURL` (none: the logo is held in memory only).
+    // Reads every setting from the store and the logo from `brandLogoStorageURL` (none: the logo is
+    // held in memory only); the API key is read through `credentialAccess` when it is first needed
+    // (loadIntelligenceAPIKey).
     AppSettings(PreferenceStore& defaults, std::optional<QString> brandLogoStorageURL,
                 IntelligenceCredentialAccess credentialAccess, QObject* parent = nullptr);
 

@@ -467,6 +467,17 @@ TEST_F(AppSettingsTest, ReadsTheApiKeyOnlyWhenAskedAndNeverOnTheCallersThread)
     EXPECT_TRUE(stillLocked.returned->load());
     EXPECT_EQ(typing.intelligenceAPIKey(), "sk-typed") << "the late answer \"sk-stored\" is dropped";
     EXPECT_EQ(typing.intelligenceCredentialState(), IntelligenceCredentialState::failed(status::interactionNotAllowed));
+
+    // Settings gone while the keyring still asks, as at a quit: its late answer reaches nobody.
+    const LockedKeyring orphaned;
+    {
+        AppSettings gone(*store, std::nullopt, orphaned.access(qv::IntelligenceCredentialAccess::production(keyring)));
+        gone.loadIntelligenceAPIKey();
+    }
+    orphaned.unlock->set_value();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return orphaned.returned->load(); }));
+    // Had the answer been sent to the settings, the event loop would handle it by now.
+    qv::test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
 }
 
 TEST_F(AppSettingsTest, KeepsTheApiKeyInTheKeyringAndShowsItsState)
