@@ -2,6 +2,7 @@
 
 #include "QVAbstractButton.h"
 #include "QVAccessibleButton.h"
+#include "QVLabel.h"
 #include "QVSegmentedControl.h"
 #include "QVSidebarRow.h"
 #include "QVSpinner.h"
@@ -64,6 +65,21 @@ public:
     }
 };
 
+// A lone symbol: a graphic when its owner names it (the capture bar's planning state), otherwise
+// nothing a screen reader stops at, since the text beside it says what it shows.
+class SymbolViewAccessible : public QAccessibleWidget {
+public:
+    explicit SymbolViewAccessible(QVSymbolView* view)
+        : QAccessibleWidget(view)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return widget()->accessibleName().isEmpty() ? QAccessible::Client : QAccessible::Graphic;
+    }
+};
+
 // One of our classes made directly of a QWidget. Factories installed later (the library's, for
 // example) are asked before this one, so that their own classes keep their presentation.
 bool isPlainWidget(QObject* object)
@@ -88,6 +104,8 @@ QAccessibleInterface* designAccessibility(const QString&, QObject* object)
         return new QAccessibleWidget(segments, QAccessible::Grouping);
     if (auto* bubble = qobject_cast<QVToolTipBubble*>(object))
         return new QAccessibleWidget(bubble, QAccessible::ToolTip);
+    if (auto* symbol = qobject_cast<QVSymbolView*>(object))
+        return new SymbolViewAccessible(symbol);
     if (isPlainWidget(object))
         return new PlainWidgetAccessible(static_cast<QWidget*>(object));
     return nullptr;

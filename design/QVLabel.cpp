@@ -56,9 +56,24 @@ QVSymbolView::QVSymbolView(const QString& symbol, double size, QVDynamicColor co
     setFixedSize(sizeHint());
 }
 
+QVSymbolView::QVSymbolView(const QString& symbol, double size, const QColor& color, QWidget* parent)
+    : QWidget(parent)
+    , m_symbol(symbol)
+    , m_size(size)
+    , m_color(color)
+{
+    setFixedSize(sizeHint());
+}
+
 void QVSymbolView::setSymbol(const QString& symbol)
 {
     m_symbol = symbol;
+    update();
+}
+
+void QVSymbolView::setColor(const QColor& color)
+{
+    m_color = color;
     update();
 }
 
@@ -71,7 +86,9 @@ QSize QVSymbolView::sizeHint() const
 void QVSymbolView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QVSymbol::paint(painter, QRectF(rect()), m_symbol, m_size, m_color.resolve(this));
+    const QColor color = std::holds_alternative<QColor>(m_color) ? std::get<QColor>(m_color)
+                                                                  : std::get<QVDynamicColor>(m_color).resolve(this);
+    QVSymbol::paint(painter, QRectF(rect()), m_symbol, m_size, color);
 }
 
 } // namespace qv

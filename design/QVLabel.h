@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <variant>
+
 namespace qv {
 
 // A label of the windows: plain text (text from outside is never read as markup) in a font and a
@@ -29,15 +31,20 @@ private:
     QVDynamicColor m_color;
 };
 
-// A symbol (QVSymbol) of a size in a colour token; QVSymbol::boxSide(size) points square.
+// A symbol (QVSymbol) of a size in a colour token, or in one fixed colour on a face that keeps
+// its own look (the capture bar, the setup wizard). It is QVSymbol::boxSide(size) points square
+// unless the caller sizes it; the symbol stays centred. Its text beside it speaks for it to screen
+// readers, so it has no name of its own.
 class QVSymbolView : public QWidget {
     Q_OBJECT
 
 public:
     QVSymbolView(const QString& symbol, double size, QVDynamicColor color, QWidget* parent = nullptr);
+    QVSymbolView(const QString& symbol, double size, const QColor& color, QWidget* parent = nullptr);
 
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
+    void setColor(const QColor& color);
     QSize sizeHint() const override;
 
 protected:
@@ -46,7 +53,7 @@ protected:
 private:
     QString m_symbol;
     double m_size;
-    QVDynamicColor m_color;
+    std::variant<QVDynamicColor, QColor> m_color;
 };
 
 } // namespace qv

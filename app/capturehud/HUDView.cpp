@@ -3,9 +3,9 @@
 #include "QVColor.h"
 #include "QVElidingLabel.h"
 #include "QVFont.h"
+#include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVStatusDot.h"
-#include "QVSymbol.h"
 #include "QVSymbolButton.h"
 #include "common/OwnWindowTracking.h"
 
@@ -88,28 +88,6 @@ protected:
     }
 };
 
-// The planning symbol, 14 × 24, with its help text as tool tip.
-class PlanningSymbol final : public QLabel {
-public:
-    explicit PlanningSymbol(QWidget* parent) : QLabel(parent) { setFixedSize(14, 24); }
-    void setSymbol(const QString& symbol, Tint tint)
-    {
-        m_tint = tint;
-        setProperty("symbol", symbol);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QVSymbol::paint(painter, QRectF(rect()), property("symbol").toString(), 10.5, tintColor(m_tint, this));
-    }
-
-private:
-    Tint m_tint = Tint::faintWhite;
-};
-
 // The bar's buttons: a symbol in its tint on the faint face of the capture panels. They never take
 // the focus: the program being captured keeps it.
 QVSymbolButton* barButton(const QString& symbol, double symbolSize, QVDynamicColor tint, QSize frame, QWidget* parent)
@@ -154,7 +132,9 @@ HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), m_actions(
     m_stepCount = new StepCountLabel(this);
     bar->addWidget(m_stepCount, 0, Qt::AlignVCenter);
 
-    m_intelligence = new PlanningSymbol(this);
+    // The planning symbol, 14 × 24, with its help text as tool tip.
+    m_intelligence = new QVSymbolView(QString(), 10.5, tintColor(Tint::faintWhite, this), this);
+    m_intelligence->setFixedSize(14, 24);
     bar->addWidget(m_intelligence, 0, Qt::AlignVCenter);
 
     m_pause = barButton(QStringLiteral("pause.fill"), 13, white, QSize(24, 24), this);
@@ -206,8 +186,8 @@ void HUDView::present(const HUDPresentation& presentation)
     m_status->setFullText(presentation.statusKey.isEmpty() ? QString() : QVLocalized(presentation.statusKey));
     fitStatusText();
     m_stepCount->setText(presentation.stepCountText);
-    static_cast<PlanningSymbol*>(m_intelligence)->setSymbol(presentation.intelligenceSymbol,
-                                                           presentation.intelligenceTint);
+    m_intelligence->setSymbol(presentation.intelligenceSymbol);
+    m_intelligence->setColor(tintColor(presentation.intelligenceTint, m_intelligence));
     setHelp(m_intelligence, QVLocalized(presentation.intelligenceHelpKey));
     m_pause->setSymbol(presentation.pauseSymbol);
     m_pause->setEnabled(presentation.buttonsEnabled);

@@ -16,6 +16,7 @@ namespace qv {
 class QVElidingLabel;
 class QVStatusDot;
 class QVSymbolButton;
+class QVSymbolView;
 
 // The content of the capture HUD: a dark rounded bar with, left to right, the state's dot and text,
 // the step count, the planning symbol, the pause button, the finish button and a menu. It shows a
@@ -40,7 +41,7 @@ public:
     // their symbol name in the property "symbol".
     QVElidingLabel* statusLabel() const { return m_status; }
     QLabel* stepCountLabel() const { return m_stepCount; }
-    QLabel* intelligenceLabel() const { return m_intelligence; }
+    QVSymbolView* intelligenceSymbol() const { return m_intelligence; }
     QVSymbolButton* pauseButton() const { return m_pause; }
     QVSymbolButton* finishButton() const { return m_finish; }
     QVSymbolButton* moreButton() const { return m_more; }
@@ -62,7 +63,7 @@ private:
     QVStatusDot* m_dot = nullptr;
     QVElidingLabel* m_status = nullptr;
     QLabel* m_stepCount = nullptr;
-    QLabel* m_intelligence = nullptr;
+    QVSymbolView* m_intelligence = nullptr;
     QVSymbolButton* m_pause = nullptr;
     QVSymbolButton* m_finish = nullptr;
     QVSymbolButton* m_more = nullptr;

@@ -8,7 +8,7 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
-#include "QVPainting.h"
+#include "QVSurface.h"
 #include "QVSymbol.h"
 #include "editorview/TextLines.h"
 
@@ -39,29 +39,15 @@ QFont valueFont()
     return QVFont::text(12, QFont::Normal);
 }
 
-// A symbol on a rounded well-coloured square.
-class SymbolTile final : public QWidget {
-public:
-    SymbolTile(QString symbol, double size, QVDynamicColor color, QWidget* parent = nullptr)
-        : QWidget(parent), m_symbol(std::move(symbol)), m_size(size), m_color(color)
-    {
-        setFixedSize(tileSide, tileSide);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QVPainting::fillRoundedRect(painter, QRectF(rect()), 6, QVColor::well.resolve(this));
-        QVSymbol::paint(painter, QRectF(rect()), m_symbol, m_size, m_color.resolve(this));
-    }
-
-private:
-    QString m_symbol;
-    double m_size;
-    QVDynamicColor m_color;
-};
+// A symbol on a rounded well, tileSide points square.
+QWidget* symbolTile(const QString& symbol, double size, QVDynamicColor color)
+{
+    auto* tile = new QVSurface(QVSurface::well(6));
+    tile->setFixedSize(tileSide, tileSide);
+    auto* view = new QVSymbolView(symbol, size, color, tile);
+    view->setFixedSize(tileSide, tileSide);
+    return tile;
+}
 
 // A value of the comparison: wrapped onto at most three lines, the last elided when it goes on.
 class ValueText final : public QWidget {
@@ -212,7 +198,7 @@ QWidget* ChangeReviewSheet::buildHeader()
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
-    layout->addWidget(new SymbolTile(QStringLiteral("sparkles"), 18, QVColor::text), 0, Qt::AlignTop);
+    layout->addWidget(symbolTile(QStringLiteral("sparkles"), 18, QVColor::text), 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(new QVLabel(QVLocalized("editor.ai.review.title"), QVFont::sheetTitle(), QVColor::text));
@@ -286,7 +272,7 @@ void ChangeReviewSheet::makeMoreRows()
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(20, 16, 20, 16);
         layout->setSpacing(16);
-        layout->addWidget(new SymbolTile(content.iconName, 15, QVColor::textSecondary), 0, Qt::AlignTop);
+        layout->addWidget(symbolTile(content.iconName, 15, QVColor::textSecondary), 0, Qt::AlignTop);
 
         auto* column = new QVBoxLayout;
         column->setSpacing(8);

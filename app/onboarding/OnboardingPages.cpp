@@ -128,33 +128,15 @@ QColor tintColor(OnboardingPages::RowLook::Tint tint)
     return dark(QVColor::textMuted);
 }
 
-// A symbol in a colour the design tokens do not name.
-class TintedSymbol final : public QWidget {
-public:
-    TintedSymbol(const QString& symbol, double size, QColor color)
-        : m_symbol(symbol)
-        , m_size(size)
-        , m_color(color)
-    {
-        setFixedSize(20, int(QVSymbol::boxSide(size)) + 2);
-        // Beside its text, which says what it shows: screen readers need no name for it.
-        setObjectName(QStringLiteral("onboarding.status"));
-    }
-    QString symbol() const { return m_symbol; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const double side = QVSymbol::boxSide(m_size);
-        QVSymbol::paint(painter, QRectF((width() - side) / 2, 1, side, side), m_symbol, m_size, m_color);
-    }
-
-private:
-    QString m_symbol;
-    double m_size;
-    QColor m_color;
-};
+// A status symbol in a colour the design tokens do not name. Beside its text, which says what it
+// shows: screen readers need no name for it.
+QVSymbolView* tintedSymbol(const QString& symbol, double size, const QColor& color)
+{
+    auto* view = new QVSymbolView(symbol, size, color);
+    view->setFixedSize(20, int(QVSymbol::boxSide(size)) + 2);
+    view->setObjectName(QStringLiteral("onboarding.status"));
+    return view;
+}
 
 } // namespace
 
@@ -231,7 +213,7 @@ PermissionsPage::PermissionsPage(PermissionsService& permissions, bool x11Sessio
         auto* row = new QHBoxLayout(notice);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(12);
-        row->addWidget(new TintedSymbol(QStringLiteral("exclamationmark.triangle.fill"), 14, dark(QVColor::accent)), 0,
+        row->addWidget(tintedSymbol(QStringLiteral("exclamationmark.triangle.fill"), 14, dark(QVColor::accent)), 0,
                        Qt::AlignTop);
         row->addWidget(wrapped(QVLocalized(QStringLiteral("onboarding.x11Required")), QVFont::meta(), QVColor::text), 1);
         listLayout->addWidget(notice);
@@ -245,7 +227,7 @@ PermissionsPage::PermissionsPage(PermissionsService& permissions, bool x11Sessio
     auto* noticeRow = new QHBoxLayout(m_relaunchNotice);
     noticeRow->setContentsMargins(12, 12, 12, 12);
     noticeRow->setSpacing(12);
-    noticeRow->addWidget(new TintedSymbol(QStringLiteral("arrow.clockwise.circle.fill"), 14, dark(QVColor::accent)), 0,
+    noticeRow->addWidget(tintedSymbol(QStringLiteral("arrow.clockwise.circle.fill"), 14, dark(QVColor::accent)), 0,
                          Qt::AlignTop);
     auto* noticeText = new QVBoxLayout;
     noticeText->setSpacing(8);
@@ -302,7 +284,7 @@ void PermissionsPage::rebuildRows()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 12, 12, 12);
         line->setSpacing(12);
-        line->addWidget(new TintedSymbol(look.symbol, 15, tintColor(look.tint)), 0, Qt::AlignTop);
+        line->addWidget(tintedSymbol(look.symbol, 15, tintColor(look.tint)), 0, Qt::AlignTop);
 
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);

@@ -114,8 +114,8 @@ TEST_F(HUDViewTest, ItsControlsFollowThePresentationAndReportThePresses)
     view.present(HUDPresentation::of(State::finishing, 12, Intelligence::completed, true));
     EXPECT_EQ(view.statusLabel()->fullText(), QVLocalized("capture.finishing"));
     EXPECT_EQ(view.stepCountLabel()->text(), "#12");
-    EXPECT_EQ(view.intelligenceLabel()->toolTip(), QVLocalized("hud.ai.completed"));
-    EXPECT_EQ(view.intelligenceLabel()->property("symbol").toString(), "checkmark");
+    EXPECT_EQ(view.intelligenceSymbol()->toolTip(), QVLocalized("hud.ai.completed"));
+    EXPECT_EQ(view.intelligenceSymbol()->symbol(), "checkmark");
     EXPECT_FALSE(view.pauseButton()->isEnabled());
     EXPECT_FALSE(view.finishButton()->isEnabled());
     const QList<QAction*> items = view.moreMenu()->actions();
@@ -156,7 +156,7 @@ TEST_F(HUDViewTest, TheStateTextGetsTheRoomTheFixedSectionsLeave)
     EXPECT_EQ(status->x(), 9);
     EXPECT_GE(status->width(), 62);
     const std::pair<QWidget*, QSize> fixed[] = {{view.stepCountLabel(), {34, 24}},
-                                                {view.intelligenceLabel(), {14, 24}},
+                                                {view.intelligenceSymbol(), {14, 24}},
                                                 {view.pauseButton(), {24, 24}},
                                                 {view.finishButton(), {24, 24}},
                                                 {view.moreButton(), {18, 24}}};
