@@ -3,7 +3,9 @@
 #include "linux/PortalFileRequest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -26,8 +28,13 @@ void FileChooser::choose(QWidget* window, const FileChooserRequest& request, Don
         showQtDialog(window, request, std::move(done));
         return;
     }
-    if (window && m_waitingWindows.contains(window))
+    if (window && m_waitingWindows.contains(window)) {
+        // The desktop's chooser of that window is still open: this question is answered as
+        // cancelled, later, as every answer comes.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
+                                  Qt::QueuedConnection);
         return;
+    }
     if (m_portalVersion) {
         askPortal(window, request, std::move(done));
         return;
@@ -60,9 +67,27 @@ void FileChooser::askPortal(QWidget* window, const FileChooserRequest& request, 
     const auto release = [this, window] { m_waitingWindows.remove(window); };
     PortalFileRequest::start(
         m_bus, window, request,
-        [release, done](std::optional<QString> path) {
+        [this, release, guard, hadWindow = window != nullptr, request, done](std::optional<QString> path) {
             release();
-            done(std::move(path));
+            if (!path || request.mode != FileChooserRequest::Mode::saveFile || request.defaultSuffix.isEmpty()
+                || QFileInfo(*path).fileName().contains(u'.')) {
+                done(std::move(path));
+                return;
+            }
+            // A name typed without a suffix gets the default one, as Qt's dialog gives it. The portal
+            // asked before replacing the name the user typed, not this one: where a file has this
+            // name, the chooser opens again on it, so that the user is asked about it there.
+            const QString suffixed = *path + u'.' + request.defaultSuffix;
+            if (!QFileInfo::exists(suffixed)) {
+                done(suffixed);
+                return;
+            }
+            if (hadWindow && !guard)
+                return;
+            FileChooserRequest again = request;
+            again.folder = QFileInfo(suffixed).absolutePath();
+            again.suggestedName = QFileInfo(suffixed).fileName();
+            choose(guard, again, done);
         },
         [this, release, guard, hadWindow = window != nullptr, request, done] {
             release();

@@ -30,14 +30,14 @@ struct FileChooserRequest {
     std::vector<Filter> filters{};
     QString folder{};          // where it opens; empty: the dialog's choice
     QString suggestedName{};   // save dialogs
-    QString defaultSuffix{};   // save dialogs: added to a name typed without one (Qt's dialog)
+    QString defaultSuffix{};   // save dialogs: added to a name typed without one
     QString objectName{};      // names Qt's dialog, for tests and screen readers
 };
 
 // The save and open dialogs of the program: the desktop's own file chooser through the XDG desktop
 // portal (org.freedesktop.portal.FileChooser) where one answers on the session bus, else Qt's
 // dialog, window-modal on the window (application-modal without one). The portal's chooser shows
-// no message and leaves the name as the user chose it (it asks before replacing a file itself).
+// no message; it asks before replacing a file itself.
 class FileChooser {
 public:
     using Done = std::function<void(std::optional<QString> path)>;
@@ -46,7 +46,7 @@ public:
 
     // Asks; `done` gets the chosen path, or none when the user cancelled, once and never before
     // choose() returns. While the desktop's chooser is open for a window, a second request for
-    // that window is dropped without an answer.
+    // that window is answered as cancelled.
     void choose(QWidget* window, const FileChooserRequest& request, Done done);
 
     // Qt's dialog for a request, not yet shown; it deletes itself when it closes.

@@ -5,6 +5,8 @@
 #include "common/linux/PortalFileRequest.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QUrl>
 #include <QFileDialog>
 #include <QLabel>
 
@@ -92,6 +94,54 @@ TEST_F(FileChooserTest, TheDesktopsChooserAnswersWhereAPortalRuns)
     portal.answer(1);
     ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 2; }, 5s));
     EXPECT_EQ(answers[1], std::nullopt);
+}
+
+TEST_F(FileChooserTest, ThePortalsAnswerGetsTheDefaultSuffixAndASecondQuestionIsAnswered)
+{
+    test::StubPortal portal(bus.address());
+    ASSERT_TRUE(portal.isRegistered());
+    FileChooser chooser(appSide);
+    QWidget window;
+    const QString folder = QDir::tempPath() + QStringLiteral("/quillora-chooser-") + QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto answerWith = [&](const QString& path) {
+        portal.answer(0, {QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+    };
+
+    // Typed without a suffix: the default one is added; with one, the name stays.
+    chooser.choose(&window, saveRequest, record);
+    ASSERT_TRUE(test::waitUntil([&] { return portal.fileRequests().size() == 1; }, 5s));
+    // A second question while the chooser is open is answered as cancelled, not dropped.
+    chooser.choose(&window, saveRequest, record);
+    ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 1; }, 5s));
+    EXPECT_EQ(answers[0], std::nullopt);
+    EXPECT_EQ(portal.fileRequests().size(), 1u);
+    answerWith(folder + QStringLiteral("/Guide"));
+    ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 2; }, 5s));
+    EXPECT_EQ(answers[1], folder + QStringLiteral("/Guide.md"));
+
+    chooser.choose(&window, saveRequest, record);
+    ASSERT_TRUE(test::waitUntil([&] { return portal.fileRequests().size() == 2; }, 5s));
+    answerWith(folder + QStringLiteral("/Guide.txt"));
+    ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 3; }, 5s));
+    EXPECT_EQ(answers[2], folder + QStringLiteral("/Guide.txt"));
+
+    // The suffixed name is taken: the chooser opens again on it, so that the user is asked there.
+    QFile taken(folder + QStringLiteral("/Guide.md"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    chooser.choose(&window, saveRequest, record);
+    ASSERT_TRUE(test::waitUntil([&] { return portal.fileRequests().size() == 3; }, 5s));
+    answerWith(folder + QStringLiteral("/Guide"));
+    ASSERT_TRUE(test::waitUntil([&] { return portal.fileRequests().size() == 4; }, 5s));
+    EXPECT_EQ(answers.size(), 3u);
+    const test::StubPortal::FileRequest again = portal.fileRequests()[3];
+    EXPECT_EQ(again.options.value("current_name").toString(), "Guide.md");
+    EXPECT_EQ(again.options.value("current_folder").toByteArray(), QFile::encodeName(folder) + '\0');
+    answerWith(folder + QStringLiteral("/Guide.md"));
+    ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 4; }, 5s));
+    EXPECT_EQ(answers[3], folder + QStringLiteral("/Guide.md"));
+    QDir(folder).removeRecursively();
 }
 
 TEST_F(FileChooserTest, QtsDialogAsksWhereNoPortalAnswersOrItCannotChooseFolders)
