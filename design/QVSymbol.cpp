@@ -272,10 +272,29 @@ QImage tinted(const QIcon& icon, QSize pixels, const QColor& color)
     return image;
 }
 
-// Draws the symbol in the text colour of the application's palette at the moment it is drawn.
-class TintedSymbolEngine final : public QIconEngine {
+// An icon of a symbol, drawn anew at whatever size it is asked for.
+class SymbolEngine : public QIconEngine {
 public:
-    explicit TintedSymbolEngine(QString symbol) : m_symbol(std::move(symbol)), m_source(sourceIcon(m_symbol)) {}
+    explicit SymbolEngine(QString symbol) : m_symbol(std::move(symbol)), m_source(sourceIcon(m_symbol)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+
+protected:
+    QString m_symbol;
+    QIcon m_source;
+};
+
+// Draws the symbol in the text colour of the application's palette at the moment it is drawn.
+class TintedSymbolEngine final : public SymbolEngine {
+public:
+    using SymbolEngine::SymbolEngine;
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
     {
@@ -285,20 +304,35 @@ public:
                                                      : palette.color(QPalette::Active, QPalette::WindowText);
         return QPixmap::fromImage(tinted(m_source, size, color));
     }
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
-        picture.setDevicePixelRatio(ratio);
-        painter->drawPixmap(rect, picture);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
     QIconEngine* clone() const override { return new TintedSymbolEngine(m_symbol); }
     QString key() const override { return QStringLiteral("qv-symbol"); }
+};
 
-private:
-    QString m_symbol;
-    QIcon m_source;
+// Draws the symbol for the desktop's panel: white on a dark rim.
+class PanelSymbolEngine final : public SymbolEngine {
+public:
+    using SymbolEngine::SymbolEngine;
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const QImage rim = tinted(m_source, size, QColor::fromRgba(panelRimColor));
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        // The rim is the glyph's outline widened by about a sixteenth of the square on every side.
+        const int width = qMax(1, qRound(qMin(size.width(), size.height()) / 16.0));
+        for (int dx = -width; dx <= width; ++dx) {
+            for (int dy = -width; dy <= width; ++dy) {
+                if (dx * dx + dy * dy <= width * width)
+                    painter.drawImage(QPoint(dx, dy), rim);
+            }
+        }
+        painter.drawImage(QPoint(), tinted(m_source, size, QColor::fromRgba(panelGlyphColor)));
+        painter.end();
+        return QPixmap::fromImage(picture);
+    }
+    QIconEngine* clone() const override { return new PanelSymbolEngine(m_symbol); }
+    QString key() const override { return QStringLiteral("qv-panel-symbol"); }
 };
 
 } // namespace
@@ -306,6 +340,11 @@ private:
 QIcon icon(const QString& symbol)
 {
     return QIcon(new TintedSymbolEngine(symbol));
+}
+
+QIcon panelIcon(const QString& symbol)
+{
+    return QIcon(new PanelSymbolEngine(symbol));
 }
 
 double boxSide(double size)

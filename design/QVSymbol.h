@@ -36,6 +36,13 @@ Source source(const QString& symbol);
 // widget below.
 QIcon icon(const QString& symbol);
 
+// The symbol for the desktop's panel (the tray), whose colour the program cannot know: the panel
+// is not drawn with the program's look, and is dark on some desktops, light on others. White on a
+// dark rim, it shows on both, whatever the program's look.
+constexpr QRgb panelGlyphColor = 0xffffffff;
+constexpr QRgb panelRimColor = 0xe6000000;
+QIcon panelIcon(const QString& symbol);
+
 // Symbols are sized like text: a symbol of size 15 sits beside text of 15 points. Icon glyphs fill
 // about three quarters of their square, so a symbol of size s is drawn in a square of side 4/3 s.
 double boxSide(double size);

@@ -354,7 +354,10 @@ QWidget* CaptureSheet::buildTargetSection()
     auto* refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refreshWindowsButton"));
     refresh->setAutoRaise(true);
-    refresh->setIcon(QVSymbol::icon(QStringLiteral("arrow.clockwise")));
+    // In the look of the sheet, which may be its own.
+    QVSymbol::followLook(refresh, [refresh] {
+        refresh->setIcon(QVSymbol::icon(QStringLiteral("arrow.clockwise"), 12, QVColor::text, refresh));
+    });
     refresh->setToolTip(QVLocalized(QStringLiteral("captureSheet.window.refresh")));
     refresh->setAccessibleName(refresh->toolTip());
     connect(refresh, &QToolButton::clicked, this, &CaptureSheet::refreshWindows);

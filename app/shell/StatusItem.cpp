@@ -88,7 +88,7 @@ void StatusItem::update()
     if (state == CaptureCoordinator::State::capturing || state == CaptureCoordinator::State::paused)
         tip += u' ' + QString::number(coordinator.stepCount());
     m_trayIcon->setToolTip(tip);
-    m_trayIcon->setIcon(QVSymbol::icon(symbol(state)));
+    m_trayIcon->setIcon(QVSymbol::panelIcon(symbol(state)));
     menuContentChanged();
 }
 

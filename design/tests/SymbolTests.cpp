@@ -94,5 +94,31 @@ TEST(Symbols, IconsTakeTheTextColourOfTheApplicationsLook)
     QApplication::setPalette(before);
 }
 
+TEST(Symbols, TheTrayIconShowsOnDarkAndLightPanelsInEitherLook)
+{
+    // The panel is not drawn in the program's look: the icon must stand out on a black panel and on
+    // a white one alike, and be the same picture whichever look the program has.
+    const QPalette before = QApplication::palette();
+    std::vector<QImage> pictures;
+    for (const QVAppearance look : {QVAppearance::light, QVAppearance::dark}) {
+        QApplication::setPalette(QVTheme::palette(look));
+        pictures.push_back(QVSymbol::panelIcon(QStringLiteral("record.circle")).pixmap(QSize(22, 22)).toImage());
+    }
+    QApplication::setPalette(before);
+    EXPECT_EQ(pictures[0], pictures[1]);
+    for (const QColor panel : {QColor(Qt::black), QColor(Qt::white), QColor(0x30, 0x30, 0x30), QColor(0xf6, 0xf5, 0xf4)}) {
+        QImage onPanel(pictures[0].size(), QImage::Format_ARGB32);
+        onPanel.fill(panel);
+        QPainter painter(&onPanel);
+        painter.drawImage(QPoint(), pictures[0]);
+        painter.end();
+        int standingOut = 0;
+        for (int y = 0; y < onPanel.height(); ++y)
+            for (int x = 0; x < onPanel.width(); ++x)
+                standingOut += qAbs(qGray(onPanel.pixel(x, y)) - qGray(panel.rgb())) > 128 ? 1 : 0;
+        EXPECT_GT(standingOut, 20) << panel.name().toStdString();
+    }
+}
+
 } // namespace
 } // namespace qv

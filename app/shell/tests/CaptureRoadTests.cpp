@@ -3,11 +3,15 @@
 #include "../../../capture/tests/CaptureCoordinatorTest.h"
 
 #include "AppSettings.h"
+#include "Gallery.h"
 #include "OwnWindows.h"
 #include "PreferenceStore.h"
+#include "QVLocalization.h"
 #include "QVLocalized.h"
+#include "TestEnvironment.h"
 #include "capturehud/HUDPanel.h"
 #include "capturehud/LiveDocumentPanel.h"
+#include "common/MessageBoxAlertPresenter.h"
 #include "common/OwnWindowTracking.h"
 #include "editor/tests/EditorTestSupport.h"
 #include "library/LibraryModel.h"
@@ -19,6 +23,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QToolTip>
@@ -413,6 +419,48 @@ TEST_F(CaptureRoadTest, HotKeysAnotherProgramHoldsAreReportedInOneAlertInTheOrde
     EXPECT_FALSE(pressHotKey);
     settings.setUsesGlobalHotKeys(true);
     EXPECT_EQ(alerts.size(), 2u);
+}
+
+TEST_F(CaptureRoadTest, TheConflictAlertAndTheTrayMenuInTheGallery)
+{
+    constexpr quint16 key4 = 21, keyZ = 6;
+    settings.setShowsMenuBarItem(true);
+    for (const QString& language : QVLocalization::languages()) {
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        delegate.reset();
+        alerts.clear();
+        launch({key4, keyZ});
+        ASSERT_EQ(alerts.size(), 1u) << language.toStdString();
+        QMessageBox* alert = MessageBoxAlertPresenter::makeMessageBox(alerts[0], nullptr, [](std::size_t) {});
+        alert->adjustSize();
+        test::renderToGallery(*alert, alert->size(), QStringLiteral("hotkey-conflict-alert-") + language);
+        delete alert;
+
+        startCapturing();
+        takeStep();
+        StatusItem* item = StatusItem::of(*delegate);
+        ASSERT_NE(item, nullptr);
+        const QString capturing = QVLocalizedPlural("menu.status", 1, QVLocalized("menu.status.capturing"), 1);
+        ASSERT_TRUE(runUntil([&] { return !item->menu().actions().isEmpty() && item->menu().actions().front()->text() == capturing; }));
+        item->menu().adjustSize();
+        test::renderToGallery(item->menu(), item->menu().sizeHint(), QStringLiteral("tray-menu-capturing-") + language);
+        delegate->perform(HotKeyAction::toggleCapture);
+        ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle; }));
+    }
+    test::storeLanguageChoice(QStringLiteral("en"));
+    QVLocalization::reload();
+
+    // The tray icon on a dark and on a light panel.
+    const QIcon icon = StatusItem::of(*delegate)->trayIcon().icon();
+    for (const QVAppearance panel : {QVAppearance::light, QVAppearance::dark}) {
+        QImage strip(QSize(96, 32), QImage::Format_ARGB32);
+        strip.fill(panel == QVAppearance::dark ? QColor(0x24, 0x24, 0x24) : QColor(0xf6, 0xf5, 0xf4));
+        QPainter painter(&strip);
+        icon.paint(&painter, QRect(8, 5, 22, 22));
+        painter.end();
+        test::writeToGallery(strip, QStringLiteral("tray-icon"), panel);
+    }
 }
 
 TEST_F(CaptureRoadTest, TheStatusItemFollowsTheCaptureAndItsMenuFinishesIt)
