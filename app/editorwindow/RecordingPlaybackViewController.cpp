@@ -126,12 +126,16 @@ void RecordingPlaybackViewController::buildContent()
         };
         for (QPushButton* button : m_editingButtons)
             row->addWidget(button);
-        row->addStretch(1);
         m_editStatus = new QVLabel(QString(), QVFont::meta(), QVColor::textSecondary, m_bar);
         m_editStatus->setObjectName(QStringLiteral("editStatus"));
-        // The status line gives way first when the row is short of room.
+        // The status takes the rest of the row and wraps there, so that a long one is read whole
+        // at the window's size (the bar's spare height holds three lines); where the window is
+        // made narrower it gives way first, and its tooltip keeps it whole.
+        m_editStatus->setWordWrap(true);
+        m_editStatus->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         m_editStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_editStatus->setMinimumWidth(0);
+        row->addSpacing(4);
         row->addWidget(m_editStatus, 1);
         stack->addLayout(row);
         refreshEditingAvailability();
@@ -335,6 +339,7 @@ void RecordingPlaybackViewController::setStatus(const QString& text)
     if (!m_editStatus)
         return;
     m_editStatus->setText(text);
+    m_editStatus->setToolTip(text);
 }
 
 } // namespace qv

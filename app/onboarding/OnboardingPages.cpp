@@ -68,6 +68,10 @@ QVLabel* wrapped(const QString& text, const QFont& font, QVDynamicColor color)
     return label;
 }
 
+// The pages centre their contents, each of a width of its own; the side margins only keep them off
+// the window's edges, so that a screen narrower than the wizard shows them whole.
+constexpr int sideMargin = 32;
+
 // `widget` in the middle of a row. Rather than an alignment, which would measure wrapped texts at
 // their natural width and squeeze them in height.
 QHBoxLayout* centred(QWidget* widget)
@@ -165,7 +169,7 @@ QWidget* intro(OnboardingPage page)
     }();
     auto* widget = new QWidget;
     auto* column = new QVBoxLayout(widget);
-    column->setContentsMargins(72, 52, 72, 52);
+    column->setContentsMargins(sideMargin, 52, sideMargin, 52);
     column->setSpacing(32);
     column->addStretch(1);
     column->addWidget(header(QString::fromLatin1(content.symbol), content.title, content.subtitle));
@@ -196,7 +200,7 @@ PermissionsPage::PermissionsPage(PermissionsService& permissions, bool x11Sessio
     , m_x11Session(x11Session)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(96, 56, 96, 56);
+    column->setContentsMargins(sideMargin, 56, sideMargin, 56);
     column->setSpacing(24);
     column->addStretch(1);
     column->addWidget(header(QStringLiteral("hand.raised.square.on.square.fill"), QVKey("onboarding.permissions.title"),
@@ -343,7 +347,7 @@ ModePage::ModePage(AppSettings& settings, QWidget* parent)
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(96, 68, 96, 68);
+    column->setContentsMargins(sideMargin, 68, sideMargin, 68);
     column->setSpacing(24);
     column->addStretch(1);
     column->addWidget(header(QStringLiteral("record.circle"), QVKey("onboarding.mode.title"), QVKey("onboarding.mode.subtitle")));

@@ -74,6 +74,7 @@ OnboardingView::OnboardingView(Services services, QWidget* parent)
     setObjectName(QStringLiteral("onboarding.window"));
     setWindowTitle(QVLocalized(QStringLiteral("onboarding.window.title")));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The wizard has a dark look of its own, whatever the desktop's.
     QVTheme::setAppearance(this, QVAppearance::dark);
     setFixedSize(windowSize);
 

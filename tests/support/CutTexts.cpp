@@ -32,8 +32,10 @@ QStringList cutTexts(const QWidget& root)
         } else if (const auto* eliding = qobject_cast<const QVElidingLabel*>(widget)) {
             if (eliding->width() < eliding->sizeHint().width())
                 cut.append(shortText(*eliding, eliding->fullText()));
-        } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-            if (!label->wordWrap() && !label->text().isEmpty() && label->width() < label->sizeHint().width())
+        } else if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty()) {
+            // A wrapping label is cut when its lines need more height than it has.
+            if (label->wordWrap() ? label->height() < label->heightForWidth(label->width())
+                                  : label->width() < label->sizeHint().width())
                 cut.append(shortText(*label, label->text()));
         }
     }

@@ -1,3 +1,4 @@
+#include "CutTexts.h"
 #include "Gallery.h"
 #include "ManualScheduler.h"
 #include "QVButton.h"
@@ -107,6 +108,14 @@ TEST_F(RecordingPlaybackTest, EveryButtonShowsItsSymbolAndWordInBothLooksAndEach
         test::storeLanguageChoice(language);
         QVLocalization::reload();
         make(2, {}, true, std::make_unique<MediaMoviePlayer>(moviePath));
+        ASSERT_EQ(status(), QVLocalized("recording.playback.failed"));
+        // The buttons and the status line show whole at the window's size.
+        controller->resize(RecordingPlaybackViewController::contentSize);
+        controller->show();
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(test::cutTexts(*controller), QStringList()) << language.toStdString();
+        EXPECT_EQ(controller->editStatus()->toolTip(), status());
         const test::GalleryPictures pictures =
             test::renderToGallery(*controller, QSize(900, 620), QStringLiteral("recording-playback-") + language);
         auto* play = controller->findChild<QVButton*>(QStringLiteral("playPause"));

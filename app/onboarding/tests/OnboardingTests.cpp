@@ -3,8 +3,11 @@
 // the gallery of its five pages.
 #include "FakePermissionSystem.h"
 #include "AppSettings.h"
+#include "CutTexts.h"
 #include "Gallery.h"
 #include "KeyboardWalk.h"
+#include "QVLocalization.h"
+#include "TestEnvironment.h"
 #include "PermissionsService.h"
 #include "PreferenceStore.h"
 #include "QVButton.h"
@@ -337,17 +340,52 @@ TEST_F(OnboardingTest, OnASmallScreenThePageScrollsAndTheButtonsStayInView)
                                            << frame.height() << " in " << available.width() << "x" << available.height();
     auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("onboarding.pageScroll"));
     ASSERT_TRUE(scroll);
-    for (OnboardingPage page : {OnboardingPage::welcome, OnboardingPage::permissions, OnboardingPage::captureMode}) {
+    for (OnboardingPage page : {OnboardingPage::welcome, OnboardingPage::capture, OnboardingPage::edit,
+                                OnboardingPage::permissions, OnboardingPage::captureMode}) {
         SCOPED_TRACE(int(page));
         wizard.show(page);
         window->layout()->activate();
         QCoreApplication::processEvents();
         for (QWidget* button : {static_cast<QWidget*>(window->forwardButton()), static_cast<QWidget*>(window->backButton())})
             EXPECT_TRUE(window->rect().contains(QRect(button->mapTo(window, QPoint()), button->size())));
-        // The whole height of the page can be scrolled into view.
+        // The whole height of the page can be scrolled into view; its width fits without scrolling.
         EXPECT_GE(scroll->viewport()->height() + scroll->verticalScrollBar()->maximum(),
                   window->page()->minimumSizeHint().height());
+        EXPECT_LE(window->page()->minimumSizeHint().width(), scroll->viewport()->width());
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     }
+    QVMotion::setEnabled(true);
+}
+
+TEST_F(OnboardingTest, EveryPageShowsItsWholeTextsInEveryLanguage)
+{
+    QVMotion::setEnabled(false);
+    for (const QString& language : QVLocalization::languages()) {
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        OnboardingWindowController& wizard = controller();
+        wizard.show(OnboardingPage::welcome);
+        OnboardingView* window = wizard.window();
+        ASSERT_TRUE(window);
+        // At its full size, as on a 1366 by 768 screen and as on an 800 by 600 one.
+        for (const QSize size : {OnboardingView::windowSize,
+                                 OnboardingView::placement(QRect(0, 0, 1366, 738), QMargins(0, 37, 0, 0)).size(),
+                                 OnboardingView::placement(QRect(0, 0, 800, 600), QMargins(0, 37, 0, 0)).size()}) {
+            window->setFixedSize(size);
+            for (const OnboardingPage page : {OnboardingPage::welcome, OnboardingPage::capture, OnboardingPage::edit,
+                                              OnboardingPage::permissions, OnboardingPage::captureMode}) {
+                wizard.show(page);
+                // Wrapping texts settle their heights over a few layout passes.
+                for (int pass = 0; pass < 4; ++pass)
+                    QCoreApplication::processEvents();
+                EXPECT_EQ(test::cutTexts(*window), QStringList())
+                    << language.toStdString() << " " << size.height() << " page " << int(page);
+            }
+        }
+        made.reset();
+    }
+    test::storeLanguageChoice(QStringLiteral("en"));
+    QVLocalization::reload();
     QVMotion::setEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 // The settings window as the user meets it: opening and closing, the sidebar's search, the status
 // line with Save and the section reset, and the gallery of every section.
+#include "CutTexts.h"
 #include "Gallery.h"
 #include "KeyboardWalk.h"
 #include "QVButton.h"
@@ -7,6 +8,7 @@
 #include "QVLabel.h"
 #include "QVLocalization.h"
 #include "QVLocalized.h"
+#include "QVMotion.h"
 #include "QVSidebarRow.h"
 #include "QVSymbolLabel.h"
 #include "SettingsTestSupport.h"
@@ -19,6 +21,7 @@
 #include "settingswindow/ShortcutRecorder.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -215,6 +218,31 @@ TEST_F(SettingsWindowTest, EverySectionIsNamedAndReachedFromTheKeyboard)
         EXPECT_TRUE(walk.problems.isEmpty()) << toString(section).toStdString() << "\n" << walk.report().toStdString();
         EXPECT_TRUE(walk.reaches(SettingsSections::title(section))) << toString(section).toStdString();
     }
+}
+
+TEST_F(SettingsWindowTest, EverySectionShowsItsWholeTextsInEveryLanguage)
+{
+    fixture.settings->setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+    fixture.settings->setDefaultTarget(CaptureTarget::region);
+    fixture.settings->setUsesGlobalHotKeys(true);
+    QVMotion::setEnabled(false);
+    for (const QString& language : QVLocalization::languages()) {
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        SettingsView window(fixture.services());
+        window.resize(SettingsView::defaultWindowSize);
+        window.show();
+        for (const SettingsSection section : allCases<SettingsSection>()) {
+            window.presenter().select(section);
+            // Wrapping texts settle their heights over a few layout passes.
+            for (int pass = 0; pass < 4; ++pass)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(test::cutTexts(window), QStringList()) << language.toStdString() << " " << toString(section).toStdString();
+        }
+    }
+    QVMotion::setEnabled(true);
+    test::storeLanguageChoice(QStringLiteral("en"));
+    QVLocalization::reload();
 }
 
 TEST_F(SettingsWindowTest, AKeyLeftInItsFieldIsStoredWhenTheAuthorMovesToAnotherSection)
