@@ -86,7 +86,7 @@ QWidget* MediaMoviePlayer::takeView()
     controls->addWidget(m_playButton);
     m_slider = new QVSlider(view);
     m_slider->setAccessibleName(QVLocalized("recording.player.position"));
-    connect(m_slider, &QSlider::sliderMoved, this, [this](int milliseconds) { m_player->setPosition(milliseconds); });
+    connect(m_slider, &QSlider::sliderMoved, this, [this](int milliseconds) { moveTo(milliseconds); });
     controls->addWidget(m_slider, 1);
     m_timeLabel = new QVLabel(QString(), QVFont::monospaced(11), QVColor::textSecondary, view);
     controls->addWidget(m_timeLabel);
@@ -122,13 +122,26 @@ void MediaMoviePlayer::pause()
 void MediaMoviePlayer::seek(double seconds, std::function<void(bool finished)> completion)
 {
     const qint64 target = std::llround(seconds * 1000.0);
-    m_player->setPosition(target);
+    moveTo(target);
     // The backend moves the playhead at once and decodes the frame there afterwards; the seek
     // counts as done on the next turn, when the position is settled.
     QTimer::singleShot(0, this, [this, target, completion = std::move(completion)] {
         if (completion)
             completion(!m_failed && m_player->position() == target);
     });
+}
+
+void MediaMoviePlayer::moveTo(qint64 milliseconds)
+{
+    // Moved while playing, the FFmpeg backend's playhead can stay where it lands for good: once its
+    // reader has read to the movie's end it reads no more until playing starts anew. So it is moved
+    // while paused, and plays on from there.
+    const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState;
+    if (playing)
+        m_player->pause();
+    m_player->setPosition(milliseconds);
+    if (playing)
+        m_player->play();
 }
 
 void MediaMoviePlayer::updateControls()

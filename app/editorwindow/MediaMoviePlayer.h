@@ -34,6 +34,7 @@ public:
     bool hasFailed() const override { return m_failed; }
 
 private:
+    void moveTo(qint64 milliseconds);
     void updateControls();
 
     QMediaPlayer* m_player = nullptr;

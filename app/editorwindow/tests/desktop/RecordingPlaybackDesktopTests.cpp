@@ -84,13 +84,19 @@ TEST(RecordingPlaybackHost, DISABLED_PlaysFollowsAndEditsARecordedGuide)
         if (const auto id = firstSelected(model))
             change = {*id, player.currentTime()};
     });
-    // Qt 6.4's FFmpeg backend now and then stops its clock after a seek made while playing, most
-    // often on a loaded machine. Only a playhead that does not move at all is put down to the
-    // backend; a slow one is tried again.
+    // A playhead that does not move at all after a seek is a fault; a slow one (a loaded machine)
+    // is tried again.
     const auto playheadStalled = [&] {
         const double at = player.currentTime();
         return !test::waitUntil([&] { return std::abs(player.currentTime() - at) > 0.05; }, 3s);
     };
+    // The movie plays from its start as the window opens. Near its end the player has read the
+    // whole file; a seek made while it still plays must play on from the new time.
+    ASSERT_TRUE(test::waitUntil([&] { return player.currentTime() > 3.75; }, 20s)) << player.currentTime();
+    playback->seek(0.2, true);
+    ASSERT_TRUE(test::waitUntil([&] { return !playback->isApplyingExternalSeek() && player.currentTime() < 1; }));
+    ASSERT_FALSE(playheadStalled()) << "the playhead stopped at " << player.currentTime() << " s";
+
     for (int step : {1, 2}) {
         const double stepTime = *session.steps[step].recordingTime;
         bool onTime = false;
@@ -100,8 +106,7 @@ TEST(RecordingPlaybackHost, DISABLED_PlaysFollowsAndEditsARecordedGuide)
             if (arrived)
                 change.reset();
             if (!arrived || !test::waitUntil([&] { return change.has_value(); })) {
-                if (playheadStalled())
-                    GTEST_SKIP() << "the media backend stopped its playhead at " << player.currentTime() << " s";
+                ASSERT_FALSE(playheadStalled()) << "the playhead stopped at " << player.currentTime() << " s";
                 continue;
             }
             if (change->first == session.steps[step].id) {
@@ -201,8 +206,6 @@ TEST(RecordingPlaybackDesktopTest, ARecordedGuidePlaysFollowsAndEditsOnTheDeskto
     ASSERT_TRUE(host.waitForStarted(10000));
     const bool finished = host.waitForFinished(180000);
     const QByteArray output = host.readAll();
-    if (finished && output.contains("[  SKIPPED ]"))
-        GTEST_SKIP() << output.mid(output.indexOf("stopped its playhead")).left(120).toStdString();
     expectHostPassed(host, finished, output);
 }
 
