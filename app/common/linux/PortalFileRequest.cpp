@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QWidget>
 
@@ -214,7 +215,15 @@ void PortalFileRequest::onResponse(uint response, const QVariantMap& results)
     if (list.isEmpty() && uris.canConvert<QDBusArgument>())
         qvariant_cast<QDBusArgument>(uris) >> list;
     const QUrl chosen(list.value(0));
-    finish(chosen.isLocalFile() ? std::optional(chosen.toLocalFile()) : std::nullopt);
+    if (!chosen.isLocalFile()) {
+        finish(std::nullopt);
+        return;
+    }
+    // A name that is not UTF-8 cannot be held as text; it would come back as another name, and a
+    // save would write there. Such a file is not chosen.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(QByteArray::fromPercentEncoding(list.value(0).toUtf8()));
+    finish(utf8.hasError() ? std::nullopt : std::optional(chosen.toLocalFile()));
 }
 
 void PortalFileRequest::finish(std::optional<QString> path)

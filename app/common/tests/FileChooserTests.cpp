@@ -94,6 +94,13 @@ TEST_F(FileChooserTest, TheDesktopsChooserAnswersWhereAPortalRuns)
     portal.answer(1);
     ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 2; }, 5s));
     EXPECT_EQ(answers[1], std::nullopt);
+
+    // A name that is not UTF-8 is not chosen, rather than taken as another name.
+    chooser.choose(nullptr, saveRequest, record);
+    ASSERT_TRUE(test::waitUntil([&] { return portal.fileRequests().size() == 3; }, 5s));
+    portal.answer(0, {QStringLiteral("file:///tmp/Guide%FF.md")});
+    ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 3; }, 5s));
+    EXPECT_EQ(answers[2], std::nullopt);
 }
 
 TEST_F(FileChooserTest, ThePortalsAnswerGetsTheDefaultSuffixAndASecondQuestionIsAnswered)

@@ -372,14 +372,20 @@ TEST_F(OnboardingTest, EveryPageShowsItsWholeTextsInEveryLanguage)
                                  OnboardingView::placement(QRect(0, 0, 1366, 738), QMargins(0, 37, 0, 0)).size(),
                                  OnboardingView::placement(QRect(0, 0, 800, 600), QMargins(0, 37, 0, 0)).size()}) {
             window->setFixedSize(size);
-            for (const OnboardingPage page : {OnboardingPage::welcome, OnboardingPage::capture, OnboardingPage::edit,
-                                              OnboardingPage::permissions, OnboardingPage::captureMode}) {
+            for (const auto& [page, name] : std::initializer_list<std::pair<OnboardingPage, const char*>>{
+                     {OnboardingPage::welcome, "welcome"},
+                     {OnboardingPage::capture, "capture"},
+                     {OnboardingPage::edit, "edit"},
+                     {OnboardingPage::permissions, "permissions"},
+                     {OnboardingPage::captureMode, "mode"}}) {
                 wizard.show(page);
                 // Wrapping texts settle their heights over a few layout passes.
                 for (int pass = 0; pass < 4; ++pass)
                     QCoreApplication::processEvents();
                 EXPECT_EQ(test::cutTexts(*window), QStringList())
-                    << language.toStdString() << " " << size.height() << " page " << int(page);
+                    << language.toStdString() << " " << size.height() << " page " << name;
+                if (size == OnboardingView::windowSize)
+                    test::renderToGallery(*window, size, QStringLiteral("onboarding-%1-%2").arg(QLatin1String(name), language));
             }
         }
         made.reset();

@@ -238,6 +238,8 @@ TEST_F(SettingsWindowTest, EverySectionShowsItsWholeTextsInEveryLanguage)
             for (int pass = 0; pass < 4; ++pass)
                 QCoreApplication::processEvents();
             EXPECT_EQ(test::cutTexts(window), QStringList()) << language.toStdString() << " " << toString(section).toStdString();
+            test::renderToGallery(window, SettingsView::defaultWindowSize,
+                                  QStringLiteral("settings-%1-%2").arg(toString(section), language));
         }
     }
     QVMotion::setEnabled(true);
