@@ -111,6 +111,8 @@ protected:
 // no button has it. Every page is walked with Tab and named for screen readers.
 TEST_F(OnboardingTest, IsWalkedWithTabReturnAndSpace)
 {
+    // A page still fading in would show no focus mark in its pictures.
+    QVMotion::setEnabled(false);
     OnboardingWindowController& wizard = controller();
     wizard.show(OnboardingPage::welcome);
     OnboardingView& window = *wizard.window();
@@ -151,6 +153,7 @@ TEST_F(OnboardingTest, IsWalkedWithTabReturnAndSpace)
     ASSERT_TRUE(tabTo(window.forwardButton()));
     test::pressKey(window, Qt::Key_Space);
     EXPECT_EQ(finished, 1);
+    QVMotion::setEnabled(true);
 }
 
 TEST_F(OnboardingTest, TheWalkEndsWithOneFinishWhateverEndsIt)
