@@ -19,4 +19,11 @@ QColor QVDynamicColor::resolve(const QWidget* widget) const
     return resolve(QVTheme::appearanceOf(widget));
 }
 
+QColor resolveColor(const QVAnyColor& color, const QWidget* widget)
+{
+    if (const auto* fixed = std::get_if<QColor>(&color))
+        return *fixed;
+    return std::get<QVDynamicColor>(color).resolve(widget);
+}
+
 } // namespace qv

@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include <cstdint>
+#include <variant>
 
 class QWidget;
 
@@ -22,6 +23,13 @@ struct QVDynamicColor {
 
     friend constexpr bool operator==(const QVDynamicColor&, const QVDynamicColor&) = default;
 };
+
+// A colour token, or one fixed colour (translucent ones too) for a face that keeps its own look
+// whatever the look in effect (the capture bar, the setup wizard).
+using QVAnyColor = std::variant<QVDynamicColor, QColor>;
+
+// The colour `color` stands for where `widget` draws.
+QColor resolveColor(const QVAnyColor& color, const QWidget* widget);
 
 // The opaque colour of a 0xRRGGBB value (bits above the lowest 24 are ignored).
 QColor colorFromHex(std::uint32_t rrggbb);

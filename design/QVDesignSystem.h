@@ -5,7 +5,8 @@
 // Tokens:      QVColor (colours, resolved per look), QVSpace, QVRadius, QVBorder, QVControlSize
 //              (lengths in points), QVFont (fonts).
 // Look:        QVTheme (light or dark: the desktop's, forced, or given to part of a widget tree),
-//              QVMotion (animations on or off), QVSymbol (symbols by name, from the icon theme).
+//              QVMotion (animations on or off), QVSymbol (symbols by name, from the icon theme),
+//              QVDisclosure (the header of a group that opens and closes, for buttons and list rows).
 // Buttons:     QVButton with QVPrimaryButtonStyle, QVSecondaryButtonStyle or QVAccentButtonStyle.
 // Tags:        QVTagBadge, QVTagIcon (colour from QVTagTone, a hash of the tag's text).
 // Components:  QVLabel, QVSymbolView, QVSymbolLabel, QVElidingLabel, QVDialogTextField,
@@ -29,6 +30,7 @@
 #include "QVCloseButton.h"
 #include "QVColor.h"
 #include "QVDialogTextField.h"
+#include "QVDisclosure.h"
 #include "QVDivider.h"
 #include "QVElidingLabel.h"
 #include "QVEmptyState.h"

@@ -86,9 +86,7 @@ QSize QVSymbolView::sizeHint() const
 void QVSymbolView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QColor color = std::holds_alternative<QColor>(m_color) ? std::get<QColor>(m_color)
-                                                                  : std::get<QVDynamicColor>(m_color).resolve(this);
-    QVSymbol::paint(painter, QRectF(rect()), m_symbol, m_size, color);
+    QVSymbol::paint(painter, QRectF(rect()), m_symbol, m_size, resolveColor(m_color, this));
 }
 
 } // namespace qv

@@ -4,8 +4,6 @@
 
 #include <QLabel>
 
-#include <variant>
-
 namespace qv {
 
 // A label of the windows: plain text (text from outside is never read as markup) in a font and a
@@ -53,7 +51,7 @@ protected:
 private:
     QString m_symbol;
     double m_size;
-    std::variant<QVDynamicColor, QColor> m_color;
+    QVAnyColor m_color;
 };
 
 } // namespace qv

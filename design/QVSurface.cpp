@@ -33,9 +33,9 @@ void QVSurface::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    QVPainting::fillRoundedRect(painter, box, m_look.radius, m_look.fill.resolve(this));
+    QVPainting::fillRoundedRect(painter, box, m_look.radius, resolveColor(m_look.fill, this));
     if (m_look.stroke)
-        QVPainting::strokeRoundedRectInside(painter, box, m_look.radius, m_look.strokeWidth, m_look.stroke->resolve(this));
+        QVPainting::strokeRoundedRectInside(painter, box, m_look.radius, m_look.strokeWidth, resolveColor(*m_look.stroke, this));
 }
 
 } // namespace qv

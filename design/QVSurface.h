@@ -10,15 +10,16 @@ namespace qv {
 
 // A rounded face for a box (a group card, an input field, a well, a notice, an inspector box): a
 // fill with corners of `radius` and, where given, a line of `strokeWidth` along the inside of its
-// edge. Children are laid out by the caller.
+// edge. Children are laid out by the caller. Its colours are tokens that follow the look in effect,
+// or fixed ones on a face that keeps its own look.
 class QVSurface : public QWidget {
     Q_OBJECT
 
 public:
     struct Look {
-        QVDynamicColor fill;
+        QVAnyColor fill;
         double radius = 0;
-        std::optional<QVDynamicColor> stroke = std::nullopt;
+        std::optional<QVAnyColor> stroke = std::nullopt;
         double strokeWidth = 1;
     };
 

@@ -11,11 +11,13 @@
 #include "QVNotice.h"
 #include "QVSectionLabel.h"
 #include "QVSidebarRow.h"
+#include "QVSurface.h"
 #include "TestEnvironment.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -280,6 +282,35 @@ TEST_F(ComponentTest, ChipsCardsNoticesAndDividersWearTheirTokens)
     const QColor line = QVColor::border.resolve(QVAppearance::light);
     EXPECT_TRUE(sameColor(dividerHost.grab(divider->geometry()).toImage().pixelColor(50, 0),
                           QColor(line.red() / 2, line.green() / 2, line.blue() / 2), 2));
+    // Upright, the same line runs down the first half point of a column one point wide.
+    auto* upright = new QVDivider(QVColor::border, Qt::Vertical);
+    upright->setFixedHeight(40);
+    test::Host uprightHost(upright, QVAppearance::light, Qt::black);
+    uprightHost.show();
+    const QImage uprightPicture = uprightHost.grab(upright->geometry()).toImage();
+    ASSERT_EQ(uprightPicture.size(), QSize(1, 40));
+    EXPECT_TRUE(sameColor(uprightPicture.pixelColor(0, 20), QColor(line.red() / 2, line.green() / 2, line.blue() / 2), 2));
+}
+
+TEST_F(ComponentTest, SurfaceFollowsTheLookUnlessItsColoursAreFixed)
+{
+    for (const QVAppearance look : {QVAppearance::light, QVAppearance::dark}) {
+        auto* host = new QWidget;
+        auto* row = new QHBoxLayout(host);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* token = new QVSurface(QVSurface::well(0));
+        // Half-transparent white over the black host: mid grey in either look.
+        auto* fixed = new QVSurface({QColor::fromRgbF(1, 1, 1, 0.5f), 0});
+        for (QVSurface* face : {token, fixed}) {
+            face->setFixedSize(20, 20);
+            row->addWidget(face);
+        }
+        test::Host window(host, look, Qt::black);
+        window.show();
+        EXPECT_TRUE(sameColor(window.grab(token->geometry()).toImage().pixelColor(10, 10), QVColor::well.resolve(look)));
+        const QRect fixedArea(host->mapTo(&window, fixed->pos()), fixed->size());
+        EXPECT_TRUE(sameColor(window.grab(fixedArea).toImage().pixelColor(10, 10), QColor(128, 128, 128), 2));
+    }
 }
 
 TEST_F(ComponentTest, TextsFromOutsideAreNeverReadAsMarkup)

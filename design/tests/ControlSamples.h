@@ -72,9 +72,12 @@ inline std::vector<ControlSample> controlSamples()
         control->setFixedWidth(220);
         return MadeControl{control, control->segment(1), [control] { control->setCurrentIndex(1); }};
     };
-    const auto stepper = [] {
-        auto* control = new QVStepper(QStringLiteral("Looser"), QStringLiteral("Tighter"));
-        return MadeControl{control, control->increaseButton()};
+    const auto stepper = [](bool atUpperLimit) {
+        return [=] {
+            auto* control = new QVStepper(QStringLiteral("Looser"), QStringLiteral("Tighter"));
+            control->setCanStep(true, !atUpperLimit);
+            return MadeControl{control, control->decreaseButton()};
+        };
     };
     const auto slider = [] {
         auto* control = new QVSlider;
@@ -94,13 +97,21 @@ inline std::vector<ControlSample> controlSamples()
         control->setFixedWidth(180);
         return button(control);
     };
-    const auto symbolButton = [](QString symbol, QString label, QVSymbolButton::Look look, QString title = {}) {
+    const auto symbolButton = [](QString symbol, QString label, QVSymbolButton::Look look, QString title = {},
+                                 bool checkable = false) {
         return [=] {
             auto* control = new QVSymbolButton(symbol, label, look);
             if (!title.isEmpty())
                 control->setTitle(title);
+            control->setCheckable(checkable);
             return button(control);
         };
+    };
+    // The row the button belongs to is under the pointer.
+    const auto highlighted = [] {
+        auto* control = new QVSymbolButton(QStringLiteral("ellipsis"), QStringLiteral("More"),
+                                           {.face = QVSymbolButton::Face::square, .frame = QSize(24, 24)});
+        return MadeControl{control, control, [control] { control->setHighlighted(true); }};
     };
     const auto sidebarRow = [] {
         auto* row = new QVSidebarRow(new QVLabel(QStringLiteral("All captures"), QVFont::nav(), QVColor::text), 30);
@@ -116,6 +127,8 @@ inline std::vector<ControlSample> controlSamples()
         {"Segmented control", segmented},
         {"Symbol button", symbolButton(QStringLiteral("trash"), QStringLiteral("Delete"), {.color = QVColor::textSecondary, .frame = QSize(22, 22)})},
         {"Toolbar button", symbolButton(QStringLiteral("plus"), QStringLiteral("New capture"), {.face = QVSymbolButton::Face::square}, QStringLiteral("New Capture"))},
+        {"Tool button", symbolButton(QStringLiteral("arrow.up.right"), QStringLiteral("Arrow"), {.face = QVSymbolButton::Face::square, .frame = QSize(28, 28)}, {}, true)},
+        {"Row button (checked: row hovered)", highlighted},
         {"Round symbol button", symbolButton(QStringLiteral("pin"), QStringLiteral("Pin"), {.symbolSize = 11, .face = QVSymbolButton::Face::circle, .frame = QSize(26, 26)})},
         {"Panel symbol button",
          symbolButton(QStringLiteral("pause.fill"), QStringLiteral("Pause"), {.color = QVPainting::plainWhite, .face = QVSymbolButton::Face::overlay, .frame = QSize(24, 24)}),
@@ -125,7 +138,8 @@ inline std::vector<ControlSample> controlSamples()
         {"Choice tile", tile},
         {"Colour dot", [] { return button(new QVSwatch(QColor(0x25, 0x63, 0xEB), QStringLiteral("Blue"))); }},
         {"Colour well", [] { return button(new QVSwatch(QColor(0xEC, 0x30, 0x13), QStringLiteral("Accent"), QVSwatch::Shape::well)); }},
-        {"Stepper", stepper},
+        {"Stepper", stepper(false)},
+        {"Stepper at its upper limit", stepper(true)},
         {"Slider", slider},
         {"Close button", [] { return button(new QVCloseButton(QStringLiteral("Close"))); }},
         {"Menu trigger", [] { return button(new QVMenuTriggerLabel(QStringLiteral("Compact layout"))); }},

@@ -46,6 +46,25 @@ QWidget* hovered(QWidget* widget)
     return widget;
 }
 
+QVSurface* surface(const QVSurface::Look& look)
+{
+    auto* face = new QVSurface(look);
+    face->setFixedSize(120, 48);
+    return face;
+}
+
+// A face that keeps its own colours: translucent white on the capture panels' dark colour in
+// both looks.
+QWidget* darkPanelSurface()
+{
+    auto* panel = new QVSurface({QColor(0x1E, 0x1E, 0x1E), 10});
+    panel->setFixedSize(140, 48);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->addWidget(new QVSurface({QColor::fromRgbF(1, 1, 1, 0.08f), 7, QColor::fromRgbF(1, 1, 1, 0.2f)}));
+    return panel;
+}
+
 // Every component in its states, in two columns.
 std::unique_ptr<QWidget> componentsPage()
 {
@@ -97,6 +116,21 @@ std::unique_ptr<QWidget> componentsPage()
     left->addWidget(row({new QVMenuTriggerLabel(QStringLiteral("PDF"), QStringLiteral("doc.richtext")),
                          new QVMenuTriggerLabel(QStringLiteral("Compact layout")),
                          new QVCloseButton(QStringLiteral("Close")), hovered(new QVCloseButton(QStringLiteral("Close")))}));
+
+    left->addWidget(new QVSectionLabel(QStringLiteral("Status dot: idle, active")));
+    auto* activeDot = new QVStatusDot(8);
+    activeDot->setActive(true);
+    left->addWidget(row({new QVStatusDot(8), new QVLabel(QStringLiteral("Ready"), QVFont::meta(), QVColor::textSecondary),
+                         activeDot, new QVLabel(QStringLiteral("Capturing"), QVFont::meta(), QVColor::textSecondary)}));
+
+    left->addWidget(new QVSectionLabel(QStringLiteral("Surfaces: card, well, fixed colours")));
+    left->addWidget(row({surface(QVSurface::card(10)), surface(QVSurface::well(6)), darkPanelSurface()}));
+
+    left->addWidget(new QVSectionLabel(QStringLiteral("Swatch rows: blue chosen, none chosen")));
+    const std::vector<QVSwatchRow::Colour> palette = {
+        {0xEC3013, QStringLiteral("Red")}, {0x2563EB, QStringLiteral("Blue")}, {0x16A34A, QStringLiteral("Green")}};
+    left->addWidget(row({new QVSwatchRow(palette, 0x2563EB, [](std::uint32_t) {}),
+                         new QVSwatchRow(palette, 0x123456, [](std::uint32_t) {})}));
     left->addStretch(1);
 
     right->addWidget(new QVSectionLabel(QStringLiteral("Sidebar rows: plain, hover, selected, selection drawn elsewhere")));
@@ -117,7 +151,13 @@ std::unique_ptr<QWidget> componentsPage()
     cardLayout->setContentsMargins(16, 12, 16, 12);
     cardLayout->addWidget(new QVLabel(QStringLiteral("Onboarding a new hire"), QVFont::itemTitle(), QVColor::text));
     cardLayout->addWidget(new QVDivider(QVColor::border));
-    cardLayout->addWidget(new QVLabel(QStringLiteral("12 steps · edited today"), QVFont::meta(), QVColor::textSecondary));
+    auto* metaLine = new QHBoxLayout;
+    metaLine->setSpacing(8);
+    metaLine->addWidget(new QVLabel(QStringLiteral("12 steps"), QVFont::meta(), QVColor::textSecondary));
+    metaLine->addWidget(new QVDivider(QVColor::border, Qt::Vertical));
+    metaLine->addWidget(new QVLabel(QStringLiteral("edited today"), QVFont::meta(), QVColor::textSecondary));
+    metaLine->addStretch(1);
+    cardLayout->addLayout(metaLine);
     right->addWidget(new QVCard(cardContent));
 
     right->addWidget(new QVSectionLabel(QStringLiteral("Notice")));
@@ -283,8 +323,8 @@ TEST(Gallery, ControlsPageShowsEveryStateInBothLooks)
 TEST(Gallery, ComponentsPageInBothLooks)
 {
     std::unique_ptr<QWidget> page = componentsPage();
-    const test::GalleryPictures pictures = test::renderToGallery(*page, QSize(980, 760), QStringLiteral("design-components"));
-    ASSERT_EQ(pictures.light.size(), QSize(980, 760));
+    const test::GalleryPictures pictures = test::renderToGallery(*page, QSize(980, 860), QStringLiteral("design-components"));
+    ASSERT_EQ(pictures.light.size(), QSize(980, 860));
     EXPECT_TRUE(test::sameColor(pictures.light.pixelColor(5, 5), QVColor::canvas.resolve(QVAppearance::light)));
     EXPECT_TRUE(test::sameColor(pictures.dark.pixelColor(5, 5), QVColor::canvas.resolve(QVAppearance::dark)));
     for (const char* look : {"light", "dark"})
