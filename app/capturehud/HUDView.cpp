@@ -6,6 +6,7 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVStatusDot.h"
+#include "QVSurface.h"
 #include "QVSymbolButton.h"
 #include "common/OwnWindowTracking.h"
 
@@ -60,33 +61,23 @@ QFont barFont()
     return QVFont::text(barTextSize, QFont::DemiBold);
 }
 
-// The step count on its faint rounded background.
-class StepCountLabel final : public QLabel {
-public:
-    explicit StepCountLabel(QWidget* parent) : QLabel(parent)
-    {
-        setFixedSize(34, 24);
-        setAlignment(Qt::AlignCenter);
-        setTextFormat(Qt::PlainText);
-        setFont(barFont());
-        QPalette colors = palette();
-        colors.setColor(QPalette::WindowText, Qt::white);
-        setPalette(colors);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(Qt::white, 0.06));
-            painter.drawRoundedRect(QRectF(rect()), 7, 7);
-        }
-        QLabel::paintEvent(event);
-    }
-};
+// The step count on its faint rounded face.
+QLabel* stepCountOnFace(QWidget* parent)
+{
+    auto* face = new QVSurface({withAlpha(Qt::white, 0.06), 7}, parent);
+    auto* layout = new QHBoxLayout(face);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(face);
+    label->setFixedSize(34, 24);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(barFont());
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(colors);
+    layout->addWidget(label);
+    return label;
+}
 
 // The bar's buttons: a symbol in its tint on the faint face of the capture panels. They never take
 // the focus: the program being captured keeps it.
@@ -129,8 +120,8 @@ HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), m_actions(
     statusRow->addWidget(m_status, 1, Qt::AlignVCenter);
     bar->addWidget(status, 1);
 
-    m_stepCount = new StepCountLabel(this);
-    bar->addWidget(m_stepCount, 0, Qt::AlignVCenter);
+    m_stepCount = stepCountOnFace(this);
+    bar->addWidget(m_stepCount->parentWidget(), 0, Qt::AlignVCenter);
 
     // The planning symbol, 14 × 24, with its help text as tool tip.
     m_intelligence = new QVSymbolView(QString(), 10.5, tintColor(Tint::faintWhite, this), this);

@@ -3,6 +3,7 @@
 #include "LiveStepRow.h"
 #include "QVAbstractButton.h"
 #include "QVColor.h"
+#include "QVDisclosure.h"
 #include "QVDivider.h"
 #include "QVElidingLabel.h"
 #include "QVEmptyState.h"
@@ -10,7 +11,6 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
-#include "QVSymbol.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
@@ -48,19 +48,9 @@ protected:
         QColor color = (state.hovered ? QVColor::text : QVColor::textSecondary).resolve(this);
         if (state.pressed)
             color.setAlphaF(0.6f);
-        const QRectF line = QRectF(rect()).adjusted(14, 10, -14, -10);
-        const double side = QVSymbol::boxSide(9);
-        QVSymbol::paint(painter, QRectF(line.left(), line.center().y() - side / 2, side, side),
-                        state.checked ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 9, color);
-        const double eyeLeft = line.left() + side + 6;
-        const double eyeSide = QVSymbol::boxSide(11);
-        QVSymbol::paint(painter, QRectF(eyeLeft, line.center().y() - eyeSide / 2, eyeSide, eyeSide),
-                        QStringLiteral("eye.slash"), 11, color);
-        painter.setPen(color);
         painter.setFont(font());
-        const QRectF textBox = line.adjusted(eyeLeft - line.left() + eyeSide + 5, 0, 0, 0);
-        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
+        QVDisclosure::paint(painter, QRectF(rect()).adjusted(14, 10, -14, -10), state.checked, QStringLiteral("eye.slash"),
+                            text(), color, color);
     }
 };
 

@@ -8,12 +8,12 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
+#include "QVSpinner.h"
 #include "RectMath.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -73,10 +73,7 @@ CanvasView::CanvasView(EditorModel& model, QWidget* parent) : QWidget(parent), m
 
     // The loading placeholder; the empty states are made as they are needed.
     m_loading = new QWidget(this);
-    auto* spinner = new QProgressBar(m_loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(120);
+    auto* spinner = new QVSpinner(16, QSize(), QVLocalized("canvas.loading.title"), m_loading);
     auto* loadingLayout = new QVBoxLayout(m_loading);
     loadingLayout->setSpacing(12);
     loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);

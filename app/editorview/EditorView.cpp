@@ -8,6 +8,7 @@
 #include "QVLengths.h"
 #include "QVLocalized.h"
 #include "QVSegmentedControl.h"
+#include "QVSurface.h"
 #include "RecordingHeaderButton.h"
 #include "RecordingTimelineView.h"
 #include "StepListPanel.h"
@@ -27,37 +28,6 @@
 namespace qv {
 
 namespace {
-
-// A column filled with one colour token.
-class Filled final : public QWidget {
-public:
-    Filled(QVDynamicColor color, QWidget* parent = nullptr) : QWidget(parent), m_color(color) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), m_color.resolve(this));
-    }
-
-private:
-    QVDynamicColor m_color;
-};
-
-// The vertical line between the palette and the canvas: half a point wide, like the dividers,
-// in a widget one point wide.
-class VerticalHairline final : public QWidget {
-public:
-    explicit VerticalHairline(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(QRectF(0, 0, QVBorder::hairline, height()), QVColor::border.resolve(this));
-    }
-};
 
 void applyWidths(QWidget* column, EditorView::ColumnWidths widths, int extra = 0)
 {
@@ -125,7 +95,7 @@ bool EditorView::showsSkippedSteps() const
 
 QWidget* EditorView::buildStepColumn()
 {
-    auto* column = new Filled(QVColor::card);
+    auto* column = new QVSurface({QVColor::card});
     column->setObjectName(QStringLiteral("editor.stepColumn"));
     applyWidths(column, stepListWidths);
     auto* layout = new QVBoxLayout(column);
@@ -154,7 +124,7 @@ QWidget* EditorView::buildCanvasColumn()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_palette = new ToolPalette(m_model, m_canvasColumn);
-    auto* line = new VerticalHairline(m_canvasColumn);
+    auto* line = new QVDivider(QVColor::border, Qt::Vertical, m_canvasColumn);
     m_canvas = new CanvasView(m_model, m_canvasColumn);
     m_canvas->setObjectName(QStringLiteral("editor.canvas"));
     row->addWidget(m_palette);
@@ -173,7 +143,7 @@ QWidget* EditorView::buildCanvasColumn()
 
 QWidget* EditorView::buildInspectorColumn()
 {
-    auto* column = new Filled(QVColor::card);
+    auto* column = new QVSurface({QVColor::card});
     column->setObjectName(QStringLiteral("editor.inspectorColumn"));
     applyWidths(column, inspectorWidths, inspectorScrollBarWidth());
     auto* layout = new QVBoxLayout(column);
@@ -203,9 +173,9 @@ QWidget* EditorView::buildInspectorColumn()
     m_inspectorPages = new QStackedWidget;
     m_inspectorPages->setObjectName(QStringLiteral("editor.inspectorPages"));
     // The page inspector and the object inspector, each on the column's card.
-    m_pageHost = new Filled(QVColor::card);
+    m_pageHost = new QVSurface({QVColor::card});
     m_pageHost->setObjectName(QStringLiteral("editor.pageInspector"));
-    m_objectHost = new Filled(QVColor::card);
+    m_objectHost = new QVSurface({QVColor::card});
     m_objectHost->setObjectName(QStringLiteral("editor.objectInspector"));
     for (const auto& [host, inspector] : {std::pair<QWidget*, QWidget*>{m_pageHost, new PageInspector(m_model)},
                                           std::pair<QWidget*, QWidget*>{m_objectHost, new ObjectInspector(m_model)}}) {

@@ -2,6 +2,7 @@
 
 #include "CaptureStep.h"
 #include "QVColor.h"
+#include "QVDisclosure.h"
 #include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVPainting.h"
@@ -192,19 +193,9 @@ void StepRowDelegate::paintGroup(QPainter& painter, const QStyleOptionViewItem& 
 {
     const QWidget* widget = option.widget;
     const QRect area = contentRect(option.rect);
-    const QColor colour = QVColor::textSecondary.resolve(widget);
-    const double side = QVSymbol::boxSide(10);
-    const QRectF chevron(area.left(), area.center().y() - side / 2, side, side);
-    QVSymbol::paint(painter, chevron, m_rows.showsSkippedSteps() ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                    10, QVColor::textMuted.resolve(widget));
-    const double eyeSide = QVSymbol::boxSide(11);
-    const QRectF eye(chevron.right() + 6, area.center().y() - eyeSide / 2, eyeSide, eyeSide);
-    QVSymbol::paint(painter, eye, QStringLiteral("eye.slash"), 11, colour);
     painter.setFont(QVFont::meta());
-    painter.setPen(colour);
-    const QRectF label(eye.right() + 4, area.top(), std::max(0.0, area.right() - eye.right() - 4), area.height());
-    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetricsF(QVFont::meta()).elidedText(index.data().toString(), Qt::ElideRight, label.width()));
+    QVDisclosure::paint(painter, QRectF(area), m_rows.showsSkippedSteps(), QStringLiteral("eye.slash"),
+                        index.data().toString(), QVColor::textMuted.resolve(widget), QVColor::textSecondary.resolve(widget));
 }
 
 } // namespace qv

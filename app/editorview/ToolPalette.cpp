@@ -1,6 +1,7 @@
 #include "ToolPalette.h"
 
 #include "QVColor.h"
+#include "QVDivider.h"
 #include "QVLocalized.h"
 #include "QVToolTipBubble.h"
 #include "ToolButton.h"
@@ -14,17 +15,13 @@ namespace qv {
 namespace {
 
 // The short line between two groups of tools, with 4 points of space above and below.
-class GroupSeparator final : public QWidget {
-public:
-    explicit GroupSeparator(QWidget* parent) : QWidget(parent) { setFixedSize(18, 9); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(0, 4.25, 18, 0.5), QVColor::border.resolve(this));
-    }
-};
+QWidget* groupSeparator(QWidget* parent)
+{
+    auto* gap = new QWidget(parent);
+    gap->setFixedSize(18, 9);
+    (new QVDivider(QVColor::border, gap))->setGeometry(0, 4, 18, 1);
+    return gap;
+}
 
 } // namespace
 
@@ -38,7 +35,7 @@ ToolPalette::ToolPalette(EditorModel& model, QWidget* parent) : QWidget(parent),
     bool firstGroup = true;
     for (const auto& group : editorToolGroups()) {
         if (!firstGroup)
-            layout->addWidget(new GroupSeparator(this), 0, Qt::AlignHCenter);
+            layout->addWidget(groupSeparator(this), 0, Qt::AlignHCenter);
         firstGroup = false;
         for (EditorTool tool : group) {
             auto* button = new ToolButton(ToolButtonContent{.tool = tool}, ToolButton::ToolTipAlignment::leading, this);

@@ -1,15 +1,13 @@
 #include "ChangeReviewSheet.h"
 
-#include "QVAbstractButton.h"
 #include "QVButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
-#include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSurface.h"
-#include "QVSymbol.h"
+#include "QVSymbolButton.h"
 #include "editorview/TextLines.h"
 
 #include <QAbstractButton>
@@ -90,48 +88,29 @@ private:
     QVDynamicColor m_color;
 };
 
-// The accept toggle of a row: a symbol and a title, without a frame.
-class AcceptToggle final : public QVAbstractButton {
-public:
-    explicit AcceptToggle(QWidget* parent = nullptr) : QVAbstractButton(parent)
-    {
-        setCheckable(true);
-        setFont(QVFont::button());
-        setCursor(Qt::PointingHandCursor);
-    }
+// The accept toggle of a row: a symbol and a title without a frame, in the text colour while the
+// change is accepted.
+QVSymbolButton* acceptToggle()
+{
+    auto* toggle = new QVSymbolButton(QString(), QString(), {.symbolSize = 12.5, .color = QVColor::textSecondary});
+    toggle->setCheckable(true);
+    toggle->setFont(QVFont::button());
+    toggle->setCursor(Qt::PointingHandCursor);
+    return toggle;
+}
 
-    void display(bool accepted)
-    {
-        setChecked(accepted);
-        setText(ChangeReviewRowContent::toggleTitle(accepted));
-        setToolTip(ChangeReviewRowContent::toggleHelp(accepted));
-        setAccessibleDescription(toolTip());
-        updateGeometry();
-        update();
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        const int symbol = int(std::ceil(QVSymbol::boxSide(12.5)));
-        return QSize(symbol + 4 + metrics.horizontalAdvance(text()) + 2, std::max(symbol, metrics.height()) + 4);
-    }
-
-protected:
-    void paintControl(QPainter& painter, const QVControlState& state) override
-    {
-        QColor color = (state.checked || state.hovered ? QVColor::text : QVColor::textSecondary).resolve(this);
-        if (state.pressed)
-            color.setAlphaF(0.6f);
-        const double side = QVSymbol::boxSide(12.5);
-        const QRectF symbolBox(0, (height() - side) / 2, side, side);
-        QVSymbol::paint(painter, symbolBox, ChangeReviewRowContent::toggleSymbol(state.checked), 12.5, color);
-        painter.setFont(font());
-        painter.setPen(color);
-        painter.drawText(QRectF(side + 4, 0, width() - side - 4, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        QVFocusMark::paint(painter, *this, QRectF(rect()), 4);
-    }
-};
+void display(QVSymbolButton& toggle, bool accepted)
+{
+    // The row names the toggle; its title only says what it stands at.
+    const QString name = toggle.accessibleName();
+    toggle.setChecked(accepted);
+    toggle.setSymbol(ChangeReviewRowContent::toggleSymbol(accepted));
+    toggle.setColor(accepted ? QVColor::text : QVColor::textSecondary);
+    toggle.setTitle(ChangeReviewRowContent::toggleTitle(accepted));
+    toggle.setAccessibleName(name);
+    toggle.setLabel(ChangeReviewRowContent::toggleHelp(accepted));
+    toggle.setAccessibleDescription(toggle.toolTip());
+}
 
 QWidget* valueLine(const ChangeReviewRowContent::ValueLine& line)
 {
@@ -286,7 +265,7 @@ void ChangeReviewSheet::makeMoreRows()
         column->addWidget(comparison(content));
         layout->addLayout(column, 1);
 
-        auto* toggle = new AcceptToggle;
+        auto* toggle = acceptToggle();
         toggle->setObjectName(QStringLiteral("review.accept.%1").arg(index));
         toggle->setAccessibleName(content.stepText ? content.kindTitle + QStringLiteral(", ") + *content.stepText
                                                    : content.kindTitle);
@@ -379,7 +358,7 @@ void ChangeReviewSheet::refresh()
     m_apply->setDefault(footer == ChangeReview::Footer::reviewing);
     m_done->setDefault(footer != ChangeReview::Footer::reviewing);
     for (const Row& row : m_rows) {
-        static_cast<AcceptToggle*>(row.toggle)->display(m_review.isAccepted(row.id));
+        display(*row.toggle, m_review.isAccepted(row.id));
         row.toggle->setEnabled(!m_review.hasApplied());
     }
 }

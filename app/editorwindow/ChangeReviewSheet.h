@@ -14,6 +14,7 @@ namespace qv {
 
 class QVButton;
 class QVLabel;
+class QVSymbolButton;
 
 // The change-review sheet: every change of a regenerated document, to be accepted one by one or
 // all at once, applied, undone and closed. It edits nothing itself; its owner applies, undoes and
@@ -53,7 +54,7 @@ public Q_SLOTS:
 private:
     struct Row {
         DocumentChangeID id;
-        QAbstractButton* toggle;
+        QVSymbolButton* toggle;
     };
 
     QWidget* buildHeader();

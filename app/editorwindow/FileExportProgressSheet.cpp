@@ -30,7 +30,7 @@ FileExportProgressSheet::FileExportProgressSheet(FileExportProgressState& state,
 
     m_statusRow = new QHBoxLayout;
     m_statusRow->setSpacing(12);
-    m_spinner = new QVSpinner(16, QSize(24, 24));
+    m_spinner = new QVSpinner(16, QSize(24, 24), QVLocalized("export.progress.title"));
     m_statusRow->addWidget(m_spinner, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

@@ -47,7 +47,7 @@ PreviewSheet::PreviewSheet(PreviewRenderer::Input input, std::function<void()> o
     auto* loading = new QVBoxLayout(m_loading);
     loading->setSpacing(12);
     loading->addStretch(1);
-    loading->addWidget(new QVSpinner(16), 0, Qt::AlignHCenter);
+    loading->addWidget(new QVSpinner(16, QSize(), QVLocalized("preview.loading")), 0, Qt::AlignHCenter);
     loading->addWidget(new QVLabel(QVLocalized("preview.loading"), QVFont::meta(), QVColor::textMuted), 0, Qt::AlignHCenter);
     loading->addStretch(1);
     m_content->addWidget(m_loading);

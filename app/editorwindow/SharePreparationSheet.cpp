@@ -18,7 +18,7 @@ SharePreparationSheet::SharePreparationSheet(QWidget* window) : SheetDialog(QStr
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(12);
     layout->addStretch(1);
-    layout->addWidget(new QVSpinner(16));
+    layout->addWidget(new QVSpinner(16, QSize(), QVLocalized("webShare.preparing")));
     layout->addWidget(new QVLabel(QVLocalized("webShare.preparing"), QVFont::text(12.5, QFont::Medium), QVColor::text));
     layout->addStretch(1);
 }

@@ -7,31 +7,12 @@
 #include "SessionCollectionView.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qv {
 
 namespace {
-
-// A widget that fills itself with a colour token of the look in effect.
-class Backdrop : public QWidget {
-public:
-    explicit Backdrop(QVDynamicColor color)
-        : m_color(color)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), m_color.resolve(this));
-    }
-
-private:
-    QVDynamicColor m_color;
-};
 
 QVEmptyStateContent emptyStateContent(const LibraryEmptyState& state, LibraryPresenter& presenter)
 {
@@ -78,7 +59,7 @@ LibraryDetail::LibraryDetail(LibraryPresenter& presenter, QWidget* parent)
     };
     m_sessions = new SessionCollectionView(m_actions, [this](const SessionSummary& session) { return itemFor(session); });
 
-    auto* content = new Backdrop(QVColor::card);
+    auto* content = new QVSurface({QVColor::card});
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(20, 20, 20, 20);
     m_column->setSpacing(16);

@@ -11,7 +11,6 @@
 #include <QLayout>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 

@@ -11,12 +11,11 @@
 #include "QVLabel.h"
 #include "QVLinkButton.h"
 #include "QVLocalized.h"
-#include "QVPainting.h"
 #include "QVPlainText.h"
+#include "QVSurface.h"
 #include "QVSymbol.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 
 namespace qv {
 
@@ -35,31 +34,11 @@ QColor white(double opacity)
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
 
-// A rounded face with an optional outline drawn inside it.
-class Panel : public QWidget {
-public:
-    Panel(QColor fill, double radius, std::optional<QColor> stroke = std::nullopt)
-        : m_fill(fill)
-        , m_radius(radius)
-        , m_stroke(stroke)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QVPainting::fillRoundedRect(painter, QRectF(rect()), m_radius, m_fill);
-        if (m_stroke)
-            QVPainting::strokeRoundedRectInside(painter, QRectF(rect()), m_radius, 1, *m_stroke);
-    }
-
-private:
-    QColor m_fill;
-    double m_radius;
-    std::optional<QColor> m_stroke;
-};
+// A rounded face in the wizard's own colours.
+QVSurface* panel(QColor fill, double radius, QColor stroke)
+{
+    return new QVSurface({fill, radius, stroke});
+}
 
 QVLabel* wrapped(const QString& text, const QFont& font, QVDynamicColor color)
 {
@@ -91,7 +70,7 @@ QWidget* header(const QString& symbol, const char* titleKey, const char* subtitl
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto* tile = new Panel(white(0.08), 18, white(0.08));
+    auto* tile = panel(white(0.08), 18, white(0.08));
     tile->setFixedSize(70, 70);
     auto* tileLayout = new QVBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
@@ -212,7 +191,7 @@ PermissionsPage::PermissionsPage(PermissionsService& permissions, bool x11Sessio
     listLayout->setSpacing(12);
     if (!x11Session) {
         // Nothing can be captured here; the library, the editor and export still work.
-        auto* notice = new Panel(dark(QVColor::accent, 0.12), 7, dark(QVColor::accent, 0.4));
+        auto* notice = panel(dark(QVColor::accent, 0.12), 7, dark(QVColor::accent, 0.4));
         notice->setObjectName(QStringLiteral("onboarding.x11Required"));
         auto* row = new QHBoxLayout(notice);
         row->setContentsMargins(12, 12, 12, 12);
@@ -226,7 +205,7 @@ PermissionsPage::PermissionsPage(PermissionsService& permissions, bool x11Sessio
     m_rows->setSpacing(12);
     listLayout->addLayout(m_rows);
 
-    m_relaunchNotice = new Panel(white(0.055), 7, white(0.08));
+    m_relaunchNotice = panel(white(0.055), 7, white(0.08));
     m_relaunchNotice->setObjectName(QStringLiteral("onboarding.relaunchNotice"));
     auto* noticeRow = new QHBoxLayout(m_relaunchNotice);
     noticeRow->setContentsMargins(12, 12, 12, 12);
@@ -279,8 +258,7 @@ void PermissionsPage::rebuildRows()
         const PermissionStatus status = m_permissions.status(kind);
         const OnboardingPages::RowLook look = OnboardingPages::rowLook(kind, status);
         const QString name = caseName(kind);
-        auto* row = new Panel(dark(QVColor::card), 7,
-                              look.accentBorder ? dark(QVColor::accent, 0.4) : dark(QVColor::border));
+        auto* row = panel(dark(QVColor::card), 7, look.accentBorder ? dark(QVColor::accent, 0.4) : dark(QVColor::border));
         row->setObjectName(QStringLiteral("onboarding.permission.") + name);
         row->setAccessibleName(displayName(kind));
         row->setAccessibleDescription(status == PermissionStatus::granted ? QVLocalized(QStringLiteral("onboarding.granted"))

@@ -26,7 +26,6 @@
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QSlider>
 
 namespace qv {
 
@@ -251,7 +250,7 @@ void IntelligenceSettings::buildPlanning()
     m_testButton = new QVButton(QVLocalized(QStringLiteral("settings.ai.connection.test")), QVSecondaryButtonStyle{});
     m_testButton->setObjectName(QStringLiteral("settings.intelligence.test"));
     testLine->addWidget(m_testButton);
-    m_spinner = new QVSpinner(12);
+    m_spinner = new QVSpinner(12, QSize(), QVLocalized(QStringLiteral("settings.ai.connection.testing")));
     m_spinner->setObjectName(QStringLiteral("settings.intelligence.testing"));
     m_spinner->hide();
     testLine->addWidget(m_spinner);

@@ -6,7 +6,6 @@
 #include "SettingsPane.h"
 
 class QLineEdit;
-class QSlider;
 class QVBoxLayout;
 
 namespace qv {
@@ -18,6 +17,7 @@ class QVLinkButton;
 class QVButton;
 class QVLabel;
 class QVSegmentedControl;
+class QVSlider;
 class SettingsToggle;
 class QVSymbolLabel;
 
@@ -66,7 +66,7 @@ private:
     IntelligenceDiagnostics& m_diagnostics;
     ConnectionTest* m_test;
 
-    QSlider* m_tightness = nullptr;
+    QVSlider* m_tightness = nullptr;
     QVLabel* m_tightnessValue = nullptr;
     QWidget* m_tightnessRow = nullptr;
     QVSegmentedControl* m_provider = nullptr;

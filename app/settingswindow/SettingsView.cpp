@@ -32,19 +32,6 @@ namespace qv {
 
 namespace {
 
-// A vertical hairline between the sidebar and the detail column.
-class VerticalHairline final : public QWidget {
-public:
-    VerticalHairline() { setFixedWidth(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(0, 0, 0.5, height()), QVColor::border.resolve(this));
-    }
-};
-
 // The window's outline, drawn over everything else and letting every click through.
 class Outline final : public QWidget {
 public:
@@ -87,7 +74,7 @@ SettingsView::SettingsView(SettingsServices services, QWidget* parent)
     m_sidebar = new SettingsSidebar(*m_presenter);
     m_sidebar->setFixedWidth(248);
     row->addWidget(m_sidebar);
-    row->addWidget(new VerticalHairline);
+    row->addWidget(new QVDivider(QVColor::border, Qt::Vertical));
 
     auto* detail = new QWidget;
     m_detail = new QVBoxLayout(detail);

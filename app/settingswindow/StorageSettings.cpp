@@ -8,6 +8,7 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
+#include "QVStepper.h"
 #include "SettingsAlert.h"
 #include "SettingsControlRow.h"
 #include "SettingsDateText.h"
@@ -17,9 +18,10 @@
 #include "SettingsText.h"
 #include "StoragePresenter.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
-#include <QSignalBlocker>
-#include <QSpinBox>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -58,15 +60,44 @@ QWidget* candidateRow(const RetentionCandidate& candidate)
     return row;
 }
 
-QSpinBox* stepper(int minimum, int maximum, int step, const QString& objectName)
+// A retention figure's range and step.
+struct Steps {
+    std::int64_t minimum;
+    std::int64_t maximum;
+    std::int64_t step;
+};
+constexpr Steps daySteps{7, 730, 7};
+constexpr Steps countSteps{5, 500, 5};
+
+std::int64_t stepped(std::int64_t value, int direction, Steps steps)
 {
-    auto* box = new QSpinBox;
-    box->setObjectName(objectName);
-    box->setRange(minimum, maximum);
-    box->setSingleStep(step);
-    box->setFont(QVFont::meta());
-    box->setFixedWidth(90);
+    return std::clamp(value + direction * steps.step, steps.minimum, steps.maximum);
+}
+
+// The figure and the stepper beside it; the figure is named `objectName`, the stepper's halves by
+// the two keys.
+QWidget* numberStepper(QVLabel*& number, QVStepper*& stepper, const QString& objectName, const QString& fewerKey,
+                       const QString& moreKey)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    number = new QVLabel(QString(), QVFont::meta(), QVColor::text); // the interface fonts' digits are of equal width
+    number->setObjectName(objectName);
+    stepper = new QVStepper(QVLocalized(fewerKey), QVLocalized(moreKey));
+    stepper->decreaseButton()->setObjectName(objectName + QStringLiteral(".fewer"));
+    stepper->increaseButton()->setObjectName(objectName + QStringLiteral(".more"));
+    row->addStretch(1);
+    row->addWidget(number, 0, Qt::AlignVCenter);
+    row->addWidget(stepper, 0, Qt::AlignVCenter);
     return box;
+}
+
+void showFigure(QVLabel& number, QVStepper& stepper, std::int64_t value, Steps steps)
+{
+    number.setText(QString::number(value));
+    stepper.setCanStep(value > steps.minimum, value < steps.maximum);
 }
 
 } // namespace
@@ -205,19 +236,24 @@ void StorageSettings::buildRetention()
             [picker](const RetentionPolicy& policy) { picker->setCurrentIndex(int(policy.mode)); });
     picker->setCurrentIndex(int(m_settings.retentionPolicy().mode));
 
-    m_days = stepper(7, 730, 7, QStringLiteral("settings.storage.days"));
-    m_daysRow = new SettingsControlRow(QVLocalized(QStringLiteral("settings.retention.days")), {}, 120, m_days);
+    m_daysRow = new SettingsControlRow(QVLocalized(QStringLiteral("settings.retention.days")), {}, 120,
+                                       numberStepper(m_days, m_daysStepper, QStringLiteral("settings.storage.days"),
+                                                     QStringLiteral("settings.retention.days.fewer"),
+                                                     QStringLiteral("settings.retention.days.more")));
     group->addWidget(m_daysRow);
-    m_count = stepper(5, 500, 5, QStringLiteral("settings.storage.count"));
-    m_countRow = new SettingsControlRow(QVLocalized(QStringLiteral("settings.retention.count")), {}, 120, m_count);
+    m_countRow = new SettingsControlRow(QVLocalized(QStringLiteral("settings.retention.count")), {}, 120,
+                                        numberStepper(m_count, m_countStepper, QStringLiteral("settings.storage.count"),
+                                                      QStringLiteral("settings.retention.count.fewer"),
+                                                      QStringLiteral("settings.retention.count.more")));
     group->addWidget(m_countRow);
-    connect(m_days, &QSpinBox::valueChanged, this, [this](int days) {
+    connect(m_daysStepper, &QVStepper::stepped, this, [this](int direction) {
         const RetentionPolicy current = m_settings.retentionPolicy();
-        m_settings.setRetentionPolicy(RetentionPolicy(current.mode, days, current.count));
+        m_settings.setRetentionPolicy(RetentionPolicy(current.mode, stepped(current.days, direction, daySteps), current.count));
     });
-    connect(m_count, &QSpinBox::valueChanged, this, [this](int count) {
+    connect(m_countStepper, &QVStepper::stepped, this, [this](int direction) {
         const RetentionPolicy current = m_settings.retentionPolicy();
-        m_settings.setRetentionPolicy(RetentionPolicy(current.mode, current.days, count));
+        m_settings.setRetentionPolicy(
+            RetentionPolicy(current.mode, current.days, stepped(current.count, direction, countSteps)));
     });
     m_policySummary = line(QStringLiteral("settings.storage.policySummary"), QVColor::textMuted);
     group->addWidget(m_policySummary);
@@ -262,12 +298,8 @@ void StorageSettings::followLocation()
 void StorageSettings::followPolicy()
 {
     const RetentionPolicy policy = m_settings.retentionPolicy();
-    {
-        const QSignalBlocker quietDays(m_days);
-        const QSignalBlocker quietCount(m_count);
-        m_days->setValue(int(std::min<std::int64_t>(policy.days, m_days->maximum())));
-        m_count->setValue(int(std::min<std::int64_t>(policy.count, m_count->maximum())));
-    }
+    showFigure(*m_days, *m_daysStepper, policy.days, daySteps);
+    showFigure(*m_count, *m_countStepper, policy.count, countSteps);
     m_daysRow->setVisible(policy.mode == RetentionPolicy::Mode::byAge);
     m_countRow->setVisible(policy.mode == RetentionPolicy::Mode::byCount);
     m_policySummary->setText(policy.summary());

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QSpinBox;
 class QVBoxLayout;
 
 namespace qv {
@@ -15,6 +14,7 @@ class AppSettings;
 class PathLabel;
 class QVButton;
 class QVLabel;
+class QVStepper;
 class SettingsControlRow;
 class StoragePresenter;
 
@@ -58,9 +58,11 @@ private:
     QVLabel* m_pruneSummary = nullptr;
     QVLabel* m_skipped = nullptr;
     SettingsControlRow* m_daysRow = nullptr;
-    QSpinBox* m_days = nullptr;
+    QVLabel* m_days = nullptr;
+    QVStepper* m_daysStepper = nullptr;
     SettingsControlRow* m_countRow = nullptr;
-    QSpinBox* m_count = nullptr;
+    QVLabel* m_count = nullptr;
+    QVStepper* m_countStepper = nullptr;
     QVLabel* m_policySummary = nullptr;
     QWidget* m_manual = nullptr;
     QVButton* m_find = nullptr;

@@ -9,6 +9,7 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVPainting.h"
+#include "QVSurface.h"
 #include "QVSymbol.h"
 
 #include <QDesktopServices>
@@ -31,18 +32,6 @@ QString orDash(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
-
-// The link card's background: the canvas colour with a thin border.
-class LinkCard final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QVPainting::fillRoundedRect(painter, QRectF(rect()), 7, QVColor::canvas.resolve(this));
-        QVPainting::strokeRoundedRectInside(painter, QRectF(rect()), 7, 1, QVColor::border.resolve(this));
-    }
-};
 
 QVLabel* centred(QVLabel* label)
 {
@@ -97,7 +86,7 @@ AboutWindow::AboutWindow(std::function<void(const QUrl&)> openURL, QWidget* pare
     introduction->setFixedWidth(350); // as wide as the text needs, up to 350 points
     stack->addWidget(introduction, 0, Qt::AlignHCenter);
 
-    auto* card = new LinkCard;
+    auto* card = new QVSurface({QVColor::canvas, 7, QVColor::border});
     auto* links = new QVBoxLayout(card);
     links->setContentsMargins(0, 0, 0, 0);
     links->setSpacing(0);

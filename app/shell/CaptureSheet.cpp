@@ -6,19 +6,18 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
-#include "QVPainting.h"
 #include "QVSectionLabel.h"
 #include "QVSegmentedControl.h"
+#include "QVSurface.h"
+#include "QVSwitch.h"
 #include "QVSymbol.h"
 #include "WindowChoiceRow.h"
 #include "WindowPreviewModel.h"
 #include "WindowPreviewPane.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,23 +31,6 @@ namespace qv {
 namespace {
 
 constexpr CaptureTarget kTargets[] = {CaptureTarget::activeWindow, CaptureTarget::fullScreen, CaptureTarget::region};
-
-// A rounded well behind a group of controls.
-class Well final : public QWidget {
-public:
-    Well(double radius, QWidget* parent = nullptr) : QWidget(parent), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QVPainting::fillRoundedRect(painter, QRectF(rect()), m_radius, QVColor::well.resolve(this));
-    }
-
-private:
-    double m_radius;
-};
 
 QVLabel* wrappingLabel(const QString& text, const QFont& font, QVDynamicColor color)
 {
@@ -372,14 +354,14 @@ QWidget* CaptureSheet::buildTargetSection()
     m_windowScroll->setFocusPolicy(Qt::NoFocus);
     m_windowScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_windowScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* rows = new Well(7);
+    auto* rows = new QVSurface(QVSurface::well(7));
     m_windowRowsLayout = new QVBoxLayout(rows);
     m_windowRowsLayout->setContentsMargins(4, 4, 4, 4);
     m_windowRowsLayout->setSpacing(4);
     m_windowScroll->setWidget(rows);
     chooser->addWidget(m_windowScroll);
 
-    m_windowEmpty = new Well(6);
+    m_windowEmpty = new QVSurface(QVSurface::well(6));
     m_windowEmpty->setObjectName(QStringLiteral("windowListEmpty"));
     auto* empty = new QVBoxLayout(m_windowEmpty);
     empty->setContentsMargins(12, 12, 12, 12);
@@ -392,7 +374,7 @@ QWidget* CaptureSheet::buildTargetSection()
     m_regionChooser = new QWidget;
     auto* regionOuter = new QVBoxLayout(m_regionChooser);
     regionOuter->setContentsMargins(0, 8, 0, 0);
-    auto* regionWell = new Well(7);
+    auto* regionWell = new QVSurface(QVSurface::well(7));
     auto* region = new QHBoxLayout(regionWell);
     region->setContentsMargins(12, 12, 12, 12);
     region->setSpacing(12);
@@ -455,15 +437,13 @@ QWidget* CaptureSheet::buildOptionsSection()
     connect(m_countdown, &QComboBox::activated, this, [this](int index) {
         edit([&](CaptureOptions& options) { options.countdownSeconds = m_countdown->itemData(index).toInt(); });
     });
-    m_highlight = new QCheckBox;
+    m_highlight = new QVSwitch(QVLocalized(QStringLiteral("captureSheet.highlight")), QVSwitch::Size::small);
     m_highlight->setObjectName(QStringLiteral("highlightClicksSwitch"));
-    m_highlight->setAccessibleName(QVLocalized(QStringLiteral("captureSheet.highlight")));
-    connect(m_highlight, &QCheckBox::toggled, this,
+    connect(m_highlight, &QAbstractButton::toggled, this,
             [this](bool on) { edit([&](CaptureOptions& options) { options.highlightClicks = on; }); });
-    m_merge = new QCheckBox;
+    m_merge = new QVSwitch(QVLocalized(QStringLiteral("captureSheet.merge")), QVSwitch::Size::small);
     m_merge->setObjectName(QStringLiteral("mergeKeystrokesSwitch"));
-    m_merge->setAccessibleName(QVLocalized(QStringLiteral("captureSheet.merge")));
-    connect(m_merge, &QCheckBox::toggled, this,
+    connect(m_merge, &QAbstractButton::toggled, this,
             [this](bool on) { edit([&](CaptureOptions& options) { options.mergeKeystrokes = on; }); });
 
     auto* rows = new QVBoxLayout;

@@ -12,7 +12,6 @@
 #include <vector>
 
 class QComboBox;
-class QCheckBox;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -21,6 +20,7 @@ namespace qv {
 class QVButton;
 class QVLabel;
 class QVSegmentedControl;
+class QVSwitch;
 class WindowChoiceRow;
 class WindowPreviewModel;
 class WindowPreviewPane;
@@ -128,8 +128,8 @@ private:
     QVLabel* m_regionDescription = nullptr;
     QVButton* m_regionButton = nullptr;
     QComboBox* m_countdown = nullptr;
-    QCheckBox* m_highlight = nullptr;
-    QCheckBox* m_merge = nullptr;
+    QVSwitch* m_highlight = nullptr;
+    QVSwitch* m_merge = nullptr;
     WindowPreviewPane* m_previewPane = nullptr;
     QVButton* m_start = nullptr;
 };

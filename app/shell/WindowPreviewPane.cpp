@@ -4,6 +4,7 @@
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
+#include "QVSpinner.h"
 #include "QVPainting.h"
 #include "WindowChoiceRow.h"
 #include "WindowPreviewModel.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -78,10 +78,7 @@ WindowPreviewPane::WindowPreviewPane(WindowPreviewModel& model, const WindowSyst
     overlay->setContentsMargins(16, 16, 16, 16);
     overlay->setSpacing(8);
     overlay->addStretch();
-    m_busy = new QProgressBar;
-    m_busy->setRange(0, 0); // indeterminate
-    m_busy->setTextVisible(false);
-    m_busy->setFixedSize(64, 6);
+    m_busy = new QVSpinner(12, QSize(), QVLocalized(QStringLiteral("captureSheet.window.preview.loading")));
     overlay->addWidget(m_busy, 0, Qt::AlignHCenter);
     m_message = new QVLabel(QString(), QVFont::meta(), QVColor::textMuted);
     m_message->setObjectName(QStringLiteral("previewMessage"));

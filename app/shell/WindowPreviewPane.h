@@ -7,11 +7,11 @@
 
 #include <optional>
 
-class QProgressBar;
 
 namespace qv {
 
 class QVLabel;
+class QVSpinner;
 class WindowPreviewModel;
 
 // The capture sheet's picture of the chosen window: a header with the window's present size, a
@@ -40,7 +40,7 @@ private:
     std::optional<CaptureWindowSelection> m_window;
     QVLabel* m_size = nullptr;
     QWidget* m_box = nullptr;
-    QProgressBar* m_busy = nullptr;
+    QVSpinner* m_busy = nullptr;
     QVLabel* m_message = nullptr;
 };
 

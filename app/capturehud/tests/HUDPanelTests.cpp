@@ -160,11 +160,13 @@ TEST_F(HUDViewTest, TheStateTextGetsTheRoomTheFixedSectionsLeave)
                                                 {view.pauseButton(), {24, 24}},
                                                 {view.finishButton(), {24, 24}},
                                                 {view.moreButton(), {18, 24}}};
-    int right = status->geometry().right();
+    // Where each section lies on the bar, whatever face it sits on.
+    const auto onBar = [&](const QWidget* section) { return QRect(section->mapTo(&view, QPoint(0, 0)), section->size()); };
+    int right = onBar(status).right();
     for (const auto& [section, size] : fixed) {
         EXPECT_EQ(section->size(), size);
-        EXPECT_EQ(section->x(), right + 1 + 6);
-        right = section->geometry().right();
+        EXPECT_EQ(onBar(section).x(), right + 1 + 6);
+        right = onBar(section).right();
     }
     EXPECT_EQ(right, 230 - 9 - 1);
 

@@ -1,6 +1,8 @@
 // The canvas widget rendered offscreen: what it shows in place of a picture, the overlays it draws
 // over one (read back pixel by pixel), and mouse drags that end as stored marks.
 #include "EditorTestSupport.h"
+#include "QVLocalized.h"
+#include "QVSpinner.h"
 #include "editor/CanvasView.h"
 
 #include <QCoreApplication>
@@ -71,7 +73,12 @@ TEST_F(CanvasViewTest, ShowsWhyThereIsNoPicture)
     model->setSelectedStepID(first.id);
     model->refreshCanvas();
     EXPECT_EQ(view->placeholder(), CanvasView::Placeholder::loading);
+    const auto* spinner = view->findChild<QVSpinner*>();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisibleTo(view.get()));
+    EXPECT_EQ(spinner->accessibleName(), QVLocalized("canvas.loading.title"));
     ASSERT_TRUE(waitFor([&] { return view->placeholder() == CanvasView::Placeholder::none; }));
+    EXPECT_FALSE(spinner->isVisibleTo(view.get()));
 
     QFile::remove(store.imagesDirectory(model->session().id) + "/one.png");
     model->updateSelectedStep(std::nullopt, [](CaptureStep& step) { step.screenshotFile = "two.png"; });

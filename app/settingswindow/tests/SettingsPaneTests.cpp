@@ -457,6 +457,39 @@ TEST_F(SettingsPaneTest, ABrandPresetGoesOutAndComesBack)
 
 // --- storage
 
+TEST_F(SettingsPaneTest, StorageSteppersMoveTheRetentionFigureByItsStepWithinItsRange)
+{
+    using Mode = RetentionPolicy::Mode;
+    struct Case {
+        Mode mode;
+        std::int64_t start;
+        const char* half;
+        std::int64_t stored;
+        bool atLimit;
+    };
+    const Case cases[] = {
+        {Mode::byAge, 90, "settings.storage.days.more", 97, false},
+        {Mode::byAge, 10, "settings.storage.days.fewer", 7, true},
+        {Mode::byAge, 728, "settings.storage.days.more", 730, true},
+        {Mode::byCount, 50, "settings.storage.count.fewer", 45, false},
+        {Mode::byCount, 8, "settings.storage.count.fewer", 5, true},
+        {Mode::byCount, 498, "settings.storage.count.more", 500, true},
+    };
+    for (const Case& step : cases) {
+        fixture.settings->setRetentionPolicy(RetentionPolicy(step.mode, step.start, step.start));
+        SettingsServices services = fixture.services();
+        StorageSettings pane(*fixture.settings, services.maintenance, services.dialogs, {});
+        showPane(pane);
+        auto* half = test::find<QAbstractButton>(pane, QString::fromLatin1(step.half));
+        QTest::mouseClick(half, Qt::LeftButton);
+        const RetentionPolicy stored = fixture.settings->retentionPolicy();
+        EXPECT_EQ(step.mode == Mode::byAge ? stored.days : stored.count, step.stored) << step.half << " from " << step.start;
+        const QString figure = step.mode == Mode::byAge ? QStringLiteral("settings.storage.days") : QStringLiteral("settings.storage.count");
+        EXPECT_EQ(test::find<QVLabel>(pane, figure)->text(), QString::number(step.stored)) << step.half;
+        EXPECT_EQ(half->isEnabled(), !step.atLimit) << step.half << " from " << step.start;
+    }
+}
+
 TEST_F(SettingsPaneTest, StorageMeasuresPrunesAndDeletesWhatTheRetentionFinds)
 {
     fixture.report = {.sessionCount = 3, .totalBytes = 5'000'000, .orphanFileCount = 2, .orphanBytes = 4096,

@@ -4,6 +4,8 @@
 #include "QVButton.h"
 #include "QVLocalized.h"
 #include "QVSegmentedControl.h"
+#include "QVSpinner.h"
+#include "QVSwitch.h"
 #include "TestEnvironment.h"
 #include "../../../capture/tests/FakeScreen.h"
 #include "shell/CaptureSheet.h"
@@ -258,6 +260,10 @@ TEST_F(CaptureSheetTest, TheOptionsEditInPlaceAndEscapeAndReturnEndTheSheet)
     EXPECT_EQ(countdown->currentText(), text("captureSheet.countdown.3"));
     countdown->activated(3);
     EXPECT_EQ(options.countdownSeconds, 10);
+    // The sheet's options are the switches the settings show for the same settings.
+    for (const char* name : {"highlightClicksSwitch", "mergeKeystrokesSwitch"})
+        ASSERT_TRUE(shown.findChild<QVSwitch*>(name)) << name;
+    EXPECT_EQ(shown.findChild<QVSwitch*>("mergeKeystrokesSwitch")->accessibleName(), text("captureSheet.merge"));
     shown.findChild<QAbstractButton*>("highlightClicksSwitch")->click();
     EXPECT_FALSE(options.highlightClicks);
 
@@ -281,15 +287,20 @@ TEST(WindowPreviewModelTest, AWindowTooSmallOrAShotThatFailsShowsTheUnavailableM
             throw std::runtime_error("the screen could not be read");
         return QImage(40, 40, QImage::Format_RGB32);
     });
+    WindowPreviewPane pane(model, desktop);
+    const auto* busy = pane.findChild<QVSpinner*>();
+    ASSERT_TRUE(busy);
     const CaptureWindowSelection gone{.id = 5, .processID = 9, .appName = "A", .title = "B", .frame = QRectF(0, 0, 400, 16)};
     model.run(gone); // not listed any more: its stored frame is used, and 16 points is too low
     EXPECT_FALSE(model.image());
     EXPECT_EQ(model.message(), text("captureSheet.window.preview.unavailable"));
+    EXPECT_TRUE(busy->isVisibleTo(&pane));
 
     desktop.list = {window(5, 9, "B", QRectF(0, 0, 400, 16.5))};
     scheduler.advance(900ms);
     EXPECT_TRUE(model.image()) << "its present bounds, just over the limit";
     EXPECT_FALSE(model.message());
+    EXPECT_FALSE(busy->isVisibleTo(&pane)) << "the picture replaces the busy mark";
 
     fails = true;
     scheduler.advance(900ms);
