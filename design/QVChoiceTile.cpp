@@ -92,7 +92,7 @@ void QVChoiceTile::paintControl(QPainter& painter, const QVControlState& state)
     const double corner = m_content.arrangement == Arrangement::card ? cardRadius : radius;
     QColor face = (chosen || state.hovered ? QVColor::hover : QVColor::card).resolve(this);
     if (state.pressed)
-        face = QVPainting::mix(face, QVColor::text.resolve(this), 0.08);
+        face = QVPainting::pressedFace(face, *this);
     QVPainting::fillRoundedRect(painter, frame, corner, face);
     QVPainting::strokeRoundedRectInside(painter, frame, corner, chosen ? 1.5 : 1,
                                         (chosen ? QVColor::borderStrong : QVColor::border).resolve(this));

@@ -47,7 +47,7 @@ void QVCloseButton::paintControl(QPainter& painter, const QVControlState& state)
     const QRectF bounds(rect());
     QColor circle = QVColor::hover.resolve(this);
     if (state.pressed)
-        circle = QVPainting::mix(circle, QVColor::text.resolve(this), 0.08);
+        circle = QVPainting::pressedFace(circle, *this);
     circle.setAlphaF(float(state.pressed ? 1.0 : shown));
     painter.setPen(Qt::NoPen);
     painter.setBrush(circle);

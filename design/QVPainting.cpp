@@ -19,6 +19,11 @@ QColor mix(const QColor& from, const QColor& to, double t)
                             float(channel(from.blueF(), to.blueF())), float(channel(from.alphaF(), to.alphaF())));
 }
 
+QColor pressedFace(const QColor& face, const QWidget& widget)
+{
+    return mix(face, QVColor::text.resolve(&widget), 0.08);
+}
+
 void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color)
 {
     painter.save();

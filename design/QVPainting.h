@@ -22,6 +22,10 @@ inline constexpr QVDynamicColor plainWhite = {0xFFFFFF, 0xFFFFFF};
 // `from` moved towards `to` by `t` (0 to 1), channel by channel.
 QColor mix(const QColor& from, const QColor& to, double t);
 
+// The face of a control while it is held down: its face moved a little towards the text colour,
+// the one pressed look of every button, row and segment.
+QColor pressedFace(const QColor& face, const QWidget& widget);
+
 void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
 // A line of `width` along the inside of the rounded rectangle's edge.
 void strokeRoundedRectInside(QPainter& painter, const QRectF& rect, double radius, double width,

@@ -83,7 +83,7 @@ protected:
         } else if (state.pressed || state.hovered) {
             faceColor = QVColor::hover.resolve(this);
             if (state.pressed)
-                faceColor = QVPainting::mix(faceColor, QVColor::text.resolve(this), 0.08);
+                faceColor = QVPainting::pressedFace(faceColor, *this);
             QVPainting::fillRoundedRect(painter, face, faceRadius, faceColor);
         }
         const QColor ink = (state.checked || state.hovered ? QVColor::text : QVColor::textSecondary).resolve(this);

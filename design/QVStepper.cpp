@@ -37,7 +37,7 @@ protected:
         if (state.pressed || state.hovered) {
             faceColor = QVColor::hover.resolve(this);
             if (state.pressed)
-                faceColor = QVPainting::mix(faceColor, QVColor::text.resolve(this), 0.08);
+                faceColor = QVPainting::pressedFace(faceColor, *this);
             QVPainting::fillRoundedRect(painter, face, radius - 1, faceColor);
         }
         painter.setFont(QVFont::text(13, QFont::Medium));

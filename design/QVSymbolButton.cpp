@@ -112,14 +112,14 @@ void QVSymbolButton::paintControl(QPainter& painter, const QVControlState& state
         if (state.pressed || state.hovered || state.checked || m_highlighted) {
             face = QVColor::hover.resolve(this);
             if (state.pressed)
-                face = QVPainting::mix(face, QVColor::text.resolve(this), 0.08);
+                face = QVPainting::pressedFace(face, *this);
             QVPainting::fillRoundedRect(painter, bounds, squareRadius, face);
         }
         break;
     case Face::circle: {
         face = (state.pressed || state.hovered ? QVColor::hover : QVColor::card).resolve(this);
         if (state.pressed)
-            face = QVPainting::mix(face, QVColor::text.resolve(this), 0.08);
+            face = QVPainting::pressedFace(face, *this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(face, 0.92));
         painter.drawEllipse(bounds);

@@ -47,7 +47,7 @@ void RecordingHeaderButton::paintControl(QPainter& painter, const QVControlState
     if (state.pressed || state.hovered) {
         QColor face = QVColor::hover.resolve(this);
         if (state.pressed)
-            face = QVPainting::mix(face, QVColor::text.resolve(this), 0.08);
+            face = QVPainting::pressedFace(face, *this);
         painter.fillRect(bounds, face);
     }
     const double playSide = QVSymbol::boxSide(16);

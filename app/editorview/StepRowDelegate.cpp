@@ -6,6 +6,7 @@
 #include "QVFocusMark.h"
 #include "QVFont.h"
 #include "QVPainting.h"
+#include "QVSidebarRow.h"
 #include "QVLengths.h"
 #include "QVSymbol.h"
 #include "StepListModel.h"
@@ -104,10 +105,10 @@ void StepRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     const QWidget* widget = option.widget;
     const QRectF selection = QRectF(option.rect).adjusted(selectionInset, 1, -selectionInset, -1);
-    if (option.state & QStyle::State_Selected)
-        QVPainting::fillRoundedRect(*painter, selection, QVRadius::sm, QVColor::sidebarSelection.resolve(widget));
-    else if (option.state & QStyle::State_MouseOver)
-        QVPainting::fillRoundedRect(*painter, selection, QVRadius::sm, QVColor::sidebarHover.resolve(widget));
+    // The selection and the pointer marked as on a sidebar row.
+    if (const auto background = sidebarRowBackground({.isSelected = bool(option.state & QStyle::State_Selected),
+                                                      .isHovering = bool(option.state & QStyle::State_MouseOver)}))
+        QVPainting::fillRoundedRect(*painter, selection, QVRadius::sm, background->resolve(widget));
     // The current row carries the list's focus mark, along its selection and inside the row.
     if ((option.state & QStyle::State_HasFocus) && widget && QVFocusMark::isShown(*widget)) {
         const double inset = QVFocusMark::margin;

@@ -51,7 +51,7 @@ protected:
         const QRectF face(rect());
         QColor faceColor = (m_recording ? QVColor::accentSoft : state.hovered ? QVColor::hover : QVColor::well).resolve(this);
         if (state.pressed)
-            faceColor = QVPainting::mix(faceColor, QVColor::text.resolve(this), 0.08);
+            faceColor = QVPainting::pressedFace(faceColor, *this);
         QVPainting::fillRoundedRect(painter, face, 6, faceColor);
         QVPainting::strokeRoundedRectInside(painter, face, 6, m_recording ? 1.5 : 1,
                                             (m_recording ? QVColor::accent : QVColor::border).resolve(this));

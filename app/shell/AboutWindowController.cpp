@@ -171,7 +171,7 @@ void AboutLinkRow::paintControl(QPainter& painter, const QVControlState& state)
     if (state.hovered || state.pressed) {
         QColor face = QVColor::hover.resolve(this);
         if (state.pressed)
-            face = QVPainting::mix(face, QVColor::text.resolve(this), 0.08);
+            face = QVPainting::pressedFace(face, *this);
         painter.fillRect(bounds, face);
     }
     const QRectF content = bounds.adjusted(12, 0, -12, 0);

@@ -54,7 +54,7 @@ void WindowChoiceRow::paintControl(QPainter& painter, const QVControlState& stat
     if (m_selected || state.hovered || state.pressed) {
         face = QVColor::hover.resolve(this);
         if (state.pressed)
-            face = QVPainting::mix(face, QVColor::text.resolve(this), 0.08);
+            face = QVPainting::pressedFace(face, *this);
         QVPainting::fillRoundedRect(painter, bounds, 6, face);
     }
     const QRectF content = bounds.adjusted(kMargin, kMargin, -kMargin, -kMargin);
