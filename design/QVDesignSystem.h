@@ -6,7 +6,8 @@
 //              (lengths in points), QVFont (fonts).
 // Look:        QVTheme (light or dark: the desktop's, forced, or given to part of a widget tree),
 //              QVMotion (animations on or off), QVSymbol (symbols by name, from the icon theme),
-//              QVDisclosure (the header of a group that opens and closes, for buttons and list rows).
+//              QVDisclosure (the header of a group that opens and closes) and QVPictureWell (a
+//              picture on its well), drawn by buttons and list rows alike.
 // Buttons:     QVButton with QVPrimaryButtonStyle, QVSecondaryButtonStyle or QVAccentButtonStyle.
 // Tags:        QVTagBadge, QVTagIcon (colour from QVTagTone, a hash of the tag's text).
 // Components:  QVLabel, QVSymbolView, QVSymbolLabel, QVElidingLabel, QVDialogTextField,
@@ -42,6 +43,7 @@
 #include "QVMenuTriggerLabel.h"
 #include "QVMotion.h"
 #include "QVNotice.h"
+#include "QVPictureWell.h"
 #include "QVPlainText.h"
 #include "QVSectionLabel.h"
 #include "QVSegmentedControl.h"

@@ -2,8 +2,7 @@
 
 #include "EnumText.h"
 #include "NumberText.h"
-#include "QVColor.h"
-#include "QVSymbol.h"
+#include "QVPictureWell.h"
 #include "common/StepPictureComposer.h"
 
 #include <QCoreApplication>
@@ -98,16 +97,7 @@ void LiveStepThumbnail::paintEvent(QPaintEvent*)
     if (!m_requestedIdentity)
         load();
     QPainter painter(this);
-    painter.setClipRect(rect());
-    if (m_image.isNull()) {
-        painter.fillRect(rect(), QVColor::well.resolve(this));
-        QVSymbol::paint(painter, QRectF(rect()), QStringLiteral("photo"), 22, QVColor::textMuted.resolve(this));
-        return;
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QSizeF fitted = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-    painter.drawImage(target, m_image);
+    QVPictureWell::paint(painter, this, QRectF(rect()), m_image, QVPictureWell::Scaling::fit, 0, 22);
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "CaptureStep.h"
 #include "QVColor.h"
+#include "QVPictureWell.h"
 #include "QVDisclosure.h"
 #include "QVFocusMark.h"
 #include "QVFont.h"
@@ -14,7 +15,6 @@
 #include "TextLines.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -148,22 +148,7 @@ void StepRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         }
         const QRectF thumb(x, area.top() + (area.height() - thumbnailSize.height()) / 2.0, thumbnailSize.width(),
                            thumbnailSize.height());
-        QPainterPath clip;
-        clip.addRoundedRect(thumb, 4, 4);
-        const QImage picture = m_rows.thumbnail(index.row());
-        painter->save();
-        painter->setClipPath(clip);
-        if (picture.isNull()) {
-            painter->fillRect(thumb, QVColor::well.resolve(widget));
-        } else {
-            // Fills the box with the proportions kept; what overflows is cut off.
-            const QSizeF scaled = QSizeF(picture.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(thumb.center().x() - scaled.width() / 2, thumb.center().y() - scaled.height() / 2,
-                                scaled.width(), scaled.height());
-            painter->setRenderHint(QPainter::SmoothPixmapTransform);
-            painter->drawImage(target, picture);
-        }
-        painter->restore();
+        QVPictureWell::paint(*painter, widget, thumb, m_rows.thumbnail(index.row()), QVPictureWell::Scaling::fill, 4, 0);
         QVPainting::strokeRoundedRectInside(*painter, thumb, 4, 0.5, QVColor::border.resolve(widget));
         x = thumb.right() + spacing;
     } else {

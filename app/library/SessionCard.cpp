@@ -5,11 +5,11 @@
 #include "QVFocusMark.h"
 #include "QVLocalized.h"
 #include "QVPainting.h"
+#include "QVPictureWell.h"
 #include "SessionDateFormatter.h"
 #include "SessionPinButton.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace qv {
 
@@ -32,22 +32,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // The card's frame rounds the corners.
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF well(0, 0, width(), thumbnailHeight);
-        painter.fillRect(well, QVColor::well.resolve(this));
-        const std::optional<QImage>& picture = m_card->item().thumbnail;
-        if (picture && !picture->isNull()) {
-            // Filled while keeping its proportions; what overflows is cut off.
-            const QSizeF scaled = QSizeF(picture->size()).scaled(well.size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(well.center().x() - scaled.width() / 2, well.center().y() - scaled.height() / 2,
-                                scaled.width(), scaled.height());
-            painter.setClipRect(well);
-            painter.drawImage(target, *picture);
-            painter.setClipping(false);
-        } else {
-            QVSymbol::paint(painter, well, QStringLiteral("photo"), 18, QVColor::textMuted.resolve(this));
-        }
+        QVPictureWell::paint(painter, this, QRectF(0, 0, width(), thumbnailHeight),
+                             m_card->item().thumbnail.value_or(QImage()), QVPictureWell::Scaling::fill, 0, 18);
     }
 
 private:

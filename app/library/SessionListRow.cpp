@@ -5,12 +5,12 @@
 #include "QVFocusMark.h"
 #include "QVLocalized.h"
 #include "QVPainting.h"
+#include "QVPictureWell.h"
 #include "SessionDateFormatter.h"
 #include "SessionPinButton.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -29,22 +29,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF bounds(rect());
-        QPainterPath frame;
-        frame.addRoundedRect(bounds, 6, 6);
-        painter.setClipPath(frame);
-        painter.fillRect(bounds, QVColor::well.resolve(this));
-        const std::optional<QImage>& picture = m_row->item().thumbnail;
-        if (picture && !picture->isNull()) {
-            const QSizeF scaled = QSizeF(picture->size()).scaled(bounds.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(bounds.center().x() - scaled.width() / 2, bounds.center().y() - scaled.height() / 2,
-                                     scaled.width(), scaled.height()),
-                              *picture);
-        } else {
-            QVSymbol::paint(painter, bounds, QStringLiteral("photo"), 13, QVColor::textMuted.resolve(this));
-        }
-        painter.setClipping(false);
+        QVPictureWell::paint(painter, this, bounds, m_row->item().thumbnail.value_or(QImage()), QVPictureWell::Scaling::fill, 6, 13);
         QVPainting::strokeRoundedRectInside(painter, bounds, 6, 1, QVColor::border.resolve(this));
     }
 

@@ -1,6 +1,7 @@
 #include "WindowPreviewPane.h"
 
 #include "QVColor.h"
+#include "QVPictureWell.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
@@ -11,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -31,19 +31,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF bounds(rect());
-        QPainterPath shape;
-        shape.addRoundedRect(bounds, 7, 7);
-        painter.fillPath(shape, QVColor::well.resolve(this));
-        if (const std::optional<QImage>& image = m_model.image()) {
-            painter.save();
-            painter.setClipPath(shape);
-            const QSizeF size = image->deviceIndependentSize().scaled(bounds.size(), Qt::KeepAspectRatio);
-            const QRectF target(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
-            painter.drawImage(target, *image);
-            painter.restore();
-        }
+        // Without a picture the busy mark and the message stand on the well.
+        QVPictureWell::paint(painter, this, bounds, m_model.image().value_or(QImage()), QVPictureWell::Scaling::fit, 7, 0);
         QVPainting::strokeRoundedRectInside(painter, bounds, 7, 0.5, QVColor::border.resolve(this));
     }
 
