@@ -23,7 +23,10 @@
 #include <QWindow>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
+
+#include <map>
 
 namespace qv {
 
@@ -83,9 +86,11 @@ OnboardingView::OnboardingView(Services services, QWidget* parent)
     column->setSpacing(0);
     // A screen smaller than the wizard scrolls the page; the footer and its buttons stay in view.
     auto* pageScroll = new QScrollArea;
+    m_pageScroll = pageScroll;
     pageScroll->setObjectName(QStringLiteral("onboarding.pageScroll"));
     pageScroll->setFrameShape(QFrame::NoFrame);
-    // The page's controls take the keyboard and scroll themselves into view.
+    // The page's controls take the keyboard and scroll themselves into view; the window scrolls a
+    // page that has none (see keyPressEvent).
     pageScroll->setFocusPolicy(Qt::NoFocus);
     pageScroll->setWidgetResizable(true);
     auto* pageHolder = new QWidget;
@@ -228,7 +233,22 @@ void OnboardingView::keyPressEvent(QKeyEvent* event)
         goForward();
         return;
     }
-    QWidget::keyPressEvent(event);
+    // Keys no control used scroll the page, which is no Tab stop of its own.
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    static const std::map<int, QAbstractSlider::SliderAction> scrolls{
+        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub}, {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},   {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},     {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+    };
+    const auto scroll = scrolls.find(event->key());
+    if (scroll == scrolls.end()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_pageScroll->verticalScrollBar()->triggerAction(scroll->second);
 }
 
 void OnboardingView::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 #include "QVButton.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
+#include "TestEnvironment.h"
 #include "onboarding/OnboardingNavigation.h"
 #include "onboarding/OnboardingPages.h"
 #include "onboarding/OnboardingView.h"
@@ -357,6 +358,21 @@ TEST_F(OnboardingTest, OnASmallScreenThePageScrollsAndTheButtonsStayInView)
         EXPECT_LE(window->page()->minimumSizeHint().width(), scroll->viewport()->width());
         EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     }
+    // The welcome page has no control to take the focus down with it: the keys scroll it. It fits
+    // the test screen, so the window is made as small as on a smaller one.
+    wizard.show(OnboardingPage::welcome);
+    window->setFixedSize(800, 360);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(test::waitUntil([&] { return bar->maximum() > 0; }));
+    QWidget* focused = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(focused, Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
+    QTest::keyClick(focused, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(focused, Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), bar->maximum());
+    QTest::keyClick(focused, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
     QVMotion::setEnabled(true);
 }
 
