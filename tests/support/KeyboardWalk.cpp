@@ -1,6 +1,8 @@
 #include "KeyboardWalk.h"
 
+#include "QVLocalization.h"
 #include "QVMotion.h"
+#include "QVSymbol.h"
 #include "QVTheme.h"
 
 #include <QAbstractScrollArea>
@@ -23,9 +25,11 @@ namespace qv::test {
 namespace {
 
 constexpr int maximumStops = 400;
-// Room around a control in which its focus mark may be drawn (a box around a frameless text
-// editor draws it at its own edge).
-constexpr int markRoom = 10;
+// Room around a face in which its focus mark may be drawn (the ring and its gap).
+constexpr int markRoom = 4;
+// How far a box may stand out around a control and still hug it: such a box (the card around a
+// frameless text editor) may draw the control's mark.
+constexpr int hugRoom = 12;
 
 QString roleName(QAccessible::Role role)
 {
@@ -188,13 +192,20 @@ QAccessibleInterface* focusedItem(QWidget* stop)
     return at;
 }
 
+// Where the stop's focus mark may show: around the stop, or around the boxes that hug it.
 QRect markRegion(QWidget& window, QWidget* stop)
 {
     const QRect shown = stop->visibleRegion().boundingRect();
     const QRect base = shown.isEmpty() ? stop->rect() : shown;
-    return QRect(stop->mapTo(&window, base.topLeft()), base.size())
-        .adjusted(-markRoom, -markRoom, markRoom, markRoom)
-        .intersected(window.rect());
+    const QRect control(stop->mapTo(&window, base.topLeft()), base.size());
+    QRect region = control;
+    for (QWidget* at = stop->parentWidget(); at && at != &window; at = at->parentWidget()) {
+        const QRect box(at->mapTo(&window, QPoint()), at->size());
+        if (!box.contains(control) || !control.adjusted(-hugRoom, -hugRoom, hugRoom, hugRoom).contains(box))
+            break;
+        region = box;
+    }
+    return region.adjusted(-markRoom, -markRoom, markRoom, markRoom).intersected(window.rect());
 }
 
 bool nameIsUnderstood(QAccessibleInterface* iface)
@@ -210,9 +221,31 @@ bool nameIsUnderstood(QAccessibleInterface* iface)
 
 bool looksLikeInternalName(const QString& text)
 {
-    // "checkmark.circle.fill", "library.viewMode", "onboarding.back": dotted lower-camel words.
-    static const QRegularExpression internal(QStringLiteral("^[a-z][A-Za-z0-9]*(\\.[A-Za-z0-9]+)+$"));
-    return internal.match(text.trimmed()).hasMatch();
+    // "checkmark.circle.fill", "onboarding.back": dotted lower-camel words that are a symbol's name or
+    // lie where the text keys do (a key the tables lack is shown as itself). A file name such as
+    // "report.pdf" is neither.
+    static const QRegularExpression dotted(QStringLiteral("^[a-z][A-Za-z0-9]*(\\.[A-Za-z0-9]+)+$"));
+    static const QSet<QString> symbols = [] {
+        const QStringList names = QVSymbol::symbols();
+        return QSet<QString>(names.begin(), names.end());
+    }();
+    static const QSet<QString> keyFamilies = [] {
+        QSet<QString> families;
+        for (const QString& key : QVLocalization::table(QStringLiteral("en")).value_or(QHash<QString, QString>()).keys())
+            families.insert(key.section(QLatin1Char('.'), 0, 0));
+        return families;
+    }();
+    const QString name = text.trimmed();
+    if (!dotted.match(name).hasMatch())
+        return false;
+    return symbols.contains(name) || keyFamilies.contains(name.section(QLatin1Char('.'), 0, 0));
+}
+
+bool tabTo(QWidget& window, const QWidget* target)
+{
+    for (int count = 0; count < maximumStops && QApplication::focusWidget() != target; ++count)
+        pressKey(window, Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
 }
 
 void pressKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers)
@@ -338,6 +371,10 @@ KeyboardWalk walkKeyboard(QWidget& window, const KeyboardWalkOptions& options)
         walk.reachedNames.append(iface->text(QAccessible::Name));
         if (!isControlRole(iface->role()))
             walk.problems.append(QStringLiteral("the focus stop %1 does not say what it is").arg(describe(iface)));
+        // Controls that act have their names checked with the tree; a list or a scrolled document
+        // is a stop too and is announced by its name.
+        if (!acts(iface) && !nameIsUnderstood(iface))
+            walk.problems.append(QStringLiteral("the focus stop %1 has no name a person understands").arg(describe(iface)));
         if (!isContainerRole(iface->role()))
             continue;
         stop->setFocus(Qt::TabFocusReason);

@@ -40,7 +40,7 @@ struct KeyboardWalk {
 
 // Shows and activates `window`, then:
 // - presses Tab until the focus comes back to where it started, and Shift+Tab the same way: both
-//   must visit the same stops, and every stop must be a control that says what it is;
+//   must visit the same stops, and every stop must be a control that says what it is, with a name;
 // - at each stop, in the light and the dark look, compares the picture of the control while it
 //   has the focus with its picture without it: they must differ (a visible focus mark);
 // - inside a stop that is a list, table or tab bar, presses the arrow keys to reach its items;
@@ -59,5 +59,8 @@ bool looksLikeInternalName(const QString& text);
 
 // Presses `key` (with `modifiers`) where the keyboard's focus is in `window`, as a user would.
 void pressKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Presses Tab in `window` until `target` has the focus; false when it never gets it.
+bool tabTo(QWidget& window, const QWidget* target);
 
 } // namespace qv::test

@@ -16,6 +16,7 @@ namespace {
 
 using test::LibraryWindowTest;
 using test::pressKey;
+using test::tabTo;
 using test::session;
 
 class LibraryKeyboardTest : public LibraryWindowTest {
@@ -27,17 +28,6 @@ protected:
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         return window;
-    }
-
-    // Presses Tab until the guides have the focus.
-    bool tabToTheGuides(QWidget& window)
-    {
-        for (int count = 0; count < 60; ++count) {
-            if (QApplication::focusWidget() == detail().sessions())
-                return true;
-            pressKey(window, Qt::Key_Tab);
-        }
-        return false;
     }
 
     QString selectedName()
@@ -91,7 +81,7 @@ TEST_F(LibraryKeyboardTest, AGuideIsOpenedRenamedAndDeletedWithKeysOnly)
 {
     addSessions(6);
     QWidget& window = shownWindow();
-    ASSERT_TRUE(tabToTheGuides(window));
+    ASSERT_TRUE(tabTo(window, detail().sessions()));
     SessionCollectionView& guides = *detail().sessions();
 
     // Entering the guides selects the first; the arrows move over the grid, row by row.
@@ -149,7 +139,7 @@ TEST_F(LibraryKeyboardTest, TheListMovesByRowsAndKeepsTheSelectedGuideInView)
     controller().state().setSelection(SidebarItem::allProjects());
     addSessions(200);
     QWidget& window = shownWindow();
-    ASSERT_TRUE(tabToTheGuides(window));
+    ASSERT_TRUE(tabTo(window, detail().sessions()));
     pressKey(window, Qt::Key_Down);
     pressKey(window, Qt::Key_Down);
     EXPECT_EQ(selectedName(), "Guide 2");

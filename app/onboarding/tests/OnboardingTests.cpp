@@ -19,7 +19,6 @@
 #include "onboarding/OnboardingView.h"
 #include "onboarding/OnboardingWindowController.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -119,11 +118,6 @@ TEST_F(OnboardingTest, IsWalkedWithTabReturnAndSpace)
     OnboardingView& window = *wizard.window();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const auto tabTo = [&](QWidget* target) {
-        for (int count = 0; count < 40 && QApplication::focusWidget() != target; ++count)
-            test::pressKey(window, Qt::Key_Tab);
-        return QApplication::focusWidget() == target;
-    };
     const auto page = [&] { return wizard.navigation().page(); };
 
     for (int index = 0; index < 5; ++index) {
@@ -132,17 +126,17 @@ TEST_F(OnboardingTest, IsWalkedWithTabReturnAndSpace)
         EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
         EXPECT_TRUE(walk.reaches(window.forwardButton()->text()));
         if (index < 4) {
-            ASSERT_TRUE(tabTo(window.forwardButton()));
+            ASSERT_TRUE(test::tabTo(window, window.forwardButton()));
             test::pressKey(window, index % 2 ? Qt::Key_Space : Qt::Key_Return);
             ASSERT_EQ(int(page()), index + 1);
         }
     }
 
     // On Back, Return and Space go back.
-    ASSERT_TRUE(tabTo(window.backButton()));
+    ASSERT_TRUE(test::tabTo(window, window.backButton()));
     test::pressKey(window, Qt::Key_Return);
     EXPECT_EQ(page(), OnboardingPage::permissions);
-    ASSERT_TRUE(tabTo(window.backButton()));
+    ASSERT_TRUE(test::tabTo(window, window.backButton()));
     test::pressKey(window, Qt::Key_Space);
     EXPECT_EQ(page(), OnboardingPage::edit);
 
@@ -151,7 +145,7 @@ TEST_F(OnboardingTest, IsWalkedWithTabReturnAndSpace)
     test::pressKey(window, Qt::Key_Return);
     EXPECT_EQ(page(), OnboardingPage::permissions);
     wizard.navigation().setPage(OnboardingPage::captureMode);
-    ASSERT_TRUE(tabTo(window.forwardButton()));
+    ASSERT_TRUE(test::tabTo(window, window.forwardButton()));
     test::pressKey(window, Qt::Key_Space);
     EXPECT_EQ(finished, 1);
     QVMotion::setEnabled(true);

@@ -13,7 +13,6 @@
 #include "shell/WindowPreviewModel.h"
 #include "shell/WindowPreviewPane.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QTest>
@@ -178,16 +177,11 @@ TEST_F(CaptureSheetTest, ACaptureStartsWithKeysOnly)
     EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
 
     // Another window, chosen from the keyboard; Return on Start starts.
-    const auto tabTo = [&](QWidget* target) {
-        for (int count = 0; count < 40 && QApplication::focusWidget() != target; ++count)
-            test::pressKey(shown, Qt::Key_Tab);
-        return QApplication::focusWidget() == target;
-    };
-    ASSERT_TRUE(tabTo(shown.windowRows()[1]));
+    ASSERT_TRUE(test::tabTo(shown, shown.windowRows()[1]));
     test::pressKey(shown, Qt::Key_Space);
     ASSERT_TRUE(options.selectedWindow);
     EXPECT_EQ(options.selectedWindow->id, 12u);
-    ASSERT_TRUE(tabTo(shown.startButton()));
+    ASSERT_TRUE(test::tabTo(shown, shown.startButton()));
     test::pressKey(shown, Qt::Key_Return);
     EXPECT_EQ(starts, 1);
 }
