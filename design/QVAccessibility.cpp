@@ -3,6 +3,7 @@
 #include "QVAbstractButton.h"
 #include "QVAccessibleButton.h"
 #include "QVLabel.h"
+#include "QVScrollDocument.h"
 #include "QVSegmentedControl.h"
 #include "QVSidebarRow.h"
 #include "QVSpinner.h"
@@ -106,6 +107,8 @@ QAccessibleInterface* designAccessibility(const QString&, QObject* object)
         return new QAccessibleWidget(bubble, QAccessible::ToolTip);
     if (auto* symbol = qobject_cast<QVSymbolView*>(object))
         return new SymbolViewAccessible(symbol);
+    if (auto* document = qobject_cast<QVScrollDocument*>(object))
+        return new QAccessibleWidget(document, QAccessible::Document);
     if (isPlainWidget(object))
         return new PlainWidgetAccessible(static_cast<QWidget*>(object));
     return nullptr;

@@ -9,6 +9,7 @@
 #include "QVLabel.h"
 #include "QVLinkButton.h"
 #include "QVLocalized.h"
+#include "QVScrollDocument.h"
 #include "QVSegmentedControl.h"
 #include "QVSlider.h"
 #include "QVSpinner.h"
@@ -25,7 +26,7 @@
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QScrollArea>
+#include <QSlider>
 
 namespace qv {
 
@@ -322,7 +323,8 @@ void IntelligenceSettings::buildLog()
     m_logEmpty->setMinimumHeight(72);
     group->addWidget(m_logEmpty);
 
-    auto* scroll = new QScrollArea;
+    // The keyboard scrolls the log, so it is a Tab stop of its own once it has entries.
+    auto* scroll = new QVScrollDocument(QVLocalized(QStringLiteral("settings.ai.logs")));
     scroll->setObjectName(QStringLiteral("settings.intelligence.log"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedHeight(180);

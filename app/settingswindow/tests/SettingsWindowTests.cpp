@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -209,6 +211,10 @@ TEST_F(SettingsWindowTest, TheGeneralSectionInEachLanguage)
 
 TEST_F(SettingsWindowTest, EverySectionIsNamedAndReachedFromTheKeyboard)
 {
+    // More entries than the activity log shows at once: the keyboard scrolls it.
+    for (int entry = 0; entry < 12; ++entry)
+        fixture.diagnostics.record(IntelligenceLogLevel::info, QStringLiteral("connection"),
+                                   QStringLiteral("Testing gpt-5-mini at api.example.com"));
     SettingsWindowController controller(fixture.services());
     controller.show();
     SettingsView& window = *controller.window();
@@ -217,6 +223,14 @@ TEST_F(SettingsWindowTest, EverySectionIsNamedAndReachedFromTheKeyboard)
         const test::KeyboardWalk walk = test::walkKeyboard(window);
         EXPECT_TRUE(walk.problems.isEmpty()) << toString(section).toStdString() << "\n" << walk.report().toStdString();
         EXPECT_TRUE(walk.reaches(SettingsSections::title(section))) << toString(section).toStdString();
+        if (section != SettingsSection::intelligence)
+            continue;
+        auto* log = window.findChild<QScrollArea*>(QStringLiteral("settings.intelligence.log"));
+        ASSERT_NE(log, nullptr);
+        ASSERT_TRUE(test::tabTo(window, log));
+        EXPECT_TRUE(walk.reaches(QVLocalized(QStringLiteral("settings.ai.logs"))));
+        test::pressKey(window, Qt::Key_PageDown);
+        EXPECT_GT(log->verticalScrollBar()->value(), 0);
     }
 }
 
