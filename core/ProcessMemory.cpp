@@ -1,5 +1,7 @@
 #include "ProcessMemory.h"
 
+// A header of the C library first: only its headers say which C library this is (__GLIBC__).
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
