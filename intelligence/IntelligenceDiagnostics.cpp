@@ -179,7 +179,9 @@ void IntelligenceDiagnostics::persist() const
         const QJsonValue state = json::ObjectWriter()
                                      .set(QStringLiteral("entries"), m_entries)
                                      .set(QStringLiteral("usage"), m_usage);
-        AtomicFile::write(m_storagePath, json::toCompactJson(state));
+        // Written on the window thread at every change: waiting for a busy disk here stalled the
+        // windows by a tenth of a second and more, which the log is not worth.
+        AtomicFile::write(m_storagePath, json::toCompactJson(state), AtomicFile::Durability::unsynced);
     } catch (const Error&) {
         // The log lives on in memory; nothing reports a failed write.
     }

@@ -14,8 +14,8 @@ namespace qv {
 
 // One log for the whole program, so that the settings window can show a user what cloud planning,
 // recording and the work after a capture did, beside the cloud service's usage counters. Each
-// change is written at once, atomically, into one compact JSON file, which is read only when the
-// log is made.
+// change is written at once, atomically but without waiting for the disk (a power cut may lose the
+// last lines), into one compact JSON file, which is read only when the log is made.
 //
 // Belongs to the thread it lives on (the main thread for the shared log): a call made on another
 // thread is carried out there, in the order the calls arrive, so every change, write and deletion
