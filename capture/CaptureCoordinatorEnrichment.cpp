@@ -1,10 +1,11 @@
 // Enrichment of a finished capture: redaction proposals, evidence frames from the movie and a final
 // cloud plan bounded in time. Works on its own copy only; the coordinator's capture state is not
 // touched, so a new capture may run meanwhile. The heavy stages run one at a time, each on a single
-// thread, so that they never take every core from the author's editing, and the memory they took
-// goes back to the system at the end.
+// thread of lower priority, so that they never take a core from the author's editing, and the
+// memory they took goes back to the system at the end.
 #include "CaptureCoordinator.h"
 
+#include "BackgroundThreadPool.h"
 #include "CloudVisualSamples.h"
 #include "IntelligenceDiagnostics.h"
 #include "OutcomeEvidenceClassifier.h"
@@ -12,11 +13,6 @@
 #include "SensitiveContentDetector.h"
 #include "TemporalEvidenceSelector.h"
 #include "WhenFinished.h"
-
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace qv {
 namespace {
@@ -28,16 +24,11 @@ constexpr Scheduler::Duration finalCloudPlanLimit = 8s;
 constexpr double coveredShare = 0.8;
 const QString separator = QStringLiteral(" \u00B7 ");
 
-// The one thread the movie is read on after a capture. It belongs to the application, which waits
-// for it as it ends.
-QThreadPool& evidencePool()
+// The one thread the movie is read on after a capture.
+BackgroundThreadPool& evidencePool()
 {
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(1);
-    }
-    return *pool;
+    static BackgroundThreadPool pool(1);
+    return pool;
 }
 
 void log(IntelligenceLogLevel level, const QString& operation, const QString& message)
@@ -163,7 +154,7 @@ void CaptureCoordinator::enrichWithEvidence(const std::shared_ptr<Enrichment>& e
         std::optional<CaptureSession> session;
         QString errorDescription;
     };
-    QFuture<Extracted> extraction = QtConcurrent::run(&evidencePool(), [extractor, session = enrichment->session, store = m_store] {
+    QFuture<Extracted> extraction = evidencePool().run([extractor, session = enrichment->session, store = m_store] {
         try {
             return Extracted{extractor.extract(session, store, false), {}};
         } catch (...) {

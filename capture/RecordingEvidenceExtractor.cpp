@@ -252,10 +252,41 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
         }
     }
 
-    // The evidence frames at full size, kept only as their comparison pictures.
+    // The moments asked for, by the millisecond of their time (as uniqueTimes() keeps one time of each).
+    const auto millisecond = [](double time) { return std::llround(time * 1000); };
+    std::map<long long, std::vector<std::pair<std::size_t, EvidenceFrameKind>>> askedAt;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        for (const EvidenceFrameKind kind : evidenceKinds) {
+            if (const auto time = timeOf(selections[i], kind))
+                askedAt[millisecond(*time)].emplace_back(i, kind);
+        }
+    }
+    // Each moment's file name and the requested time of the frame written under it.
+    std::vector<std::map<EvidenceFrameKind, std::pair<QString, double>>> written(actions.size());
+    // Moments close together often fall on one frame of the movie: it is encoded once.
+    std::optional<std::pair<double, QByteArray>> encoded; // the last frame's time and its PNG
+    const auto write = [&](const MovieFrameReader::Frame& frame,
+                           const std::vector<std::pair<std::size_t, EvidenceFrameKind>>& users) {
+        if (!encoded || encoded->first != frame.actualTime) {
+            const std::optional<QByteArray> png = imagePNG(frame.image);
+            if (!png)
+                throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
+            encoded = {frame.actualTime, *png};
+        }
+        for (const auto& [action, kind] : users)
+            written[action][kind] = {store.writeEvidence(encoded->second, session.id,
+                                                         session.steps[actions[action].step].id, kind),
+                                     frame.requestedTime};
+    };
+
+    // The evidence frames at full size, each written at once under the moments asked for at its time
+    // (decoding them is most of the work), then kept only as their comparison pictures.
     std::vector<EvidenceFrame> frames;
     reader.read(uniqueTimes(wanted), std::nullopt, [&](const MovieFrameReader::Frame& frame) {
         frames.push_back({frame.requestedTime, frame.actualTime, comparisonPicture(frame.image), frame.image.size()});
+        const auto users = askedAt.find(millisecond(frame.requestedTime));
+        if (users != askedAt.end())
+            write(frame, users->second);
     });
     std::stable_sort(frames.begin(), frames.end(),
                      [](const EvidenceFrame& a, const EvidenceFrame& b) { return a.actualTime < b.actualTime; });
@@ -263,7 +294,8 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
         throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
     session.recordingDuration = duration;
 
-    // Which frame serves each action's before, after and stable moment.
+    // Which frame serves each action's before, after and stable moment. A moment whose own time gave
+    // no frame, or a nearer one, is served by another frame, decoded again below.
     std::vector<std::map<EvidenceFrameKind, std::size_t>> chosen(actions.size());
     std::map<double, std::vector<std::pair<std::size_t, EvidenceFrameKind>>> uses; // by requested time
     for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -271,27 +303,25 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
             const auto time = timeOf(selections[i], kind);
             if (!time)
                 continue;
-            if (const auto frame = nearest(frames, *time)) {
-                chosen[i][kind] = *frame;
-                uses[frames[*frame].requestedTime].emplace_back(i, kind);
+            const auto frame = nearest(frames, *time);
+            const auto file = written[i].find(kind);
+            if (!frame) {
+                if (file != written[i].end())
+                    written[i].erase(file);
+                continue;
             }
+            chosen[i][kind] = *frame;
+            if (file == written[i].end() || file->second.second != frames[*frame].requestedTime)
+                uses[frames[*frame].requestedTime].emplace_back(i, kind);
         }
     }
-
-    // Decoded again one at a time, each written under every name it serves.
-    std::vector<std::map<EvidenceFrameKind, QString>> written(actions.size());
-    std::vector<double> needed;
+    std::vector<double> again;
     for (const auto& [time, users] : uses)
-        needed.push_back(time);
-    reader.read(needed, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
-        const auto users = uses.find(frame.requestedTime);
-        if (users == uses.end())
-            return;
-        const std::optional<QByteArray> png = imagePNG(frame.image);
-        if (!png)
-            throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
-        for (const auto& [action, kind] : users->second)
-            written[action][kind] = store.writeEvidence(*png, session.id, session.steps[actions[action].step].id, kind);
+        again.push_back(time);
+    encoded.reset();
+    reader.read(again, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
+        if (const auto users = uses.find(frame.requestedTime); users != uses.end())
+            write(frame, users->second);
     });
 
     for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -306,7 +336,7 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
             const double confidence = kind == EvidenceFrameKind::before ? 1.0
                                       : kind == EvidenceFrameKind::after ? 0.8
                                                                           : std::clamp(selection.stableConfidence, 0.0, 1.0);
-            VisualEvidenceFrame made(name->second, frames[chosen[i].at(kind)].actualTime, VisualEvidenceSource::recording,
+            VisualEvidenceFrame made(name->second.first, frames[chosen[i].at(kind)].actualTime, VisualEvidenceSource::recording,
                                      confidence);
             (kind == EvidenceFrameKind::before  ? evidence.before
              : kind == EvidenceFrameKind::after ? evidence.after

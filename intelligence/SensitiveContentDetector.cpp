@@ -1,15 +1,12 @@
 #include "SensitiveContentDetector.h"
 
+#include "BackgroundThreadPool.h"
 #include "FileSystem.h"
 #include "ImageDecoding.h"
 #include "ProcessMemory.h"
 #include "QVLocalized.h"
 #include "RectMath.h"
 #include "SensitiveTextRules.h"
-
-#include <QCoreApplication>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <optional>
@@ -21,30 +18,11 @@ namespace {
 // Far above any picture the decoder accepts; a larger file is not read.
 constexpr qsizetype kMaximumImageFileBytes = 512 * 1024 * 1024;
 
-// One background thread of low priority: recognition is heavy, and the engine reads one image at a
-// time anyway.
-struct RecognitionPool : QThreadPool {
-    RecognitionPool()
-    {
-        setMaxThreadCount(1);
-        setThreadPriority(QThread::LowPriority);
-    }
-};
-
-// Shared by every kind of detection, so that there is one such thread in the process. A recognition
-// still running when the program ends is waited for while the application object goes, before the
-// recognition engine's own static data is destroyed under it; recognitions not yet begun are dropped.
-QThreadPool& recognitionPool()
+// One background thread: recognition is heavy, and the engine reads one image at a time anyway.
+// Shared by every kind of detection, so that there is one such thread in the process.
+BackgroundThreadPool& recognitionPool()
 {
-    static RecognitionPool pool;
-    static const bool drainedAtExit = [] {
-        qAddPostRoutine([] {
-            recognitionPool().clear();
-            recognitionPool().waitForDone();
-        });
-        return true;
-    }();
-    Q_UNUSED(drainedAtExit);
+    static BackgroundThreadPool pool(1);
     return pool;
 }
 
@@ -84,26 +62,6 @@ std::vector<QRectF> merging(const std::vector<QRectF>& rects, QSizeF imageSize)
     return merged;
 }
 
-// Runs the work on the recognition thread. The promise is fulfilled by hand rather than through
-// QtConcurrent, so that a caller waiting on the future never runs the work on its own thread, and the
-// future rethrows the error itself rather than a wrapper around it.
-template <class Work>
-QFuture<std::vector<QRectF>> runInBackground(Work work)
-{
-    auto promise = std::make_shared<QPromise<std::vector<QRectF>>>();
-    QFuture<std::vector<QRectF>> future = promise->future();
-    promise->start();
-    recognitionPool().start([promise, work = std::move(work)] {
-        try {
-            promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
-}
-
 } // namespace
 
 QString SensitiveContentDetector::DetectionError::errorDescription() const
@@ -124,7 +82,7 @@ SensitiveContentDetector::SensitiveContentDetector(std::shared_ptr<const TextRec
 QFuture<std::vector<QRectF>> SensitiveContentDetector::detect(QByteArray imageData,
                                                                std::vector<QRectF> secureRegions) const
 {
-    return runInBackground(
+    return recognitionPool().run(
         [detector = *this, imageData = std::move(imageData), secureRegions = std::move(secureRegions)] {
             return detector.detectSynchronously(imageData, secureRegions);
         });
@@ -133,7 +91,7 @@ QFuture<std::vector<QRectF>> SensitiveContentDetector::detect(QByteArray imageDa
 QFuture<std::vector<QRectF>> SensitiveContentDetector::detectInFile(QString path,
                                                                      std::vector<QRectF> secureRegions) const
 {
-    return runInBackground([detector = *this, path = std::move(path), secureRegions = std::move(secureRegions)] {
+    return recognitionPool().run([detector = *this, path = std::move(path), secureRegions = std::move(secureRegions)] {
         return detector.detectSynchronously(FileSystem::readFile(path, kMaximumImageFileBytes), secureRegions);
     });
 }

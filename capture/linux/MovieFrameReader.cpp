@@ -1,5 +1,6 @@
 #include "MovieFrameReader.h"
 
+#include "BackgroundThreadPool.h"
 #include "FFmpegErrorText.h"
 
 extern "C" {
@@ -178,6 +179,9 @@ void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize
         return;
     std::stable_sort(times.begin(), times.end());
     for (const double time : times) {
+        // Work in the background may read a long movie: a program that ends does not wait for it.
+        if (BackgroundThreadPool::stopRequested())
+            throw MovieReadError(QStringLiteral("Reading stopped"));
         if (!std::isfinite(time))
             continue;
         if (state.shouldSeek(time - tolerance))

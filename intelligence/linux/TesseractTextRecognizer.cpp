@@ -1,6 +1,9 @@
 #include "TesseractTextRecognizer.h"
 
+#include "BackgroundThreadPool.h"
+
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <omp.h>
@@ -95,7 +98,10 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
         shared.api = makeApi();
     tesseract::TessBaseAPI& api = *shared.api;
     api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
-    const int status = api.Recognize(nullptr);
+    // A program that ends does not wait for the rest of a page.
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = [](void*, int) { return BackgroundThreadPool::stopRequested(); };
+    const int status = api.Recognize(&monitor);
     std::vector<RecognizedLine> lines;
     if (status == 0) {
         const std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
@@ -113,6 +119,8 @@ void TesseractTextRecognizer::releaseMemory() const
     Engine& shared = engine();
     const std::lock_guard lock(shared.mutex);
     shared.api.reset();
+    // The engine handed its dictionaries back to the library's cache, which keeps them until told.
+    tesseract::TessBaseAPI::ClearPersistentCache();
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "SensitiveContentDetector.h"
 
 #include "AtomicFile.h"
+#include "BackgroundThreadPool.h"
 #include "ImagePNG.h"
 #include "TestEnvironment.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
 
 using namespace qv;
 
@@ -153,6 +155,32 @@ TEST(SensitiveContentDetectorIntegration, RedactsAnAddressATokenAndAPasswordInAR
     for (const QRectF& region : regions)
         EXPECT_FALSE(region.intersects(plainLine)) << testing::PrintToString(region);
     EXPECT_EQ(regions.size(), 3u);
+}
+
+// A program that quits does not wait for the page being read: the recognition under way ends
+// early, with an error, once its thread's pool is stopped.
+TEST(SensitiveContentDetectorIntegration, ARecognitionUnderWayEndsWhenItsPoolIsStopped)
+{
+    QImage page(1920, 1080, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    painter.setFont(font);
+    for (int row = 0; row < 40; ++row)
+        painter.drawText(40, 30 + row * 26, QStringLiteral("Row %1 of a page with enough words to read for a while").arg(row));
+    painter.end();
+
+    BackgroundThreadPool pool(1);
+    std::latch begun(1);
+    QFuture<std::vector<RecognizedLine>> reading = pool.run([&] {
+        begun.count_down();
+        return TextRecognizer::platformDefault()->recognize(page);
+    });
+    begun.wait();
+    pool.stop();
+    ASSERT_TRUE(reading.isFinished());
+    EXPECT_THROW(reading.result(), TextRecognitionError);
 }
 
 } // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace qv {
+
+// Threads for heavy work that no one waits for at the keyboard (text recognition, reading a movie
+// back after a capture). Its threads run at a lower scheduling priority than the window thread, so
+// that the author's editing keeps its pace while they work. The program does not wait for such work
+// when it ends: stop() drops work not begun and tells work under way to end early, which work that
+// lasts long checks with stopRequested(). Every pool is stopped so as the application object goes
+// (before the static data of the libraries its work uses is destroyed) and when it is destroyed.
+class BackgroundThreadPool {
+public:
+    // The niceness of the threads: below everything the desktop runs in the foreground, yet enough
+    // to finish on a busy machine.
+    static constexpr int niceness = 10;
+
+    explicit BackgroundThreadPool(int maxThreadCount);
+    ~BackgroundThreadPool();
+    BackgroundThreadPool(const BackgroundThreadPool&) = delete;
+    BackgroundThreadPool& operator=(const BackgroundThreadPool&) = delete;
+
+    void start(std::function<void()> work);
+
+    // The work's result on one of the pool's threads. The future holds what the work threw itself,
+    // and never runs the work on a thread that waits for it; work dropped by stop() leaves it
+    // cancelled.
+    template <class Work>
+    auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
+    {
+        using Result = std::invoke_result_t<Work>;
+        auto promise = std::make_shared<QPromise<Result>>();
+        QFuture<Result> future = promise->future();
+        promise->start();
+        start([promise, work = std::move(work)]() mutable {
+            try {
+                promise->addResult(work());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+    // Drops the work not begun, asks the work under way to end and waits until it has; afterwards the
+    // pool takes work again.
+    void stop();
+
+    // Whether the pool that runs the calling thread's work is being stopped; false on any other thread.
+    static bool stopRequested();
+
+private:
+    QThreadPool m_pool;
+    std::atomic<bool> m_stopping = false;
+};
+
+} // namespace qv
