@@ -4,23 +4,26 @@
 // the time until the enriched guide is handed back, the processor time of the whole process for it
 // (all threads) and per step, the memory it took at its peak and what stays held afterwards, and how
 // late the GUI thread answered a 20 ms timer meanwhile (what the editor's windows and the
-// accessibility bus wait for). The movie is made once with the ffmpeg command and kept in the
-// temporary folder.
+// accessibility bus wait for) and when its latest answer came, beside when the text recognition
+// stage ended and the processor time spent until then. The heap is set up as the program sets it
+// up. The movie is made once with the ffmpeg command and kept in the temporary folder.
 #include "CaptureCoordinator.h"
 #include "EventLoopWaits.h"
 #include "GuiBenchmarkMain.h"
+#include "IntelligenceDiagnostics.h"
 #include "PermissionsService.h"
+#include "ProcessMemory.h"
 #include "TypicalSession.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <ctime>
-#include <unistd.h>
+#include <malloc.h>
+#include <optional>
 
 namespace qv {
 namespace {
@@ -28,24 +31,11 @@ namespace {
 constexpr int steps = 150;
 constexpr int movieSeconds = 300;
 
-// A 5-minute 1920 x 1080 movie at 30 frames a second with the recorder's keyframe spacing.
-QString movie()
-{
-    const QString path = QDir::temp().filePath(QStringLiteral("quillora-bench-movie-%1s.mp4").arg(movieSeconds));
-    if (QFile::exists(path))
-        return path;
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                  QStringLiteral("-i"), QStringLiteral("testsrc2=size=1920x1080:rate=30"), QStringLiteral("-t"),
-                  QString::number(movieSeconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                  QStringLiteral("-preset"), QStringLiteral("superfast"), QStringLiteral("-g"), QStringLiteral("60"),
-                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4"),
-                  QStringLiteral("-y"), path + ".part"});
-    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0 || !QFile::rename(path + ".part", path))
-        qFatal("ffmpeg could not make the movie");
-    return path;
-}
+// As the program does first thing in main: the heap's settings hold only for what comes after them.
+[[maybe_unused]] const bool heapConfigured = [] {
+    ProcessMemory::configureForPictures();
+    return true;
+}();
 
 double processMilliseconds()
 {
@@ -67,28 +57,18 @@ double statusMegabytes(const QByteArray& field)
     return 0;
 }
 
+// What the heap holds in use, in megabytes: in its arenas and in blocks mapped on their own.
+double heapInUseMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+}
+
 void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
 {
-    const QString recording = movie();
     QTemporaryDir folder;
     const SessionStore store(folder.path());
-    CaptureSession session = bench::typicalSession(steps);
-    session.recordingFile = QStringLiteral("recording.mp4");
-    session.recordingDuration = movieSeconds;
-    for (int i = 0; i < steps; ++i) {
-        session.steps[std::size_t(i)].recordingTime = (i + 0.5) * movieSeconds / steps;
-        session.steps[std::size_t(i)].visualEvidence.reset();
-    }
-    store.create(session);
-    for (int i = 0; i < steps; ++i) {
-        const QByteArray png = bench::screenshotPNG(i);
-        QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps[std::size_t(i)].screenshotFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-            qFatal("cannot write the screenshots");
-    }
-    if (::link(recording.toLocal8Bit().constData(), store.recordingURL(session.id, *session.recordingFile).toLocal8Bit().constData()) != 0
-        && !QFile::copy(recording, store.recordingURL(session.id, *session.recordingFile)))
-        qFatal("cannot place the movie");
+    const CaptureSession session = bench::storeRecordedSession(store, steps, movieSeconds);
 
     PermissionsService permissions;
     CaptureCoordinator coordinator(store, permissions, QStringLiteral("quillora"), {}, [] { return std::nullopt; },
@@ -98,20 +78,38 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
         const double cpuBefore = processMilliseconds();
         // The GUI thread's lateness: a timer due every 20 ms, and how late each firing came.
         QElapsedTimer sinceTick;
+        QElapsedTimer clock;
         std::vector<double> lateness;
+        double latest = 0;
+        double latestAt = 0; // seconds from the start
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             lateness.push_back(std::max(0.0, double(sinceTick.nsecsElapsed()) / 1e6 - 20));
+            if (lateness.back() > latest) {
+                latest = lateness.back();
+                latestAt = double(clock.nsecsElapsed()) / 1e9;
+            }
             sinceTick.restart();
         });
-        QElapsedTimer clock;
+        // The redaction stage ends with its line in the activity log.
+        std::optional<double> recognitionEnd; // seconds from the start
+        std::optional<double> recognitionCpu; // milliseconds
+        const QMetaObject::Connection logged = QObject::connect(
+            &IntelligenceDiagnostics::shared(), &IntelligenceDiagnostics::entriesChanged, [&] {
+                const auto& entries = IntelligenceDiagnostics::shared().entries();
+                if (!recognitionEnd && !entries.empty() && entries.back().operation == QStringLiteral("redaction")) {
+                    recognitionEnd = double(clock.nsecsElapsed()) / 1e9;
+                    recognitionCpu = processMilliseconds() - cpuBefore;
+                }
+            });
         clock.start();
         sinceTick.start();
         tick.start(20);
         QFuture<CaptureSession> enrichment = coordinator.enrichFinalizedSession(session);
         bench::runEventLoopUntil([&] { return enrichment.isFinished(); }, 3'600'000);
         tick.stop();
+        QObject::disconnect(logged);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         const double cpu = processMilliseconds() - cpuBefore;
         const double peak = statusMegabytes("VmHWM");
@@ -123,8 +121,13 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
         state.counters["rss_before_MB"] = residentBefore;
         state.counters["rss_peak_MB"] = peak;
         state.counters["rss_after_MB"] = statusMegabytes("VmRSS");
+        state.counters["rss_anon_after_MB"] = statusMegabytes("RssAnon");
+        state.counters["heap_in_use_after_MB"] = heapInUseMegabytes();
         state.counters["gui_late_p99_ms"] = lateness.empty() ? 0 : lateness[lateness.size() * 99 / 100];
         state.counters["gui_late_max_ms"] = lateness.empty() ? 0 : lateness.back();
+        state.counters["gui_late_max_at_s"] = latestAt;
+        state.counters["recognition_end_s"] = recognitionEnd.value_or(0);
+        state.counters["recognition_cpu_s_per_step"] = recognitionCpu.value_or(0) / 1e3 / steps;
     }
 }
 BENCHMARK(BM_EnrichmentAfterA150StepCapture)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);

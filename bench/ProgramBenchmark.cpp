@@ -8,6 +8,7 @@
 #include "AppSettings.h"
 #include "DesktopTestSupport.h"
 #include "PreferenceStore.h"
+#include "ProgramProbes.h"
 #include "RunningProgram.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using namespace qv;
+using namespace qv::bench;
 using namespace std::chrono_literals;
 
 const QString program = QStringLiteral("quillora");
@@ -61,36 +63,6 @@ void prepareHome(const QString& home, int guides)
     }
 }
 
-// The processor time of every thread of the process so far, in milliseconds.
-double processorMilliseconds(qint64 pid)
-{
-    double total = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
-        if (stat.open(QIODevice::ReadOnly))
-            total += stat.readAll().split(' ').value(0).toDouble() / 1e6;
-    }
-    return total;
-}
-
-// Waits until the process has used less than 2 ms of processor time in 300 ms; false after a
-// minute.
-bool waitForRest(qint64 pid)
-{
-    QElapsedTimer waited;
-    waited.start();
-    double before = processorMilliseconds(pid);
-    while (waited.elapsed() < 60000) {
-        test::pause(300ms);
-        const double now = processorMilliseconds(pid);
-        if (now - before < 2)
-            return true;
-        before = now;
-    }
-    return false;
-}
-
 bool libraryWindowShown(qint64 pid)
 {
     for (const WindowInfo& window : X11WindowSystem::shared().windows()) {
@@ -117,11 +89,6 @@ struct Run {
     double startCpuMs = 0;
     double keystrokeCpuMs = 0;
 };
-
-double megabytes(std::optional<qint64> bytes)
-{
-    return bytes ? double(*bytes) / (1024 * 1024) : -1;
-}
 
 std::optional<Run> runOnce(const QString& home, bool hasGuides)
 {
@@ -205,11 +172,8 @@ void report(const char* name, const std::vector<Run>& runs)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const QString unavailable = test::desktopUnavailableReason(true);
-    if (!unavailable.isEmpty()) {
-        std::fprintf(stderr, "%s\n", unavailable.toUtf8().constData());
+    if (!desktopAvailable())
         return 2;
-    }
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     for (const int guides : {0, 1000}) {
         QTemporaryDir folder;

@@ -3,11 +3,17 @@
 // A guide as captures make them: click steps with a described control, evidence frames, planning
 // metadata and one mark each, for benchmarks at the sizes users reach.
 #include "CaptureSession.h"
+#include "SessionStore.h"
 #include "UuidText.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+
+#include <unistd.h>
 
 namespace qv::bench {
 
@@ -73,6 +79,51 @@ inline QByteArray screenshotPNG(int variant = 0)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+// A 1920 x 1080 movie of that many seconds at 30 frames a second with the recorder's keyframe
+// spacing, made once with the ffmpeg command and kept in the temporary folder.
+inline QString cachedMovie(int seconds)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("quillora-bench-movie-%1s.mp4").arg(seconds));
+    if (QFile::exists(path))
+        return path;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("testsrc2=size=1920x1080:rate=30"), QStringLiteral("-t"),
+                  QString::number(seconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                  QStringLiteral("-preset"), QStringLiteral("superfast"), QStringLiteral("-g"), QStringLiteral("60"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4"),
+                  QStringLiteral("-y"), path + ".part"});
+    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0 || !QFile::rename(path + ".part", path))
+        qFatal("ffmpeg could not make the movie");
+    return path;
+}
+
+// A finished recorded capture in the store: `steps` click steps spread over a movie of
+// `movieSeconds`, each with its screenshot, and that movie, without evidence frames yet.
+inline CaptureSession storeRecordedSession(const SessionStore& store, int steps, int movieSeconds)
+{
+    CaptureSession session = typicalSession(steps);
+    session.recordingFile = QStringLiteral("recording.mp4");
+    session.recordingDuration = movieSeconds;
+    for (int i = 0; i < steps; ++i) {
+        session.steps[std::size_t(i)].recordingTime = (i + 0.5) * movieSeconds / steps;
+        session.steps[std::size_t(i)].visualEvidence.reset();
+    }
+    store.create(session);
+    for (int i = 0; i < steps; ++i) {
+        const QByteArray png = screenshotPNG(i);
+        QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps[std::size_t(i)].screenshotFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
+            qFatal("cannot write the screenshots");
+    }
+    const QString movie = cachedMovie(movieSeconds);
+    const QString placed = store.recordingURL(session.id, *session.recordingFile);
+    if (::link(movie.toLocal8Bit().constData(), placed.toLocal8Bit().constData()) != 0 && !QFile::copy(movie, placed))
+        qFatal("cannot place the movie");
+    return session;
 }
 
 } // namespace qv::bench

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the program benchmarks read of the running program from outside: its processor time and
+// when it has come to rest, and whether the desktop they run on is there.
+#include "DesktopTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+#include <optional>
+
+namespace qv::bench {
+
+// The processor time of every thread of the process so far, in milliseconds.
+inline double processorMilliseconds(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
+}
+
+// Waits until the process has used less than 2 ms of processor time in 300 ms; false after a
+// minute.
+inline bool waitForRest(qint64 pid)
+{
+    using namespace std::chrono_literals;
+    QElapsedTimer waited;
+    waited.start();
+    double before = processorMilliseconds(pid);
+    while (waited.elapsed() < 60000) {
+        test::pause(300ms);
+        const double now = processorMilliseconds(pid);
+        if (now - before < 2)
+            return true;
+        before = now;
+    }
+    return false;
+}
+
+// Whether the headless desktop runs; says why not when it does not.
+inline bool desktopAvailable()
+{
+    const QString unavailable = test::desktopUnavailableReason(true);
+    if (!unavailable.isEmpty())
+        std::fprintf(stderr, "%s\n", unavailable.toUtf8().constData());
+    return unavailable.isEmpty();
+}
+
+inline double megabytes(std::optional<qint64> bytes)
+{
+    return bytes ? double(*bytes) / (1024 * 1024) : -1;
+}
+
+} // namespace qv::bench
