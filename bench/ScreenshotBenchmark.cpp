@@ -179,7 +179,7 @@ void BM_ScreenshotGrabEncodeWrite(benchmark::State& state)
     state.counters["png_bytes"] = double(bytes);
     state.counters["plain_fast_png_bytes"] = plainFastPNGBytes(capturer.capture({960, 540}, std::nullopt).image);
 }
-// CPU time counts the encoder's stripes on other threads too.
+// CPU time counts every thread of the process.
 BENCHMARK(BM_ScreenshotGrabEncodeWrite)->Unit(benchmark::kMillisecond)->MinTime(3)->MeasureProcessCPUTime();
 
 // The three parts on their own.

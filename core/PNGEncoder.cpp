@@ -2,15 +2,13 @@
 
 #include <QtEndian>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
-#include <vector>
+#include <utility>
 
 namespace qv::PNGEncoder {
 
@@ -18,13 +16,9 @@ namespace {
 
 // The largest width and height accepted, as common decoders accept them.
 constexpr int maxSide = 1000000;
-// zlib's second-fastest level: on filtered screen rows clearly smaller than its fastest, at almost
-// the same speed.
-constexpr int compressionLevel = 2;
-// Pictures of at least this many rows a stripe are compressed in stripes side by side, at most this
-// many: a 1080p screenshot in a quarter of the time.
-constexpr int minStripeRows = 128;
-constexpr unsigned maxStripes = 4;
+// libdeflate's fastest level: on filtered screen rows its files are smaller than zlib's fast
+// levels give, for half of zlib's work.
+constexpr int compressionLevel = 1;
 
 // One row's pixels in PNG's byte order (RGB or RGBA).
 template<int SourceBytes, int Red, int Green, int Blue, int Alpha>
@@ -95,73 +89,8 @@ void filterRow(const uchar* row, const uchar* above, std::size_t size, uchar* ou
     }
 }
 
-// The rows [first, end) filtered and compressed into a piece of one deflate stream: the pieces of
-// the stripes, one after the other, make the whole stream. A piece but the last ends on a byte
-// boundary without ending the stream. Rows go to zlib a few at a time, so that nothing but the
-// compressed bytes grows with the picture.
-struct Stripe {
-    int first = 0;
-    int end = 0;
-    bool last = false;
-    std::vector<uchar> deflated;
-    uLong adler = adler32_z(0, nullptr, 0);
-    std::size_t filteredBytes = 0;
-    bool failed = false;
-
-    void run(const Pixels& pixels, RowUnpacker unpack, std::size_t pixelBytes) noexcept
-    {
-        z_stream stream{};
-        if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            failed = true;
-            return;
-        }
-        try {
-            compress(stream, pixels, unpack, pixelBytes);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
-        deflateEnd(&stream);
-    }
-
-private:
-    void compress(z_stream& stream, const Pixels& pixels, RowUnpacker unpack, std::size_t pixelBytes)
-    {
-        const std::size_t rowBytes = pixelBytes + 1;
-        const int batchRows = int(std::max<std::size_t>(1, (std::size_t(64) << 10) / rowBytes));
-        const std::unique_ptr<uchar[]> batch(new uchar[rowBytes * std::size_t(batchRows)]);
-        // This row and the one above it, unpacked; the row above the picture is zeros.
-        const std::unique_ptr<uchar[]> rows(new uchar[2 * pixelBytes]());
-        uchar* row = rows.get();
-        uchar* above = rows.get() + pixelBytes;
-        if (first > 0)
-            unpack(pixels.data + qsizetype(first - 1) * pixels.bytesPerLine, pixels.width, above);
-        uchar out[1 << 16];
-        for (int y = first; y < end;) {
-            const int count = std::min(batchRows, end - y);
-            for (int i = 0; i < count; ++i, ++y) {
-                unpack(pixels.data + qsizetype(y) * pixels.bytesPerLine, pixels.width, row);
-                filterRow(row, above, pixelBytes, batch.get() + std::size_t(i) * rowBytes);
-                std::swap(row, above);
-            }
-            const std::size_t bytes = rowBytes * std::size_t(count);
-            adler = adler32_z(adler, batch.get(), bytes);
-            filteredBytes += bytes;
-            stream.next_in = batch.get();
-            stream.avail_in = uInt(bytes);
-            const int flush = y < end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-            int result = Z_OK;
-            do {
-                stream.next_out = out;
-                stream.avail_out = sizeof out;
-                result = deflate(&stream, flush);
-                if (result == Z_STREAM_ERROR) {
-                    failed = true;
-                    return;
-                }
-                deflated.insert(deflated.end(), out, out + (sizeof out - stream.avail_out));
-            } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-        }
-    }
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
 // Starts a chunk: a place for its length, and its type. Returns where it starts.
@@ -181,9 +110,9 @@ bool endChunk(QByteArray& png, qsizetype start)
     if (length > 0x7FFFFFFF)
         return false;
     qToBigEndian(quint32(length), png.data() + start);
-    const auto* typeAndData = reinterpret_cast<const Bytef*>(png.constData() + start + 4);
+    const auto* typeAndData = reinterpret_cast<const uchar*>(png.constData() + start + 4);
     uchar crc[4];
-    qToBigEndian(quint32(crc32_z(crc32_z(0, nullptr, 0), typeAndData, std::size_t(length) + 4)), crc);
+    qToBigEndian(quint32(libdeflate_crc32(0, typeAndData, std::size_t(length) + 4)), crc);
     png.append(reinterpret_cast<const char*>(crc), 4);
     return true;
 }
@@ -198,37 +127,30 @@ std::optional<QByteArray> encode(const Pixels& pixels)
     const RowUnpacker unpack = rowUnpacker(pixels.layout);
     const bool alpha = hasAlpha(pixels.layout);
     const std::size_t pixelBytes = std::size_t(pixels.width) * (alpha ? 4 : 3);
-    const unsigned stripeCount = std::clamp(std::min(unsigned(pixels.height / minStripeRows),
-                                                     std::max(1u, std::thread::hardware_concurrency())),
-                                            1u, maxStripes);
+    const std::size_t rowBytes = pixelBytes + 1;
+    const std::size_t filteredBytes = rowBytes * std::size_t(pixels.height);
     try {
-        std::vector<Stripe> stripes(stripeCount);
-        for (unsigned i = 0; i < stripeCount; ++i) {
-            stripes[i].first = int(qint64(pixels.height) * i / stripeCount);
-            stripes[i].end = int(qint64(pixels.height) * (i + 1) / stripeCount);
-            stripes[i].last = i + 1 == stripeCount;
+        // The compressor takes the filtered picture in one piece.
+        const std::unique_ptr<uchar[]> filtered(new uchar[filteredBytes]);
+        // This row and the one above it, unpacked; the row above the picture is zeros.
+        const std::unique_ptr<uchar[]> rows(new uchar[2 * pixelBytes]());
+        uchar* row = rows.get();
+        uchar* above = rows.get() + pixelBytes;
+        for (int y = 0; y < pixels.height; ++y) {
+            unpack(pixels.data + qsizetype(y) * pixels.bytesPerLine, pixels.width, row);
+            filterRow(row, above, pixelBytes, filtered.get() + std::size_t(y) * rowBytes);
+            std::swap(row, above);
         }
-        std::vector<std::thread> helpers;
-        helpers.reserve(stripeCount);
-        for (unsigned i = 1; i < stripeCount; ++i) {
-            try {
-                helpers.emplace_back([&, i] { stripes[i].run(pixels, unpack, pixelBytes); });
-            } catch (const std::exception&) {
-                stripes[i].run(pixels, unpack, pixelBytes); // no thread to be had: here, then
-            }
-        }
-        stripes[0].run(pixels, unpack, pixelBytes);
-        for (std::thread& helper : helpers)
-            helper.join();
-
-        std::size_t deflatedBytes = 0;
-        uLong adler = adler32_z(0, nullptr, 0);
-        for (const Stripe& stripe : stripes) {
-            if (stripe.failed)
-                return std::nullopt;
-            deflatedBytes += stripe.deflated.size();
-            adler = adler32_combine(adler, stripe.adler, z_off_t(stripe.filteredBytes));
-        }
+        const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+            libdeflate_alloc_compressor(compressionLevel));
+        if (!compressor)
+            return std::nullopt;
+        const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
+        const std::unique_ptr<uchar[]> deflated(new uchar[bound]);
+        const std::size_t deflatedBytes =
+            libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes, deflated.get(), bound);
+        if (deflatedBytes == 0)
+            return std::nullopt;
 
         QByteArray png("\x89PNG\r\n\x1a\n", 8);
         png.reserve(qsizetype(deflatedBytes) + 64);
@@ -241,15 +163,8 @@ std::optional<QByteArray> encode(const Pixels& pixels)
         png.append(char(alpha ? 6 : 2)); // RGBA or RGB
         png.append(3, '\0');             // deflate, adaptive filters, not interlaced
         endChunk(png, header);
-        // One zlib stream: its header (deflate, 32 KB window, a fast level), the stripes' pieces and
-        // the check sum of everything they hold.
         const qsizetype data = beginChunk(png, "IDAT");
-        png.append("\x78\x5E", 2);
-        for (const Stripe& stripe : stripes)
-            png.append(reinterpret_cast<const char*>(stripe.deflated.data()), qsizetype(stripe.deflated.size()));
-        uchar checksum[4];
-        qToBigEndian(quint32(adler), checksum);
-        png.append(reinterpret_cast<const char*>(checksum), 4);
+        png.append(reinterpret_cast<const char*>(deflated.get()), qsizetype(deflatedBytes));
         if (!endChunk(png, data))
             return std::nullopt;
         endChunk(png, beginChunk(png, "IEND"));

@@ -12,7 +12,7 @@ packages=(
   # tests and benchmarks (locales: the tests build a German locale to check locale-free numbers)
   libgtest-dev libgmock-dev libbenchmark-dev locales
   # Unicode, archives, images
-  libicu-dev libzip-dev zlib1g-dev
+  libicu-dev libzip-dev zlib1g-dev libdeflate-dev
   # screen recording and reading movies back
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libx264-dev libyuv-dev ffmpeg
   # text recognition

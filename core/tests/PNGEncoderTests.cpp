@@ -62,8 +62,7 @@ TEST(PNGEncoder, ReadsEveryLayoutInItsOwnByteOrder)
 TEST(PNGEncoder, GivesBackEveryPixelOfABusyPicture)
 {
     // Rows differ from the rows above them, and the rows are padded: the filter must take each byte
-    // from the right row and channel. From a single pixel to pictures tall enough to be compressed
-    // in two, three and four stripes side by side, of uneven heights.
+    // from the right row and channel. From a single pixel to tall pictures of uneven heights.
     const QSize sizes[] = {{1, 1}, {3, 2}, {37, 300}, {2, 257}, {7, 383}, {9, 1023}};
     std::mt19937 random(3);
     for (const QSize size : sizes) {
@@ -77,7 +76,7 @@ TEST(PNGEncoder, GivesBackEveryPixelOfABusyPicture)
                 PNGEncoder::encode({.data = picture.constBits(), .width = picture.width(), .height = picture.height(),
                                     .bytesPerLine = picture.bytesPerLine(), .layout = layout});
             ASSERT_TRUE(png);
-            // Qt's reader checks the zlib stream's Adler-32 sum, which the stripes' pieces share.
+            // Qt's reader checks the zlib stream's Adler-32 sum and each chunk's CRC.
             const QImage decoded = QImage::fromData(*png, "png").convertToFormat(QImage::Format_ARGB32);
             const QImage expected =
                 layout == PixelLayout::bgra ? picture : picture.convertToFormat(QImage::Format_RGB32);
