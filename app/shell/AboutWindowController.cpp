@@ -9,7 +9,6 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVPainting.h"
-#include "QVSurface.h"
 #include "QVSymbol.h"
 
 #include <QDesktopServices>
@@ -44,8 +43,9 @@ QVLabel* centred(QVLabel* label)
 // ---- AboutWindow
 
 AboutWindow::AboutWindow(std::function<void(const QUrl&)> openURL, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : QVSurface(QVSurface::card(kCardRadius), parent)
 {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("aboutWindow"));
     setWindowTitle(QVLocalized(QStringLiteral("menu.about")));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -120,14 +120,6 @@ QString AboutWindow::version()
 QString AboutWindow::build()
 {
     return orDash(ProgramIdentity::build());
-}
-
-void AboutWindow::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QVPainting::fillRoundedRect(painter, QRectF(rect()), kCardRadius, QVColor::card.resolve(this));
-    QVPainting::strokeRoundedRectInside(painter, QRectF(rect()), kCardRadius, 1, QVColor::borderStrong.resolve(this));
 }
 
 void AboutWindow::mousePressEvent(QMouseEvent* event)

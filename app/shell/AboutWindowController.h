@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVAbstractButton.h"
+#include "QVSurface.h"
 
 #include <QAbstractButton>
 #include <QObject>
@@ -15,7 +16,7 @@ namespace qv {
 // The About window: the program's icon, name, version and build, a short introduction, links to the
 // maker's site, privacy policy and terms, and the copyright line, on a borderless card with its own
 // close button that is moved by dragging its background.
-class AboutWindow : public QWidget {
+class AboutWindow : public QVSurface {
     Q_OBJECT
 
 public:
@@ -32,7 +33,6 @@ public:
     static QString build();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
