@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qv {
 namespace {
@@ -63,6 +66,50 @@ QWidget* darkPanelSurface()
     layout->setContentsMargins(10, 8, 10, 8);
     layout->addWidget(new QVSurface({QColor::fromRgbF(1, 1, 1, 0.08f), 7, QColor::fromRgbF(1, 1, 1, 0.2f)}));
     return panel;
+}
+
+// What the design system draws for buttons and list rows, drawn by `paint` in a widget of `size`.
+class Drawing : public QWidget {
+public:
+    Drawing(QSize size, std::function<void(QPainter&, const QWidget&)> paint)
+        : m_paint(std::move(paint))
+    {
+        setFixedSize(size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_paint(painter, *this);
+    }
+
+private:
+    std::function<void(QPainter&, const QWidget&)> m_paint;
+};
+
+QWidget* disclosure(bool open)
+{
+    return new Drawing(QSize(150, 24), [open](QPainter& painter, const QWidget& widget) {
+        painter.setFont(QVFont::meta());
+        QVDisclosure::paint(painter, QRectF(widget.rect()), open, QStringLiteral("eye.slash"),
+                            QStringLiteral("2 skipped"), QVColor::textMuted.resolve(&widget),
+                            QVColor::textSecondary.resolve(&widget));
+    });
+}
+
+QWidget* pictureWell(QVPictureWell::Scaling scaling, bool withPicture)
+{
+    QImage picture(160, 60, QImage::Format_RGB32);
+    QPainter gradient(&picture);
+    QLinearGradient colours(0, 0, 160, 60);
+    colours.setColorAt(0, QColor(0x25, 0x63, 0xEB));
+    colours.setColorAt(1, QColor(0xEC, 0x30, 0x13));
+    gradient.fillRect(picture.rect(), colours);
+    gradient.end();
+    return new Drawing(QSize(96, 60), [=](QPainter& painter, const QWidget& widget) {
+        QVPictureWell::paint(painter, &widget, QRectF(widget.rect()), withPicture ? picture : QImage(), scaling, 6, 16);
+    });
 }
 
 // Every component in its states, in two columns.
@@ -163,6 +210,12 @@ std::unique_ptr<QWidget> componentsPage()
     right->addWidget(new QVSectionLabel(QStringLiteral("Notice")));
     right->addWidget(new QVNotice(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Accessibility is off"),
                                   QStringLiteral("Steps cannot name the controls you use."), QStringLiteral("Turn on"), [] {}));
+
+    right->addWidget(new QVSectionLabel(QStringLiteral("Disclosure: closed, open")));
+    right->addWidget(row({disclosure(false), disclosure(true)}));
+    right->addWidget(new QVSectionLabel(QStringLiteral("Picture wells: filled, fitted, no picture")));
+    right->addWidget(row({pictureWell(QVPictureWell::Scaling::fill, true), pictureWell(QVPictureWell::Scaling::fit, true),
+                          pictureWell(QVPictureWell::Scaling::fill, false)}));
 
     right->addWidget(new QVSectionLabel(QStringLiteral("Empty state")));
     auto* empty = new QVEmptyState({.systemImage = QStringLiteral("doc.text.magnifyingglass"),
