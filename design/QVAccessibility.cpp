@@ -107,7 +107,7 @@ QAccessibleInterface* designAccessibility(const QString&, QObject* object)
         return new QAccessibleWidget(bubble, QAccessible::ToolTip);
     if (auto* symbol = qobject_cast<QVSymbolView*>(object))
         return new SymbolViewAccessible(symbol);
-    if (auto* document = qobject_cast<QVScrollDocument*>(object))
+    if (auto* document = qobject_cast<QWidget*>(object); document && QVScrollDocument::isPresented(*document))
         return new QAccessibleWidget(document, QAccessible::Document);
     if (isPlainWidget(object))
         return new PlainWidgetAccessible(static_cast<QWidget*>(object));

@@ -1,56 +1,33 @@
 #include "PreviewPages.h"
 
-#include "QVFocusMark.h"
 #include "QVLocalized.h"
+#include "QVScrollDocument.h"
 
-#include <QAccessibleWidget>
-#include <QPainter>
+#include <QEvent>
+#include <QKeyEvent>
 
 namespace qv {
-
-namespace {
-
-QAccessibleInterface* previewPagesAccessibility(const QString&, QObject* object)
-{
-    if (auto* pages = qobject_cast<PreviewPages*>(object))
-        return new QAccessibleWidget(pages, QAccessible::Document);
-    return nullptr;
-}
-
-} // namespace
 
 PreviewPages::PreviewPages(QWidget* parent)
     : QPdfView(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(previewPagesAccessibility);
-        return true;
-    }();
-    Q_UNUSED(installed);
     setObjectName(QStringLiteral("preview.pages"));
-    setAccessibleName(QVLocalized("preview.pages"));
+    QVScrollDocument::present(*this, QVLocalized("preview.pages"));
+    setViewportMargins(QVScrollDocument::markRoom());
 }
 
-void PreviewPages::paintEvent(QPaintEvent* event)
+bool PreviewPages::event(QEvent* event)
 {
-    QPdfView::paintEvent(event);
-    if (!QVFocusMark::isShown(*this))
-        return;
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
-    QVFocusMark::paintRing(painter, *viewport(), QRectF(viewport()->rect()), 0);
+    const bool handled = QPdfView::event(event);
+    if (event->type() == QEvent::Paint)
+        QVScrollDocument::paintMark(*this);
+    return handled;
 }
 
-void PreviewPages::focusInEvent(QFocusEvent* event)
+void PreviewPages::keyPressEvent(QKeyEvent* event)
 {
-    QPdfView::focusInEvent(event);
-    viewport()->update();
-}
-
-void PreviewPages::focusOutEvent(QFocusEvent* event)
-{
-    QPdfView::focusOutEvent(event);
-    viewport()->update();
+    if (!QVScrollDocument::scrollByKey(*this, *event))
+        QPdfView::keyPressEvent(event);
 }
 
 } // namespace qv

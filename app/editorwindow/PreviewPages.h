@@ -5,16 +5,15 @@
 namespace qv {
 
 // The preview's pages: a Tab stop of their own, since the keyboard scrolls them (arrows, the page
-// keys); they show the focus mark along their edge and are a named document for screen readers.
+// keys, Home, End); a named document for screen readers with the focus mark around the pages.
 class PreviewPages final : public QPdfView {
     Q_OBJECT
 public:
     explicit PreviewPages(QWidget* parent = nullptr);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace qv

@@ -12,6 +12,7 @@
 #include "QVLocalized.h"
 #include "QVMotion.h"
 #include "QVPlainText.h"
+#include "QVScrollDocument.h"
 #include "QVTheme.h"
 
 #include <QBoxLayout>
@@ -23,10 +24,7 @@
 #include <QWindow>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVariantAnimation>
-
-#include <map>
 
 namespace qv {
 
@@ -234,21 +232,8 @@ void OnboardingView::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Keys no control used scroll the page, which is no Tab stop of its own.
-    if (event->modifiers() & ~Qt::KeypadModifier) {
+    if (!QVScrollDocument::scrollByKey(*m_pageScroll, *event))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    static const std::map<int, QAbstractSlider::SliderAction> scrolls{
-        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub}, {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
-        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},   {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
-        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},     {Qt::Key_End, QAbstractSlider::SliderToMaximum},
-    };
-    const auto scroll = scrolls.find(event->key());
-    if (scroll == scrolls.end()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    m_pageScroll->verticalScrollBar()->triggerAction(scroll->second);
 }
 
 void OnboardingView::closeEvent(QCloseEvent* event)

@@ -21,8 +21,9 @@ class QVButton;
 // The first-run wizard's window: 1280 by 800 points where the screen has room, smaller where it has
 // not (the page then scrolls, the footer stays in view), always in the dark look, with the current
 // page above a footer of Back, the page dots and Next (Start on the last page, which finishes).
-// Return presses the forward button; the page keys, Up, Down, Home and End scroll the page. Whenever the program becomes active again the permissions
-// are read afresh, so that rows follow what the user changed elsewhere.
+// Return presses the forward button; the page keys, Up, Down, Home and End scroll the page.
+// Whenever the program becomes active again the permissions are read afresh, so that rows follow
+// what the user changed elsewhere.
 class OnboardingView : public QWidget {
     Q_OBJECT
 

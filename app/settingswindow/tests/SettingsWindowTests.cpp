@@ -229,8 +229,13 @@ TEST_F(SettingsWindowTest, EverySectionIsNamedAndReachedFromTheKeyboard)
         ASSERT_NE(log, nullptr);
         ASSERT_TRUE(test::tabTo(window, log));
         EXPECT_TRUE(walk.reaches(QVLocalized(QStringLiteral("settings.ai.logs"))));
+        const QScrollBar& bar = *log->verticalScrollBar();
         test::pressKey(window, Qt::Key_PageDown);
-        EXPECT_GT(log->verticalScrollBar()->value(), 0);
+        EXPECT_GT(bar.value(), 0);
+        test::pressKey(window, Qt::Key_End);
+        EXPECT_EQ(bar.value(), bar.maximum());
+        test::pressKey(window, Qt::Key_Home);
+        EXPECT_EQ(bar.value(), 0);
     }
 }
 
