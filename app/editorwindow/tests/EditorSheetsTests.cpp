@@ -55,6 +55,8 @@ TEST(DocumentGenerationSheet, OffersEveryCaseInOrderAndHandsOverOnlyOnGenerate)
         EXPECT_EQ(sheet.detailPicker()->segment(index)->text(), details[index]);
     EXPECT_EQ(sheet.tonePicker()->currentIndex(), 1); // starts from what the owner passed
     EXPECT_EQ(sheet.detailPicker()->currentIndex(), 1);
+    const test::KeyboardWalk walk = test::walkKeyboard(sheet);
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
 
     // Escape is Cancel, Return is Generate with the choices of the moment.
     QTest::keyClick(&sheet, Qt::Key_Escape);

@@ -1,5 +1,6 @@
 #include "ExportFlowTestSupport.h"
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "PDFExporter.h"
 #include "QVButton.h"
 #include "QVLabel.h"
@@ -39,6 +40,13 @@ protected:
 
     bool phaseIs(Kind kind) const { return flow->fileExportState() && flow->fileExportState()->phase().kind == kind; }
 
+    // The progress sheet in its phase of the moment, walked as a keyboard user meets it.
+    void expectWalkable() const
+    {
+        const test::KeyboardWalk walk = test::walkKeyboard(*flow->fileExportSheet());
+        EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
+    }
+
     GatedWriter gate;
 };
 
@@ -65,6 +73,7 @@ TEST_F(FileExportFlowTest, FromTheSheetThroughTheSaveDialogToSuccess)
     ASSERT_TRUE(test::waitUntil([&] { return flow.fileExportState()->progress().total == 2; }));
     EXPECT_TRUE(flow.fileExportSheet()->progressBar()->isVisible());
     EXPECT_EQ(buttonTitles(), QStringList{QVLocalized("common.cancel")});
+    expectWalkable();
     flow.exportDocument(); // nothing while the progress sheet is up
     EXPECT_EQ(flow.exportSheet(), nullptr);
 
@@ -72,6 +81,7 @@ TEST_F(FileExportFlowTest, FromTheSheetThroughTheSaveDialogToSuccess)
     ASSERT_TRUE(test::waitUntil([&] { return phaseIs(Kind::succeeded); }));
     EXPECT_EQ(flow.fileExportState()->phase().text, QStringLiteral("guide.pdf"));
     EXPECT_EQ(buttonTitles(), (QStringList{QVLocalized("export.progress.reveal"), QVLocalized("common.done")}));
+    expectWalkable();
     QTest::keyClick(flow.fileExportSheet(), Qt::Key_Escape); // no cancel action after success
     ASSERT_NE(flow.fileExportSheet(), nullptr);
     QTest::mouseClick(flow.fileExportSheet()->buttons().at(0), Qt::LeftButton);
@@ -105,6 +115,7 @@ TEST_F(FileExportFlowTest, RetryWritesTheSameSnapshotAgain)
     ASSERT_TRUE(test::waitUntil([&] { return phaseIs(Kind::failed); }));
     EXPECT_EQ(flow.fileExportState()->phase().text, ExportError::unsafeDestination(*savePanelAnswer).errorDescription());
     EXPECT_EQ(buttonTitles(), (QStringList{QVLocalized("common.cancel"), QVLocalized("export.progress.retry")}));
+    expectWalkable();
 
     editor().deleteStep(editor().session().steps.front().id); // edited in between
     QTest::keyClick(flow.fileExportSheet(), Qt::Key_Return); // Retry

@@ -1,3 +1,4 @@
+#include "KeyboardWalk.h"
 #include "LibraryTestSupport.h"
 #include "QVElidingLabel.h"
 #include "../../../design/tests/DesignTestSupport.h"
@@ -183,6 +184,8 @@ TEST(SessionItemView, TheDialogsHandOverTheirTextsAsTyped)
     auto* rename = qobject_cast<SessionTextPrompt*>(card->openDialog());
     ASSERT_TRUE(rename);
     EXPECT_EQ(rename->field()->text(), "Guide");
+    const test::KeyboardWalk walk = test::walkKeyboard(*rename);
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
     QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(recorder.calls, QStringList{"rename:Guide"});
 
