@@ -48,9 +48,9 @@ private:
     QVSidebarRow* row() const { return static_cast<QVSidebarRow*>(widget()); }
 };
 
-// A widget of ours made of a plain QWidget: a window while it is one (a panel, the wizard), which Qt
-// would present as a filler. Asked each time, since a widget made without a parent is a window
-// until it is placed.
+// A widget of ours made of a plain QWidget: a window while it is one (a panel, the wizard), a popup
+// menu while it is a popup, which Qt would present as a filler. Asked each time, since a widget
+// made without a parent is a window until it is placed.
 class PlainWidgetAccessible : public QAccessibleWidget {
 public:
     explicit PlainWidgetAccessible(QWidget* widget)
@@ -60,9 +60,17 @@ public:
 
     QAccessible::Role role() const override
     {
-        const Qt::WindowType type = widget()->windowType();
-        return widget()->isWindow() && (type == Qt::Window || type == Qt::Tool) ? QAccessible::Window
-                                                                                 : QAccessibleWidget::role();
+        if (!widget()->isWindow())
+            return QAccessibleWidget::role();
+        switch (widget()->windowType()) {
+        case Qt::Window:
+        case Qt::Tool:
+            return QAccessible::Window;
+        case Qt::Popup:
+            return QAccessible::PopupMenu;
+        default:
+            return QAccessibleWidget::role();
+        }
     }
 };
 

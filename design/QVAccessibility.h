@@ -4,7 +4,7 @@
 // through QVAccessibleButton; a sidebar row is a button that can be selected, a spinner an
 // animation, a segmented control a group (of radio buttons), a tool-tip bubble a tool tip, a lone
 // symbol a graphic when it is named, a scrolled document (QVScrollDocument) a document, a window
-// made of a plain widget a window. It is installed when the application starts (a window's title
+// made of a plain widget a window (a popup one a popup menu). It is installed when the application starts (a window's title
 // can be asked for before any of the widgets exists) and again, harmlessly, by the widgets.
 namespace qv::QVAccessibility {
 

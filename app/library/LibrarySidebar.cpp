@@ -7,7 +7,6 @@
 #include "QVLocalized.h"
 #include "QVStatusDot.h"
 
-#include <QFrame>
 #include <QLayout>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -22,21 +21,23 @@ namespace {
 
 // The popover of the application menu: closes on a click outside (that click does nothing else,
 // so the settings button closes an open menu rather than opening it again) and reports its closing.
-class AppMenuPopup : public QFrame {
+// A popup menu for screen readers, named as its button.
+class AppMenuPopup : public QWidget {
+    Q_OBJECT
 public:
-    AppMenuPopup(QWidget* parent, std::function<void()> closed)
-        : QFrame(parent, Qt::Popup)
+    AppMenuPopup(QWidget* parent, const QString& name, std::function<void()> closed)
+        : QWidget(parent, Qt::Popup)
         , m_closed(std::move(closed))
     {
         setAttribute(Qt::WA_NoMouseReplay);
-        setFrameShape(QFrame::NoFrame);
         setObjectName(QStringLiteral("library.appMenuPopup"));
+        setAccessibleName(name);
     }
 
 protected:
     void hideEvent(QHideEvent* event) override
     {
-        QFrame::hideEvent(event);
+        QWidget::hideEvent(event);
         if (m_closed)
             m_closed();
     }
@@ -296,7 +297,8 @@ void LibrarySidebar::refreshAppMenu()
     if (showing && !m_popup) {
         using Command = LibraryPresenter::AppMenuCommand;
         auto perform = [this](Command command) { return [this, command] { m_presenter.perform(command); }; };
-        auto* popup = new AppMenuPopup(this, [this] { m_presenter.setShowingAppMenu(false); });
+        auto* popup = new AppMenuPopup(this, m_appMenuButton->accessibleName(),
+                                       [this] { m_presenter.setShowingAppMenu(false); });
         auto* layout = new QVBoxLayout(popup);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new AppMenuPanel(LibraryPresenter::versionString(),
@@ -312,6 +314,12 @@ void LibrarySidebar::refreshAppMenu()
         popup->move(anchor.x(), anchor.y() - popup->height() - 4);
         m_popup = popup;
         popup->show();
+        // The first command takes the focus, as a menu's first item does; it shows the focus mark
+        // where the menu was opened from the keyboard.
+        if (auto* first = popup->findChild<QVSidebarRow*>(QStringLiteral("library.appMenu.command"))) {
+            popup->setAttribute(Qt::WA_KeyboardFocusChange, window()->testAttribute(Qt::WA_KeyboardFocusChange));
+            first->setFocus(Qt::PopupFocusReason);
+        }
     } else if (!showing && m_popup) {
         QWidget* popup = m_popup;
         m_popup = nullptr;
@@ -321,3 +329,5 @@ void LibrarySidebar::refreshAppMenu()
 }
 
 } // namespace qv
+
+#include "LibrarySidebar.moc"

@@ -37,6 +37,7 @@ QString roleName(QAccessible::Role role)
         {QAccessible::NoRole, "no role"},         {QAccessible::Client, "filler"},
         {QAccessible::Pane, "panel"},             {QAccessible::Grouping, "panel (group)"},
         {QAccessible::Window, "window"},          {QAccessible::Dialog, "dialog"},
+        {QAccessible::PopupMenu, "popup menu"},   {QAccessible::Border, "border"},
         {QAccessible::StaticText, "label"},       {QAccessible::Graphic, "image"},
         {QAccessible::Button, "push button"},     {QAccessible::CheckBox, "check box"},
         {QAccessible::RadioButton, "radio button"}, {QAccessible::ComboBox, "combo box"},
@@ -285,8 +286,11 @@ QStringList accessibilityProblems(QWidget& window)
         problems.append(QStringLiteral("the window has no accessible interface"));
         return problems;
     }
-    if (top->role() != QAccessible::Window && top->role() != QAccessible::Dialog)
-        problems.append(QStringLiteral("the window is a %1, not a window or dialog").arg(roleName(top->role())));
+    const bool popup = window.windowType() == Qt::Popup;
+    if (popup ? top->role() != QAccessible::PopupMenu
+              : top->role() != QAccessible::Window && top->role() != QAccessible::Dialog)
+        problems.append(QStringLiteral("the window is a %1, not a %2")
+                            .arg(roleName(top->role()), popup ? QStringLiteral("popup menu") : QStringLiteral("window or dialog")));
     if (top->text(QAccessible::Name).trimmed().isEmpty())
         problems.append(QStringLiteral("the window has no name"));
 

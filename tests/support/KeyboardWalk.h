@@ -48,7 +48,7 @@ struct KeyboardWalk {
 //   shows the pointing hand) must have a role that says what it is (not a filler or a panel) and
 //   a name a person understands (not empty, not a symbol or key name such as
 //   "checkmark.circle.fill"), and must be reached by Tab or by the arrows, unless it is disabled;
-//   the window itself must be a window or a dialog with a name.
+//   the window itself must be a window or a dialog (a popup: a popup menu) with a name.
 KeyboardWalk walkKeyboard(QWidget& window, const KeyboardWalkOptions& options = {});
 
 // Only the last part: roles and names of `window`'s accessible tree, and the window's own role.

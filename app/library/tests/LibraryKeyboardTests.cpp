@@ -4,6 +4,8 @@
 #include "LibraryWindowTestSupport.h"
 
 #include "KeyboardWalk.h"
+#include "QVFocusMark.h"
+#include "QVSidebarRow.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -75,6 +77,36 @@ TEST_F(LibraryKeyboardTest, EveryControlIsNamedAndReachedInBothPresentations)
         for (const char* name : {"Search guides, tags, steps", "New Capture", "Grid", "List", "Guides"})
             EXPECT_TRUE(walk.reaches(QString::fromUtf8(name))) << name << "\n" << walk.report().toStdString();
     }
+}
+
+TEST_F(LibraryKeyboardTest, TheAppMenuRunsACommandWithKeysOnly)
+{
+    QWidget& window = shownWindow();
+    pressKey(window, Qt::Key_Tab);
+    ASSERT_TRUE(tabTo(window, sidebar().appMenuButton()));
+    pressKey(window, Qt::Key_Space);
+    QWidget* popup = sidebar().appMenuPopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    EXPECT_TRUE(test::accessibilityProblems(*popup).isEmpty()) << test::accessibilityProblems(*popup).join('\n').toStdString();
+    // The first command has the focus; Tab and Shift+Tab move among the commands.
+    const QList<QVSidebarRow*> rows = popup->findChildren<QVSidebarRow*>(QStringLiteral("library.appMenu.command"));
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(QApplication::focusWidget(), rows[0]);
+    EXPECT_TRUE(QVFocusMark::isShown(*rows[0]));
+    pressKey(*popup, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), rows[1]);
+    pressKey(*popup, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), rows[0]);
+    pressKey(*popup, Qt::Key_Return);
+    EXPECT_EQ(commands, QStringList{"settings"});
+    EXPECT_FALSE(sidebar().appMenuPopup());
+
+    // Escape closes the menu and gives the focus back to its button.
+    pressKey(window, Qt::Key_Space);
+    ASSERT_TRUE(sidebar().appMenuPopup());
+    pressKey(*sidebar().appMenuPopup(), Qt::Key_Escape);
+    EXPECT_FALSE(sidebar().appMenuPopup());
+    EXPECT_EQ(QApplication::focusWidget(), sidebar().appMenuButton());
 }
 
 TEST_F(LibraryKeyboardTest, AGuideIsOpenedRenamedAndDeletedWithKeysOnly)
