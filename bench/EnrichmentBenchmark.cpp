@@ -12,11 +12,11 @@
 #include "GuiBenchmarkMain.h"
 #include "IntelligenceDiagnostics.h"
 #include "PermissionsService.h"
+#include "ProcessStatus.h"
 #include "ProcessMemory.h"
 #include "TypicalSession.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -28,8 +28,11 @@
 namespace qv {
 namespace {
 
+using bench::statusMegabytes;
+
 constexpr int steps = 150;
 constexpr int movieSeconds = 300;
+const QString self = QStringLiteral("self");
 
 // As the program does first thing in main: the heap's settings hold only for what comes after them.
 [[maybe_unused]] const bool heapConfigured = [] {
@@ -42,19 +45,6 @@ double processMilliseconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// A memory field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double statusMegabytes(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(field + ':')))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
 }
 
 // What the heap holds in use, in megabytes: in its arenas and in blocks mapped on their own.
@@ -74,7 +64,7 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
     CaptureCoordinator coordinator(store, permissions, QStringLiteral("quillora"), {}, [] { return std::nullopt; },
                                    [] { return true; });
     for (auto _ : state) {
-        const double residentBefore = statusMegabytes("VmRSS");
+        const double residentBefore = statusMegabytes(self, "VmRSS");
         const double cpuBefore = processMilliseconds();
         // The GUI thread's lateness: a timer due every 20 ms, and how late each firing came.
         QElapsedTimer sinceTick;
@@ -112,7 +102,7 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
         QObject::disconnect(logged);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         const double cpu = processMilliseconds() - cpuBefore;
-        const double peak = statusMegabytes("VmHWM");
+        const double peak = statusMegabytes(self, "VmHWM");
         // What stays held a few seconds later, as the editor goes on.
         bench::runEventLoopFor(3000);
         std::sort(lateness.begin(), lateness.end());
@@ -120,8 +110,8 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
         state.counters["cpu_s_per_step"] = cpu / 1e3 / steps;
         state.counters["rss_before_MB"] = residentBefore;
         state.counters["rss_peak_MB"] = peak;
-        state.counters["rss_after_MB"] = statusMegabytes("VmRSS");
-        state.counters["rss_anon_after_MB"] = statusMegabytes("RssAnon");
+        state.counters["rss_after_MB"] = statusMegabytes(self, "VmRSS");
+        state.counters["rss_anon_after_MB"] = statusMegabytes(self, "RssAnon");
         state.counters["heap_in_use_after_MB"] = heapInUseMegabytes();
         state.counters["gui_late_p99_ms"] = lateness.empty() ? 0 : lateness[lateness.size() * 99 / 100];
         state.counters["gui_late_max_ms"] = lateness.empty() ? 0 : lateness.back();

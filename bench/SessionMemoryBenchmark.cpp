@@ -1,12 +1,13 @@
 // The real program's memory over a short working session, as a user works on the headless desktop
 // with a fresh home: the library, one guide of 12 steps opened and stepped through, exported as PDF,
 // its screen recording played, then its windows closed; the same again, to show whether closing
-// gives the memory back or each round adds to it. At each point: resident memory and the bytes the
-// heap holds in use (a probe preloaded into the program), once the program has come to rest. Run it
-// inside the desktop:
+// gives the memory back or each round adds to it. At each point: resident memory (and how much of
+// it no file backs) and the bytes the heap holds in use (a probe preloaded into the program), once
+// the program has come to rest. Run it inside the desktop:
 //   scripts/headless-desktop.sh build/release/bin/SessionMemoryBenchmark [rounds]
 #include "AppSettings.h"
 #include "PreferenceStore.h"
+#include "ProcessStatus.h"
 #include "ProgramDriver.h"
 #include "ProgramProbes.h"
 #include "RunningProgram.h"
@@ -14,7 +15,6 @@
 #include "TypicalSession.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -48,12 +48,6 @@ void prepareHome(const QString& home)
                                 movieSeconds);
 }
 
-struct Point {
-    QString what;
-    double residentMB = 0;
-    double liveHeapMB = 0;
-};
-
 class Session {
 public:
     Session(const QString& home, test::RunningProgram& running)
@@ -68,9 +62,11 @@ public:
     {
         waitForRest(m_running.processID());
         test::pause(600ms);
-        m_points.push_back({what, megabytes(m_running.residentBytes()), megabytes(m_running.liveHeapBytes())});
-        std::printf("%-40s resident %6.1f MB  live heap %6.1f MB\n", qPrintable(what),
-                     m_points.back().residentMB, m_points.back().liveHeapMB);
+        // Anonymous: the resident memory that no file backs.
+        std::printf("%-40s resident %6.1f MB (anonymous %6.1f MB)  live heap %6.1f MB\n", qPrintable(what),
+                    megabytes(m_running.residentBytes()),
+                    statusMegabytes(QString::number(m_running.processID()), "RssAnon"),
+                    megabytes(m_running.liveHeapBytes()));
     }
 
     // Opens the guide from its card and shows each of its steps in turn.
@@ -156,7 +152,6 @@ private:
     test::RunningProgram& m_running;
     test::SyntheticInput m_input;
     test::ProgramDriver m_driver;
-    std::vector<Point> m_points;
 };
 
 } // namespace
