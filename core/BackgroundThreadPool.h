@@ -15,7 +15,7 @@ namespace qv {
 // back after a capture). Its threads run at a lower scheduling priority than the window thread, so
 // that the author's editing keeps its pace while they work. The program does not wait for such work
 // when it ends: stop() drops work not begun and tells work under way to end early, which work that
-// lasts long checks with stopRequested(). Every pool is stopped so as the application object goes
+// lasts long checks with stopRequested(). Every pool is stopped as the application object goes
 // (before the static data of the libraries its work uses is destroyed) and when it is destroyed.
 class BackgroundThreadPool {
 public:
