@@ -2,10 +2,12 @@
 
 #include "AtomicFile.h"
 #include "FileSystem.h"
+#include "ForEachInParallel.h"
 #include "UuidText.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace qv {
 
@@ -81,9 +83,14 @@ QString SessionMigrator::backupURL(const QUuid& sessionID, std::int64_t schemaVe
 
 SessionMigrationReport SessionMigrator::migrateAll() const
 {
+    // Each session alone: a large library is looked through on every core.
+    const std::vector<QUuid> ids = m_store.sessionIDs();
+    std::vector<std::optional<SessionMigrationOutcome>> outcomes(ids.size());
+    forEachInParallel(ids.size(), [&](std::size_t index) { outcomes[index] = migrate(ids[index]); });
     SessionMigrationReport report;
-    for (const QUuid& id : m_store.sessionIDs())
-        report.outcomes.push_back(migrate(id));
+    report.outcomes.reserve(ids.size());
+    for (std::optional<SessionMigrationOutcome>& outcome : outcomes)
+        report.outcomes.push_back(std::move(*outcome));
     return report;
 }
 

@@ -17,7 +17,8 @@ namespace qv {
 // first copy of the old bytes stays in the session's ".migration-backups" folder as
 // "session-v<N>.json", the new file counts only once it reads back, and any failure restores the
 // old bytes. Sessions are found by their folders' actual names, as the store finds them.
-// Synchronous; keeps nothing between calls.
+// Synchronous; keeps nothing between calls. migrateAll() upgrades several sessions at once, so the
+// encoder may be called from several threads.
 class SessionMigrator {
 public:
     using Encoder = std::function<QByteArray(const CaptureSession&)>;
@@ -25,8 +26,8 @@ public:
     // `encode` writes the upgraded manifest; the program always uses the store's shared encoder.
     explicit SessionMigrator(SessionStore store, Encoder encode = &SessionStore::encode);
 
-    // One outcome per UUID-named folder of the library, in listing order. Never throws; a library
-    // that cannot be listed gives an empty report.
+    // One outcome per UUID-named folder of the library, in listing order; the sessions are looked
+    // through on every core. Never throws; a library that cannot be listed gives an empty report.
     SessionMigrationReport migrateAll() const;
 
     // Puts the newest backup older than the manifest's declared version in place, after copying

@@ -3,6 +3,7 @@
 #include "AppStoragePaths.h"
 #include "AtomicFile.h"
 #include "FileSystem.h"
+#include "ForEachInParallel.h"
 #include "QVLocalized.h"
 #include "UuidText.h"
 
@@ -11,10 +12,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <atomic>
 #include <cerrno>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace qv {
@@ -24,26 +23,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcStore, "quillora.core.store")
 
 const QString kManifestName = QStringLiteral("session.json");
-
-// Runs `work` for every index below `count`: reading and decoding manifests is nearly all the work
-// of listing the library, and each stands alone, so every core takes the next index until none is
-// left.
-void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work)
-{
-    std::atomic<std::size_t> next = 0;
-    const auto workRemaining = [&] {
-        for (std::size_t index = next++; index < count; index = next++)
-            work(index);
-    };
-    constexpr std::size_t indicesPerThread = 16; // fewer are done sooner than a thread starts
-    const std::size_t helpers =
-        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()) - 1, count / indicesPerThread);
-    std::vector<std::jthread> threads;
-    threads.reserve(helpers);
-    for (std::size_t started = 0; started < helpers; ++started)
-        threads.emplace_back(workRemaining);
-    workRemaining();
-}
 
 template <class Session>
 void sortNewestFirst(std::vector<Session>& sessions)

@@ -90,10 +90,11 @@ private:
 
 } // namespace
 
-LibraryModel::LibraryModel(SessionStore store, FileRevealer reveal, QObject* parent)
+LibraryModel::LibraryModel(SessionStore store, FileRevealer reveal, Preparation prepare, QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
     , m_reveal(std::move(reveal))
+    , m_prepare(std::move(prepare))
     , m_pictureDecoders(new QThreadPool(this))
     , m_thumbnails(thumbnailCacheKilobytes)
 {
@@ -131,7 +132,10 @@ void LibraryModel::reloadInBackground()
     m_backgroundReloadRunning = true;
     m_reloadAgain = false;
     QThreadPool::globalInstance()->start(
-        [guard = QPointer<LibraryModel>(this), store = m_store, previous = m_listing, generation = m_generation] {
+        [guard = QPointer<LibraryModel>(this), store = m_store, previous = m_listing, generation = m_generation,
+         prepare = std::exchange(m_prepare, {})] {
+            if (prepare)
+                prepare();
             SessionListing listing = store.listSummaries(previous);
             QCoreApplication* application = QCoreApplication::instance();
             if (!application)

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,8 +47,15 @@ public:
     // the card and high enough for a 16:10 screenshot.
     static constexpr QSizeF thumbnailBox{300, 188};
 
-    // Starts reading the library in the background. `reveal` shows a path in the file manager.
-    explicit LibraryModel(SessionStore store, FileRevealer reveal = FileViewer::reveal, QObject* parent = nullptr);
+    // Work on the stored guides that must end before the library is first read (the start's
+    // clean-up and upgrade of old manifests): it runs on the thread pool, in front of that reading,
+    // so that a large library never holds up the windows.
+    using Preparation = std::function<void()>;
+
+    // Starts reading the library in the background, after `prepare`. `reveal` shows a path in the
+    // file manager.
+    explicit LibraryModel(SessionStore store, FileRevealer reveal = FileViewer::reveal, Preparation prepare = {},
+                          QObject* parent = nullptr);
     ~LibraryModel() override;
 
     const std::vector<SessionSummary>& sessions() const { return m_sessions; }
@@ -131,6 +139,7 @@ private:
     // Counts the changes of the list, so that a background reload can tell whether it is still news.
     quint64 m_generation = 0;
     bool m_backgroundReloadRunning = false;
+    Preparation m_prepare; // until the first reading takes it
     // A reading was asked for while one ran in the background: it follows that one.
     bool m_reloadAgain = false;
     QThreadPool* m_pictureDecoders;

@@ -34,6 +34,46 @@ void logActivity(IntelligenceLogLevel level, const QString& operation, const QSt
     IntelligenceDiagnostics::shared().record(level, operation, message);
 }
 
+void logMigration(const SessionMigrationReport& report)
+{
+    int changed = 0;
+    int future = 0;
+    int failed = 0;
+    bool troubled = false;
+    for (const SessionMigrationOutcome& outcome : report.outcomes) {
+        if (outcome.status == SessionMigrationStatus::unchanged)
+            continue;
+        ++changed;
+        future += outcome.status == SessionMigrationStatus::futureVersion;
+        failed += outcome.status == SessionMigrationStatus::failed;
+        troubled |= outcome.status == SessionMigrationStatus::rolledBack
+            || outcome.status == SessionMigrationStatus::failed;
+    }
+    if (changed == 0)
+        return;
+    logActivity(troubled ? IntelligenceLogLevel::warning : IntelligenceLogLevel::success, QStringLiteral("migration"),
+                QStringLiteral("Migrated %1, restored %2, future %3, failed %4")
+                    .arg(report.migratedCount())
+                    .arg(report.rollbackCount())
+                    .arg(future)
+                    .arg(failed));
+}
+
+// What the start does to the stored guides before the library first reads them, on the thread
+// pool: every manifest is looked at, which a large library would make the windows wait for. Work
+// files of runs that were killed are cleared first, so that nothing reads them as sessions; the
+// outcome of the upgrade is logged on the window thread.
+LibraryModel::Preparation storedProjectsPreparation(const SessionStore& store)
+{
+    return [store] {
+        store.removeLeftovers();
+        SessionMigrationReport report = SessionMigrator(store).migrateAll();
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application, [report = std::move(report)] { logMigration(report); }, Qt::QueuedConnection);
+    };
+}
+
 } // namespace
 
 AppSettings& AppDelegate::sharedSettings()
@@ -71,7 +111,7 @@ PermissionsService& AppDelegate::permissions()
 LibraryModel& AppDelegate::library()
 {
     if (!m_library)
-        m_library = std::make_unique<LibraryModel>(store());
+        m_library = std::make_unique<LibraryModel>(store(), FileViewer::reveal, storedProjectsPreparation(store()));
     return *m_library;
 }
 
@@ -335,7 +375,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // The windows take the desktop's light or dark look, and follow it when it changes.
     QVTheme::shared().install();
     beginLaunchDiagnostics();
-    migrateStoredProjects();
+    // Cleans and upgrades the stored guides, then reads the library, all in the background.
+    library();
     if (m_crashDiagnosticsCollector)
         m_crashDiagnosticsCollector->start();
     if (m_parts.setUpMainMenu)
@@ -409,34 +450,6 @@ void AppDelegate::beginLaunchDiagnostics()
         logActivity(IntelligenceLogLevel::error, QStringLiteral("recovery"),
                     QStringLiteral("Could not initialize launch diagnostics: ") + QString::fromUtf8(error.what()));
     }
-}
-
-void AppDelegate::migrateStoredProjects()
-{
-    // Work files of runs that were killed are cleared first, so that nothing reads them as sessions.
-    store().removeLeftovers();
-    const SessionMigrationReport report = SessionMigrator(store()).migrateAll();
-    int changed = 0;
-    int future = 0;
-    int failed = 0;
-    bool troubled = false;
-    for (const SessionMigrationOutcome& outcome : report.outcomes) {
-        if (outcome.status == SessionMigrationStatus::unchanged)
-            continue;
-        ++changed;
-        future += outcome.status == SessionMigrationStatus::futureVersion;
-        failed += outcome.status == SessionMigrationStatus::failed;
-        troubled |= outcome.status == SessionMigrationStatus::rolledBack
-            || outcome.status == SessionMigrationStatus::failed;
-    }
-    if (changed == 0)
-        return;
-    logActivity(troubled ? IntelligenceLogLevel::warning : IntelligenceLogLevel::success, QStringLiteral("migration"),
-                QStringLiteral("Migrated %1, restored %2, future %3, failed %4")
-                    .arg(report.migratedCount())
-                    .arg(report.rollbackCount())
-                    .arg(future)
-                    .arg(failed));
 }
 
 void AppDelegate::setStatusItemVisible(bool visible)

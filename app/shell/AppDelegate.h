@@ -194,8 +194,9 @@ public:
     void checkForUpdates();
     void sendFeedback();        // a new e-mail to the maker, else the maker's contact page
 
-    // The launch, in this order: dark appearance, launch diagnostics, the library's work files left
-    // by killed runs removed and its stored sessions migrated, crash collector, main menu, status item, the first window (the library, or the
+    // The launch, in this order: dark appearance, launch diagnostics, the library (which removes the
+    // work files left by killed runs and migrates the stored sessions in the background before it
+    // first reads them), crash collector, main menu, status item, the first window (the library, or the
     // wizard until onboarding is complete), then the subscriptions: the capture state (the launch's
     // recorded phase follows it, from its present state on) and the settings.
     void applicationDidFinishLaunching();
@@ -218,7 +219,6 @@ Q_SIGNALS:
 private:
     static AppSettings& sharedSettings();
     void beginLaunchDiagnostics();
-    void migrateStoredProjects();
     void setStatusItemVisible(bool visible);
     void loadCloudKeyIfUsed();
     // Records the launch's phase and the session under capture for a state of the capture engine.

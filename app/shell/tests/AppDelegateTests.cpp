@@ -136,12 +136,10 @@ protected:
     {
         AppDelegate::Parts parts;
         parts.crashDiagnosticsCollector = [this] {
-            return std::make_unique<FakeCollector>(events, [this] {
-                const QString manifest = manifestPath(kOldSession);
-                return QStringLiteral("%1, with marker %2, manifest v%3")
+            return std::make_unique<FakeCollector>(events, [] {
+                return QStringLiteral("%1, with marker %2")
                     .arg(QVTheme::shared().appearance() == QVAppearance::dark ? "dark" : "light")
-                    .arg(QFile::exists(markerPath()))
-                    .arg(QFile::exists(manifest) ? SessionMigrator::schemaVersion(test::readAll(manifest)) : 0);
+                    .arg(QFile::exists(markerPath()));
             });
         };
         parts.setUpMainMenu = [this](AppDelegate&) { events.push_back(QStringLiteral("main menu")); };
@@ -223,12 +221,17 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndLogsTheLastCrashAndTheMigrat
     delegate.applicationDidFinishLaunching();
 
     // The look is the desktop's, which states no preference here: light, as on GNOME and KDE.
-    EXPECT_EQ(events, (Events{"collector started light, with marker 1, manifest v2", "main menu", "status item shown", "library"}));
+    EXPECT_EQ(events, (Events{"collector started light, with marker 1", "main menu", "status item shown", "library"}));
     EXPECT_FALSE(QVTheme::shared().forcedAppearance());
-    EXPECT_EQ(newLogLines(), (Events{"warning recovery: Previous launch ended unexpectedly during capturing",
-                                     "success migration: Migrated 1, restored 0, future 0, failed 0"}));
     ASSERT_EQ(previous.reports().size(), 1u);
     EXPECT_EQ(markerPhase(), "idle") << "the idle capture engine ends the launching phase";
+    // The stored guides are cleaned and upgraded in the background, before the library lists them.
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.library().isLoaded(); }));
+    EXPECT_EQ(newLogLines(), (Events{"warning recovery: Previous launch ended unexpectedly during capturing",
+                                     "success migration: Migrated 1, restored 0, future 0, failed 0"}));
+    EXPECT_EQ(SessionMigrator::schemaVersion(test::readAll(manifestPath(kOldSession))), 2);
+    ASSERT_EQ(delegate.library().sessions().size(), 1u);
+    EXPECT_EQ(delegate.library().sessions().front().id, kOldSession);
     EXPECT_FALSE(QFileInfo::exists(abandonedImport));
 
     // Afterwards the status item follows the setting.
@@ -242,8 +245,9 @@ TEST_F(AppDelegateTest, AFirstLaunchOpensTheWizardAndItsEndOpensTheLibrary)
     settings.setShowsMenuBarItem(false);
     AppDelegate delegate(fakeParts(), settings);
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(events, (Events{"collector started light, with marker 1, manifest v0", "main menu", "status item hidden",
+    EXPECT_EQ(events, (Events{"collector started light, with marker 1", "main menu", "status item hidden",
                               "wizard at welcome"}));
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.library().isLoaded(); }));
     EXPECT_EQ(newLogLines(), Events{}) << "a clean previous end and nothing to migrate log nothing";
 
     events.clear();
@@ -259,6 +263,7 @@ TEST_F(AppDelegateTest, AMigrationThatFailsIsLoggedAsAWarning)
     writeManifest(QUuid::createUuid(), "not a manifest");
     AppDelegate delegate(fakeParts(), settings);
     delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.library().isLoaded(); }));
     EXPECT_EQ(newLogLines(), Events{"warning migration: Migrated 1, restored 0, future 0, failed 1"});
 }
 
