@@ -1,6 +1,7 @@
 #include "SessionSummary.h"
 
 #include "CaptureSession.h"
+#include "UnicodeText.h"
 
 namespace qv {
 
@@ -16,17 +17,22 @@ SessionSummary SessionSummary::of(const CaptureSession& session)
                            .isPinned = session.isPinned,
                            .isFinished = session.isFinished,
                            .captureCount = session.captureCount()};
-    qsizetype length = 0;
+    qsizetype length = session.name.size();
+    for (const QString& tag : session.tags)
+        length += tag.size() + 1;
     for (const CaptureStep& step : session.steps)
         length += step.title.size() + 1;
-    summary.stepTitles.reserve(length);
+    QString searched;
+    searched.reserve(length);
+    searched += session.name;
+    for (const QString& tag : session.tags)
+        searched += u'\n' + tag;
     for (const CaptureStep& step : session.steps) {
         if (!summary.firstScreenshotFile && step.screenshotFile)
             summary.firstScreenshotFile = step.screenshotFile;
-        if (!summary.stepTitles.isEmpty())
-            summary.stepTitles += u'\n';
-        summary.stepTitles += step.title;
+        searched += u'\n' + step.title;
     }
+    summary.searchText = UnicodeText::caseFolded(searched);
     return summary;
 }
 

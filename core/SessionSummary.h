@@ -30,9 +30,9 @@ struct SessionSummary {
     int captureCount = 0;
     // The screenshot of the first step that has one: the guide's picture in lists.
     std::optional<QString> firstScreenshotFile{};
-    // Every step's title, one a line, in step order: what a search looks through besides the name
-    // and the tags.
-    QString stepTitles{};
+    // What a search looks through: the name, the tags and every step's title in step order, one a
+    // line, case-folded as a search compares them (once here, not at every keystroke).
+    QString searchText{};
 
     static SessionSummary of(const CaptureSession& session);
 

@@ -136,6 +136,11 @@ void SessionCard::itemChanged()
     m_border->update();
 }
 
+void SessionCard::pictureChanged()
+{
+    m_content->update(0, 0, m_content->width(), thumbnailHeight);
+}
+
 void SessionCard::hoverChanged()
 {
     m_pin->setVisible(m_item.session.isPinned || isHovering());

@@ -33,6 +33,7 @@ public:
 
 protected:
     void itemChanged() override;
+    void pictureChanged() override;
     void hoverChanged() override;
     void resizeEvent(QResizeEvent* event) override;
 

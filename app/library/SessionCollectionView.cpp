@@ -117,6 +117,9 @@ QRect SessionCollectionView::itemRect(std::size_t index) const
 
 void SessionCollectionView::setSessions(std::vector<const SessionSummary*> sessions, LibraryViewMode mode)
 {
+    // The views paint themselves when their sessions change; only the list's dividers are this
+    // view's own, and they change with the presentation or the number of rows.
+    const bool dividersChange = mode != m_mode || sessions.size() != m_sessions.size();
     if (mode != m_mode) {
         // The other presentation's views are of the other kind: none can be reused.
         for (const auto& [index, view] : m_shown)
@@ -128,13 +131,20 @@ void SessionCollectionView::setSessions(std::vector<const SessionSummary*> sessi
         m_mode = mode;
     }
     m_sessions = std::move(sessions);
-    // Views are handed their sessions afresh below, since the sessions themselves may have changed.
+    // Each view keeps its place and is handed that place's session, which may have changed; one
+    // that shows the same as before (most of them while a search narrows the list) stays as it is.
+    std::erase_if(m_shown, [this](const auto& shown) {
+        if (shown.first < m_sessions.size())
+            return false;
+        m_spare.push_back(shown.second);
+        return true;
+    });
     for (const auto& [index, view] : m_shown)
-        m_spare.push_back(view);
-    m_shown.clear();
+        view->setItem(m_makeItem(*m_sessions[index]));
     updateGeometry();
     layoutVisible();
-    update();
+    if (dividersChange)
+        update();
 }
 
 void SessionCollectionView::refreshThumbnail(const QUuid& sessionID)

@@ -110,6 +110,9 @@ SessionItemView::SessionItemView(const SessionItemActions& actions, bool isCard,
 
 void SessionItemView::setItem(SessionItem item)
 {
+    if (item == m_item && m_hasItem)
+        return;
+    m_hasItem = true;
     m_item = std::move(item);
     m_pin->setPinned(m_item.session.isPinned);
     m_pin->setEnabled(m_item.canChange);
@@ -128,7 +131,7 @@ void SessionItemView::setCurrent(bool current, bool showsFocusMark)
 void SessionItemView::setThumbnail(std::optional<QImage> thumbnail)
 {
     m_item.thumbnail = std::move(thumbnail);
-    itemChanged();
+    pictureChanged();
 }
 
 void SessionItemView::setSelected(bool selected)

@@ -30,6 +30,8 @@ struct SessionItem {
     // overwritten by their next save, so it changes nothing of it.
     bool canChange = true;
     QStringList knownTags{}; // offered in the "apply tag" submenu
+
+    bool operator==(const SessionItem&) const = default;
 };
 
 // What a card or row reports; the host decides what each does. Texts come as typed.
@@ -59,6 +61,8 @@ public:
     SessionItemView(const SessionItemActions& actions, bool isCard, QWidget* parent = nullptr);
 
     const SessionItem& item() const { return m_item; }
+    // An item equal to the one shown changes nothing: a view kept across a search is not laid out
+    // and painted again.
     void setItem(SessionItem item);
     void setThumbnail(std::optional<QImage> thumbnail);
     void setSelected(bool selected);
@@ -89,8 +93,10 @@ public:
     void accessibilityOpen();
 
 protected:
-    // The item changed as a whole, or only its picture or selection.
+    // The item changed as a whole, or only its selection.
     virtual void itemChanged() = 0;
+    // Only the picture changed: it arrives while the list scrolls, so nothing else is laid out again.
+    virtual void pictureChanged() = 0;
     virtual void hoverChanged() {}
 
     void mousePressEvent(QMouseEvent* event) override;
@@ -112,6 +118,7 @@ private:
     void prompt(bool renaming, const SessionSummary& session);
 
     const SessionItemActions& m_actions;
+    bool m_hasItem = false; // a new view shows its first item even when it equals the empty one
     std::vector<QVTagBadge*> m_badges;
     QStringList m_shownTags;
     bool m_isHovering = false;

@@ -118,6 +118,11 @@ void SessionListRow::itemChanged()
     update();
 }
 
+void SessionListRow::pictureChanged()
+{
+    m_thumbnail->update();
+}
+
 void SessionListRow::hoverChanged()
 {
     m_pin->setRowHovered(isHovering());

@@ -31,6 +31,7 @@ public:
 
 protected:
     void itemChanged() override;
+    void pictureChanged() override;
     void hoverChanged() override;
     void paintEvent(QPaintEvent* event) override;
 

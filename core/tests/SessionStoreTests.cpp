@@ -139,7 +139,7 @@ TEST_F(SessionStoreTest, SummariesHoldWhatTheLibraryShowsAndAReadingRereadsOnlyW
     EXPECT_EQ(summary, SessionSummary::of(store.load(guide.id)));
     EXPECT_EQ(summary.captureCount, 1); // neither the note nor the skipped step
     EXPECT_EQ(summary.firstScreenshotFile, "step-0002.png");
-    EXPECT_EQ(summary.stepTitles, "Title 1\nTitle 2\nTitle 3");
+    EXPECT_TRUE(summary.searchText.endsWith("\ndocs\ntitle 1\ntitle 2\ntitle 3")) << summary.searchText.toStdString();
     EXPECT_EQ(summary.tags, QStringList{"Docs"});
 
     // A save, a removal, a new guide and a repaired manifest are seen; the damaged manifest that

@@ -163,7 +163,17 @@ TEST_F(LibraryWindowTest, TypingASearchNarrowsTheSessionsAndTheCountLine)
     addSessions(5);
     controller().show();
     EXPECT_EQ(detail().subtitleLabel()->text(), "5 guides");
-    QTest::keyClicks(controller().searchField(), "guide 3");
+    ASSERT_TRUE(test::waitUntil([&] { return detail().sessions()->visibleItems().size() == 5; }));
+    // Keys that keep the same guides in view keep their cards as they are, tag badges included.
+    const auto cards = detail().sessions()->visibleItems();
+    const auto tagged = std::find_if(cards.begin(), cards.end(), [](auto* card) { return !card->tagBadges().empty(); });
+    ASSERT_NE(tagged, cards.end());
+    const auto badges = (*tagged)->tagBadges();
+    QTest::keyClicks(controller().searchField(), "guide");
+    EXPECT_EQ(detail().subtitleLabel()->text(), "5 of 5 guides");
+    EXPECT_EQ(detail().sessions()->visibleItems(), cards);
+    EXPECT_EQ((*tagged)->tagBadges(), badges);
+    QTest::keyClicks(controller().searchField(), " 3");
     EXPECT_EQ(controller().state().searchText(), "guide 3");
     EXPECT_EQ(detail().subtitleLabel()->text(), "1 of 5 guides");
     EXPECT_EQ(detail().sessions()->count(), 1u);
