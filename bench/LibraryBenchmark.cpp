@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -194,6 +195,46 @@ void BM_WheelNotchesOverANewLibraryWindow(benchmark::State& state)
     state.counters["p90_ms"] = notches[notches.size() * 9 / 10];
 }
 BENCHMARK(BM_WheelNotchesOverANewLibraryWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Typing a search into a window just opened on the library, a key every 100 ms: the time from a
+// keystroke until the window has narrowed the guides and painted, keystroke by keystroke. The first
+// keys match every guide, so the cards in view stay as they are; the last ones narrow the list.
+void BM_SearchKeystrokesInALibraryWindow(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const SessionStore store(folder.path() + "/Sessions");
+    storeLibrary(store, 1000);
+    PreferenceStore defaults("app.quillora.bench", folder.path());
+    AppSettings settings(defaults);
+    PermissionsService permissions;
+    std::vector<double> keystrokes;
+    for (auto _ : state) {
+        LibraryModel model(store, [](const QString&) {});
+        LibraryWindowController controller(nullptr, permissions, model, settings, {}, defaults, [](const QString&) {});
+        controller.show();
+        controller.window()->resize(1280, 800);
+        if (!runEventLoopUntil([&] { return cardsInViewHavePictures(controller); }))
+            qFatal("the cards in view got no pictures");
+        QLineEdit* field = controller.searchField();
+        const QString text = QStringLiteral("note 99");
+        double spent = 0;
+        for (const QChar character : text) {
+            QElapsedTimer timer;
+            timer.start();
+            field->insert(QString(character));
+            QCoreApplication::processEvents(); // the layout and the paint the keystroke asked for
+            const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+            keystrokes.push_back(milliseconds);
+            spent += milliseconds;
+            runEventLoopFor(100);
+        }
+        state.SetIterationTime(spent / 1e3 / double(text.size()));
+    }
+    std::sort(keystrokes.begin(), keystrokes.end());
+    state.counters["median_ms"] = keystrokes[keystrokes.size() / 2];
+    state.counters["p90_ms"] = keystrokes[keystrokes.size() * 9 / 10];
+}
+BENCHMARK(BM_SearchKeystrokesInALibraryWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The window alone, on a library already read.
 void BM_ShowLibraryWindowOn1000Sessions(benchmark::State& state)

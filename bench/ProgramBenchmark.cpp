@@ -2,8 +2,8 @@
 // its library window shows, and until the first guide's card is on the accessibility bus, the memory
 // it holds then and once it is at rest, the processor time it took until then, and the processor
 // time one search keystroke costs (the whole program's, all threads, until it is at rest again).
-// With an empty library and with 1,000 guides of 50 steps, each with its first screenshot. Run it
-// inside the desktop:
+// With an empty library and with 1,000 guides of 50 steps, each with its first screenshot, and what
+// the library adds to the start (the difference of the two). Run it inside the desktop:
 //   scripts/headless-desktop.sh build/release/bin/ProgramBenchmark [runs]
 #include "AppSettings.h"
 #include "DesktopTestSupport.h"
@@ -150,14 +150,17 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+double column(const std::vector<Run>& runs, double Run::*field)
+{
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(run.*field);
+    return median(values);
+}
+
 void report(const char* name, const std::vector<Run>& runs)
 {
-    auto column = [&](double Run::*field) {
-        std::vector<double> values;
-        for (const Run& run : runs)
-            values.push_back(run.*field);
-        return median(values);
-    };
+    auto column = [&](double Run::*field) { return ::column(runs, field); };
     std::printf("%-24s window %7.0f ms  cards %7.0f ms  RSS at window %6.0f MB  at rest %6.0f MB  "
                 "CPU to rest %7.0f ms  CPU per keystroke %6.1f ms  (median of %zu)\n",
                 name, column(&Run::windowMs), column(&Run::cardsMs), column(&Run::windowMB), column(&Run::restMB),
@@ -175,6 +178,7 @@ int main(int argc, char** argv)
     if (!desktopAvailable())
         return 2;
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    std::vector<Run> empty;
     for (const int guides : {0, 1000}) {
         QTemporaryDir folder;
         const QString home = folder.filePath(QStringLiteral("home"));
@@ -185,6 +189,15 @@ int main(int argc, char** argv)
                 results.push_back(*run);
         }
         report(guides ? "1,000 guides x 50 steps" : "empty library", results);
+        if (guides == 0) {
+            empty = results;
+            continue;
+        }
+        // What the library adds to the program's own start.
+        std::printf("%-24s window %+7.0f ms  RSS at window %+6.0f MB  CPU to rest %+7.0f ms\n", "library's own part",
+                    column(results, &Run::windowMs) - column(empty, &Run::windowMs),
+                    column(results, &Run::windowMB) - column(empty, &Run::windowMB),
+                    column(results, &Run::startCpuMs) - column(empty, &Run::startCpuMs));
     }
     return 0;
 }
