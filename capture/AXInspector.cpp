@@ -168,7 +168,7 @@ std::optional<QString> AXInspector::enclosingWindowTitle(AXElement& element) con
 }
 
 ActionTarget AXInspector::describe(AXElement& element, const std::optional<QString>& fallbackLabel,
-                                   const ActionTarget& fallbackApp) const
+                                   const std::function<ActionTarget()>& fallbackApp) const
 {
     ActionTarget target;
     std::optional<RunningApplication> application;
@@ -179,8 +179,9 @@ ActionTarget AXInspector::describe(AXElement& element, const std::optional<QStri
     if (application) {
         applyApplication(target, *application);
     } else {
-        target.appName = fallbackApp.appName;
-        target.bundleID = fallbackApp.bundleID;
+        const ActionTarget fallback = fallbackApp();
+        target.appName = fallback.appName;
+        target.bundleID = fallback.bundleID;
     }
     target.role = element.string(AXAttribute::role);
     target.roleDescription = element.string(AXAttribute::roleDescription);
@@ -210,12 +211,13 @@ ActionTarget AXInspector::baseTarget() const
 
 ActionTarget AXInspector::target(QPointF point) const
 {
-    const ActionTarget base = baseTarget();
+    // The application in front is read only when the control's own is unknown: at a press every
+    // question asked delays the answer.
     const AXElementRef hit = m_service->elementAt(point);
     if (!hit)
-        return base;
+        return baseTarget();
     const Interactive interactive = bestInteractiveElement(hit);
-    return describe(*interactive.element, interactive.fallbackLabel, base);
+    return describe(*interactive.element, interactive.fallbackLabel, [this] { return baseTarget(); });
 }
 
 AXElementRef AXInspector::focusedElement() const
@@ -233,7 +235,7 @@ ActionTarget AXInspector::focusedTarget() const
     const AXElementRef focused = focusedElement();
     if (!focused)
         return base;
-    ActionTarget target = describe(*focused, std::nullopt, base);
+    ActionTarget target = describe(*focused, std::nullopt, [&base] { return base; });
     // A focused text control is named by its title, placeholder, description or label, never by
     // its value; an empty text names nothing.
     target.label.reset();

@@ -5,6 +5,7 @@
 
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,7 +56,7 @@ private:
     std::optional<QRectF> frame(AXElement& element) const;
     std::optional<QString> enclosingWindowTitle(AXElement& element) const;
     ActionTarget describe(AXElement& element, const std::optional<QString>& fallbackLabel,
-                          const ActionTarget& fallbackApp) const;
+                          const std::function<ActionTarget()>& fallbackApp) const;
     AXElementRef focusedElement() const;
 
     std::shared_ptr<AccessibilityService> m_service;

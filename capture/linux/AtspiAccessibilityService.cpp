@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace qv {
@@ -30,6 +31,9 @@ constexpr std::chrono::milliseconds secureFieldSearchTime(200);
 constexpr int descentLimit = 64;
 // Elements looked at when a child lies outside its parent's bounds.
 constexpr int outsideSearchLimit = 64;
+// How long an application found is taken without asking the desktop again: longer than the
+// pointer rests between two readings, far shorter than it takes a process's number to be reused.
+constexpr std::chrono::seconds recentApplicationLife(2);
 
 // The children of an accessible, each with its own reference.
 std::vector<AtspiAccessible*> children(AtspiAccessible* accessible)
@@ -45,6 +49,19 @@ std::vector<AtspiAccessible*> children(AtspiAccessible* accessible)
             result.push_back(child);
     }
     return result;
+}
+
+// The name of the bus connection an accessible lives on; empty when unknown.
+std::string busName(AtspiAccessible* accessible)
+{
+    const AtspiObject* object = ATSPI_OBJECT(accessible);
+    return object->app && object->app->bus_name ? std::string(object->app->bus_name) : std::string();
+}
+
+template <class Map>
+void forgetOld(Map& recent, std::chrono::steady_clock::time_point now)
+{
+    std::erase_if(recent, [now](const auto& entry) { return now - entry.second.at >= recentApplicationLife; });
 }
 
 double distance(const QRectF& a, const QRectF& b)
@@ -98,19 +115,43 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 proc
     // time-out and hold up the capture's input; a capture leaves its windows out anyway.
     if (processID <= 0 || processID == QCoreApplication::applicationPid() || !connectBus())
         return nullptr;
+    const auto now = std::chrono::steady_clock::now();
+    forgetOld(m_recentApplications, now);
+    if (const auto recent = m_recentApplications.find(processID); recent != m_recentApplications.end())
+        return recent->second.value;
     AtspiAccessible* desktop = atspi_get_desktop(0);
     std::shared_ptr<AtspiElement> found;
+    std::map<std::string, qint64> present;
     for (AtspiAccessible* candidate : children(desktop)) {
-        GError* error = nullptr;
-        const guint pid = atspi_accessible_get_process_id(candidate, &error);
-        if (!error && !found && static_cast<qint64>(pid) == processID)
-            found = wrap(candidate);
-        else
-            g_object_unref(candidate);
-        g_clear_error(&error);
+        auto application = wrap(candidate);
+        const auto pid = application->processID();
+        if (const auto name = busName(candidate); pid && !name.empty())
+            present.emplace(name, *pid);
+        if (!found && pid == processID)
+            found = std::move(application);
     }
     g_object_unref(desktop);
+    // Only the applications still on the bus are kept.
+    m_processIDs = std::move(present);
+    if (found)
+        m_recentApplications[processID] = {found, now};
     return found;
+}
+
+std::optional<qint64> AtspiAccessibilityService::processID(AtspiElement& element)
+{
+    const std::string name = busName(element.accessible());
+    if (const auto known = m_processIDs.find(name); !name.empty() && known != m_processIDs.end())
+        return known->second;
+    GError* error = nullptr;
+    const guint pid = atspi_accessible_get_process_id(element.accessible(), &error);
+    const bool answered = !error;
+    g_clear_error(&error);
+    if (!answered)
+        return std::nullopt;
+    if (!name.empty())
+        m_processIDs.emplace(name, static_cast<qint64>(pid));
+    return static_cast<qint64>(pid);
 }
 
 AXElementRef AtspiAccessibilityService::applicationElement(qint64 processID)
@@ -129,11 +170,11 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiAccessibilityService::showingWin
     return windows;
 }
 
-std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& element, QPointF point)
+std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& element, QPointF point, bool isGtkWindow)
 {
     // GTK draws a window's popovers inside the window, as children of the window like its content:
     // the last shown child at the point lies on top.
-    if (element.atspiRole() != ATSPI_ROLE_APPLICATION && element.isTopLevel() && element.isFromToolkit("GTK")) {
+    if (isGtkWindow && element.atspiRole() != ATSPI_ROLE_APPLICATION && element.isTopLevel()) {
         auto children = element.showingChildren(/*includeHidden=*/true);
         for (auto child = children.rbegin(); child != children.rend(); ++child) {
             if (!(*child)->hasState(ATSPI_STATE_SHOWING))
@@ -184,11 +225,12 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     return best;
 }
 
-AXElementRef AtspiAccessibilityService::descend(std::shared_ptr<AtspiElement> from, QPointF point)
+AXElementRef AtspiAccessibilityService::descend(std::shared_ptr<AtspiElement> from, QPointF point, bool isGtk)
 {
     std::shared_ptr<AtspiElement> current = std::move(from);
     for (int step = 0; step < descentLimit; ++step) {
-        auto child = childAt(*current, point);
+        // Only where the descent starts can there be a window: below it lie its parts.
+        auto child = childAt(*current, point, /*isGtkWindow=*/isGtk && step == 0);
         if (!child)
             break;
         current = std::move(child);
@@ -287,8 +329,10 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
         return nullptr;
     const auto hit = m_windows.windowAt(point);
     if (hit && hit->isPopup) {
-        if (auto popup = knownPopup(hit->window.id, point))
-            return descend(std::move(popup), point);
+        if (auto popup = knownPopup(hit->window.id, point)) {
+            const bool isGtk = popup->isFromToolkit("GTK");
+            return descend(std::move(popup), point, isGtk);
+        }
     }
     qint64 processID = hit ? hit->window.processID : 0;
     // Popups often do not name their process; they belong to the application in front.
@@ -300,6 +344,7 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
     if (!app)
         return nullptr;
     const auto windows = showingWindows(*app);
+    const bool isGtk = app->isFromToolkit("GTK");
 
     if (!hit || !hit->isPopup) {
         // The application's window that the X server shows there.
@@ -316,14 +361,14 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
             }
         }
         if (best)
-            return descend(best, point);
+            return descend(best, point, isGtk);
     }
     if (auto popup = popupAt(windows, point)) {
         if (hit && hit->isPopup) {
             m_popupWindow = hit->window.id;
             m_popup = popup;
         }
-        return descend(std::move(popup), point);
+        return descend(std::move(popup), point, isGtk);
     }
     return nullptr;
 }
@@ -415,6 +460,10 @@ std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(
 {
     if (processID <= 0)
         return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    forgetOld(m_recentRunning, now);
+    if (const auto recent = m_recentRunning.find(processID); recent != m_recentRunning.end())
+        return recent->second.value;
     const QString procFolder = QStringLiteral("/proc/") + QString::number(processID);
     const QString executable = QFileInfo(QFile::symLinkTarget(procFolder + "/exe")).fileName();
     const auto app = application(processID);
@@ -433,6 +482,7 @@ std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(
     }
     if (!executable.isEmpty())
         running.bundleIdentifier = executable;
+    m_recentRunning[processID] = {running, now};
     return running;
 }
 

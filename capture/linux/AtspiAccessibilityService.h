@@ -4,6 +4,8 @@
 
 #include <QRectF>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,14 +43,18 @@ public:
     // bounds.
     std::optional<QString> windowManagerTitle(AtspiElement& window);
 
+    // The process of an element's application, asked once for the life of its connection to the bus.
+    std::optional<qint64> processID(AtspiElement& element);
+
     // Connects to the accessibility bus once, with the program's time-outs; false without a bus.
     static bool connectBus();
 
 private:
     std::shared_ptr<AtspiElement> application(qint64 processID);
     std::vector<std::shared_ptr<AtspiElement>> showingWindows(AtspiElement& application);
-    AXElementRef descend(std::shared_ptr<AtspiElement> from, QPointF point);
-    std::shared_ptr<AtspiElement> childAt(AtspiElement& element, QPointF point);
+    // `isGtk`: whether the elements come from a GTK application.
+    AXElementRef descend(std::shared_ptr<AtspiElement> from, QPointF point, bool isGtk);
+    std::shared_ptr<AtspiElement> childAt(AtspiElement& element, QPointF point, bool isGtkWindow);
     std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
     // The popup found last in this X window, read afresh, while it still shows at the point.
     std::shared_ptr<AtspiElement> knownPopup(quint32 windowID, QPointF point);
@@ -65,6 +71,18 @@ private:
     // toggle makes it show its text loses its password role, but its text is no less secret.
     using ObjectAddress = std::pair<std::string, std::string>;
     std::set<ObjectAddress> m_passwordFields;
+    // The process of each application on the bus, by its connection's name: a connection keeps
+    // its process for life, and its name is never given to another.
+    std::map<std::string, qint64> m_processIDs;
+    // An inspection asks for the same applications several times, and the pointer resting on a
+    // control has it read again every second: what was found is trusted for a moment.
+    template <class Value>
+    struct Recent {
+        Value value;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::map<qint64, Recent<std::shared_ptr<AtspiElement>>> m_recentApplications;
+    std::map<qint64, Recent<RunningApplication>> m_recentRunning;
 };
 
 } // namespace qv

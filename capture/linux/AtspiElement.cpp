@@ -88,20 +88,14 @@ bool AtspiElement::hasState(int state)
 
 bool AtspiElement::isTopLevel()
 {
-    if (!m_isTopLevel) {
-        GError* error = nullptr;
-        AtspiAccessible* parent = atspi_accessible_get_parent(m_accessible, &error);
-        m_isTopLevel = !error && parent && atspi_accessible_get_role(parent, nullptr) == ATSPI_ROLE_APPLICATION;
-        g_clear_error(&error);
-        if (parent)
-            g_object_unref(parent);
-    }
-    return *m_isTopLevel;
+    const auto parent = parentElement();
+    return parent && parent->atspiRole() == ATSPI_ROLE_APPLICATION;
 }
 
 bool AtspiElement::isFromToolkit(const char* name)
 {
-    // The application's toolkit is asked once and kept by the accessibility library.
+    // The accessibility library keeps the toolkit's name once an application has told it; only an
+    // application's root is sure to tell it.
     GError* error = nullptr;
     gchar* toolkit = atspi_accessible_get_toolkit_name(m_accessible, &error);
     const bool matches = !error && toolkit && g_ascii_strcasecmp(toolkit, name) == 0;
@@ -129,12 +123,22 @@ std::optional<QRectF> AtspiElement::extents()
 
 std::optional<QString> AtspiElement::name()
 {
-    GError* error = nullptr;
-    gchar* text = atspi_accessible_get_name(m_accessible, &error);
-    return takeText(text, error);
+    if (!m_name) {
+        GError* error = nullptr;
+        gchar* text = atspi_accessible_get_name(m_accessible, &error);
+        m_name = takeText(text, error);
+    }
+    return *m_name;
 }
 
 std::optional<QString> AtspiElement::value()
+{
+    if (!m_value)
+        m_value = readValue();
+    return *m_value;
+}
+
+std::optional<QString> AtspiElement::readValue()
 {
     const int role = atspiRole();
     // Typed text and passwords never leave the element.
@@ -152,27 +156,31 @@ std::optional<QString> AtspiElement::value()
     return takeText(content, error);
 }
 
+std::optional<QString> AtspiElement::axRole()
+{
+    const int role = atspiRole();
+    if (role == ATSPI_ROLE_INVALID)
+        return std::nullopt;
+    AtspiRoleTable::Context context;
+    context.isTopLevel = role != ATSPI_ROLE_APPLICATION && isTopLevel();
+    context.isEditable = hasState(ATSPI_STATE_EDITABLE);
+    context.isMultiLine = hasState(ATSPI_STATE_MULTI_LINE);
+    context.isMenuButton = role == ATSPI_ROLE_TOGGLE_BUTTON && isMenuButton();
+    if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_MENU_ITEM) {
+        const auto parent = parentElement();
+        context.isInMenuBar = parent && parent->atspiRole() == ATSPI_ROLE_MENU_BAR;
+    }
+    return AtspiRoleTable::axRole(role, context);
+}
+
 std::optional<QString> AtspiElement::string(AXAttribute attribute)
 {
     GError* error = nullptr;
     switch (attribute) {
-    case AXAttribute::role: {
-        const int role = atspiRole();
-        if (role == ATSPI_ROLE_INVALID)
-            return std::nullopt;
-        AtspiRoleTable::Context context;
-        context.isTopLevel = role != ATSPI_ROLE_APPLICATION && isTopLevel();
-        context.isEditable = hasState(ATSPI_STATE_EDITABLE);
-        context.isMultiLine = hasState(ATSPI_STATE_MULTI_LINE);
-        context.isMenuButton = role == ATSPI_ROLE_TOGGLE_BUTTON && isMenuButton();
-        if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_MENU_ITEM) {
-            AtspiAccessible* parent = atspi_accessible_get_parent(m_accessible, nullptr);
-            context.isInMenuBar = parent && atspi_accessible_get_role(parent, nullptr) == ATSPI_ROLE_MENU_BAR;
-            if (parent)
-                g_object_unref(parent);
-        }
-        return AtspiRoleTable::axRole(role, context);
-    }
+    case AXAttribute::role:
+        if (!m_axRole)
+            m_axRole = axRole();
+        return *m_axRole;
     case AXAttribute::subrole:
         return nonEmpty(AtspiRoleTable::axSubrole(atspiRole()));
     case AXAttribute::roleDescription: {
@@ -196,10 +204,12 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
         }
         return title;
     }
-    case AXAttribute::description: {
-        gchar* text = atspi_accessible_get_description(m_accessible, &error);
-        return takeText(text, error);
-    }
+    case AXAttribute::description:
+        if (!m_description) {
+            gchar* text = atspi_accessible_get_description(m_accessible, &error);
+            m_description = takeText(text, error);
+        }
+        return *m_description;
     case AXAttribute::value:
         return value();
     case AXAttribute::placeholderValue: {
@@ -263,12 +273,15 @@ AXElementRef AtspiElement::element(AXAttribute attribute)
     }
 }
 
-AXElementRef AtspiElement::parentElement()
+std::shared_ptr<AtspiElement> AtspiElement::parentElement()
 {
-    GError* error = nullptr;
-    AtspiAccessible* parent = atspi_accessible_get_parent(m_accessible, &error);
-    g_clear_error(&error);
-    return parent ? m_service.wrap(parent) : nullptr;
+    if (!m_parent) {
+        GError* error = nullptr;
+        AtspiAccessible* parent = atspi_accessible_get_parent(m_accessible, &error);
+        g_clear_error(&error);
+        m_parent = parent ? m_service.wrap(parent) : nullptr;
+    }
+    return *m_parent;
 }
 
 AXElementRef AtspiElement::enclosingWindow()
@@ -277,14 +290,13 @@ AXElementRef AtspiElement::enclosingWindow()
         return nullptr;
     if (isTopLevel())
         return m_service.wrap(static_cast<AtspiAccessible*>(g_object_ref(m_accessible)));
-    AXElementRef current = parentElement();
+    std::shared_ptr<AtspiElement> current = parentElement();
     for (int step = 0; current && step < windowClimbLimit; ++step) {
-        auto* ancestor = static_cast<AtspiElement*>(current.get());
-        if (ancestor->atspiRole() == ATSPI_ROLE_APPLICATION)
+        if (current->atspiRole() == ATSPI_ROLE_APPLICATION)
             return nullptr;
-        if (ancestor->isTopLevel())
+        if (current->isTopLevel())
             return current;
-        current = ancestor->parentElement();
+        current = current->parentElement();
     }
     return nullptr;
 }
@@ -386,7 +398,7 @@ AXElementRef AtspiElement::labelBeside()
     // Forms that set no relation still place one label before each field in the same container:
     // on the same row before it, else right above it.
     const auto own = extents();
-    const auto parent = std::static_pointer_cast<AtspiElement>(parentElement());
+    const auto parent = parentElement();
     if (!own || !parent)
         return nullptr;
     std::shared_ptr<AtspiElement> onRow;
@@ -477,13 +489,9 @@ std::optional<QSizeF> AtspiElement::size()
 
 std::optional<qint64> AtspiElement::processID()
 {
-    GError* error = nullptr;
-    const guint pid = atspi_accessible_get_process_id(m_accessible, &error);
-    if (error) {
-        g_clear_error(&error);
-        return std::nullopt;
-    }
-    return static_cast<qint64>(pid);
+    if (!m_processID)
+        m_processID = m_service.processID(*this);
+    return *m_processID;
 }
 
 } // namespace qv

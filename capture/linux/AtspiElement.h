@@ -51,7 +51,9 @@ public:
 private:
     std::optional<QString> name();
     std::optional<QString> value();
-    AXElementRef parentElement();
+    std::optional<QString> readValue();
+    std::optional<QString> axRole();
+    std::shared_ptr<AtspiElement> parentElement();
     AXElementRef enclosingWindow();
     AXElementRef labelledBy();
     AXElementRef labelBeside();
@@ -64,8 +66,13 @@ private:
     AtspiAccessible* m_accessible;
     AtspiAccessibilityService& m_service;
     std::optional<int> m_role;
+    std::optional<std::optional<QString>> m_axRole;
     AtspiStateSet* m_states = nullptr;
-    std::optional<bool> m_isTopLevel;
+    std::optional<std::shared_ptr<AtspiElement>> m_parent;
+    std::optional<std::optional<QString>> m_name;
+    std::optional<std::optional<QString>> m_description;
+    std::optional<std::optional<QString>> m_value;
+    std::optional<std::optional<qint64>> m_processID;
     std::optional<std::optional<QRectF>> m_extents;
     std::optional<AXElementRef> m_labelledBy;
 };
