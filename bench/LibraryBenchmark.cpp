@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -154,10 +155,14 @@ void BM_OpenLibraryWindowUntilCardsShowPictures(benchmark::State& state)
 }
 BENCHMARK(BM_OpenLibraryWindowUntilCardsShowPictures)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Wheel notches down the grid of a window just opened on the library, a notch every 50 ms as a
-// hand turns the wheel, while the pictures of the cards that come into view are made in the
-// background: the time from a notch until the window has handled it and painted, notch by notch.
-void BM_WheelNotchesOverANewLibraryWindow(benchmark::State& state)
+// The work of one input of a hand (its index among them), timed until the window has handled it.
+using HandInput = std::function<void(int index)>;
+
+// Inputs into a window just opened on the library, whose cards in view show their pictures, at the
+// pace of a hand: the time from each input until the window has handled it and painted, input by
+// input, as median and p90. `begin` finds in the window what the inputs go to.
+void timeInputsInANewLibraryWindow(benchmark::State& state, int inputs, int pauseMilliseconds,
+                                   const std::function<HandInput(LibraryWindowController&)>& begin)
 {
     QTemporaryDir folder;
     const SessionStore store(folder.path() + "/Sessions");
@@ -165,7 +170,7 @@ void BM_WheelNotchesOverANewLibraryWindow(benchmark::State& state)
     PreferenceStore defaults("app.quillora.bench", folder.path());
     AppSettings settings(defaults);
     PermissionsService permissions;
-    std::vector<double> notches;
+    std::vector<double> times;
     for (auto _ : state) {
         LibraryModel model(store, [](const QString&) {});
         LibraryWindowController controller(nullptr, permissions, model, settings, {}, defaults, [](const QString&) {});
@@ -173,66 +178,51 @@ void BM_WheelNotchesOverANewLibraryWindow(benchmark::State& state)
         controller.window()->resize(1280, 800);
         if (!runEventLoopUntil([&] { return cardsInViewHavePictures(controller); }))
             qFatal("the cards in view got no pictures");
-        QWidget* viewport = controller.view()->detail()->viewport();
-        const QPointF centre = QRectF(viewport->rect()).center();
+        const HandInput input = begin(controller);
         double spent = 0;
-        for (int notch = 0; notch < 40; ++notch) {
-            QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+        for (int index = 0; index < inputs; ++index) {
             QElapsedTimer timer;
             timer.start();
-            QCoreApplication::sendEvent(viewport, &wheel);
-            QCoreApplication::processEvents(); // the layout and the paint the notch asked for
+            input(index);
+            QCoreApplication::processEvents(); // the layout and the paint the input asked for
             const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
-            notches.push_back(milliseconds);
+            times.push_back(milliseconds);
             spent += milliseconds;
-            runEventLoopFor(50);
+            runEventLoopFor(pauseMilliseconds);
         }
-        state.SetIterationTime(spent / 1e3 / 40);
+        state.SetIterationTime(spent / 1e3 / inputs);
     }
-    std::sort(notches.begin(), notches.end());
-    state.counters["median_ms"] = notches[notches.size() / 2];
-    state.counters["p90_ms"] = notches[notches.size() * 9 / 10];
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p90_ms"] = times[times.size() * 9 / 10];
+}
+
+// Wheel notches down the grid, a notch every 50 ms as a hand turns the wheel, while the pictures
+// of the cards that come into view are made in the background.
+void BM_WheelNotchesOverANewLibraryWindow(benchmark::State& state)
+{
+    timeInputsInANewLibraryWindow(state, 40, 50, [](LibraryWindowController& controller) -> HandInput {
+        QWidget* viewport = controller.view()->detail()->viewport();
+        const QPointF centre = QRectF(viewport->rect()).center();
+        const QPointF global = viewport->mapToGlobal(centre);
+        return [=](int) {
+            QWheelEvent wheel(centre, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        };
+    });
 }
 BENCHMARK(BM_WheelNotchesOverANewLibraryWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// Typing a search into a window just opened on the library, a key every 100 ms: the time from a
-// keystroke until the window has narrowed the guides and painted, keystroke by keystroke. The first
-// keys match every guide, so the cards in view stay as they are; the last ones narrow the list.
+// Typing a search, a key every 100 ms. The first keys match every guide, so the cards in view stay
+// as they are; the last ones narrow the list.
 void BM_SearchKeystrokesInALibraryWindow(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    const SessionStore store(folder.path() + "/Sessions");
-    storeLibrary(store, 1000);
-    PreferenceStore defaults("app.quillora.bench", folder.path());
-    AppSettings settings(defaults);
-    PermissionsService permissions;
-    std::vector<double> keystrokes;
-    for (auto _ : state) {
-        LibraryModel model(store, [](const QString&) {});
-        LibraryWindowController controller(nullptr, permissions, model, settings, {}, defaults, [](const QString&) {});
-        controller.show();
-        controller.window()->resize(1280, 800);
-        if (!runEventLoopUntil([&] { return cardsInViewHavePictures(controller); }))
-            qFatal("the cards in view got no pictures");
+    static const QString text = QStringLiteral("note 99");
+    timeInputsInANewLibraryWindow(state, int(text.size()), 100, [](LibraryWindowController& controller) -> HandInput {
         QLineEdit* field = controller.searchField();
-        const QString text = QStringLiteral("note 99");
-        double spent = 0;
-        for (const QChar character : text) {
-            QElapsedTimer timer;
-            timer.start();
-            field->insert(QString(character));
-            QCoreApplication::processEvents(); // the layout and the paint the keystroke asked for
-            const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
-            keystrokes.push_back(milliseconds);
-            spent += milliseconds;
-            runEventLoopFor(100);
-        }
-        state.SetIterationTime(spent / 1e3 / double(text.size()));
-    }
-    std::sort(keystrokes.begin(), keystrokes.end());
-    state.counters["median_ms"] = keystrokes[keystrokes.size() / 2];
-    state.counters["p90_ms"] = keystrokes[keystrokes.size() * 9 / 10];
+        return [field](int index) { field->insert(QString(text[index])); };
+    });
 }
 BENCHMARK(BM_SearchKeystrokesInALibraryWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

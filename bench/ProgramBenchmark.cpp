@@ -160,11 +160,11 @@ double column(const std::vector<Run>& runs, double Run::*field)
 
 void report(const char* name, const std::vector<Run>& runs)
 {
-    auto column = [&](double Run::*field) { return ::column(runs, field); };
     std::printf("%-24s window %7.0f ms  cards %7.0f ms  RSS at window %6.0f MB  at rest %6.0f MB  "
                 "CPU to rest %7.0f ms  CPU per keystroke %6.1f ms  (median of %zu)\n",
-                name, column(&Run::windowMs), column(&Run::cardsMs), column(&Run::windowMB), column(&Run::restMB),
-                column(&Run::startCpuMs), column(&Run::keystrokeCpuMs), runs.size());
+                name, column(runs, &Run::windowMs), column(runs, &Run::cardsMs), column(runs, &Run::windowMB),
+                column(runs, &Run::restMB), column(runs, &Run::startCpuMs), column(runs, &Run::keystrokeCpuMs),
+                runs.size());
     for (const Run& run : runs)
         std::printf("  run: window %.0f ms, cards %.0f ms, %.0f MB, %.0f MB, CPU %.0f ms, keystroke %.1f ms\n",
                     run.windowMs, run.cardsMs, run.windowMB, run.restMB, run.startCpuMs, run.keystrokeCpuMs);
