@@ -89,13 +89,20 @@ SessionMigrationReport SessionMigrator::migrateAll() const
     forEachInParallel(ids.size(), [&](std::size_t index) { outcomes[index] = migrate(ids[index]); });
     SessionMigrationReport report;
     report.outcomes.reserve(ids.size());
-    for (std::optional<SessionMigrationOutcome>& outcome : outcomes)
-        report.outcomes.push_back(std::move(*outcome));
+    for (std::optional<SessionMigrationOutcome>& outcome : outcomes) {
+        if (outcome)
+            report.outcomes.push_back(std::move(*outcome));
+    }
     return report;
 }
 
-SessionMigrationOutcome SessionMigrator::migrate(const QUuid& sessionID) const
+std::optional<SessionMigrationOutcome> SessionMigrator::migrate(const QUuid& sessionID) const
 {
+    const auto outcome = [&](SessionMigrationStatus status, std::int64_t source,
+                             std::optional<QString> message = std::nullopt) {
+        return SessionMigrationOutcome{
+            .sessionID = sessionID, .sourceVersion = source, .status = status, .message = std::move(message)};
+    };
     const QString manifest = m_store.manifestURL(sessionID);
     QByteArray original;
     std::int64_t version = 0;
@@ -103,13 +110,15 @@ SessionMigrationOutcome SessionMigrator::migrate(const QUuid& sessionID) const
         original = FileSystem::readFile(manifest, SessionStore::maximumManifestBytes);
         version = schemaVersion(original);
     } catch (const std::exception& error) {
-        return {.sessionID = sessionID, .sourceVersion = 0, .status = SessionMigrationStatus::failed,
-                .message = describe(error)};
+        // No manifest yet: a capture makes the folder first.
+        if (const auto* missing = dynamic_cast<const FileError*>(&error); missing && missing->errorNumber() == ENOENT)
+            return std::nullopt;
+        return outcome(SessionMigrationStatus::failed, 0, describe(error));
     }
     if (version == CaptureSession::currentSchemaVersion)
-        return {.sessionID = sessionID, .sourceVersion = version, .status = SessionMigrationStatus::unchanged};
+        return outcome(SessionMigrationStatus::unchanged, version);
     if (version > CaptureSession::currentSchemaVersion)
-        return {.sessionID = sessionID, .sourceVersion = version, .status = SessionMigrationStatus::futureVersion};
+        return outcome(SessionMigrationStatus::futureVersion, version);
 
     try {
         FileSystem::createFolders(backupDirectory(sessionID));
@@ -125,15 +134,16 @@ SessionMigrationOutcome SessionMigrator::migrate(const QUuid& sessionID) const
         AtomicFile::write(manifest, m_encode(session));
         verifyManifest(manifest, sessionID);
     } catch (const std::exception& error) {
+        // Written back unchecked: nothing saves an old guide meanwhile, since the library lists
+        // and the editor opens guides only after the start's upgrade has ended.
         try {
             AtomicFile::write(manifest, original);
         } catch (const FileError&) {
             // Nothing more can be done here; the backup holds the old bytes.
         }
-        return {.sessionID = sessionID, .sourceVersion = version, .status = SessionMigrationStatus::rolledBack,
-                .message = describe(error)};
+        return outcome(SessionMigrationStatus::rolledBack, version, describe(error));
     }
-    return {.sessionID = sessionID, .sourceVersion = version, .status = SessionMigrationStatus::migrated};
+    return outcome(SessionMigrationStatus::migrated, version);
 }
 
 std::vector<SessionMigrator::Backup> SessionMigrator::migrationBackups(const QUuid& sessionID) const

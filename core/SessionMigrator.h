@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -27,7 +28,9 @@ public:
     explicit SessionMigrator(SessionStore store, Encoder encode = &SessionStore::encode);
 
     // One outcome per UUID-named folder of the library, in listing order; the sessions are looked
-    // through on every core. Never throws; a library that cannot be listed gives an empty report.
+    // through on every core. A folder with no manifest is not a session yet (a capture makes its
+    // folder first) and has no outcome. Never throws; a library that cannot be listed gives an
+    // empty report.
     SessionMigrationReport migrateAll() const;
 
     // Puts the newest backup older than the manifest's declared version in place, after copying
@@ -50,7 +53,8 @@ private:
         QString path;
     };
 
-    SessionMigrationOutcome migrate(const QUuid& sessionID) const;
+    // None when the folder has no manifest.
+    std::optional<SessionMigrationOutcome> migrate(const QUuid& sessionID) const;
     // The backups in listing order; throws when the backup folder cannot be listed.
     std::vector<Backup> migrationBackups(const QUuid& sessionID) const;
     QString backupDirectory(const QUuid& sessionID) const;

@@ -62,7 +62,8 @@ void logMigration(const SessionMigrationReport& report)
 // What the start does to the stored guides before the library first reads them, on the thread
 // pool: every manifest is looked at, which a large library would make the windows wait for. Work
 // files of runs that were killed are cleared first, so that nothing reads them as sessions; the
-// outcome of the upgrade is logged on the window thread.
+// outcome of the upgrade is logged on the window thread. The editor cannot open a guide before
+// this ends, so an upgrade that fails may put the old manifest back without looking.
 LibraryModel::Preparation storedProjectsPreparation(const SessionStore& store)
 {
     return [store] {

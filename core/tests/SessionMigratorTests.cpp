@@ -71,7 +71,7 @@ TEST_F(SessionMigratorTest, EachKindOfFolderGetsItsOutcomeAndOnlyAnUpgradeWrites
     put(uuidText(uuidNumber(3)) + QStringLiteral("/session.json"), json::toPrettyJson(future));
     put(uuidText(uuidNumber(4)) + QStringLiteral("/session.json"), "[1, 2]");
     put(uuidText(uuidNumber(5)) + QStringLiteral("/session.json"), "{not json");
-    QDir().mkpath(folderOf(uuidNumber(6)));
+    QDir().mkpath(folderOf(uuidNumber(6))); // a capture's folder before its manifest: no session yet
     // A version-1 manifest that names another session: the upgrade refuses it and puts it back.
     QJsonObject foreign = librarySession(8, kMarch, kMarch).toJson().toObject();
     foreign.remove("schemaVersion");
@@ -88,7 +88,8 @@ TEST_F(SessionMigratorTest, EachKindOfFolderGetsItsOutcomeAndOnlyAnUpgradeWrites
 
     const SessionMigrationReport report = migrator.migrateAll();
     const QHash<QUuid, SessionMigrationOutcome> outcomes = byID(report);
-    ASSERT_EQ(report.outcomes.size(), 6u);
+    ASSERT_EQ(report.outcomes.size(), 5u);
+    EXPECT_FALSE(outcomes.contains(uuidNumber(6)));
     struct Expected {
         int number;
         SessionMigrationStatus status;
@@ -99,7 +100,6 @@ TEST_F(SessionMigratorTest, EachKindOfFolderGetsItsOutcomeAndOnlyAnUpgradeWrites
                                      Expected{3, SessionMigrationStatus::futureVersion, 3, false},
                                      Expected{4, SessionMigrationStatus::failed, 0, true},
                                      Expected{5, SessionMigrationStatus::failed, 0, true},
-                                     Expected{6, SessionMigrationStatus::failed, 0, true},
                                      Expected{7, SessionMigrationStatus::rolledBack, 1, true}}) {
         SCOPED_TRACE(expected.number);
         const SessionMigrationOutcome outcome = outcomes.value(uuidNumber(expected.number));

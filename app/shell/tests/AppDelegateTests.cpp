@@ -261,6 +261,8 @@ TEST_F(AppDelegateTest, AMigrationThatFailsIsLoggedAsAWarning)
 {
     storeOldSession(kOldSession);
     writeManifest(QUuid::createUuid(), "not a manifest");
+    // A capture begun at launch makes its folder before the manifest: not a failed guide.
+    QDir().mkpath(library.filePath(uuidText(QUuid::createUuid())));
     AppDelegate delegate(fakeParts(), settings);
     delegate.applicationDidFinishLaunching();
     ASSERT_TRUE(test::waitUntil([&] { return delegate.library().isLoaded(); }));
