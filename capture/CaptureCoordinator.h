@@ -149,7 +149,7 @@ public:
     // is on), evidence frames from its movie (their files written, the manifest not saved) and a
     // final refinement by the cloud service when one is configured and answers within 8 s. Every
     // stage that fails leaves the session as it was; the future never fails and finishes on the GUI
-    // thread. Touches no state of the coordinator, so a new capture may run meanwhile. The caller
+    // thread, cancelled without a result when a background pool was stopped under it. Touches no state of the coordinator, so a new capture may run meanwhile. The caller
     // merges the result into the session as it is now (CaptureSessionEnrichment::merge, with the
     // handed session as the baseline) and saves it.
     QFuture<CaptureSession> enrichFinalizedSession(const CaptureSession& session);

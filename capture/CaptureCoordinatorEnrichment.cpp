@@ -87,6 +87,15 @@ struct CaptureCoordinator::Enrichment {
         // capture ends.
         detector.releaseMemory();
     }
+
+    // A stage whose pool was stopped: the guide keeps what it has, and nothing is handed back as
+    // if the stage had run.
+    void abandon(const SensitiveContentDetector& detector)
+    {
+        promise.future().cancel();
+        promise.finish();
+        detector.releaseMemory();
+    }
 };
 
 QFuture<CaptureSession> CaptureCoordinator::enrichFinalizedSession(const CaptureSession& session)
@@ -122,6 +131,10 @@ void CaptureCoordinator::enrichWithRedactions(const std::shared_ptr<Enrichment>&
     const QFuture<std::vector<QRectF>> detection = SensitiveContentDetector(m_textRecognizer)
                                                        .detectInFile(*picture, CloudVisualSamples::secureRegions(steps[stepIndex]));
     whenFinished(detection, this, [this, enrichment, stepIndex](const QFuture<std::vector<QRectF>>& finished) {
+        if (BackgroundThreadPool::wasStopped(finished)) {
+            enrichment->abandon(SensitiveContentDetector(m_textRecognizer));
+            return;
+        }
         std::vector<QRectF> regions;
         try {
             regions = finished.result();
@@ -162,6 +175,10 @@ void CaptureCoordinator::enrichWithEvidence(const std::shared_ptr<Enrichment>& e
         }
     });
     whenFinished(extraction, this, [this, enrichment](const QFuture<Extracted>& finished) {
+        if (BackgroundThreadPool::wasStopped(finished)) {
+            enrichment->abandon(SensitiveContentDetector(m_textRecognizer));
+            return;
+        }
         const Extracted extracted = finished.result();
         if (extracted.session) {
             enrichment->session = *extracted.session;

@@ -27,17 +27,6 @@ Pools& pools()
     return shared;
 }
 
-void stopEveryPool()
-{
-    std::vector<BackgroundThreadPool*> living;
-    {
-        const std::lock_guard lock(pools().mutex);
-        living = pools().living;
-    }
-    for (BackgroundThreadPool* pool : living)
-        pool->stop();
-}
-
 } // namespace
 
 BackgroundThreadPool::BackgroundThreadPool(int maxThreadCount)
@@ -46,7 +35,7 @@ BackgroundThreadPool::BackgroundThreadPool(int maxThreadCount)
     const std::lock_guard lock(pools().mutex);
     pools().living.push_back(this);
     static const bool stoppedWithApplication = [] {
-        qAddPostRoutine(&stopEveryPool);
+        qAddPostRoutine(&BackgroundThreadPool::stopEvery);
         return true;
     }();
     Q_UNUSED(stoppedWithApplication);
@@ -79,6 +68,15 @@ void BackgroundThreadPool::stop()
     m_pool.clear();
     m_pool.waitForDone();
     m_stopping = false;
+}
+
+void BackgroundThreadPool::stopEvery()
+{
+    // Under the lock throughout: a pool destroyed on another thread meanwhile waits for it, and is
+    // never stopped after it is gone.
+    const std::lock_guard lock(pools().mutex);
+    for (BackgroundThreadPool* pool : pools().living)
+        pool->stop();
 }
 
 bool BackgroundThreadPool::stopRequested()

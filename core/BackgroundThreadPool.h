@@ -5,8 +5,10 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace qv {
@@ -17,6 +19,7 @@ namespace qv {
 // when it ends: stop() drops work not begun and tells work under way to end early, which work that
 // lasts long checks with stopRequested(). Every pool is stopped as the application object goes
 // (before the static data of the libraries its work uses is destroyed) and when it is destroyed.
+// A pool's work never makes or destroys a pool: stopEvery() would wait for it for ever.
 class BackgroundThreadPool {
 public:
     // The niceness of the threads: below everything the desktop runs in the foreground, yet enough
@@ -31,8 +34,8 @@ public:
     void start(std::function<void()> work);
 
     // The work's result on one of the pool's threads. The future holds what the work threw itself,
-    // and never runs the work on a thread that waits for it; work dropped by stop() leaves it
-    // cancelled.
+    // and never runs the work on a thread that waits for it. Work that stop() dropped or cut short
+    // leaves it cancelled, without a result: what stopped work returns or throws is not its answer.
     template <class Work>
     auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
     {
@@ -41,19 +44,46 @@ public:
         QFuture<Result> future = promise->future();
         promise->start();
         start([promise, work = std::move(work)]() mutable {
+            std::optional<Result> result;
+            std::exception_ptr error;
             try {
-                promise->addResult(work());
+                result.emplace(work());
             } catch (...) {
-                promise->setException(std::current_exception());
+                error = std::current_exception();
             }
+            if (stopRequested())
+                promise->future().cancel();
+            else if (error)
+                promise->setException(error);
+            else
+                promise->addResult(std::move(*result));
             promise->finish();
         });
         return future;
     }
 
+    // Whether the work of a future that run() gave was dropped or cut short by stop(). Such a
+    // future is cancelled with neither a result nor an error; a future whose work failed is
+    // cancelled as well, but holds the error.
+    template <class T>
+    static bool wasStopped(QFuture<T> future)
+    {
+        if (!future.isFinished() || !future.isCanceled() || future.resultCount() > 0)
+            return false;
+        try {
+            future.waitForFinished(); // throws the work's error, if any
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+
     // Drops the work not begun, asks the work under way to end and waits until it has; afterwards the
     // pool takes work again.
     void stop();
+
+    // stop() on every pool that lives; called as the application object goes.
+    static void stopEvery();
 
     // Whether the pool that runs the calling thread's work is being stopped; false on any other thread.
     static bool stopRequested();

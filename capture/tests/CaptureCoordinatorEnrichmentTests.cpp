@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 constexpr int shotWidth = 200;
 constexpr int otherWidth = 180;  // read as no text
 constexpr int failingWidth = 160; // cannot be read
+constexpr int endlessWidth = 140; // read until the pool is stopped
 
 class CaptureEnrichmentTest : public CaptureCoordinatorTest {
 protected:
@@ -27,6 +28,7 @@ protected:
                                {QStringLiteral("bob@example.org"), {{0, 15, QRectF(20, 60, 100, 12)}}}};
         m_recognizer->textWidth = shotWidth;
         m_recognizer->failingWidth = failingWidth;
+        m_recognizer->endlessWidth = endlessWidth;
     }
 
     CaptureStep step(const char* label, std::optional<int> pictureWidth)
@@ -126,6 +128,25 @@ TEST_F(CaptureEnrichmentTest, SensitiveTextGetsRedactionProposalsOnceAndTheAutho
     IntelligenceDiagnostics::shared().clear();
     EXPECT_TRUE(enrich(session).steps[0].annotations.empty());
     EXPECT_TRUE(IntelligenceDiagnostics::shared().entries().empty());
+}
+
+// A stopped pool is no verdict on the screenshot: the enrichment ends without a guide to store, so
+// the one without its redactions is not taken for the finished one.
+TEST_F(CaptureEnrichmentTest, ARecognitionStoppedUnderwayAbandonsTheEnrichment)
+{
+    m_automaticRedaction = true;
+    session.steps = {step("Read until stopped", endlessWidth), step("Plain", shotWidth)};
+    QFuture<CaptureSession> enrichment = coordinator().enrichFinalizedSession(session);
+    ASSERT_TRUE(test::waitUntil([&] { return m_recognizer->endlessBegun.load(); }));
+    BackgroundThreadPool::stopEvery();
+    ASSERT_TRUE(test::waitUntil([&] { return enrichment.isFinished(); }));
+    EXPECT_TRUE(enrichment.isCanceled());
+    EXPECT_EQ(enrichment.resultCount(), 0);
+    EXPECT_TRUE(logLines({QStringLiteral("redaction")}).isEmpty()) << "neither a skipped screenshot nor a total";
+
+    // The pools take work again.
+    m_recognizer->endlessWidth = -1;
+    EXPECT_EQ(enrich(session).steps[1].annotations.size(), 2u);
 }
 
 TEST_F(CaptureEnrichmentTest, StepsInTheMovieGetEvidenceFramesAndAMissingMovieIsReported)

@@ -2,6 +2,7 @@
 
 // A capture coordinator on fakes of the desktop (controls, screen, listener, movie) and a real
 // session store in a temporary folder, driven in virtual time.
+#include "BackgroundThreadPool.h"
 #include "CaptureCoordinator.h"
 #include "FakePermissionSystem.h"
 #include "IntelligenceDiagnostics.h"
@@ -18,7 +19,9 @@
 #include <map>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <thread>
 
 namespace qv {
 
@@ -56,18 +59,27 @@ public:
 };
 
 // Text "read" from screenshots: the lines the test gives in pictures of one width, a failure for
-// pictures of another, and nothing in the others.
+// pictures of another, and nothing in the others. Pictures of a third width are read until the
+// pool is stopped, then fail as a real recognition that is cut short does.
 class ScriptedRecognizer final : public TextRecognizer {
 public:
     std::vector<RecognizedLine> recognize(const QImage& image) const override
     {
         if (image.width() == failingWidth)
             throw TextRecognitionError(QStringLiteral("no language data"));
+        if (image.width() == endlessWidth) {
+            endlessBegun = true;
+            while (!BackgroundThreadPool::stopRequested())
+                std::this_thread::yield();
+            throw TextRecognitionError(QStringLiteral("cancelled"));
+        }
         return image.width() == textWidth ? lines : std::vector<RecognizedLine>{};
     }
     std::vector<RecognizedLine> lines;
     int textWidth = -1;
     int failingWidth = -1;
+    int endlessWidth = -1;
+    mutable std::atomic<bool> endlessBegun = false;
 };
 
 // What the coordinator did to its movie; shared, because the coordinator drops the recorder.

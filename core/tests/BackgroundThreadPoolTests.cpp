@@ -20,6 +20,8 @@ TEST(BackgroundThreadPoolTests, RunsWorkBelowTheCallersPriorityAndHandsBackItsRe
     niceness.waitForFinished();
     EXPECT_GE(niceness.result(), BackgroundThreadPool::niceness);
     EXPECT_THROW(failing.waitForFinished(), std::runtime_error);
+    EXPECT_FALSE(BackgroundThreadPool::wasStopped(niceness));
+    EXPECT_FALSE(BackgroundThreadPool::wasStopped(failing)) << "a failure is no stop";
     EXPECT_FALSE(BackgroundThreadPool::stopRequested()) << "only the pool's own work is told to stop";
 }
 
@@ -36,9 +38,9 @@ TEST(BackgroundThreadPoolTests, StopEndsWorkUnderWayDropsWorkNotBegunAndTakesWor
     QFuture<int> waiting = pool.run([] { return 2; });
     begun.wait();
     pool.stop();
-    EXPECT_TRUE(longWork.isFinished());
-    EXPECT_EQ(longWork.result(), 1);
-    EXPECT_TRUE(waiting.isCanceled()) << "work not begun is dropped";
+    EXPECT_TRUE(BackgroundThreadPool::wasStopped(longWork)) << "what work cut short returns is not its result";
+    EXPECT_EQ(longWork.resultCount(), 0);
+    EXPECT_TRUE(BackgroundThreadPool::wasStopped(waiting)) << "work not begun is dropped";
 
     QFuture<int> later = pool.run([] { return BackgroundThreadPool::stopRequested() ? 0 : 3; });
     later.waitForFinished();

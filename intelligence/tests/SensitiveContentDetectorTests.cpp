@@ -158,7 +158,7 @@ TEST(SensitiveContentDetectorIntegration, RedactsAnAddressATokenAndAPasswordInAR
 }
 
 // A program that quits does not wait for the page being read: the recognition under way ends
-// early, with an error, once its thread's pool is stopped.
+// early, with an error, once its thread's pool is stopped, and its future is cancelled.
 TEST(SensitiveContentDetectorIntegration, ARecognitionUnderWayEndsWhenItsPoolIsStopped)
 {
     QImage page(1920, 1080, QImage::Format_RGB32);
@@ -173,14 +173,21 @@ TEST(SensitiveContentDetectorIntegration, ARecognitionUnderWayEndsWhenItsPoolIsS
 
     BackgroundThreadPool pool(1);
     std::latch begun(1);
+    bool cutShort = false;
     QFuture<std::vector<RecognizedLine>> reading = pool.run([&] {
         begun.count_down();
-        return TextRecognizer::platformDefault()->recognize(page);
+        try {
+            return TextRecognizer::platformDefault()->recognize(page);
+        } catch (const TextRecognitionError&) {
+            cutShort = true;
+            throw;
+        }
     });
     begun.wait();
     pool.stop();
     ASSERT_TRUE(reading.isFinished());
-    EXPECT_THROW(reading.result(), TextRecognitionError);
+    EXPECT_TRUE(cutShort);
+    EXPECT_TRUE(BackgroundThreadPool::wasStopped(reading));
 }
 
 } // namespace
