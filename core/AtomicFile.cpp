@@ -61,9 +61,8 @@ void syncFolder(const QString& folder)
         throw FileError(QStringLiteral("Syncing folder"), folder, error);
 }
 
-void write(const QString& path, const QByteArray& bytes, Durability durability)
+void write(const QString& path, const QByteArray& bytes)
 {
-    const bool synced = durability == Durability::synced;
     const QFileInfo destination(path);
     const QString folder = destination.absolutePath();
     // The name is cut (at a character boundary) so that the temporary's stays within NAME_MAX.
@@ -86,14 +85,13 @@ void write(const QString& path, const QByteArray& bytes, Durability durability)
         fail(QStringLiteral("Creating file"), temporary, error);
     if (const int error = FileSystem::writeAll(fd, bytes.constData(), std::size_t(bytes.size())))
         fail(QStringLiteral("Writing file"), temporary, error);
-    if (synced && ::fsync(fd) != 0)
+    if (::fsync(fd) != 0)
         fail(QStringLiteral("Syncing file"), temporary, errno);
     if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
         fail(QStringLiteral("Replacing file"), path, errno);
-    // The data is synced (or need not be): a failure to close cannot lose it any more.
+    // The data is synced: a failure to close cannot lose it any more.
     ::close(fd);
-    if (synced)
-        syncFolder(folder);
+    syncFolder(folder);
 }
 
 void moveIntoPlace(const QString& temporary, const QString& destination)

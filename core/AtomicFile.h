@@ -24,19 +24,13 @@ private:
 };
 
 // The one way the program replaces a file: the bytes go to a hidden temporary file in the same
-// folder, are synced, renamed over the destination and the folder is synced (unless asked not to sync). A reader sees the old
+// folder, are synced, renamed over the destination and the folder is synced. A reader sees the old
 // file or the new one, never a part; on failure the old file stays and the temporary is removed.
 namespace AtomicFile {
 
-// How far a write is made to last: `synced` survives a power cut once write() has returned;
-// `unsynced` still replaces the file whole for every reader but does not wait for the disk, so a
-// power cut soon after may leave the old file or an empty one. For files that are a convenience
-// only (a log) and are written where waiting for a busy disk would stall the window thread.
-enum class Durability { synced, unsynced };
-
 // The temporary file is named ".<name>.<random>.qvtmp" (a long name cut short) and claimed
 // (WorkFileClaim) while it lives.
-void write(const QString& path, const QByteArray& bytes, Durability durability = Durability::synced);
+void write(const QString& path, const QByteArray& bytes);
 
 // Whether the name is one write() gives its temporaries: what a killed write leaves behind.
 bool isTemporaryName(QStringView name);

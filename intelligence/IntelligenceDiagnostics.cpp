@@ -1,13 +1,10 @@
 #include "IntelligenceDiagnostics.h"
 
 #include "AppStoragePaths.h"
-#include "AtomicFile.h"
 #include "FileSystem.h"
 #include "SensitiveTextRules.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <limits>
@@ -69,6 +66,8 @@ IntelligenceDiagnostics& IntelligenceDiagnostics::shared()
         auto* log = new IntelligenceDiagnostics();
         if (const QCoreApplication* application = QCoreApplication::instance())
             log->moveToThread(application->thread());
+        // Never destroyed, so the last changes are waited for as the application ends.
+        qAddPostRoutine([] { instance->waitForWrites(); });
         return log;
     }();
     return *instance;
@@ -80,7 +79,7 @@ QString IntelligenceDiagnostics::defaultStoragePath()
 }
 
 IntelligenceDiagnostics::IntelligenceDiagnostics(const std::optional<QString>& storagePath, QObject* parent)
-    : QObject(parent), m_storagePath(storagePath.value_or(defaultStoragePath()))
+    : QObject(parent), m_storagePath(storagePath.value_or(defaultStoragePath())), m_file(m_storagePath)
 {
     PersistedState state = load(m_storagePath);
     keepNewest(state.entries);
@@ -145,7 +144,7 @@ void IntelligenceDiagnostics::clear()
     m_entries.clear();
     Q_EMIT entriesChanged();
     if (m_usage.isEmpty())
-        deleteFile();
+        m_file.remove();
     else
         persist();
 }
@@ -157,7 +156,7 @@ void IntelligenceDiagnostics::resetUsage()
     m_usage = {};
     Q_EMIT usageChanged();
     if (m_entries.empty())
-        deleteFile();
+        m_file.remove();
     else
         persist();
 }
@@ -172,24 +171,17 @@ void IntelligenceDiagnostics::countUsage(std::int64_t IntelligenceUsageSummary::
     persist();
 }
 
-void IntelligenceDiagnostics::persist() const
+void IntelligenceDiagnostics::waitForWrites()
 {
-    try {
-        FileSystem::createFolders(QFileInfo(m_storagePath).absolutePath());
-        const QJsonValue state = json::ObjectWriter()
-                                     .set(QStringLiteral("entries"), m_entries)
-                                     .set(QStringLiteral("usage"), m_usage);
-        // Written on the window thread at every change: waiting for a busy disk here stalled the
-        // windows by a tenth of a second and more, which the log is not worth.
-        AtomicFile::write(m_storagePath, json::toCompactJson(state), AtomicFile::Durability::unsynced);
-    } catch (const Error&) {
-        // The log lives on in memory; nothing reports a failed write.
-    }
+    m_file.waitForDone();
 }
 
-void IntelligenceDiagnostics::deleteFile() const
+void IntelligenceDiagnostics::persist()
 {
-    QFile::remove(m_storagePath);
+    const QJsonValue state = json::ObjectWriter()
+                                 .set(QStringLiteral("entries"), m_entries)
+                                 .set(QStringLiteral("usage"), m_usage);
+    m_file.replace(json::toCompactJson(state));
 }
 
 } // namespace qv

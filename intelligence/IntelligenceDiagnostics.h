@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundFileWriter.h"
 #include "IntelligenceLogEntry.h"
 #include "IntelligenceUsageSummary.h"
 
@@ -14,8 +15,9 @@ namespace qv {
 
 // One log for the whole program, so that the settings window can show a user what cloud planning,
 // recording and the work after a capture did, beside the cloud service's usage counters. Each
-// change is written at once, atomically but without waiting for the disk (a power cut may lose the
-// last lines), into one compact JSON file, which is read only when the log is made.
+// change goes at once into one compact JSON file, which is read only when the log is made; the file
+// is replaced whole and synced on a thread of its own (BackgroundFileWriter), so the log's thread
+// never waits for the disk and a power cut loses at most the changes of its last moments.
 //
 // Belongs to the thread it lives on (the main thread for the shared log): a call made on another
 // thread is carried out there, in the order the calls arrive, so every change, write and deletion
@@ -64,6 +66,9 @@ public:
     // Empties the counters; deletes the file when there are no lines either.
     void resetUsage();
 
+    // Returns once every change made so far is in the file (or failed to be written).
+    void waitForWrites();
+
 Q_SIGNALS:
     void entriesChanged();
     void usageChanged();
@@ -74,12 +79,12 @@ private:
     bool deferredToOwnThread(Call call);
 
     void countUsage(std::int64_t IntelligenceUsageSummary::*counter, std::int64_t amount);
-    void persist() const;
-    void deleteFile() const;
+    void persist();
 
     QString m_storagePath;
     std::vector<IntelligenceLogEntry> m_entries;
     IntelligenceUsageSummary m_usage;
+    BackgroundFileWriter m_file;
 };
 
 } // namespace qv

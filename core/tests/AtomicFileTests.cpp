@@ -18,18 +18,15 @@ QStringList hiddenEntries(const QString& folder)
 
 TEST(AtomicFile, WritesAndReplaces)
 {
-    for (const AtomicFile::Durability durability : {AtomicFile::Durability::synced, AtomicFile::Durability::unsynced}) {
-        SCOPED_TRACE(int(durability));
-        QTemporaryDir folder;
-        const QString path = folder.filePath("session.json");
-        AtomicFile::write(path, "first", durability);
-        EXPECT_EQ(test::readAll(path), "first");
-        AtomicFile::write(path, QByteArray("second, longer"), durability);
-        EXPECT_EQ(test::readAll(path), "second, longer");
-        AtomicFile::write(path, QByteArray(), durability);
-        EXPECT_EQ(test::readAll(path), "");
-        EXPECT_EQ(hiddenEntries(folder.path()), QStringList{"session.json"});
-    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath("session.json");
+    AtomicFile::write(path, "first");
+    EXPECT_EQ(test::readAll(path), "first");
+    AtomicFile::write(path, QByteArray("second, longer"));
+    EXPECT_EQ(test::readAll(path), "second, longer");
+    AtomicFile::write(path, QByteArray());
+    EXPECT_EQ(test::readAll(path), "");
+    EXPECT_EQ(hiddenEntries(folder.path()), QStringList{"session.json"});
 }
 
 TEST(AtomicFile, FailureKeepsWhatWasThereAndLeavesNoTemporary)

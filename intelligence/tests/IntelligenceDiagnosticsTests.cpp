@@ -81,6 +81,7 @@ TEST_F(IntelligenceDiagnosticsTest, KeepsTheNewestHundredLinesInMemoryAndInTheFi
     ASSERT_EQ(log.entries().size(), 100u);
     EXPECT_EQ(log.entries().front().message, "line 2");
     EXPECT_EQ(log.entries().back().message, "line 101");
+    log.waitForWrites();
     EXPECT_EQ(IntelligenceDiagnostics(path).entries(), log.entries());
 }
 
@@ -107,6 +108,7 @@ TEST_F(IntelligenceDiagnosticsTest, ReadsTheFormerBareArrayAndRewritesItAsAnObje
     EXPECT_EQ(log.usage(), IntelligenceUsageSummary{});
 
     log.record(IntelligenceLogLevel::success, "migration", "line 4");
+    log.waitForWrites();
     EXPECT_EQ(fileObject()["entries"].toArray().size(), 4);
     EXPECT_TRUE(fileObject()["usage"].isObject());
 }
@@ -128,6 +130,7 @@ TEST_F(IntelligenceDiagnosticsTest, StartsEmptyFromAFileItCannotReadOrDecode)
         EXPECT_EQ(log.usage(), IntelligenceUsageSummary{});
 
         log.record(IntelligenceLogLevel::warning, "redaction", "Local OCR skipped one screenshot");
+        log.waitForWrites();
         EXPECT_EQ(fileObject()["entries"].toArray().size(), 1);
         EXPECT_EQ(fileObject()["usage"].toObject(), usage());
     }
@@ -150,6 +153,7 @@ TEST_F(IntelligenceDiagnosticsTest, WritesCompactJsonWithReferenceDatesAtTheDefa
 
     const QDateTime before = QDateTime::currentDateTimeUtc();
     log.record(IntelligenceLogLevel::error, "recording", "Start failed · no display");
+    log.waitForWrites();
     const QByteArray bytes = test::readAll(defaultPath);
     EXPECT_FALSE(bytes.contains('\n'));
 
@@ -192,6 +196,7 @@ TEST_F(IntelligenceDiagnosticsTest, CountsRequestsOutcomesAndSamples)
     EXPECT_EQ(log.usage(), expected);
     EXPECT_TRUE(log.usage().lastUsedAt);
     EXPECT_EQ(usageChanges, 7);
+    log.waitForWrites();
     EXPECT_EQ(IntelligenceDiagnostics(path).usage(), log.usage());
 }
 
@@ -211,6 +216,7 @@ TEST_F(IntelligenceDiagnosticsTest, ClearingAndResettingDeleteTheFileOnlyWhenBot
         IntelligenceDiagnostics log(path);
         log.record(IntelligenceLogLevel::info, "recording", "line");
         log.clear();
+        log.waitForWrites();
         EXPECT_FALSE(QFile::exists(path));
     }
     {
@@ -218,16 +224,19 @@ TEST_F(IntelligenceDiagnosticsTest, ClearingAndResettingDeleteTheFileOnlyWhenBot
         log.record(IntelligenceLogLevel::info, "connection", "line");
         log.recordRequestStarted(IntelligenceUsageOperation::connection);
         log.clear();
+        log.waitForWrites();
         EXPECT_EQ(fileObject()["entries"].toArray().size(), 0);
         EXPECT_EQ(fileObject()["usage"].toObject()["connectionTests"].toInteger(), 1);
 
         log.record(IntelligenceLogLevel::info, "connection", "line");
         log.resetUsage();
+        log.waitForWrites();
         EXPECT_EQ(fileObject()["usage"].toObject(), usage());
         EXPECT_EQ(fileObject()["entries"].toArray().size(), 1);
 
         log.clear();
         log.resetUsage();
+        log.waitForWrites();
         EXPECT_FALSE(QFile::exists(path));
     }
 }
@@ -240,6 +249,7 @@ TEST_F(IntelligenceDiagnosticsTest, NeverKeepsAnApiKey)
     log.record(IntelligenceLogLevel::info, "connection",
                "Starting · gpt · https://proxy.example/v1?api_key=Zx81kQ2pLm&x=1 · token: Zx81kQ2pLm");
 
+    log.waitForWrites();
     const QString file = QString::fromUtf8(test::readAll(path));
     for (const QString& secret : {key, QString("Zx81kQ2pLm")}) {
         EXPECT_FALSE(file.contains(secret));
