@@ -4,6 +4,10 @@
 #include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#elif defined(__linux__)
+// Not a silent no-op: without these settings the program holds hundreds of megabytes after a
+// capture, and no test can see it (the sanitizers' allocator ignores them).
+#error "The heap settings need the GNU C library's malloc.h on Linux"
 #endif
 
 namespace qv::ProcessMemory {
