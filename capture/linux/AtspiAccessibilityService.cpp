@@ -4,6 +4,7 @@
 #include "AtspiElement.h"
 #include "AtspiFocusTracker.h"
 #include "AtspiRoleTable.h"
+#include "SystemScheduler.h"
 #include "X11WindowSystem.h"
 
 #include <QCoreApplication>
@@ -35,11 +36,14 @@ constexpr int outsideSearchLimit = 64;
 // pointer rests between two readings, far shorter than it takes a process's number to be reused.
 constexpr std::chrono::seconds recentApplicationLife(2);
 
-// The children of an accessible, each with its own reference.
-std::vector<AtspiAccessible*> children(AtspiAccessible* accessible)
+// The children of an accessible, each with its own reference. `answered`, when given, tells
+// whether the accessible answered at all.
+std::vector<AtspiAccessible*> children(AtspiAccessible* accessible, bool* answered = nullptr)
 {
     GError* error = nullptr;
     const gint count = atspi_accessible_get_child_count(accessible, &error);
+    if (answered)
+        *answered = !error;
     g_clear_error(&error);
     std::vector<AtspiAccessible*> result;
     for (gint i = 0; i < count; ++i) {
@@ -59,7 +63,7 @@ std::string busName(AtspiAccessible* accessible)
 }
 
 template <class Map>
-void forgetOld(Map& recent, std::chrono::steady_clock::time_point now)
+void forgetOld(Map& recent, Scheduler::TimePoint now)
 {
     std::erase_if(recent, [now](const auto& entry) { return now - entry.second.at >= recentApplicationLife; });
 }
@@ -74,8 +78,8 @@ double distance(const QRectF& a, const QRectF& b)
 
 std::shared_ptr<AccessibilityService> AccessibilityService::system()
 {
-    static const auto service =
-        std::make_shared<AtspiAccessibilityService>(X11WindowSystem::shared(), AtspiFocusTracker::shared());
+    static const auto service = std::make_shared<AtspiAccessibilityService>(
+        X11WindowSystem::shared(), AtspiFocusTracker::shared(), SystemScheduler::shared());
     return service;
 }
 
@@ -98,9 +102,11 @@ bool AtspiAccessibilityService::connectBus()
     return connected;
 }
 
-AtspiAccessibilityService::AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus)
+AtspiAccessibilityService::AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus,
+                                                     const Scheduler& clock)
     : m_windows(windows)
     , m_focus(focus)
+    , m_clock(clock)
 {
 }
 
@@ -115,7 +121,7 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 proc
     // time-out and hold up the capture's input; a capture leaves its windows out anyway.
     if (processID <= 0 || processID == QCoreApplication::applicationPid() || !connectBus())
         return nullptr;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_clock.now();
     forgetOld(m_recentApplications, now);
     if (const auto recent = m_recentApplications.find(processID); recent != m_recentApplications.end())
         return recent->second.value;
@@ -159,15 +165,40 @@ AXElementRef AtspiAccessibilityService::applicationElement(qint64 processID)
     return application(processID);
 }
 
-std::vector<std::shared_ptr<AtspiElement>> AtspiAccessibilityService::showingWindows(AtspiElement& application)
+std::optional<std::vector<std::shared_ptr<AtspiElement>>>
+AtspiAccessibilityService::showingWindows(AtspiElement& application)
 {
+    bool answered = false;
+    const auto all = children(application.accessible(), &answered);
     std::vector<std::shared_ptr<AtspiElement>> windows;
-    for (AtspiAccessible* child : children(application.accessible())) {
+    for (AtspiAccessible* child : all) {
         auto window = wrap(child);
         if (window->hasState(ATSPI_STATE_SHOWING))
             windows.push_back(std::move(window));
     }
+    if (!answered)
+        return std::nullopt;
     return windows;
+}
+
+std::optional<AtspiAccessibilityService::ApplicationWindows>
+AtspiAccessibilityService::applicationWindows(qint64 processID)
+{
+    const bool wasRecent = m_recentApplications.contains(processID);
+    auto app = application(processID);
+    if (!app)
+        return std::nullopt;
+    auto windows = showingWindows(*app);
+    if (!windows && wasRecent) {
+        m_recentApplications.erase(processID);
+        app = application(processID);
+        if (!app)
+            return std::nullopt;
+        windows = showingWindows(*app);
+    }
+    if (!windows)
+        return std::nullopt;
+    return ApplicationWindows{std::move(app), std::move(*windows)};
 }
 
 std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& element, QPointF point, bool isGtkWindow)
@@ -329,10 +360,8 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
         return nullptr;
     const auto hit = m_windows.windowAt(point);
     if (hit && hit->isPopup) {
-        if (auto popup = knownPopup(hit->window.id, point)) {
-            const bool isGtk = popup->isFromToolkit("GTK");
-            return descend(std::move(popup), point, isGtk);
-        }
+        if (auto popup = knownPopup(hit->window.id, point))
+            return descend(std::move(popup), point, m_popupIsGtk);
     }
     qint64 processID = hit ? hit->window.processID : 0;
     // Popups often do not name their process; they belong to the application in front.
@@ -340,11 +369,11 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
         const auto front = m_windows.frontmostWindow();
         processID = front ? front->processID : 0;
     }
-    const auto app = application(processID);
-    if (!app)
+    const auto found = applicationWindows(processID);
+    if (!found)
         return nullptr;
-    const auto windows = showingWindows(*app);
-    const bool isGtk = app->isFromToolkit("GTK");
+    const auto& windows = found->windows;
+    const bool isGtk = found->application->isFromToolkit("GTK");
 
     if (!hit || !hit->isPopup) {
         // The application's window that the X server shows there.
@@ -367,6 +396,7 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
         if (hit && hit->isPopup) {
             m_popupWindow = hit->window.id;
             m_popup = popup;
+            m_popupIsGtk = isGtk;
         }
         return descend(std::move(popup), point, isGtk);
     }
@@ -410,8 +440,8 @@ std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& a
 {
     std::vector<QRectF> frames;
     const auto front = m_windows.frontmostWindow();
-    const auto app = front ? application(front->processID) : nullptr;
-    if (!app)
+    auto found = front ? applicationWindows(front->processID) : std::nullopt;
+    if (!found)
         return frames;
     // Only what shows can be in the picture; a part whose bounds lie outside it holds nothing of it.
     const auto mayShowIn = [&](AtspiElement& element) {
@@ -419,7 +449,7 @@ std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& a
         return !bounds || bounds->isEmpty() || bounds->intersects(area);
     };
     std::vector<std::shared_ptr<AtspiElement>> pending;
-    for (auto& window : showingWindows(*app)) {
+    for (auto& window : found->windows) {
         if (mayShowIn(*window))
             pending.push_back(std::move(window));
     }
@@ -460,7 +490,7 @@ std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(
 {
     if (processID <= 0)
         return std::nullopt;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_clock.now();
     forgetOld(m_recentRunning, now);
     if (const auto recent = m_recentRunning.find(processID); recent != m_recentRunning.end())
         return recent->second.value;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AXElement.h"
+#include "Scheduler.h"
 
 #include <QRectF>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,7 +25,8 @@ class X11WindowSystem;
 // that have just started, so that an unresponsive one cannot stall a capture. Main thread only.
 class AtspiAccessibilityService final : public AccessibilityService {
 public:
-    AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus);
+    // `clock` tells how long an application found is trusted.
+    AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus, const Scheduler& clock);
 
     AXElementRef elementAt(QPointF point) override;
     AXElementRef applicationElement(qint64 processID) override;
@@ -51,7 +52,15 @@ public:
 
 private:
     std::shared_ptr<AtspiElement> application(qint64 processID);
-    std::vector<std::shared_ptr<AtspiElement>> showingWindows(AtspiElement& application);
+    // An application with its shown windows. One found a moment ago that no longer answers (it
+    // left the bus, or came back on a new connection) is looked for again.
+    struct ApplicationWindows {
+        std::shared_ptr<AtspiElement> application;
+        std::vector<std::shared_ptr<AtspiElement>> windows;
+    };
+    std::optional<ApplicationWindows> applicationWindows(qint64 processID);
+    // None when the application does not answer.
+    std::optional<std::vector<std::shared_ptr<AtspiElement>>> showingWindows(AtspiElement& application);
     // `isGtk`: whether the elements come from a GTK application.
     AXElementRef descend(std::shared_ptr<AtspiElement> from, QPointF point, bool isGtk);
     std::shared_ptr<AtspiElement> childAt(AtspiElement& element, QPointF point, bool isGtkWindow);
@@ -63,10 +72,13 @@ private:
 
     const X11WindowSystem& m_windows;
     AtspiFocusTracker& m_focus;
+    const Scheduler& m_clock;
     // Searching an application for its popup asks about every shown element; the pointer resting
     // on an open list and the press on its entry find the popup here instead.
     quint32 m_popupWindow = 0;
     std::shared_ptr<AtspiElement> m_popup;
+    // Whether the popup's application is a GTK one; a popup itself may not name its toolkit.
+    bool m_popupIsGtk = false;
     // The password fields seen so far, by bus name and object path: a field whose "show password"
     // toggle makes it show its text loses its password role, but its text is no less secret.
     using ObjectAddress = std::pair<std::string, std::string>;
@@ -79,7 +91,7 @@ private:
     template <class Value>
     struct Recent {
         Value value;
-        std::chrono::steady_clock::time_point at;
+        Scheduler::TimePoint at;
     };
     std::map<qint64, Recent<std::shared_ptr<AtspiElement>>> m_recentApplications;
     std::map<qint64, Recent<RunningApplication>> m_recentRunning;

@@ -1,7 +1,11 @@
 // The inspector on the controls of a real application.
 #include "AXInspector.h"
 #include "DesktopTestSupport.h"
+#include "ManualScheduler.h"
 #include "TestEnvironment.h"
+#include "linux/AtspiAccessibilityService.h"
+#include "linux/AtspiFocusTracker.h"
+#include "linux/X11WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,34 @@ TEST_F(AccessibilityDesktopTest, FocusedFieldIsNamedByItsLabel)
     EXPECT_EQ(field.label, "Name:");
     EXPECT_FALSE(field.subrole);
     EXPECT_FALSE(inspector.isFocusedFieldSecure());
+}
+
+TEST_F(AccessibilityDesktopTest, AnApplicationFoundIsTrustedForTwoSeconds)
+{
+    test::ManualScheduler clock;
+    AtspiAccessibilityService service(X11WindowSystem::shared(), AtspiFocusTracker::shared(), clock);
+    const auto first = service.applicationElement(app->pid());
+    ASSERT_TRUE(first);
+    clock.advance(1999ms);
+    EXPECT_EQ(service.applicationElement(app->pid()), first);
+    clock.advance(1ms);
+    const auto later = service.applicationElement(app->pid());
+    ASSERT_TRUE(later);
+    EXPECT_NE(later, first);
+}
+
+TEST_F(AccessibilityDesktopTest, AnApplicationBackOnTheBusIsReadAtOnce)
+{
+    // The clock stands still, so only the failed call can make the service look again.
+    test::ManualScheduler clock;
+    AXInspector reader(
+        std::make_shared<AtspiAccessibilityService>(X11WindowSystem::shared(), AtspiFocusTracker::shared(), clock));
+    const QPointF save = centreOf("saveButton");
+    ASSERT_EQ(reader.target(save).label, "Save Report");
+
+    ASSERT_TRUE(app->restart());
+    const QPointF saveAgain = centreOf("saveButton");
+    EXPECT_TRUE(test::waitUntil([&] { return reader.target(saveAgain).label == "Save Report"; }, 10s));
 }
 
 } // namespace

@@ -313,6 +313,12 @@ FixtureApp::~FixtureApp()
     quit();
 }
 
+bool FixtureApp::restart()
+{
+    m_process.write("restart\n");
+    return waitForLine("ready " + QString::number(m_pid), startTimeout);
+}
+
 void FixtureApp::quit()
 {
     if (m_process.state() == QProcess::NotRunning)

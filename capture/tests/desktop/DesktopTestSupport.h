@@ -44,6 +44,8 @@ public:
     // What a named text field holds ("text").
     std::optional<QString> textOf(const QString& objectName);
     bool moveMainWindow(int x, int y);
+    // Runs the application anew in the same process ("restart") and waits until it is ready.
+    bool restart();
     // Waits for a line the application prints, such as "clicked saveButton".
     bool waitForLine(const QString& line, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void quit();
