@@ -145,15 +145,11 @@ std::optional<QByteArray> encode(const Pixels& pixels)
             libdeflate_alloc_compressor(compressionLevel));
         if (!compressor)
             return std::nullopt;
-        const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
-        const std::unique_ptr<uchar[]> deflated(new uchar[bound]);
-        const std::size_t deflatedBytes =
-            libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes, deflated.get(), bound);
-        if (deflatedBytes == 0)
-            return std::nullopt;
 
         QByteArray png("\x89PNG\r\n\x1a\n", 8);
-        png.reserve(qsizetype(deflatedBytes) + 64);
+        const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
+        // The signature, IHDR, IDAT's head, the compressed data and what follows it.
+        png.reserve(8 + 25 + 8 + qsizetype(bound) + 4 + 12);
         const qsizetype header = beginChunk(png, "IHDR");
         uchar size[8];
         qToBigEndian(quint32(pixels.width), size);
@@ -164,10 +160,19 @@ std::optional<QByteArray> encode(const Pixels& pixels)
         png.append(3, '\0');             // deflate, adaptive filters, not interlaced
         endChunk(png, header);
         const qsizetype data = beginChunk(png, "IDAT");
-        png.append(reinterpret_cast<const char*>(deflated.get()), qsizetype(deflatedBytes));
+        // Compressed in place, behind the chunk's head.
+        const qsizetype deflatedAt = png.size();
+        png.resize(deflatedAt + qsizetype(bound));
+        const std::size_t deflatedBytes = libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes,
+                                                                   png.data() + deflatedAt, bound);
+        if (deflatedBytes == 0)
+            return std::nullopt;
+        png.resize(deflatedAt + qsizetype(deflatedBytes));
         if (!endChunk(png, data))
             return std::nullopt;
         endChunk(png, beginChunk(png, "IEND"));
+        // Gives back the room the compressor did not use (in place: no copy).
+        png.squeeze();
         return png;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
