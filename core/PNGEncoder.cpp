@@ -3,7 +3,9 @@
 #include <QtEndian>
 
 #include <libdeflate.h>
+#include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -89,6 +91,39 @@ void filterRow(const uchar* row, const uchar* above, std::size_t size, uchar* ou
     }
 }
 
+// Memory of its own pages, in huge pages where the system grants them. The program's heap maps a
+// block this size afresh each time, and faulting in a screenful of 4 KiB pages cost more than
+// compressing it.
+class PageBuffer {
+public:
+    explicit PageBuffer(std::size_t size)
+    {
+        constexpr std::size_t hugePage = std::size_t(2) << 20;
+        m_size = (size + hugePage - 1) / hugePage * hugePage;
+        // Mapped a huge page larger, then cut to a huge page's boundary.
+        const std::size_t mapped = m_size + hugePage;
+        void* start = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (start == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* first = static_cast<uchar*>(start);
+        const std::size_t lead = (hugePage - reinterpret_cast<std::uintptr_t>(first) % hugePage) % hugePage;
+        if (lead > 0)
+            munmap(first, lead);
+        munmap(first + lead + m_size, mapped - lead - m_size);
+        m_data = first + lead;
+        madvise(m_data, m_size, MADV_HUGEPAGE);
+    }
+    ~PageBuffer() { munmap(m_data, m_size); }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    uchar* data() const { return m_data; }
+
+private:
+    uchar* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
 struct FreeCompressor {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
@@ -131,14 +166,14 @@ std::optional<QByteArray> encode(const Pixels& pixels)
     const std::size_t filteredBytes = rowBytes * std::size_t(pixels.height);
     try {
         // The compressor takes the filtered picture in one piece.
-        const std::unique_ptr<uchar[]> filtered(new uchar[filteredBytes]);
+        const PageBuffer filtered(filteredBytes);
         // This row and the one above it, unpacked; the row above the picture is zeros.
         const std::unique_ptr<uchar[]> rows(new uchar[2 * pixelBytes]());
         uchar* row = rows.get();
         uchar* above = rows.get() + pixelBytes;
         for (int y = 0; y < pixels.height; ++y) {
             unpack(pixels.data + qsizetype(y) * pixels.bytesPerLine, pixels.width, row);
-            filterRow(row, above, pixelBytes, filtered.get() + std::size_t(y) * rowBytes);
+            filterRow(row, above, pixelBytes, filtered.data() + std::size_t(y) * rowBytes);
             std::swap(row, above);
         }
         const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
@@ -163,7 +198,7 @@ std::optional<QByteArray> encode(const Pixels& pixels)
         // Compressed in place, behind the chunk's head.
         const qsizetype deflatedAt = png.size();
         png.resize(deflatedAt + qsizetype(bound));
-        const std::size_t deflatedBytes = libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes,
+        const std::size_t deflatedBytes = libdeflate_zlib_compress(compressor.get(), filtered.data(), filteredBytes,
                                                                    png.data() + deflatedAt, bound);
         if (deflatedBytes == 0)
             return std::nullopt;
