@@ -1,10 +1,12 @@
 // The editor's views over a 500-step guide with a screen recording: opening them (rows, numbering,
 // timeline markers and the first layout of the list), one title edit while they are shown, which
 // the list and the timeline follow at once, and stepping through the guide with the Down key until
-// each step's picture is on the canvas, while the list's thumbnails are made in the background.
+// each step's picture is painted on the canvas, while the list's thumbnails are made in the
+// background.
 #include "EventLoopWaits.h"
 #include "SessionStore.h"
 #include "TypicalSession.h"
+#include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
 #include "editorview/EditorView.h"
 
@@ -82,28 +84,51 @@ struct GuideWithPictures : Guide {
     }
 };
 
-// The time from a press of the Down key in the step list until the next step's picture is on the
-// canvas; the author looks at each picture for 150 ms before the next press.
+// Counts the canvas's paints that show a picture.
+class PicturePaints final : public QObject {
+public:
+    explicit PicturePaints(const EditorModel& model) : m_model(model) {}
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_model.canvasImage().isNull() && !m_model.isCanvasImageLoading())
+            ++m_count;
+        return false;
+    }
+
+private:
+    const EditorModel& m_model;
+    int m_count = 0;
+};
+
+// The time from a press of the Down key in the step list until the canvas has painted the next
+// step's picture; the author looks at each picture for 150 ms before the next press.
 void BM_NextStepPictureIn500StepEditor(benchmark::State& state)
 {
     GuideWithPictures guide;
     EditorModel model(guide.session, guide.store);
     const std::unique_ptr<EditorView> view = openView(model);
     QListView* list = view->stepList()->findChild<StepListView*>();
+    PicturePaints paints(model);
+    view->findChild<CanvasView*>()->installEventFilter(&paints);
     model.setSelectedStepID(guide.session.steps[200].id);
-    const auto pictureShown = [&] {
-        if (!bench::runEventLoopUntil([&] { return !model.isCanvasImageLoading() && !model.canvasImage().isNull(); }))
-            qFatal("the canvas got no picture");
+    const auto picturePainted = [&](int before) {
+        if (!bench::runEventLoopUntil([&] { return paints.count() > before; }))
+            qFatal("the canvas painted no picture");
     };
-    pictureShown();
+    picturePainted(0);
     std::vector<double> waits;
     for (auto _ : state) {
+        const int before = paints.count();
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QElapsedTimer timer;
         timer.start();
         QCoreApplication::sendEvent(list, &down);
-        QCoreApplication::processEvents();
-        pictureShown();
+        if (!model.canvasImage().isNull())
+            qFatal("the previous step's picture is still shown");
+        picturePainted(before);
         waits.push_back(double(timer.nsecsElapsed()) / 1e9);
         state.SetIterationTime(waits.back());
         bench::runEventLoopFor(150);
