@@ -77,13 +77,10 @@ QString signature(const CaptureStep& step, QStringView tag)
     return fields.join(u'|');
 }
 
-std::optional<Composed> compose(const CaptureStep& step, const QString& screenshotPath, double maxPixel,
-                                const std::atomic_bool* cancelled, const std::optional<QString>& thumbnailPath)
+std::optional<Source> load(const QString& screenshotPath, double maxPixel, const std::optional<QString>& thumbnailPath)
 {
-    if (isCancelled(cancelled))
-        return std::nullopt;
-    const std::optional<QSize> sourceSize = ImageDecoding::imagePixelSize(screenshotPath);
-    if (!sourceSize)
+    const std::optional<QSize> fileSize = ImageDecoding::imagePixelSize(screenshotPath);
+    if (!fileSize)
         return std::nullopt;
     std::optional<QImage> loaded;
     if (thumbnailPath && maxPixel <= ScreenshotThumbnails::maximumPixel) {
@@ -93,17 +90,33 @@ std::optional<Composed> compose(const CaptureStep& step, const QString& screensh
     } else {
         loaded = ImageDecoding::loadImage(screenshotPath, maxPixel);
     }
-    if (!loaded || loaded->isNull() || isCancelled(cancelled))
+    if (!loaded || loaded->isNull())
         return std::nullopt;
-    StepRenderer::Output output = StepRenderer::render(step, *loaded, QSizeF(*sourceSize));
-    const double factor = double(sourceSize->width()) / loaded->width();
+    return Source{.image = std::move(*loaded), .fileSize = *fileSize};
+}
+
+Composed compose(const CaptureStep& step, const Source& source)
+{
+    StepRenderer::Output output = StepRenderer::render(step, source.image, QSizeF(source.fileSize));
+    const double factor = double(source.fileSize.width()) / source.image.width();
     const QRectF crop = output.cropRect;
     output.image.setDevicePixelRatio(1);
     return Composed{
         .image = std::move(output.image),
         .cropRect = QRectF(crop.x() * factor, crop.y() * factor, crop.width() * factor, crop.height() * factor),
-        .sourceSize = QSizeF(*sourceSize),
+        .sourceSize = QSizeF(source.fileSize),
     };
+}
+
+std::optional<Composed> compose(const CaptureStep& step, const QString& screenshotPath, double maxPixel,
+                                const std::atomic_bool* cancelled, const std::optional<QString>& thumbnailPath)
+{
+    if (isCancelled(cancelled))
+        return std::nullopt;
+    const std::optional<Source> source = load(screenshotPath, maxPixel, thumbnailPath);
+    if (!source || isCancelled(cancelled))
+        return std::nullopt;
+    return compose(step, *source);
 }
 
 } // namespace qv::StepPictureComposer

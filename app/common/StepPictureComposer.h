@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -26,10 +27,23 @@ struct Composed {
 // `tag` keeps the canvas's and the thumbnails' signatures apart.
 QString signature(const CaptureStep& step, QStringView tag);
 
-// Decodes the screenshot no larger than `maxPixel` on its long side and composes the step on it;
-// a picture no larger than the small one kept for lists is made from that one, found at
-// `thumbnailPath` (ScreenshotThumbnails). None when the file cannot be read or decoded, or when
-// `cancelled` is set before the work is done. Runs on any thread.
+// A screenshot decoded for composing.
+struct Source {
+    QImage image;    // no larger than asked for
+    QSize fileSize;  // pixel size of the screenshot file
+};
+
+// Decodes the screenshot no larger than `maxPixel` on its long side; a picture no larger than the
+// small one kept for lists is made from that one, found at `thumbnailPath` (ScreenshotThumbnails).
+// None when the file cannot be read or decoded. Runs on any thread.
+std::optional<Source> load(const QString& screenshotPath, double maxPixel,
+                           const std::optional<QString>& thumbnailPath = std::nullopt);
+
+// Composes the step on its decoded screenshot. Runs on any thread.
+Composed compose(const CaptureStep& step, const Source& source);
+
+// Loads and composes; none when the screenshot cannot be loaded, or when `cancelled` is set before
+// the work is done.
 std::optional<Composed> compose(const CaptureStep& step, const QString& screenshotPath, double maxPixel,
                                 const std::atomic_bool* cancelled = nullptr,
                                 const std::optional<QString>& thumbnailPath = std::nullopt);

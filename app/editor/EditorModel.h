@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureSession.h"
+#include "DecodedScreenshots.h"
 #include "EditorTool.h"
 #include "Error.h"
 #include "RecordingTimeline.h"
@@ -252,8 +253,8 @@ private:
         std::vector<CaptureStep> steps;
     };
 
-    // One composition: a wait on the scheduler, then the work on the thread pool. Destroying it
-    // cancels it; a result that arrives afterwards is dropped.
+    // One composition (or decode ahead): a wait on the scheduler, then the work on the thread pool.
+    // Destroying it cancels it; a result that arrives afterwards is dropped.
     struct PictureJob {
         quint64 generation = 0;
         QString signature;
@@ -293,6 +294,7 @@ private:
                            std::optional<StepPictureComposer::Composed> result);
     void clearCanvasPicture();
     void setCanvasLoading(bool loading);
+    void decodeNeighboursAhead(std::size_t shownIndex);
 
     CaptureSession m_session;
     QSet<QUuid> m_selectedStepIDs;
@@ -314,6 +316,9 @@ private:
     Scheduler& m_scheduler;
     ScheduledTask m_saveTask;
     std::unique_ptr<PictureJob> m_canvasTask;
+    // The canvas's screenshot and those of the steps beside it in the list.
+    std::shared_ptr<DecodedScreenshots> m_decodedScreenshots = std::make_shared<DecodedScreenshots>(4);
+    std::vector<std::unique_ptr<PictureJob>> m_decodesAhead;
     std::optional<QString> m_canvasSignature;
     std::optional<QUuid> m_canvasDisplayedStepID;
     std::optional<QString> m_canvasDisplayedScreenshotFile;

@@ -11,9 +11,11 @@ namespace qv {
 
 namespace {
 
-// Thread-pool priorities: the canvas the author looks at before the list's thumbnails.
+// Thread-pool priorities: the canvas the author looks at before the list's thumbnails, and both
+// before the pictures the author may look at next.
 constexpr int canvasPriority = 1;
 constexpr int thumbnailPriority = 0;
+constexpr int decodeAheadPriority = -1;
 
 } // namespace
 
@@ -33,13 +35,20 @@ std::unique_ptr<EditorModel::PictureJob> EditorModel::startComposition(const Cap
     // The list's thumbnails are made from the small pictures kept beside the screenshots.
     const std::optional<QString> thumbnailPath =
         isCanvas || !step.screenshotFile ? std::nullopt : m_store.thumbnailURL(m_session.id, *step.screenshotFile);
+    // The canvas's screenshots are kept decoded for the next composition.
+    const std::shared_ptr<DecodedScreenshots> decoded = isCanvas ? m_decodedScreenshots : nullptr;
     auto launch = [guard = QPointer<EditorModel>(this), generation = job->generation, cancelled = job->cancelled, step,
                    stepID = step.id, screenshotFile = step.screenshotFile, path, thumbnailPath, maxPixel, priority,
-                   isCanvas] {
+                   isCanvas, decoded] {
         QThreadPool::globalInstance()->start(
             [=] {
-                std::optional<StepPictureComposer::Composed> result =
-                    StepPictureComposer::compose(step, path, maxPixel, cancelled.get(), thumbnailPath);
+                std::optional<StepPictureComposer::Composed> result;
+                if (!decoded) {
+                    result = StepPictureComposer::compose(step, path, maxPixel, cancelled.get(), thumbnailPath);
+                } else if (!cancelled->load()) {
+                    if (const std::optional<StepPictureComposer::Source> source = decoded->load(path, maxPixel))
+                        result = StepPictureComposer::compose(step, *source);
+                }
                 QCoreApplication* application = QCoreApplication::instance();
                 if (cancelled->load() || !application)
                     return;
@@ -137,6 +146,10 @@ void EditorModel::canvasComposed(quint64 generation, const QUuid& stepID, const 
         clearCanvasPicture();
         return;
     }
+    if (m_canvasDisplayedStepID != stepID) {
+        if (const std::optional<std::size_t> index = indexOfStep(stepID))
+            decodeNeighboursAhead(*index);
+    }
     m_canvasDisplayedStepID = stepID;
     m_canvasDisplayedScreenshotFile = screenshotFile;
     m_canvasImage = std::move(result->image);
@@ -148,6 +161,42 @@ void EditorModel::canvasComposed(quint64 generation, const QUuid& stepID, const 
     if (result->sourceSize != m_canvasSourceSize) {
         m_canvasSourceSize = result->sourceSize;
         Q_EMIT canvasSourceSizeChanged();
+    }
+}
+
+void EditorModel::decodeNeighboursAhead(std::size_t shownIndex)
+{
+    // The steps before and after in the list, which shows the steps not skipped in guide order and
+    // then the skipped ones: the nearest steps with a screenshot and the same skip state.
+    const CaptureStep& shown = m_session.steps[shownIndex];
+    QSet<QString> kept;
+    if (const std::optional<QString> path = m_store.screenshotURL(m_session.id, shown))
+        kept.insert(*path);
+    std::vector<QString> neighbours;
+    const auto count = std::ptrdiff_t(m_session.steps.size());
+    for (const std::ptrdiff_t direction : {1, -1}) {
+        for (std::ptrdiff_t i = std::ptrdiff_t(shownIndex) + direction; i >= 0 && i < count; i += direction) {
+            const CaptureStep& step = m_session.steps[std::size_t(i)];
+            if (step.isSkipped != shown.isSkipped)
+                continue;
+            if (std::optional<QString> path = m_store.screenshotURL(m_session.id, step)) {
+                kept.insert(*path);
+                neighbours.push_back(std::move(*path));
+                break;
+            }
+        }
+    }
+    m_decodesAhead.clear();
+    m_decodedScreenshots->keepOnly(kept);
+    for (const QString& path : neighbours) {
+        auto job = std::make_unique<PictureJob>();
+        QThreadPool::globalInstance()->start(
+            [decoded = m_decodedScreenshots, cancelled = job->cancelled, path] {
+                if (!cancelled->load())
+                    decoded->load(path, StepPictureComposer::canvasMaxPixel);
+            },
+            decodeAheadPriority);
+        m_decodesAhead.push_back(std::move(job));
     }
 }
 

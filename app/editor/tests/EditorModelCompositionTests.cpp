@@ -4,6 +4,8 @@
 #include "ScreenshotThumbnails.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QThreadPool>
 
 
 using namespace std::chrono_literals;
@@ -84,6 +86,19 @@ TEST_F(EditorCompositionTest, AnotherStepClearsThePictureAtOnceAndTheOldResultIs
     scheduler.advance(1s);
     ASSERT_TRUE(composed());
     EXPECT_EQ(model->canvasImage().size(), QSize(200, 100));
+}
+
+TEST_F(EditorCompositionTest, AScreenshotReplacedAfterItWasReadAheadIsReadAgain)
+{
+    ASSERT_TRUE(composed());
+    QThreadPool::globalInstance()->waitForDone(); // the next step's screenshot is read ahead
+    const QString images = store.imagesDirectory(model->session().id);
+    writeScreenshot(model->session().id, "new.png", {200, 100}, Qt::red);
+    ASSERT_TRUE(QFile::remove(images + "/two.png"));
+    ASSERT_TRUE(QFile::rename(images + "/new.png", images + "/two.png"));
+    select(second);
+    ASSERT_TRUE(composed());
+    EXPECT_EQ(model->canvasImage().pixelColor(5, 5), QColor(Qt::red));
 }
 
 TEST_F(EditorCompositionTest, TextBlocksAndMissingFilesShowNoPicture)
