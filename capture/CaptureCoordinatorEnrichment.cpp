@@ -9,6 +9,7 @@
 #include "CloudVisualSamples.h"
 #include "IntelligenceDiagnostics.h"
 #include "OutcomeEvidenceClassifier.h"
+#include "ProcessMemory.h"
 #include "RecordingEvidenceExtractor.h"
 #include "SensitiveContentDetector.h"
 #include "TemporalEvidenceSelector.h"
@@ -169,6 +170,7 @@ void CaptureCoordinator::enrichWithEvidence(const std::shared_ptr<Enrichment>& e
     };
     QFuture<Extracted> extraction = evidencePool().run([extractor, session = enrichment->session, store = m_store] {
         try {
+            const ProcessMemory::PictureWorkScope pictureWork;
             return Extracted{extractor.extract(session, store, false), {}};
         } catch (...) {
             return Extracted{std::nullopt, describeError(std::current_exception())};

@@ -12,4 +12,17 @@ void configureForPictures();
 // (a closed window, a finished enrichment). Costs a few milliseconds; any thread.
 void returnFreeMemory();
 
+// While one lives (on any thread), blocks up to a full-HD picture's size stay in the heap and are
+// used again, and the heap is not shrunk after each: for work that goes through many pictures one
+// after another (text recognition, reading a movie back), which would otherwise fault the pages of
+// each picture in afresh. The usual settings come back when the last one ends; call
+// returnFreeMemory() when the work is over.
+class PictureWorkScope {
+public:
+    PictureWorkScope();
+    ~PictureWorkScope();
+    PictureWorkScope(const PictureWorkScope&) = delete;
+    PictureWorkScope& operator=(const PictureWorkScope&) = delete;
+};
+
 } // namespace qv::ProcessMemory

@@ -107,6 +107,7 @@ void SensitiveContentDetector::releaseMemory() const
 std::vector<QRectF> SensitiveContentDetector::detectSynchronously(const QByteArray& imageData,
                                                                   const std::vector<QRectF>& secureRegions) const
 {
+    const ProcessMemory::PictureWorkScope pictureWork;
     const std::optional<QImage> image = ImageDecoding::decodeImage(imageData);
     if (!image)
         throw DetectionError(DetectionError::Kind::invalidImage);
