@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <variant>
 
 namespace qv {
 
@@ -44,10 +45,15 @@ public:
         QFuture<Result> future = promise->future();
         promise->start();
         start([promise, work = std::move(work)]() mutable {
-            std::optional<Result> result;
+            std::optional<std::conditional_t<std::is_void_v<Result>, std::monostate, Result>> result;
             std::exception_ptr error;
             try {
-                result.emplace(work());
+                if constexpr (std::is_void_v<Result>) {
+                    work();
+                    result.emplace();
+                } else {
+                    result.emplace(work());
+                }
             } catch (...) {
                 error = std::current_exception();
             }
@@ -55,7 +61,7 @@ public:
                 promise->future().cancel();
             else if (error)
                 promise->setException(error);
-            else
+            else if constexpr (!std::is_void_v<Result>)
                 promise->addResult(std::move(*result));
             promise->finish();
         });

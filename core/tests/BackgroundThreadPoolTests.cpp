@@ -17,7 +17,12 @@ TEST(BackgroundThreadPoolTests, RunsWorkBelowTheCallersPriorityAndHandsBackItsRe
     BackgroundThreadPool pool(1);
     QFuture<int> niceness = pool.run([] { return getpriority(PRIO_PROCESS, id_t(gettid())); });
     QFuture<int> failing = pool.run([]() -> int { throw std::runtime_error("no picture"); });
+    bool ran = false;
+    QFuture<void> withoutResult = pool.run([&] { ran = true; });
     niceness.waitForFinished();
+    withoutResult.waitForFinished();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(BackgroundThreadPool::wasStopped(withoutResult));
     EXPECT_GE(niceness.result(), BackgroundThreadPool::niceness);
     EXPECT_THROW(failing.waitForFinished(), std::runtime_error);
     EXPECT_FALSE(BackgroundThreadPool::wasStopped(niceness));
