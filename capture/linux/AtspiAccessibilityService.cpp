@@ -190,10 +190,14 @@ AtspiAccessibilityService::applicationWindows(qint64 processID)
         return std::nullopt;
     auto windows = showingWindows(*app);
     if (!windows && wasRecent) {
+        // Looked for again, the application shows whether it came back on a new connection; one
+        // that is only busy keeps its connection and is not asked again, for each question to it
+        // waits out the time-out.
         m_recentApplications.erase(processID);
-        app = application(processID);
-        if (!app)
+        auto again = application(processID);
+        if (!again || busName(again->accessible()) == busName(app->accessible()))
             return std::nullopt;
+        app = std::move(again);
         windows = showingWindows(*app);
     }
     if (!windows)
