@@ -34,7 +34,17 @@ std::optional<StepPictureComposer::Source> DecodedScreenshots::load(const QStrin
     m_entries.push_back(Entry{.path = path, .maxPixel = maxPixel, .stamp = *stamp, .source = {}, .lastUse = ++m_uses});
     lock.unlock();
 
-    std::optional<StepPictureComposer::Source> source = StepPictureComposer::load(path, maxPixel);
+    std::optional<StepPictureComposer::Source> source;
+    try {
+        source = StepPictureComposer::load(path, maxPixel);
+    } catch (...) {
+        // No thread may wait for an entry that is never filled.
+        lock.lock();
+        if (const auto entry = find(path, maxPixel); entry != m_entries.end() && !entry->source)
+            m_entries.erase(entry);
+        m_decoded.notify_all();
+        throw;
+    }
 
     lock.lock();
     // The entry may have been forgotten or replaced meanwhile; then this decode is not kept.
@@ -62,6 +72,13 @@ void DecodedScreenshots::trim()
             return;
         m_entries.erase(oldest);
     }
+}
+
+bool DecodedScreenshots::holds(const QString& path) const
+{
+    const std::lock_guard lock(m_mutex);
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const Entry& entry) { return entry.path == path && entry.source; });
 }
 
 void DecodedScreenshots::keepOnly(const QSet<QString>& paths)

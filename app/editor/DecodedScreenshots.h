@@ -23,11 +23,15 @@ public:
 
     // The screenshot decoded no larger than `maxPixel`, kept from before when its file did not
     // change since, else decoded now and kept (the longest unused entry goes beyond the capacity).
-    // A decode of the same file running on another thread is waited for, not repeated.
+    // A decode of the same file running on another thread is waited for, not repeated (unless
+    // the file changes or the entry is forgotten meanwhile).
     std::optional<StepPictureComposer::Source> load(const QString& path, double maxPixel);
 
     // Forgets every screenshot but these.
     void keepOnly(const QSet<QString>& paths);
+
+    // Whether the screenshot is kept decoded.
+    bool holds(const QString& path) const;
 
 private:
     struct Entry {
@@ -42,7 +46,7 @@ private:
     void trim();
 
     const std::size_t m_capacity;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_decoded;
     std::vector<Entry> m_entries;
     quint64 m_uses = 0;

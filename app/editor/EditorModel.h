@@ -129,6 +129,8 @@ public:
     QRectF canvasCropRect() const { return m_canvasCropRect; }
     QSizeF canvasSourceSize() const { return m_canvasSourceSize; }
     const StepThumbnails& thumbnails() const { return m_thumbnails; }
+    // The screenshots kept decoded: the canvas's and those of the steps beside it in the list.
+    const DecodedScreenshots& decodedScreenshots() const { return *m_decodedScreenshots; }
 
     // The step list reports its rows as they come on and off screen; rows on screen get thumbnails.
     void thumbnailRowAppeared(const QUuid& stepID);

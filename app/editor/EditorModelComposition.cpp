@@ -46,7 +46,8 @@ std::unique_ptr<EditorModel::PictureJob> EditorModel::startComposition(const Cap
                 if (!decoded) {
                     result = StepPictureComposer::compose(step, path, maxPixel, cancelled.get(), thumbnailPath);
                 } else if (!cancelled->load()) {
-                    if (const std::optional<StepPictureComposer::Source> source = decoded->load(path, maxPixel))
+                    const std::optional<StepPictureComposer::Source> source = decoded->load(path, maxPixel);
+                    if (source && !cancelled->load())
                         result = StepPictureComposer::compose(step, *source);
                 }
                 QCoreApplication* application = QCoreApplication::instance();

@@ -88,11 +88,44 @@ TEST_F(EditorCompositionTest, AnotherStepClearsThePictureAtOnceAndTheOldResultIs
     EXPECT_EQ(model->canvasImage().size(), QSize(200, 100));
 }
 
+TEST_F(EditorCompositionTest, TheStepsBesideTheShownOneInTheListAreReadAhead)
+{
+    CaptureStep one = unframed(clickStep("One", QStringLiteral("a.png")));
+    CaptureStep skipped = unframed(clickStep("Skipped", QStringLiteral("b.png")));
+    skipped.isSkipped = true;
+    CaptureStep three = unframed(clickStep("Three", QStringLiteral("c.png")));
+    CaptureStep four = unframed(clickStep("Four", QStringLiteral("d.png")));
+    const CaptureSession other = sessionWith({one, note, skipped, three, four});
+    store.create(other);
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        writeScreenshot(other.id, name, {40, 30});
+    EditorModel editor(other, store, scheduler);
+    const auto shown = [&](const CaptureStep& step) {
+        editor.setSelectedStepID(step.id);
+        editor.refreshCanvas();
+        ASSERT_TRUE(waitFor([&] { return !editor.isCanvasImageLoading(); }));
+        QThreadPool::globalInstance()->waitForDone();
+    };
+    const auto held = [&](const char* name) {
+        return editor.decodedScreenshots().holds(store.imagesDirectory(other.id) + u'/' + QLatin1String(name));
+    };
+    shown(one); // the list runs one, note, three, four, then the skipped group
+    EXPECT_TRUE(held("a.png") && held("c.png"));
+    EXPECT_FALSE(held("b.png") || held("d.png"));
+    shown(four);
+    EXPECT_TRUE(held("d.png") && held("c.png"));
+    EXPECT_FALSE(held("a.png"));
+    shown(skipped);
+    EXPECT_TRUE(held("b.png"));
+    EXPECT_FALSE(held("c.png") || held("d.png"));
+}
+
 TEST_F(EditorCompositionTest, AScreenshotReplacedAfterItWasReadAheadIsReadAgain)
 {
     ASSERT_TRUE(composed());
-    QThreadPool::globalInstance()->waitForDone(); // the next step's screenshot is read ahead
+    QThreadPool::globalInstance()->waitForDone();
     const QString images = store.imagesDirectory(model->session().id);
+    ASSERT_TRUE(model->decodedScreenshots().holds(images + "/two.png")); // read ahead
     writeScreenshot(model->session().id, "new.png", {200, 100}, Qt::red);
     ASSERT_TRUE(QFile::remove(images + "/two.png"));
     ASSERT_TRUE(QFile::rename(images + "/new.png", images + "/two.png"));
