@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <set>
 
 namespace qv {
 
 namespace {
 
-constexpr QSize sampleSize(64, 36);
 constexpr QSize comparisonSize(160, 90);
-constexpr double nearestFrameDistance = 0.05;
 constexpr EvidenceFrameKind evidenceKinds[] = {EvidenceFrameKind::before, EvidenceFrameKind::after,
                                                EvidenceFrameKind::stable};
 
@@ -74,28 +74,6 @@ VisualChangeObservation observation(const QImage& before, const QImage& after, Q
     const QRectF region(firstColumn * 10 * width / 160, firstRow * 10 * height / 90,
                         (lastColumn - firstColumn + 1) * 10 * width / 160, (lastRow - firstRow + 1) * 10 * height / 90);
     return VisualChangeObservation(region.intersected(QRectF(0, 0, width, height)), ratio);
-}
-
-// A frame decoded at full size for the evidence, kept small: its times and its comparison picture.
-struct EvidenceFrame {
-    double requestedTime;
-    double actualTime;
-    QImage comparison;
-    QSize size;
-};
-
-// Among frames sorted by actual time, the one requested closest to `time` (the earlier on a tie),
-// when it lies within 0.05 s.
-std::optional<std::size_t> nearest(const std::vector<EvidenceFrame>& frames, double time)
-{
-    std::optional<std::size_t> best;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (!best || std::abs(frames[i].requestedTime - time) < std::abs(frames[*best].requestedTime - time))
-            best = i;
-    }
-    if (!best || std::abs(frames[*best].requestedTime - time) > nearestFrameDistance)
-        return std::nullopt;
-    return best;
 }
 
 std::optional<double> timeOf(const TemporalEvidenceSelection& selection, EvidenceFrameKind kind)
@@ -230,131 +208,142 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
     for (const Action& action : actions)
         actionTimes.push_back(action.time);
 
-    // Sampling: each small frame is compared with the one before and then let go.
-    std::vector<TemporalFrameSample> samples;
-    QByteArray previous;
-    reader.read(samplingTimes(actionTimes, duration), sampleSize, [&](const MovieFrameReader::Frame& frame) {
-        const QByteArray pixels = pixelBytes(frame.image);
-        samples.push_back({frame.actualTime, samples.empty() ? 1.0 : changeRatio(previous, pixels)});
-        previous = pixels;
-    });
-    if (samples.empty())
-        throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
-
+    // The moments an action chose, written as PNG files, until its evidence is made.
+    struct Moment {
+        QString fileName;
+        double time; // of the frame written
+        QImage comparison;
+        QSize size;
+    };
     std::vector<TemporalEvidenceSelection> selections;
-    std::vector<double> wanted;
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        const std::optional<double> next = i + 1 < actions.size() ? std::optional(actions[i + 1].time) : std::nullopt;
-        selections.push_back(m_selector.select(actions[i].time, next, duration, samples));
-        for (const EvidenceFrameKind kind : evidenceKinds) {
-            if (const auto time = timeOf(selections.back(), kind))
-                wanted.push_back(*time);
-        }
-    }
-
-    // The moments asked for, by the millisecond of their time (as uniqueTimes() keeps one time of each).
-    const auto millisecond = [](double time) { return std::llround(time * 1000); };
-    std::map<long long, std::vector<std::pair<std::size_t, EvidenceFrameKind>>> askedAt;
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        for (const EvidenceFrameKind kind : evidenceKinds) {
-            if (const auto time = timeOf(selections[i], kind))
-                askedAt[millisecond(*time)].emplace_back(i, kind);
-        }
-    }
-    // Each moment's file name and the requested time of the frame written under it.
-    std::vector<std::map<EvidenceFrameKind, std::pair<QString, double>>> written(actions.size());
-    // Moments close together often fall on one frame of the movie: it is encoded once.
-    std::optional<std::pair<double, QByteArray>> encoded; // the last frame's time and its PNG
-    const auto write = [&](const MovieFrameReader::Frame& frame,
-                           const std::vector<std::pair<std::size_t, EvidenceFrameKind>>& users) {
-        if (!encoded || encoded->first != frame.actualTime) {
-            const std::optional<QByteArray> png = imagePNG(frame.image);
+    std::vector<std::map<EvidenceFrameKind, Moment>> moments(actions.size());
+    bool anyMoment = false;
+    // Moments close together often fall on one frame of the movie: it is converted and encoded once.
+    struct Encoded {
+        double time;
+        QByteArray png;
+        QImage comparison;
+        QSize size;
+    };
+    std::optional<Encoded> encoded;
+    const auto take = [&](std::size_t action, EvidenceFrameKind kind, double time,
+                          const std::function<QImage()>& picture) {
+        if (!encoded || encoded->time != time) {
+            const QImage image = picture();
+            if (image.isNull())
+                return;
+            const std::optional<QByteArray> png = imagePNG(image);
             if (!png)
                 throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
-            encoded = {frame.actualTime, *png};
+            encoded = Encoded{time, *png, comparisonPicture(image), image.size()};
         }
-        for (const auto& [action, kind] : users)
-            written[action][kind] = {store.writeEvidence(encoded->second, session.id,
-                                                         session.steps[actions[action].step].id, kind),
-                                     frame.requestedTime};
+        moments[action][kind] = {store.writeEvidence(encoded->png, session.id, session.steps[actions[action].step].id, kind),
+                                 time, encoded->comparison, encoded->size};
+        anyMoment = true;
+    };
+    const auto assemble = [&](std::size_t i) {
+        CaptureStep& step = session.steps[actions[i].step];
+        const TemporalEvidenceSelection& selection = selections[i];
+        std::map<EvidenceFrameKind, Moment>& taken = moments[i];
+        StepVisualEvidence evidence;
+        for (const auto& [kind, moment] : taken) {
+            const double confidence = kind == EvidenceFrameKind::before ? 1.0
+                                      : kind == EvidenceFrameKind::after ? 0.8
+                                                                          : std::clamp(selection.stableConfidence, 0.0, 1.0);
+            VisualEvidenceFrame made(moment.fileName, moment.time, VisualEvidenceSource::recording, confidence);
+            (kind == EvidenceFrameKind::before  ? evidence.before
+             : kind == EvidenceFrameKind::after ? evidence.after
+                                                : evidence.stable) = std::move(made);
+        }
+        step.visualEvidence = taken.empty() ? std::nullopt : std::optional(evidence);
+
+        step.outcomeEvidence.reset();
+        const auto comparisonKind = selection.stableTime ? EvidenceFrameKind::stable : EvidenceFrameKind::after;
+        const auto before = taken.find(EvidenceFrameKind::before);
+        const auto later = taken.find(comparisonKind);
+        if (before != taken.end() && later != taken.end())
+            step.outcomeEvidence = m_classifier.classify(
+                step, observation(before->second.comparison, later->second.comparison, later->second.size));
+        taken.clear();
     };
 
-    // The evidence frames at full size, each written at once under the moments asked for at its time
-    // (decoding them is most of the work), then kept only as their comparison pictures.
-    std::vector<EvidenceFrame> frames;
-    reader.read(uniqueTimes(wanted), std::nullopt, [&](const MovieFrameReader::Frame& frame) {
-        frames.push_back({frame.requestedTime, frame.actualTime, comparisonPicture(frame.image), frame.image.size()});
-        const auto users = askedAt.find(millisecond(frame.requestedTime));
-        if (users != askedAt.end())
-            write(frame, users->second);
-    });
-    std::stable_sort(frames.begin(), frames.end(),
-                     [](const EvidenceFrame& a, const EvidenceFrame& b) { return a.actualTime < b.actualTime; });
-    if (frames.empty())
-        throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
-    session.recordingDuration = duration;
-
-    // Which frame serves each action's before, after and stable moment. A moment whose own time gave
-    // no frame, or a nearer one, is served by another frame, decoded again below.
-    std::vector<std::map<EvidenceFrameKind, std::size_t>> chosen(actions.size());
-    std::map<double, std::vector<std::pair<std::size_t, EvidenceFrameKind>>> uses; // by requested time
-    for (std::size_t i = 0; i < actions.size(); ++i) {
+    // The movie is decoded once. Each sampled frame is compared small with the one before, and its
+    // decoded picture is kept while an action may still choose it; an action's chosen frames are
+    // converted at full size and written once its result window has passed.
+    std::vector<TemporalFrameSample> samples;
+    QByteArray previous;
+    std::map<double, std::shared_ptr<const MovieFrameReader::Picture>> pictures; // by frame time
+    std::map<double, std::vector<std::pair<std::size_t, EvidenceFrameKind>>> readAgain;
+    const auto choice = [&](std::size_t i) {
+        const auto next = i + 1 < actions.size() ? std::optional(actions[i + 1].time) : std::nullopt;
+        return m_selector.select(actions[i].time, next, duration, samples);
+    };
+    const auto finish = [&] {
+        const std::size_t i = selections.size();
+        selections.push_back(choice(i));
+        bool complete = true;
         for (const EvidenceFrameKind kind : evidenceKinds) {
             const auto time = timeOf(selections[i], kind);
             if (!time)
                 continue;
-            const auto frame = nearest(frames, *time);
-            const auto file = written[i].find(kind);
-            if (!frame) {
-                if (file != written[i].end())
-                    written[i].erase(file);
-                continue;
+            if (const auto kept = pictures.find(*time); kept != pictures.end()) {
+                take(i, kind, *time, [&] { return reader.image(*kept->second, std::nullopt); });
+            } else {
+                readAgain[*time].emplace_back(i, kind);
+                complete = false;
             }
-            chosen[i][kind] = *frame;
-            if (file == written[i].end() || file->second.second != frames[*frame].requestedTime)
-                uses[frames[*frame].requestedTime].emplace_back(i, kind);
         }
-    }
-    std::vector<double> again;
-    for (const auto& [time, users] : uses)
-        again.push_back(time);
-    encoded.reset();
-    reader.read(again, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
-        if (const auto users = uses.find(frame.requestedTime); users != uses.end())
-            write(frame, users->second);
+        if (complete)
+            assemble(i);
+    };
+    // As more samples come, an action's choice among them only moves on to later ones: a frame that
+    // no unfinished action chooses now is let go. (Should that change, what was let go is read again.)
+    const auto letGo = [&] {
+        const double latest = samples.back().recordingTime;
+        std::set<double> chosen{latest};
+        for (std::size_t i = selections.size();
+             i < actions.size() && actions[i].time - m_selector.beforeLead() <= latest; ++i) {
+            const TemporalEvidenceSelection selection = choice(i);
+            for (const EvidenceFrameKind kind : evidenceKinds) {
+                if (const auto time = timeOf(selection, kind))
+                    chosen.insert(*time);
+            }
+        }
+        std::erase_if(pictures, [&](const auto& kept) { return !chosen.contains(kept.first); });
+    };
+    reader.read(samplingTimes(actionTimes, duration), sampleSize, [&](const MovieFrameReader::Frame& frame) {
+        const QByteArray pixels = pixelBytes(frame.image);
+        samples.push_back({frame.actualTime, samples.empty() ? 1.0 : changeRatio(previous, pixels)});
+        previous = pixels;
+        pictures.try_emplace(frame.actualTime, frame.picture);
+        // Frames come in time order: past an action's longest result window, no later one changes its choice.
+        while (selections.size() < actions.size()
+               && frame.actualTime > actions[selections.size()].time + m_selector.maximumResultWindow())
+            finish();
+        letGo();
     });
-
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        CaptureStep& step = session.steps[actions[i].step];
-        const TemporalEvidenceSelection& selection = selections[i];
-        StepVisualEvidence evidence;
-        bool hasFrame = false;
-        for (const EvidenceFrameKind kind : evidenceKinds) {
-            const auto name = written[i].find(kind);
-            if (name == written[i].end())
-                continue;
-            const double confidence = kind == EvidenceFrameKind::before ? 1.0
-                                      : kind == EvidenceFrameKind::after ? 0.8
-                                                                          : std::clamp(selection.stableConfidence, 0.0, 1.0);
-            VisualEvidenceFrame made(name->second.first, frames[chosen[i].at(kind)].actualTime, VisualEvidenceSource::recording,
-                                     confidence);
-            (kind == EvidenceFrameKind::before  ? evidence.before
-             : kind == EvidenceFrameKind::after ? evidence.after
-                                                : evidence.stable) = std::move(made);
-            hasFrame = true;
-        }
-        step.visualEvidence = hasFrame ? std::optional(evidence) : std::nullopt;
-
-        step.outcomeEvidence.reset();
-        const auto comparisonKind = selection.stableTime ? EvidenceFrameKind::stable : EvidenceFrameKind::after;
-        const auto before = chosen[i].find(EvidenceFrameKind::before);
-        const auto comparison = chosen[i].find(comparisonKind);
-        if (before != chosen[i].end() && comparison != chosen[i].end()) {
-            const EvidenceFrame& later = frames[comparison->second];
-            step.outcomeEvidence =
-                m_classifier.classify(step, observation(frames[before->second].comparison, later.comparison, later.size));
-        }
+    if (samples.empty())
+        throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
+    while (selections.size() < actions.size())
+        finish();
+    pictures.clear();
+    std::vector<double> again;
+    for (const auto& [time, users] : readAgain)
+        again.push_back(time);
+    reader.read(again, std::nullopt, [&](const MovieFrameReader::Frame& frame) {
+        for (const auto& [action, kind] : readAgain.at(frame.requestedTime))
+            take(action, kind, frame.actualTime, [&] { return frame.image; });
+    });
+    std::set<std::size_t> unfinished;
+    for (const auto& [time, users] : readAgain) {
+        for (const auto& [action, kind] : users)
+            unfinished.insert(action);
     }
+    for (const std::size_t action : unfinished)
+        assemble(action);
+    if (!anyMoment)
+        throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
+    session.recordingDuration = duration;
     if (persistsResult)
         store.save(session);
     return session;

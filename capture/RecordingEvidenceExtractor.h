@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 #include <optional>
 #include <vector>
@@ -16,9 +17,10 @@ namespace qv {
 
 // After a recorded capture, gives every step that happened while the movie ran a frame from just
 // before its action, one shortly after and one once the screen settled (PNG files written through
-// the session store), and a classification of what visibly changed. Small frames are decoded on a
-// dense grid around each action to find those moments; only the chosen frames are decoded at full
-// size, one at a time, so a long session never has all its frames in memory. A plain value.
+// the session store), and a classification of what visibly changed. The movie is decoded once, on a
+// dense grid around each action, compared small to find those moments; the decoded frames an action
+// may still choose are held until its result window has passed, and only the chosen ones are
+// converted at full size, so a long session never has all its frames in memory. A plain value.
 class RecordingEvidenceExtractor {
 public:
     // Described by fixed English sentences, not by localisation keys.
@@ -41,6 +43,8 @@ public:
                                double sampleInterval);
 
     double sampleInterval() const { return m_sampleInterval; }
+    // The size the sampled frames are compared at.
+    static constexpr QSize sampleSize{64, 36};
 
     // The session with its recording duration set and the evidence and outcome of every action in
     // the movie replaced; saved when `persistsResult`. A session without such actions comes back

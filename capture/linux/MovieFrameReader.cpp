@@ -24,12 +24,20 @@ using FramePointer = std::unique_ptr<AVFrame, FrameDeleter>;
 
 } // namespace
 
+class MovieFrameReader::Picture {
+public:
+    explicit Picture(const AVFrame& frame) : frame(av_frame_clone(&frame)) {}
+    FramePointer frame;
+};
+
 struct MovieFrameReader::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
     AVPacket* packet = nullptr;
+    // One converter for each size asked for: sampling and full-size reads alternate.
     SwsContext* scaler = nullptr;
+    SwsContext* fullSizeConverter = nullptr;
     // The decoder's place: the last frame at or before the current time, and the one after it.
     FramePointer previous;
     FramePointer next;
@@ -41,6 +49,7 @@ struct MovieFrameReader::State {
     ~State()
     {
         sws_freeContext(scaler);
+        sws_freeContext(fullSizeConverter);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
@@ -118,15 +127,16 @@ struct MovieFrameReader::State {
     QImage convert(const AVFrame& frame, const std::optional<QSize>& scaledTo)
     {
         const QSize size = scaledTo.value_or(QSize(frame.width, frame.height));
-        scaler = sws_getCachedContext(scaler, frame.width, frame.height, AVPixelFormat(frame.format), size.width(),
-                                      size.height(), AV_PIX_FMT_BGRA, scaledTo ? SWS_AREA : SWS_BILINEAR, nullptr,
-                                      nullptr, nullptr);
+        SwsContext*& context = scaledTo ? scaler : fullSizeConverter;
+        context = sws_getCachedContext(context, frame.width, frame.height, AVPixelFormat(frame.format), size.width(),
+                                       size.height(), AV_PIX_FMT_BGRA, scaledTo ? SWS_AREA : SWS_BILINEAR, nullptr,
+                                       nullptr, nullptr);
         QImage image(size, QImage::Format_RGB32);
-        if (!scaler || image.isNull())
+        if (!context || image.isNull())
             return {};
         uint8_t* target[] = {image.bits()};
         const int targetStride[] = {int(image.bytesPerLine())};
-        sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, target, targetStride);
+        sws_scale(context, frame.data, frame.linesize, 0, frame.height, target, targetStride);
         return image;
     }
 };
@@ -207,8 +217,14 @@ void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize
         QImage image = state.convert(*chosen, scaledTo);
         if (image.isNull())
             continue;
-        receive(Frame{time, state.seconds(State::timestampOf(*chosen)), std::move(image)});
+        receive(Frame{time, state.seconds(State::timestampOf(*chosen)), std::move(image),
+                      std::make_shared<const Picture>(*chosen)});
     }
+}
+
+QImage MovieFrameReader::image(const Picture& picture, const std::optional<QSize>& scaledTo)
+{
+    return picture.frame ? m_state->convert(*picture.frame, scaledTo) : QImage();
 }
 
 } // namespace qv

@@ -41,10 +41,15 @@ public:
     // Whether the movie has a video track, whether or not its pictures can be decoded.
     bool hasVideoTrack() const;
 
+    // A decoded frame held by reference, not copied: it can be converted again, at another size,
+    // after the read has gone on. Holds a full-size frame's memory while it lives.
+    class Picture;
+
     struct Frame {
         double requestedTime;
         double actualTime; // seconds from the movie's start of the frame decoded
         QImage image;
+        std::shared_ptr<const Picture> picture;
     };
 
     // For each time (any order, duplicates allowed) the frame on screen at that time (before the
@@ -54,6 +59,9 @@ public:
     // is decoded.
     void read(std::vector<double> times, const std::optional<QSize>& scaledTo,
               const std::function<void(const Frame&)>& receive);
+    // A frame read by this reader as QImage::Format_RGB32, at full size or `scaledTo`; null when it
+    // cannot be converted.
+    QImage image(const Picture& picture, const std::optional<QSize>& scaledTo);
 
 private:
     struct State;

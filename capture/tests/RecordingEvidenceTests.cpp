@@ -2,6 +2,7 @@
 #include "RecordingEvidenceExtractor.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
+#include "linux/MovieFrameReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -164,6 +165,86 @@ TEST_F(RecordingEvidenceTest, WritesBeforeAfterAndStableFramesAndClassifiesTheCh
     extractor().extract(session, store, true);
     EXPECT_EQ(store.load(session.id).recordingDuration, 6.0);
     EXPECT_EQ(QDir(store.evidenceDirectory(session.id)).entryList(QDir::Files).size(), 6);
+}
+
+// Frame k of a numbered movie shows k in binary: ten 8 x 8 blocks along the top edge, white for a
+// one, too few pixels to count as a change of the screen.
+void drawFrameNumber(QImage& picture, double time)
+{
+    const int number = int(std::lround(time * 30));
+    QPainter painter(&picture);
+    for (int bit = 0; bit < 10; ++bit)
+        painter.fillRect(QRect(bit * 8, 0, 8, 8), number & (1 << bit) ? Qt::white : Qt::black);
+}
+
+int frameNumber(const QImage& picture)
+{
+    int number = 0;
+    for (int bit = 0; bit < 10; ++bit) {
+        if (qGray(picture.pixel(bit * 8 + 4, 4)) > 128)
+            number |= 1 << bit;
+    }
+    return number;
+}
+
+TEST_F(RecordingEvidenceTest, EachMomentIsTheFrameTheSampledChangesChoose)
+{
+    // A box appears at 2 s; from 5 s on another one moves, so the windows after that never settle.
+    const QString path = store.recordingURL(session.id, "numbered.mov");
+    test::writeMovie(path, 8, [](QImage& picture, double time) {
+        picture.fill(qRgb(200, 200, 200));
+        QPainter painter(&picture);
+        if (time >= 2)
+            painter.fillRect(QRect(120, 60, 80, 60), qRgb(20, 20, 20));
+        if (time >= 5)
+            painter.fillRect(QRect(int((time - 5) * 90), 130, 40, 40), qRgb(200, 30, 30));
+        painter.end();
+        drawFrameNumber(picture, time);
+    });
+    session.recordingFile = "numbered.mov";
+    // At the very start, close together, across the moving box, and at the very end.
+    const std::vector<double> times = {0.02, 1.9, 2.0, 3.0, 5.2, 7.95};
+    for (const double time : times)
+        session.steps.push_back(action(time));
+    const CaptureSession result = extractor().extract(session, store, false);
+
+    // The moments the sampled changes choose, worked out here from the movie read one frame at a time.
+    MovieFrameReader reader(path);
+    const double duration = reader.duration();
+    std::vector<TemporalFrameSample> samples;
+    QByteArray previous;
+    reader.read(extractor().samplingTimes(times, duration), RecordingEvidenceExtractor::sampleSize,
+                [&](const MovieFrameReader::Frame& frame) {
+                    const QByteArray pixels(reinterpret_cast<const char*>(frame.image.constBits()),
+                                            frame.image.sizeInBytes());
+                    samples.push_back({frame.actualTime, samples.empty() ? 1.0
+                                                                         : RecordingEvidenceExtractor::changeRatio(previous, pixels)});
+                    previous = pixels;
+                });
+    const TemporalEvidenceSelector selector(0.05, 0.2, 2.0, 0.05, 0.015, 3);
+    bool settled = false;
+    bool unsettled = false;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        SCOPED_TRACE(times[i]);
+        const auto next = i + 1 < times.size() ? std::optional(times[i + 1]) : std::nullopt;
+        const TemporalEvidenceSelection chosen = selector.select(times[i], next, duration, samples);
+        ASSERT_TRUE(result.steps[i].visualEvidence);
+        const StepVisualEvidence& evidence = *result.steps[i].visualEvidence;
+        const std::pair<const std::optional<VisualEvidenceFrame>&, std::optional<double>> moments[] = {
+            {evidence.before, chosen.beforeTime}, {evidence.after, chosen.afterTime}, {evidence.stable, chosen.stableTime}};
+        for (const auto& [frame, time] : moments) {
+            ASSERT_EQ(frame.has_value(), time.has_value());
+            if (!frame)
+                continue;
+            EXPECT_DOUBLE_EQ(frame->recordingTime, *time);
+            // The picture written is the frame of that time, at full size.
+            const QImage picture = evidenceImage(frame);
+            EXPECT_EQ(picture.size(), QSize(320, 180));
+            EXPECT_EQ(frameNumber(picture), std::lround(*time * 30));
+        }
+        (chosen.stableConfidence > 0.5 ? settled : unsettled) |= chosen.stableTime.has_value();
+    }
+    EXPECT_TRUE(settled && unsettled);
 }
 
 TEST_F(RecordingEvidenceTest, ASessionWithoutActionsInTheMovieComesBackUnchanged)
