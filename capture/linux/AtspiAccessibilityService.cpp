@@ -62,6 +62,18 @@ std::string busName(AtspiAccessible* accessible)
     return object->app && object->app->bus_name ? std::string(object->app->bus_name) : std::string();
 }
 
+// Whether the application's connection is still on the bus, as the bus itself tells: the
+// accessibility library may answer for an application that has gone from what it cached. A
+// process that came back on a new connection is not on the old one.
+bool isOnTheBus(AtspiElement& application, qint64 processID)
+{
+    GError* error = nullptr;
+    const guint pid = atspi_accessible_get_process_id(application.accessible(), &error);
+    const bool answered = !error;
+    g_clear_error(&error);
+    return answered && qint64(pid) == processID;
+}
+
 template <class Map>
 void forgetOld(Map& recent, Scheduler::TimePoint now)
 {
@@ -123,8 +135,12 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 proc
         return nullptr;
     const auto now = m_clock.now();
     forgetOld(m_recentApplications, now);
-    if (const auto recent = m_recentApplications.find(processID); recent != m_recentApplications.end())
-        return recent->second.value;
+    if (const auto recent = m_recentApplications.find(processID); recent != m_recentApplications.end()) {
+        if (isOnTheBus(*recent->second.value, processID))
+            return recent->second.value;
+        m_recentApplications.erase(recent);
+    }
+    ++m_applicationLookups;
     AtspiAccessible* desktop = atspi_get_desktop(0);
     std::shared_ptr<AtspiElement> found;
     std::map<std::string, qint64> present;
@@ -184,22 +200,11 @@ AtspiAccessibilityService::showingWindows(AtspiElement& application)
 std::optional<AtspiAccessibilityService::ApplicationWindows>
 AtspiAccessibilityService::applicationWindows(qint64 processID)
 {
-    const bool wasRecent = m_recentApplications.contains(processID);
     auto app = application(processID);
     if (!app)
         return std::nullopt;
+    // A busy application is asked once: each question to it waits out the time-out.
     auto windows = showingWindows(*app);
-    if (!windows && wasRecent) {
-        // Looked for again, the application shows whether it came back on a new connection; one
-        // that is only busy keeps its connection and is not asked again, for each question to it
-        // waits out the time-out.
-        m_recentApplications.erase(processID);
-        auto again = application(processID);
-        if (!again || busName(again->accessible()) == busName(app->accessible()))
-            return std::nullopt;
-        app = std::move(again);
-        windows = showingWindows(*app);
-    }
     if (!windows)
         return std::nullopt;
     return ApplicationWindows{std::move(app), std::move(*windows)};

@@ -47,13 +47,18 @@ public:
     // The process of an element's application, asked once for the life of its connection to the bus.
     std::optional<qint64> processID(AtspiElement& element);
 
+    // How often the desktop was asked for its applications: each time costs a question to every
+    // application on the bus.
+    int applicationLookups() const { return m_applicationLookups; }
+
     // Connects to the accessibility bus once, with the program's time-outs; false without a bus.
     static bool connectBus();
 
 private:
+    // One found a moment ago is taken again only while its connection is on the bus; one that left
+    // it, or came back on a new connection, is looked for again.
     std::shared_ptr<AtspiElement> application(qint64 processID);
-    // An application with its shown windows. One found a moment ago that no longer answers (it
-    // left the bus, or came back on a new connection) is looked for again.
+    // An application with its shown windows.
     struct ApplicationWindows {
         std::shared_ptr<AtspiElement> application;
         std::vector<std::shared_ptr<AtspiElement>> windows;
@@ -95,6 +100,7 @@ private:
     };
     std::map<qint64, Recent<std::shared_ptr<AtspiElement>>> m_recentApplications;
     std::map<qint64, Recent<RunningApplication>> m_recentRunning;
+    int m_applicationLookups = 0;
 };
 
 } // namespace qv

@@ -1,6 +1,7 @@
 // The inspector on the controls of a real application.
 #include "AXInspector.h"
 #include "DesktopTestSupport.h"
+#include "HeadlessServices.h"
 #include "ManualScheduler.h"
 #include "TestEnvironment.h"
 #include "linux/AtspiAccessibilityService.h"
@@ -8,6 +9,8 @@
 #include "linux/X11WindowSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace qv {
 namespace {
@@ -100,6 +103,38 @@ TEST_F(AccessibilityDesktopTest, AnApplicationBackOnTheBusIsReadAtOnce)
     ASSERT_TRUE(app->restart());
     const QPointF saveAgain = centreOf("saveButton");
     EXPECT_TRUE(test::waitUntil([&] { return reader.target(saveAgain).label == "Save Report"; }, 10s));
+}
+
+TEST_F(AccessibilityDesktopTest, ABusyApplicationIsAskedOnceAPress)
+{
+    // The clock stands still, so what was found stays trusted: looking for the application again
+    // would ask it again and wait out a second time-out.
+    test::ManualScheduler clock;
+    AtspiAccessibilityService service(X11WindowSystem::shared(), AtspiFocusTracker::shared(), clock);
+    const QPointF save = centreOf("saveButton");
+    ASSERT_TRUE(service.elementAt(save));
+    ASSERT_EQ(service.applicationLookups(), 1);
+
+    ASSERT_TRUE(app->hang(20s));
+    EXPECT_FALSE(service.elementAt(save));
+    EXPECT_EQ(service.applicationLookups(), 1);
+}
+
+TEST_F(AccessibilityDesktopTest, AGtkApplicationThatEndedIsNotServedFromWhatWasFound)
+{
+    // GTK applications let the accessibility library cache their tree, which outlives them.
+    if (!test::hasProgram(QStringLiteral("zenity")))
+        GTEST_SKIP() << "zenity is missing: run scripts/install-deps.sh";
+    test::ManualScheduler clock;
+    AtspiAccessibilityService service(X11WindowSystem::shared(), AtspiFocusTracker::shared(), clock);
+    auto dialog = std::make_unique<test::OutsideApplication>(
+        QStringLiteral("zenity"), QStringList{QStringLiteral("--info"), QStringLiteral("--text=Gone soon")});
+    const qint64 pid = dialog->processID();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return service.applicationElement(pid) != nullptr; }, 30s));
+
+    dialog.reset();
+    EXPECT_FALSE(service.applicationElement(pid));
 }
 
 } // namespace

@@ -402,6 +402,11 @@ bool FixtureApp::moveMainWindow(int x, int y)
     return ask(QStringLiteral("move %1 %2").arg(x).arg(y), "moved").has_value();
 }
 
+bool FixtureApp::hang(std::chrono::milliseconds duration)
+{
+    return ask(QStringLiteral("hang %1").arg(duration.count()), "hanging").has_value();
+}
+
 SyntheticInput::SyntheticInput(const QByteArray& display)
     : m_display(XOpenDisplay(display.isEmpty() ? nullptr : display.constData()))
 {

@@ -44,6 +44,8 @@ public:
     // What a named text field holds ("text").
     std::optional<QString> textOf(const QString& objectName);
     bool moveMainWindow(int x, int y);
+    // Has it handle nothing for that long, from when this returns.
+    bool hang(std::chrono::milliseconds duration);
     // Runs the application anew in the same process ("restart") and waits until it is ready.
     bool restart();
     // Waits for a line the application prints, such as "clicked saveButton".
@@ -132,6 +134,8 @@ public:
     ~OutsideApplication();
     OutsideApplication(const OutsideApplication&) = delete;
     OutsideApplication& operator=(const OutsideApplication&) = delete;
+
+    qint64 processID() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
