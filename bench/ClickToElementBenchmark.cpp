@@ -24,10 +24,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -224,6 +226,12 @@ void registerBenchmarks(const char* toolkit, const Target* target)
             ->Iterations(1)
             ->Repetitions(60)
             ->ReportAggregatesOnly(true)
+            ->ComputeStatistics("p90",
+                                [](const std::vector<double>& times) {
+                                    std::vector<double> sorted = times;
+                                    std::sort(sorted.begin(), sorted.end());
+                                    return sorted[sorted.size() * 9 / 10];
+                                })
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark((std::string("inspectionAlone/") + toolkit).c_str(), inspectionAlone, target)
