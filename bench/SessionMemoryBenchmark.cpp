@@ -1,9 +1,9 @@
 // The real program's memory over a short working session, as a user works on the headless desktop
-// with a fresh home: the library, one guide of 12 steps opened and stepped through, exported as PDF,
-// its screen recording played, then its windows closed; the same again, to show whether closing
-// gives the memory back or each round adds to it. At each point: resident memory (and how much of
-// it no file backs) and the bytes the heap holds in use (a probe preloaded into the program), once
-// the program has come to rest. Run it inside the desktop:
+// with a fresh home: the library, one guide of 12 steps opened and stepped through, minimised and
+// brought back, exported as PDF, its screen recording played, then its windows closed; the same
+// again, to show whether closing gives the memory back or each round adds to it. At each point:
+// resident memory (and how much of it no file backs) and the bytes the heap holds in use (a probe
+// preloaded into the program), once the program has come to rest. Run it inside the desktop:
 //   scripts/headless-desktop.sh build/release/bin/SessionMemoryBenchmark [rounds]
 #include "AppSettings.h"
 #include "PreferenceStore.h"
@@ -92,6 +92,9 @@ public:
         return true;
     }
 
+    bool minimiseEditor() { return m_running.minimiseWindow(guideName, true); }
+    bool restoreEditor() { return m_running.minimiseWindow(guideName, false); }
+
     bool exportPDF()
     {
         const std::optional<test::AccessibleElement> toolbarExport = m_driver.waitFor(
@@ -171,6 +174,8 @@ int main(int argc, char** argv)
     session.measure(QStringLiteral("library"));
     const std::vector<std::pair<QString, bool (Session::*)()>> round{
         {QStringLiteral("editor, every step shown"), &Session::openAndStepThrough},
+        {QStringLiteral("editor minimised"), &Session::minimiseEditor},
+        {QStringLiteral("editor back on screen"), &Session::restoreEditor},
         {QStringLiteral("after a PDF export"), &Session::exportPDF},
         {QStringLiteral("recording played"), &Session::playRecording},
         {QStringLiteral("windows closed"), &Session::closeAll},

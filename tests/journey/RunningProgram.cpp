@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <csignal>
+#include <vector>
 
 namespace qv::test {
 
@@ -102,13 +105,19 @@ bool RunningProgram::endsOnItsOwn(std::chrono::milliseconds timeout)
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
-bool RunningProgram::closeWindow(const QString& title) const
+std::optional<quint32> RunningProgram::windowTitled(const QString& title, bool onScreenOnly) const
 {
     std::optional<quint32> window;
     for (const WindowInfo& each : X11WindowSystem::shared().windows()) {
-        if (each.processID == processID() && each.title == title && each.isOnScreen)
+        if (each.processID == processID() && each.title == title && (each.isOnScreen || !onScreenOnly))
             window = each.id;
     }
+    return window;
+}
+
+bool RunningProgram::closeWindow(const QString& title) const
+{
+    const std::optional<quint32> window = windowTitled(title, true);
     Display* display = window ? XOpenDisplay(nullptr) : nullptr;
     if (!display)
         return false;
@@ -122,6 +131,46 @@ bool RunningProgram::closeWindow(const QString& title) const
     const bool sent = XSendEvent(display, *window, False, NoEventMask, &event) != 0;
     XCloseDisplay(display);
     return sent;
+}
+
+bool RunningProgram::minimiseWindow(const QString& title, bool minimised) const
+{
+    const std::optional<quint32> window = windowTitled(title, false);
+    Display* display = window ? XOpenDisplay(nullptr) : nullptr;
+    if (!display)
+        return false;
+    // The headless desktop's window manager cannot minimise, so this sets the states one that
+    // minimises gives the window (hidden, then iconic), which is how the program learns of it.
+    const Atom netState = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    std::vector<Atom> states;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, *window, netState, 0, 1024, False, XA_ATOM, &type, &format, &count, &remaining,
+                           &data)
+            == Success
+        && data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            if (atoms[i] != hidden)
+                states.push_back(atoms[i]);
+        }
+        XFree(data);
+    }
+    if (minimised)
+        states.push_back(hidden);
+    XChangeProperty(display, *window, netState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const long value[2] = {minimised ? IconicState : NormalState, None};
+    XChangeProperty(display, *window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), 2);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
 }
 
 QString RunningProgram::errorOutputTail() const

@@ -41,10 +41,15 @@ public:
     // Asks its window with that title to close, as a window manager's close button does; false when
     // it shows no such window.
     bool closeWindow(const QString& title) const;
+    // Minimises its window with that title, or brings it back, as a window manager does; false
+    // when it has no such window.
+    bool minimiseWindow(const QString& title, bool minimised) const;
     // The last lines of its error output.
     QString errorOutputTail() const;
 
 private:
+    std::optional<quint32> windowTitled(const QString& title, bool onScreenOnly) const;
+
     QProcess m_process;
     QString m_errorLog;
     QString m_liveHeapFile; // written by the probe; empty without it
