@@ -131,6 +131,9 @@ public:
     const StepThumbnails& thumbnails() const { return m_thumbnails; }
     // The screenshots kept decoded: the canvas's and those of the steps beside it in the list.
     const DecodedScreenshots& decodedScreenshots() const { return *m_decodedScreenshots; }
+    // Off screen (its window hidden or minimised) the editor lets its decoded screenshots go and
+    // keeps only the picture on show; they are read again when it comes back on screen.
+    void setOnScreen(bool onScreen);
 
     // The step list reports its rows as they come on and off screen; rows on screen get thumbnails.
     void thumbnailRowAppeared(const QUuid& stepID);
@@ -296,7 +299,7 @@ private:
                            std::optional<StepPictureComposer::Composed> result);
     void clearCanvasPicture();
     void setCanvasLoading(bool loading);
-    void decodeNeighboursAhead(std::size_t shownIndex);
+    void decodeAround(std::size_t shownIndex);
 
     CaptureSession m_session;
     QSet<QUuid> m_selectedStepIDs;
@@ -321,6 +324,7 @@ private:
     // The canvas's screenshot and those of the steps beside it in the list.
     std::shared_ptr<DecodedScreenshots> m_decodedScreenshots = std::make_shared<DecodedScreenshots>(4);
     std::vector<std::unique_ptr<PictureJob>> m_decodesAhead;
+    bool m_isOnScreen = true;
     std::optional<QString> m_canvasSignature;
     std::optional<QUuid> m_canvasDisplayedStepID;
     std::optional<QString> m_canvasDisplayedScreenshotFile;

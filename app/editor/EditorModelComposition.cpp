@@ -147,9 +147,11 @@ void EditorModel::canvasComposed(quint64 generation, const QUuid& stepID, const 
         clearCanvasPicture();
         return;
     }
-    if (m_canvasDisplayedStepID != stepID) {
+    if (!m_isOnScreen) {
+        m_decodedScreenshots->keepOnly({}); // composed while off screen
+    } else if (m_canvasDisplayedStepID != stepID) {
         if (const std::optional<std::size_t> index = indexOfStep(stepID))
-            decodeNeighboursAhead(*index);
+            decodeAround(*index);
     }
     m_canvasDisplayedStepID = stepID;
     m_canvasDisplayedScreenshotFile = screenshotFile;
@@ -165,15 +167,35 @@ void EditorModel::canvasComposed(quint64 generation, const QUuid& stepID, const 
     }
 }
 
-void EditorModel::decodeNeighboursAhead(std::size_t shownIndex)
+void EditorModel::setOnScreen(bool onScreen)
 {
-    // The steps before and after in the list, which shows the steps not skipped in guide order and
-    // then the skipped ones: the nearest steps with a screenshot and the same skip state.
+    if (onScreen == m_isOnScreen)
+        return;
+    m_isOnScreen = onScreen;
+    if (!onScreen) {
+        m_decodesAhead.clear();
+        m_decodedScreenshots->keepOnly({});
+        return;
+    }
+    // The picture on show stayed, so nothing is waited for: the reads run behind it.
+    if (m_canvasDisplayedStepID) {
+        if (const std::optional<std::size_t> index = indexOfStep(*m_canvasDisplayedStepID))
+            decodeAround(*index);
+    }
+}
+
+void EditorModel::decodeAround(std::size_t shownIndex)
+{
+    // The shown step (already decoded unless the editor was off screen), then the steps before and
+    // after in the list, which shows the steps not skipped in guide order and then the skipped
+    // ones: the nearest steps with a screenshot and the same skip state.
     const CaptureStep& shown = m_session.steps[shownIndex];
     QSet<QString> kept;
-    if (const std::optional<QString> path = m_store.screenshotURL(m_session.id, shown))
+    std::vector<QString> reads;
+    if (std::optional<QString> path = m_store.screenshotURL(m_session.id, shown)) {
         kept.insert(*path);
-    std::vector<QString> neighbours;
+        reads.push_back(std::move(*path));
+    }
     const auto count = std::ptrdiff_t(m_session.steps.size());
     for (const std::ptrdiff_t direction : {1, -1}) {
         for (std::ptrdiff_t i = std::ptrdiff_t(shownIndex) + direction; i >= 0 && i < count; i += direction) {
@@ -182,14 +204,14 @@ void EditorModel::decodeNeighboursAhead(std::size_t shownIndex)
                 continue;
             if (std::optional<QString> path = m_store.screenshotURL(m_session.id, step)) {
                 kept.insert(*path);
-                neighbours.push_back(std::move(*path));
+                reads.push_back(std::move(*path));
                 break;
             }
         }
     }
     m_decodesAhead.clear();
     m_decodedScreenshots->keepOnly(kept);
-    for (const QString& path : neighbours) {
+    for (const QString& path : reads) {
         auto job = std::make_unique<PictureJob>();
         QThreadPool::globalInstance()->start(
             [decoded = m_decodedScreenshots, cancelled = job->cancelled, path] {

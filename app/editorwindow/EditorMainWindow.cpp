@@ -48,6 +48,14 @@ void EditorMainWindow::bringToFrontOfOrder()
     order.insert(order.begin(), this);
 }
 
+void EditorMainWindow::setOnScreen(bool onScreen)
+{
+    if (onScreen == m_isOnScreen)
+        return;
+    m_isOnScreen = onScreen;
+    Q_EMIT onScreenChanged(onScreen);
+}
+
 void EditorMainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_shouldClose && !m_shouldClose()) {
@@ -64,6 +72,9 @@ void EditorMainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         bringToFrontOfOrder();
+    // A window being minimised may still count as visible.
+    if (event->type() == QEvent::WindowStateChange)
+        setOnScreen(isVisible() && !isMinimized());
     QMainWindow::changeEvent(event);
 }
 
@@ -72,11 +83,13 @@ void EditorMainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     bringToFrontOfOrder();
     OwnWindows::add(quint32(winId()));
+    setOnScreen(!isMinimized());
 }
 
 void EditorMainWindow::hideEvent(QHideEvent* event)
 {
     OwnWindows::remove(quint32(winId()));
+    setOnScreen(false);
     QMainWindow::hideEvent(event);
 }
 

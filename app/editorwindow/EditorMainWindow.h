@@ -22,6 +22,10 @@ public:
     // Every editor window, the most recently active first.
     static std::vector<EditorMainWindow*> frontToBack();
 
+Q_SIGNALS:
+    // Shown and not minimised, or hidden, closed or minimised.
+    void onScreenChanged(bool onScreen);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -30,9 +34,11 @@ protected:
 
 private:
     void bringToFrontOfOrder();
+    void setOnScreen(bool onScreen);
 
     std::function<bool()> m_shouldClose;
     std::function<void()> m_willClose;
+    bool m_isOnScreen = false;
 };
 
 } // namespace qv

@@ -123,6 +123,7 @@ void EditorWindowController::buildWindow()
     m_window->setObjectName(windowIdentifier);
     m_window->setWindowTitle(m_model->session().name);
     m_window->setAccessibleName(m_model->session().name);
+    connect(m_window.get(), &EditorMainWindow::onScreenChanged, m_model.get(), &EditorModel::setOnScreen);
     // The title follows the guide's name, also when an undo or a plan renames it.
     connect(m_model.get(), &EditorModel::sessionChanged, m_window.get(), [this] {
         if (m_window->windowTitle() != m_model->session().name) {

@@ -134,6 +134,38 @@ TEST_F(EditorCompositionTest, AScreenshotReplacedAfterItWasReadAheadIsReadAgain)
     EXPECT_EQ(model->canvasImage().pixelColor(5, 5), QColor(Qt::red));
 }
 
+TEST_F(EditorCompositionTest, OffScreenTheDecodedScreenshotsGoAndThePictureOnShowStays)
+{
+    const QString images = store.imagesDirectory(model->session().id);
+    const auto held = [&] {
+        return std::pair(model->decodedScreenshots().holds(images + "/one.png"),
+                         model->decodedScreenshots().holds(images + "/two.png"));
+    };
+    ASSERT_TRUE(composed());
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_EQ(held(), std::pair(true, true));
+    const qint64 picture = model->canvasImage().cacheKey();
+
+    model->setOnScreen(false);
+    EXPECT_EQ(held(), std::pair(false, false));
+    model->setOnScreen(true);
+    EXPECT_EQ(model->canvasImage().cacheKey(), picture);
+    EXPECT_FALSE(model->isCanvasImageLoading());
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(held(), std::pair(true, true));
+
+    // A picture composed while off screen keeps nothing decoded either.
+    select(second);
+    model->setOnScreen(false);
+    ASSERT_TRUE(composed());
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(model->canvasImage().size(), QSize(200, 100));
+    EXPECT_EQ(held(), std::pair(false, false));
+    model->setOnScreen(true);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(held(), std::pair(true, true));
+}
+
 TEST_F(EditorCompositionTest, TextBlocksAndMissingFilesShowNoPicture)
 {
     ASSERT_TRUE(composed());

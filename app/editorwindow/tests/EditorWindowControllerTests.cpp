@@ -381,6 +381,46 @@ TEST_F(EditorWindowControllerTest, MenuCommandsActOnTheSelection)
     EXPECT_EQ(stepAt(1).kind, ActionKind::section);
 }
 
+TEST_F(EditorWindowControllerTest, OffScreenTheWindowLetsItsDecodedScreenshotsGoAndKeepsItsPicture)
+{
+    const CaptureSession session = test::sessionWith({clickStep("A", "a.png"), clickStep("B", "b.png")});
+    store.create(session);
+    for (const char* name : {"a.png", "b.png"})
+        writeScreenshot(session.id, name, {400, 300});
+    make(session);
+    controller->show();
+    EditorMainWindow* window = controller->window();
+    const QString images = store.imagesDirectory(session.id);
+    const auto held = [&](const char* name) { return editor().decodedScreenshots().holds(images + '/' + name); };
+    const auto readAgain = [&] {
+        return test::waitUntil([&] {
+            QThreadPool::globalInstance()->waitForDone();
+            return held("a.png") && held("b.png");
+        });
+    };
+    ASSERT_TRUE(readAgain());
+    const qint64 picture = editor().canvasImage().cacheKey();
+
+    struct Way {
+        const char* name;
+        std::function<void()> away;
+        std::function<void()> back;
+    };
+    const Way ways[] = {
+        {"hidden", [&] { window->hide(); }, [&] { window->show(); }},
+        {"minimised", [&] { window->setWindowState(window->windowState() | Qt::WindowMinimized); },
+         [&] { window->setWindowState(window->windowState() & ~Qt::WindowMinimized); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.away();
+        EXPECT_FALSE(held("a.png") || held("b.png"));
+        way.back();
+        EXPECT_EQ(editor().canvasImage().cacheKey(), picture); // no blank while they are read
+        EXPECT_TRUE(readAgain());
+    }
+}
+
 TEST_F(EditorWindowControllerTest, ClosingSavesAndTellsTheOwnerOnce)
 {
     make(threeSteps());
