@@ -81,14 +81,26 @@ QString SessionMigrator::backupURL(const QUuid& sessionID, std::int64_t schemaVe
         + QStringLiteral(".json");
 }
 
-SessionMigrationReport SessionMigrator::migrateAll() const
+SessionMigrationReport SessionMigrator::migrateAll(const SessionListing& reading) const
 {
-    // Each session alone: a large library is looked through on every core.
-    const std::vector<QUuid> ids = m_store.sessionIDs();
-    std::vector<std::optional<SessionMigrationOutcome>> outcomes(ids.size());
-    forEachInParallel(ids.size(), [&](std::size_t index) { outcomes[index] = migrate(ids[index]); });
+    const std::vector<SessionListing::Folder>& folders = reading.folders();
+    std::vector<std::optional<SessionMigrationOutcome>> outcomes(folders.size());
+    std::vector<std::size_t> unread;
+    for (std::size_t index = 0; index < folders.size(); ++index) {
+        if (folders[index].schemaVersion == CaptureSession::currentSchemaVersion)
+            outcomes[index] = {.sessionID = folders[index].sessionID,
+                               .sourceVersion = CaptureSession::currentSchemaVersion,
+                               .status = SessionMigrationStatus::unchanged};
+        else
+            unread.push_back(index);
+    }
+    // Each session alone: a library of old guides is upgraded on every core.
+    forEachInParallel(unread.size(), [&](std::size_t position) {
+        const std::size_t index = unread[position];
+        outcomes[index] = migrate(folders[index].sessionID);
+    });
     SessionMigrationReport report;
-    report.outcomes.reserve(ids.size());
+    report.outcomes.reserve(folders.size());
     for (std::optional<SessionMigrationOutcome>& outcome : outcomes) {
         if (outcome)
             report.outcomes.push_back(std::move(*outcome));

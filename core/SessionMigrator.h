@@ -27,11 +27,11 @@ public:
     // `encode` writes the upgraded manifest; the program always uses the store's shared encoder.
     explicit SessionMigrator(SessionStore store, Encoder encode = &SessionStore::encode);
 
-    // One outcome per UUID-named folder of the library, in listing order; the sessions are looked
-    // through on every core. A folder with no manifest is not a session yet (a capture makes its
-    // folder first) and has no outcome. Never throws; a library that cannot be listed gives an
-    // empty report.
-    SessionMigrationReport migrateAll() const;
+    // One outcome per session of `reading` (a reading of this store's library), in listing order.
+    // A manifest the reading found at the current version is `unchanged` without being read again;
+    // the others are read and upgraded on every core. A folder with no manifest is not a session
+    // yet (a capture makes its folder first) and has no outcome. Never throws.
+    SessionMigrationReport migrateAll(const SessionListing& reading) const;
 
     // Puts the newest backup older than the manifest's declared version in place, after copying
     // the current bytes to "session-v<c>-before-rollback-<UUID>.json". Returns the version

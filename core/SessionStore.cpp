@@ -239,15 +239,19 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous) const
         SessionListing::Entry& entry = entries[index];
         entry.stamp = FileSystem::stamp(m_root + u'/' + folders[index].name + u'/' + kManifestName);
         const auto known = previous.m_entries.constFind(folders[index].name);
-        if (entry.stamp && known != previous.m_entries.constEnd() && known->stamp == entry.stamp)
+        if (entry.stamp && known != previous.m_entries.constEnd() && known->stamp == entry.stamp) {
             entry.summary = known->summary;
-        else
+            entry.schemaVersion = known->schemaVersion;
+        } else {
             changed.push_back(index);
+        }
     }
     forEachInParallel(changed.size(), [&](std::size_t position) {
         const std::size_t index = changed[position];
         try {
-            entries[index].summary = SessionSummary::of(loadFolder(folders[index]));
+            const CaptureSession session = loadFolder(folders[index]);
+            entries[index].summary = SessionSummary::of(session);
+            entries[index].schemaVersion = session.schemaVersion;
         } catch (const std::exception& error) {
             qCWarning(lcStore).noquote() << "Leaving guide" << folders[index].name
                                          << "out of the library:" << error.what();
@@ -256,9 +260,11 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous) const
     SessionListing listing;
     listing.m_entries.reserve(qsizetype(folders.size()));
     listing.m_summaries.reserve(folders.size());
+    listing.m_folders.reserve(folders.size());
     for (std::size_t index = 0; index < folders.size(); ++index) {
         if (entries[index].summary)
             listing.m_summaries.push_back(*entries[index].summary);
+        listing.m_folders.push_back({folders[index].id, entries[index].schemaVersion});
         listing.m_entries.insert(folders[index].name, std::move(entries[index]));
     }
     sortNewestFirst(listing.m_summaries);

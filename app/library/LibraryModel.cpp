@@ -134,9 +134,11 @@ void LibraryModel::reloadInBackground()
     QThreadPool::globalInstance()->start(
         [guard = QPointer<LibraryModel>(this), store = m_store, previous = m_listing, generation = m_generation,
          prepare = std::exchange(m_prepare, {})] {
-            if (prepare)
-                prepare();
+            if (prepare.cleanUp)
+                prepare.cleanUp();
             SessionListing listing = store.listSummaries(previous);
+            if (prepare.upgrade && prepare.upgrade(listing))
+                listing = store.listSummaries(listing);
             QCoreApplication* application = QCoreApplication::instance();
             if (!application)
                 return;

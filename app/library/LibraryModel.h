@@ -47,12 +47,16 @@ public:
     // the card and high enough for a 16:10 screenshot.
     static constexpr QSizeF thumbnailBox{300, 188};
 
-    // Work on the stored guides that must end before the library is first read (the start's
-    // clean-up and upgrade of old manifests): it runs on the thread pool, in front of that reading,
-    // so that a large library never holds up the windows.
-    using Preparation = std::function<void()>;
+    // Work on the stored guides around the library's first reading, on the thread pool so that a
+    // large library never holds up the windows: `cleanUp` before that reading, `upgrade` given it,
+    // so that each manifest is read once. `upgrade` answers whether it rewrote manifests; those
+    // alone are then read again before the list is shown.
+    struct Preparation {
+        std::function<void()> cleanUp;
+        std::function<bool(const SessionListing& firstReading)> upgrade;
+    };
 
-    // Starts reading the library in the background, after `prepare`. `reveal` shows a path in the
+    // Reads the library in the background, with `prepare`. `reveal` shows a path in the
     // file manager.
     explicit LibraryModel(SessionStore store, FileRevealer reveal = FileViewer::reveal, Preparation prepare = {},
                           QObject* parent = nullptr);

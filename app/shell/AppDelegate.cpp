@@ -59,20 +59,23 @@ void logMigration(const SessionMigrationReport& report)
                     .arg(failed));
 }
 
-// What the start does to the stored guides before the library first reads them, on the thread
-// pool: every manifest is looked at, which a large library would make the windows wait for. Work
-// files of runs that were killed are cleared first, so that nothing reads them as sessions; the
-// outcome of the upgrade is logged on the window thread. The editor cannot open a guide before
-// this ends, so an upgrade that fails may put the old manifest back without looking.
+// What the start does to the stored guides before the library first shows them, on the thread
+// pool with the library's first reading. Work files of runs that were killed are cleared before
+// that reading, so that nothing reads them as sessions; then the guides it did not find at the
+// current version are upgraded (only those are read again). The editor cannot open a guide before
+// this ends, so an upgrade that fails may put the old manifest back without looking. The outcome
+// is logged on the window thread.
 LibraryModel::Preparation storedProjectsPreparation(const SessionStore& store)
 {
-    return [store] {
-        store.removeLeftovers();
-        SessionMigrationReport report = SessionMigrator(store).migrateAll();
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                application, [report = std::move(report)] { logMigration(report); }, Qt::QueuedConnection);
-    };
+    return {.cleanUp = [store] { store.removeLeftovers(); },
+            .upgrade = [store](const SessionListing& firstReading) {
+                SessionMigrationReport report = SessionMigrator(store).migrateAll(firstReading);
+                const bool rewritten = report.migratedCount() + report.rollbackCount() > 0;
+                if (QCoreApplication* application = QCoreApplication::instance())
+                    QMetaObject::invokeMethod(
+                        application, [report = std::move(report)] { logMigration(report); }, Qt::QueuedConnection);
+                return rewritten;
+            }};
 }
 
 } // namespace

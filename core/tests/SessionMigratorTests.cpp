@@ -43,7 +43,7 @@ TEST_F(SessionMigratorTest, AVersionOneManifestMigratesOnceKeepingItsBackupAndIt
     const QByteArray original = versionOneManifest(1);
     put(uuidText(uuidNumber(1)) + QStringLiteral("/session.json"), original);
 
-    const SessionMigrationReport first = migrator.migrateAll();
+    const SessionMigrationReport first = migrator.migrateAll(store.listSummaries());
     ASSERT_EQ(first.outcomes.size(), 1u);
     EXPECT_EQ(first.outcomes[0], (SessionMigrationOutcome{.sessionID = uuidNumber(1), .sourceVersion = 1,
                                                          .targetVersion = 2,
@@ -55,7 +55,7 @@ TEST_F(SessionMigratorTest, AVersionOneManifestMigratesOnceKeepingItsBackupAndIt
     EXPECT_EQ(migrated.schemaVersion, 2);
     EXPECT_EQ(migrated.updatedAt, kMarch.addDays(-2)) << "migration is not a save and stamps nothing";
 
-    const SessionMigrationReport second = migrator.migrateAll();
+    const SessionMigrationReport second = migrator.migrateAll(store.listSummaries());
     ASSERT_EQ(second.outcomes.size(), 1u);
     EXPECT_EQ(second.outcomes[0].status, SessionMigrationStatus::unchanged);
     EXPECT_EQ(second.outcomes[0].sourceVersion, 2);
@@ -86,7 +86,7 @@ TEST_F(SessionMigratorTest, EachKindOfFolderGetsItsOutcomeAndOnlyAnUpgradeWrites
     for (int number : {2, 3, 4, 5})
         before.insert(manifestOf(number), readAll(manifestOf(number)));
 
-    const SessionMigrationReport report = migrator.migrateAll();
+    const SessionMigrationReport report = migrator.migrateAll(store.listSummaries());
     const QHash<QUuid, SessionMigrationOutcome> outcomes = byID(report);
     ASSERT_EQ(report.outcomes.size(), 5u);
     EXPECT_FALSE(outcomes.contains(uuidNumber(6)));
@@ -129,7 +129,7 @@ TEST_F(SessionMigratorTest, AnUpgradeThatFailsVerificationOrEncodingRollsBackByt
         older.schemaVersion = 1;
         return SessionStore::encode(older);
     });
-    SessionMigrationReport report = stale.migrateAll();
+    SessionMigrationReport report = stale.migrateAll(store.listSummaries());
     ASSERT_EQ(report.outcomes.size(), 1u);
     EXPECT_EQ(report.outcomes[0].status, SessionMigrationStatus::rolledBack);
     EXPECT_EQ(readAll(manifestOf(1)), original);
@@ -137,7 +137,7 @@ TEST_F(SessionMigratorTest, AnUpgradeThatFailsVerificationOrEncodingRollsBackByt
     const SessionMigrator throwing(store, [](const CaptureSession&) -> QByteArray {
         throw json::EncodingError({"steps"}, QStringLiteral("Unable to encode a non-finite number"));
     });
-    report = throwing.migrateAll();
+    report = throwing.migrateAll(store.listSummaries());
     ASSERT_EQ(report.outcomes.size(), 1u);
     EXPECT_EQ(report.outcomes[0].status, SessionMigrationStatus::rolledBack);
     EXPECT_TRUE(report.outcomes[0].message.value_or("").contains(u"non-finite"));
@@ -149,7 +149,7 @@ TEST_F(SessionMigratorTest, RollbackRestoresTheBackupKeepsACopyAndTheFirstBackup
 {
     const QByteArray original = versionOneManifest(1);
     put(uuidText(uuidNumber(1)) + QStringLiteral("/session.json"), original);
-    migrator.migrateAll();
+    migrator.migrateAll(store.listSummaries());
     const QByteArray upgraded = readAll(manifestOf(1));
 
     EXPECT_EQ(migrator.rollbackToPreviousSchema(uuidNumber(1)), 1);
@@ -166,7 +166,7 @@ TEST_F(SessionMigratorTest, RollbackRestoresTheBackupKeepsACopyAndTheFirstBackup
         return manifest;
     }());
     writeAll(manifestOf(1), edited);
-    const SessionMigrationReport again = migrator.migrateAll();
+    const SessionMigrationReport again = migrator.migrateAll(store.listSummaries());
     EXPECT_EQ(again.outcomes.at(0).status, SessionMigrationStatus::migrated);
     EXPECT_EQ(SessionStore::decode(readAll(manifestOf(1))).name, "Edited");
     EXPECT_EQ(readAll(migrator.backupURL(uuidNumber(1), 1)), original);
@@ -218,7 +218,7 @@ TEST_F(SessionMigratorTest, ABackupLinkThatLeadsNowhereIsReplacedByARealBackup)
     QDir().mkpath(backupsOf(1));
     ASSERT_TRUE(QFile::link(backupsOf(1) + QStringLiteral("/nowhere.json"), migrator.backupURL(uuidNumber(1), 1)));
 
-    EXPECT_EQ(migrator.migrateAll().outcomes.at(0).status, SessionMigrationStatus::migrated);
+    EXPECT_EQ(migrator.migrateAll(store.listSummaries()).outcomes.at(0).status, SessionMigrationStatus::migrated);
     EXPECT_EQ(FileSystem::entryType(migrator.backupURL(uuidNumber(1), 1)), FileSystem::EntryType::regularFile);
     EXPECT_EQ(readAll(migrator.backupURL(uuidNumber(1), 1)), original);
 }
@@ -230,7 +230,7 @@ TEST_F(SessionMigratorTest, AFolderNamedInLowerCaseMigratesInPlace)
     manifest.insert("id", uuidText(id));
     const QByteArray original = json::toPrettyJson(manifest);
     put(lowerUuidText(id) + QStringLiteral("/session.json"), original);
-    const SessionMigrationReport report = migrator.migrateAll();
+    const SessionMigrationReport report = migrator.migrateAll(store.listSummaries());
     ASSERT_EQ(report.outcomes.size(), 1u);
     EXPECT_EQ(report.outcomes[0].status, SessionMigrationStatus::migrated);
     EXPECT_EQ(readAll(file(lowerUuidText(id) + QStringLiteral("/.migration-backups/session-v1.json"))), original);

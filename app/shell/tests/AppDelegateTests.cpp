@@ -11,6 +11,7 @@
 #include "Json.h"
 #include "SessionMigrator.h"
 #include "Gallery.h"
+#include "FileOpenCounter.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
 #include "editor/EditorModel.h"
@@ -255,6 +256,31 @@ TEST_F(AppDelegateTest, AFirstLaunchOpensTheWizardAndItsEndOpensTheLibrary)
     delegate.reopenWizard();
     delegate.showSettings();
     EXPECT_EQ(events, (Events{"library", "wizard at permissions", "settings"}));
+}
+
+TEST_F(AppDelegateTest, TheStartReadsEachCurrentGuideOnce)
+{
+    QStringList folders;
+    for (int number = 0; number < 3; ++number) {
+        CaptureSession session;
+        session.id = QUuid::createUuid();
+        session.createdAt = session.updatedAt = QDateTime(QDate(2026, 1, 5), QTime(9, number), Qt::UTC);
+        writeManifest(session.id, SessionStore::encode(session));
+        folders.push_back(library.filePath(uuidText(session.id)));
+    }
+    storeOldSession(kOldSession);
+    test::FileOpenCounter counter(folders, QStringLiteral("session.json"));
+    ASSERT_TRUE(counter.isWatching());
+
+    AppDelegate delegate(fakeParts(), settings);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.library().isLoaded(); }));
+    EXPECT_EQ(delegate.library().sessions().size(), 4u);
+    EXPECT_EQ(newLogLines(), Events{"success migration: Migrated 1, restored 0, future 0, failed 0"});
+    QHash<QString, int> once;
+    for (const QString& folder : folders)
+        once.insert(folder, 1);
+    EXPECT_EQ(counter.opens(), once) << "the listing's reading serves the upgrade's version check";
 }
 
 TEST_F(AppDelegateTest, AMigrationThatFailsIsLoggedAsAWarning)
