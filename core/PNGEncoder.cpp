@@ -93,7 +93,9 @@ void filterRow(const uchar* row, const uchar* above, std::size_t size, uchar* ou
 
 // Memory of its own pages, in huge pages where the system grants them. The program's heap maps a
 // block this size afresh each time, and faulting in a screenful of 4 KiB pages cost more than
-// compressing it.
+// compressing it. Where the kernel compacts memory for such a fault (defrag "madvise"), a fragmented
+// machine could stall it; on a busy one up for most of a day, hundreds of encodes met no such stall
+// and no fallback to small pages, while the faults saved are certain.
 class PageBuffer {
 public:
     explicit PageBuffer(std::size_t size)
