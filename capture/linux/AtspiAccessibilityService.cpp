@@ -13,11 +13,13 @@
 #include <QFileInfo>
 
 #include <atspi/atspi.h>
+#include <dbus/dbus.h>
 
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace qv {
@@ -35,6 +37,8 @@ constexpr int outsideSearchLimit = 64;
 // How long an application found is taken without asking the desktop again: longer than the
 // pointer rests between two readings, far shorter than it takes a process's number to be reused.
 constexpr std::chrono::seconds recentApplicationLife(2);
+// The longest any question to the accessibility bus may hold up the input.
+constexpr std::chrono::milliseconds busTimeout(250);
 
 // The children of an accessible, each with its own reference. `answered`, when given, tells
 // whether the accessible answered at all.
@@ -62,16 +66,12 @@ std::string busName(AtspiAccessible* accessible)
     return object->app && object->app->bus_name ? std::string(object->app->bus_name) : std::string();
 }
 
-// Whether the application's connection is still on the bus, as the bus itself tells: the
-// accessibility library may answer for an application that has gone from what it cached. A
-// process that came back on a new connection is not on the old one.
+// Whether the application's connection is still on the bus: the accessibility library may answer
+// for an application that has gone from what it cached. A process that came back on a new
+// connection is not on the old one.
 bool isOnTheBus(AtspiElement& application, qint64 processID)
 {
-    GError* error = nullptr;
-    const guint pid = atspi_accessible_get_process_id(application.accessible(), &error);
-    const bool answered = !error;
-    g_clear_error(&error);
-    return answered && qint64(pid) == processID;
+    return AtspiAccessibilityService::connectionProcessID(application.accessible()) == processID;
 }
 
 template <class Map>
@@ -100,7 +100,7 @@ bool AtspiAccessibilityService::connectBus()
     static const bool connected = [] {
         if (atspi_init() > 1)
             return false;
-        atspi_set_timeout(250, 250);
+        atspi_set_timeout(int(busTimeout.count()), int(busTimeout.count()));
         AtspiAccessible* desktop = atspi_get_desktop(0);
         if (!desktop)
             return false;
@@ -112,6 +112,35 @@ bool AtspiAccessibilityService::connectBus()
         return reachable;
     }();
     return connected;
+}
+
+std::optional<qint64> AtspiAccessibilityService::connectionProcessID(AtspiAccessible* accessible)
+{
+    // Asked here because the accessibility library asks with no bound of its own: a stalled bus
+    // would hold each press up to D-Bus's default of 25 s.
+    const std::string connection = busName(accessible);
+    DBusConnection* bus = atspi_get_a11y_bus();
+    if (!bus || connection.empty())
+        return std::nullopt;
+    DBusMessage* question = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                         "org.freedesktop.DBus", "GetConnectionUnixProcessID");
+    if (!question)
+        return std::nullopt;
+    const char* name = connection.c_str();
+    dbus_message_append_args(question, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage* reply =
+        dbus_connection_send_with_reply_and_block(bus, question, int(busTimeout.count()), &error);
+    dbus_message_unref(question);
+    std::optional<qint64> result;
+    dbus_uint32_t pid = 0;
+    if (reply && dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID))
+        result = qint64(pid);
+    if (reply)
+        dbus_message_unref(reply);
+    dbus_error_free(&error);
+    return result;
 }
 
 AtspiAccessibilityService::AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus,
@@ -165,15 +194,10 @@ std::optional<qint64> AtspiAccessibilityService::processID(AtspiElement& element
     const std::string name = busName(element.accessible());
     if (const auto known = m_processIDs.find(name); !name.empty() && known != m_processIDs.end())
         return known->second;
-    GError* error = nullptr;
-    const guint pid = atspi_accessible_get_process_id(element.accessible(), &error);
-    const bool answered = !error;
-    g_clear_error(&error);
-    if (!answered)
-        return std::nullopt;
-    if (!name.empty())
-        m_processIDs.emplace(name, static_cast<qint64>(pid));
-    return static_cast<qint64>(pid);
+    const auto pid = connectionProcessID(element.accessible());
+    if (pid)
+        m_processIDs.emplace(name, *pid);
+    return pid;
 }
 
 AXElementRef AtspiAccessibilityService::applicationElement(qint64 processID)

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,6 +51,10 @@ public:
     // How often the desktop was asked for its applications: each time costs a question to every
     // application on the bus.
     int applicationLookups() const { return m_applicationLookups; }
+
+    // The process behind an accessible's connection to the bus, as the bus tells within the
+    // program's time-out; none when it does not answer.
+    static std::optional<qint64> connectionProcessID(AtspiAccessible* accessible);
 
     // Connects to the accessibility bus once, with the program's time-outs; false without a bus.
     static bool connectBus();

@@ -51,9 +51,8 @@ void AtspiFocusTracker::noteFocused(AtspiAccessible* accessible)
         return;
     clear();
     m_focused = static_cast<AtspiAccessible*>(g_object_ref(accessible));
+    m_processID = AtspiAccessibilityService::connectionProcessID(accessible).value_or(0);
     GError* error = nullptr;
-    m_processID = atspi_accessible_get_process_id(accessible, &error);
-    g_clear_error(&error);
     m_role = atspi_accessible_get_role(accessible, &error);
     g_clear_error(&error);
 }
