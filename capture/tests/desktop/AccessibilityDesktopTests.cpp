@@ -133,8 +133,10 @@ TEST_F(AccessibilityDesktopTest, AGtkApplicationThatEndedIsNotServedFromWhatWasF
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(test::waitUntil([&] { return service.applicationElement(pid) != nullptr; }, 30s));
 
+    // The bus may hear of the closed connection a moment after the process is gone; the clock
+    // stands still, so only the bus's answer can drop what was found.
     dialog.reset();
-    EXPECT_FALSE(service.applicationElement(pid));
+    EXPECT_TRUE(test::waitUntil([&] { return service.applicationElement(pid) == nullptr; }, 10s));
 }
 
 } // namespace
