@@ -1,16 +1,22 @@
 #include "PNGEncoder.h"
 
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <libdeflate.h>
-#include <sys/mman.h>
+#include <zlib.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace qv::PNGEncoder {
 
@@ -18,8 +24,8 @@ namespace {
 
 // The largest width and height accepted, as common decoders accept them.
 constexpr int maxSide = 1000000;
-// libdeflate's fastest level: on filtered screen rows its files are smaller than zlib's fast
-// levels give, for half of zlib's work.
+// zlib's fastest level: on filtered screen rows as fast as any and a few percent larger than the
+// next levels.
 constexpr int compressionLevel = 1;
 
 // One row's pixels in PNG's byte order (RGB or RGBA).
@@ -91,44 +97,175 @@ void filterRow(const uchar* row, const uchar* above, std::size_t size, uchar* ou
     }
 }
 
-// Memory of its own pages, in huge pages where the system grants them. The program's heap maps a
-// block this size afresh each time, and faulting in a screenful of 4 KiB pages cost more than
-// compressing it. Where the kernel compacts memory for such a fault (defrag "madvise"), a fragmented
-// machine could stall it; on a busy one up for most of a day, hundreds of encodes met no such stall
-// and no fallback to small pages, while the faults saved are certain.
-class PageBuffer {
-public:
-    explicit PageBuffer(std::size_t size)
-    {
-        constexpr std::size_t hugePage = std::size_t(2) << 20;
-        m_size = (size + hugePage - 1) / hugePage * hugePage;
-        // Mapped a huge page larger, then cut to a huge page's boundary.
-        const std::size_t mapped = m_size + hugePage;
-        void* start = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (start == MAP_FAILED)
-            throw std::bad_alloc();
-        auto* first = static_cast<uchar*>(start);
-        const std::size_t lead = (hugePage - reinterpret_cast<std::uintptr_t>(first) % hugePage) % hugePage;
-        if (lead > 0)
-            munmap(first, lead);
-        munmap(first + lead + m_size, mapped - lead - m_size);
-        m_data = first + lead;
-        madvise(m_data, m_size, MADV_HUGEPAGE);
+// Pictures are compressed in horizontal strips on a few threads at once, joined into the one zlib
+// stream that PNG holds: every strip but the last ends with a sync flush, so that it ends on a byte
+// and not as the stream's final block. A strip is at least this many filtered bytes, so that a
+// small picture stays on the caller's thread; there are more strips than threads, so that a thread
+// that drew the plain parts of a screen takes another while one compresses its busy middle.
+constexpr std::size_t leastStripBytes = std::size_t(512) << 10;
+constexpr int mostStrips = 16;
+// Threads that help the caller.
+constexpr int helperCount = 3;
+// Rows are filtered and handed to the compressor in batches of about this size.
+constexpr std::size_t batchBytes = std::size_t(64) << 10;
+
+struct Strip {
+    int firstRow = 0;
+    int endRow = 0;
+    bool last = false;
+    QByteArray deflated;
+    quint32 adler = 1;
+    bool ok = false;
+};
+
+struct EndDeflate {
+    void operator()(z_stream* stream) const { deflateEnd(stream); }
+};
+
+// Feeds what the stream was given to the compressor, growing `out` as it fills.
+bool deflateInto(z_stream& stream, QByteArray& out, qsizetype& used, int flush)
+{
+    for (;;) {
+        // Room for a flush's marker, which zlib writes again when the output ends just before it.
+        if (out.size() - used < 64)
+            out.resize(out.size() * 2);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        stream.avail_out = uInt(std::min<qsizetype>(out.size() - used, std::numeric_limits<uInt>::max()));
+        const int result = deflate(&stream, flush);
+        used = reinterpret_cast<char*>(stream.next_out) - out.data();
+        if (result == Z_STREAM_ERROR)
+            return false;
+        if (flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0)
+            return true;
     }
-    ~PageBuffer() { munmap(m_data, m_size); }
-    PageBuffer(const PageBuffer&) = delete;
-    PageBuffer& operator=(const PageBuffer&) = delete;
+}
 
-    uchar* data() const { return m_data; }
+// Filters the strip's rows and compresses them as a raw deflate stream of their own.
+void compressStrip(const Pixels& pixels, RowUnpacker unpack, std::size_t pixelBytes, Strip& strip)
+{
+    const std::size_t rowBytes = pixelBytes + 1;
+    z_stream stream{};
+    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    const std::unique_ptr<z_stream, EndDeflate> ending(&stream);
+    const std::size_t stripBytes = rowBytes * std::size_t(strip.endRow - strip.firstRow);
+    strip.deflated.resize(qsizetype(deflateBound(&stream, uLong(stripBytes))) + 64);
+    qsizetype used = 0;
+    // This row and the one above it, unpacked; the row above the picture is zeros.
+    const std::unique_ptr<uchar[]> rows(new uchar[2 * pixelBytes]());
+    uchar* row = rows.get();
+    uchar* above = rows.get() + pixelBytes;
+    if (strip.firstRow > 0)
+        unpack(pixels.data + qsizetype(strip.firstRow - 1) * pixels.bytesPerLine, pixels.width, above);
+    const int batchRows = int(std::max<std::size_t>(1, batchBytes / rowBytes));
+    const std::unique_ptr<uchar[]> batch(new uchar[std::size_t(batchRows) * rowBytes]);
+    for (int y = strip.firstRow; y < strip.endRow;) {
+        const int rowsNow = std::min(batchRows, strip.endRow - y);
+        for (int i = 0; i < rowsNow; ++i, ++y) {
+            unpack(pixels.data + qsizetype(y) * pixels.bytesPerLine, pixels.width, row);
+            filterRow(row, above, pixelBytes, batch.get() + std::size_t(i) * rowBytes);
+            std::swap(row, above);
+        }
+        const std::size_t bytes = std::size_t(rowsNow) * rowBytes;
+        strip.adler = quint32(libdeflate_adler32(strip.adler, batch.get(), bytes));
+        stream.next_in = batch.get();
+        stream.avail_in = uInt(bytes);
+        if (!deflateInto(stream, strip.deflated, used, Z_NO_FLUSH))
+            return;
+    }
+    if (!deflateInto(stream, strip.deflated, used, strip.last ? Z_FINISH : Z_SYNC_FLUSH))
+        return;
+    strip.deflated.resize(used);
+    strip.ok = true;
+}
 
-private:
-    uchar* m_data = nullptr;
-    std::size_t m_size = 0;
+// The strips of one picture, shared by the thread that encodes it and the helpers it asked for.
+// Each takes the next strip not yet taken, so the caller never waits for a helper that has not
+// started: it compresses the rest itself.
+struct StripWork {
+    StripWork(const Pixels& pixels, RowUnpacker unpack, std::size_t pixelBytes, int count)
+        : pixels(pixels), unpack(unpack), pixelBytes(pixelBytes), strips(std::size_t(count))
+    {
+        for (int i = 0; i < count; ++i) {
+            strips[std::size_t(i)].firstRow = int(qint64(pixels.height) * i / count);
+            strips[std::size_t(i)].endRow = int(qint64(pixels.height) * (i + 1) / count);
+        }
+        strips.back().last = true;
+    }
+
+    // Compresses strips until none is left untaken.
+    void work()
+    {
+        for (std::size_t i = next++; i < strips.size(); i = next++) {
+            try {
+                compressStrip(pixels, unpack, pixelBytes, strips[i]);
+            } catch (const std::bad_alloc&) {
+                // The strip stays not ok.
+            }
+            const std::lock_guard lock(mutex);
+            if (++finished == strips.size())
+                allFinished.notify_all();
+        }
+    }
+
+    void waitForAll()
+    {
+        std::unique_lock lock(mutex);
+        allFinished.wait(lock, [this] { return finished == strips.size(); });
+    }
+
+    const Pixels pixels;
+    const RowUnpacker unpack;
+    const std::size_t pixelBytes;
+    std::vector<Strip> strips;
+    std::atomic<std::size_t> next = 0;
+    std::mutex mutex;
+    std::condition_variable allFinished;
+    std::size_t finished = 0;
 };
 
-struct FreeCompressor {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+// A few threads of the encoder's own, at the caller's priority: a step's screenshot is waited for.
+struct Helpers : QThreadPool {
+    Helpers() { setMaxThreadCount(helperCount); }
 };
+
+// Appends the picture's filtered rows as one zlib stream; false when memory ran out.
+bool appendCompressedRows(QByteArray& png, const Pixels& pixels, RowUnpacker unpack, std::size_t pixelBytes)
+{
+    const std::size_t filteredBytes = (pixelBytes + 1) * std::size_t(pixels.height);
+    const int count = int(std::clamp<std::size_t>(filteredBytes / leastStripBytes, 1,
+                                                  std::size_t(std::min(mostStrips, pixels.height))));
+    const auto work = std::make_shared<StripWork>(pixels, unpack, pixelBytes, count);
+    static Helpers helpers;
+    try {
+        for (int i = 1; i < std::min(count, helperCount + 1); ++i)
+            helpers.start([work] { work->work(); });
+    } catch (const std::bad_alloc&) {
+        // The strips no helper takes are compressed here; the pixels must outlive every strip taken.
+    }
+    work->work();
+    work->waitForAll();
+
+    qsizetype size = png.size() + 2 + 4 + 12;
+    for (const Strip& strip : work->strips) {
+        if (!strip.ok)
+            return false;
+        size += strip.deflated.size();
+    }
+    png.reserve(size);
+    // zlib's head: deflate with a 32 KiB window, the fastest compression.
+    png.append("\x78\x01", 2);
+    uLong adler = 1;
+    for (const Strip& strip : work->strips) {
+        png.append(strip.deflated);
+        const auto stripBytes = z_off_t((pixelBytes + 1) * std::size_t(strip.endRow - strip.firstRow));
+        adler = strip.firstRow == 0 ? strip.adler : adler32_combine(adler, strip.adler, stripBytes);
+    }
+    uchar check[4];
+    qToBigEndian(quint32(adler), check);
+    png.append(reinterpret_cast<const char*>(check), 4);
+    return true;
+}
 
 // Starts a chunk: a place for its length, and its type. Returns where it starts.
 qsizetype beginChunk(QByteArray& png, const char* type)
@@ -161,32 +298,9 @@ std::optional<QByteArray> encode(const Pixels& pixels)
     if (!pixels.data || pixels.width <= 0 || pixels.height <= 0 || pixels.width > maxSide || pixels.height > maxSide
         || pixels.bytesPerLine < qsizetype(pixels.width) * sourceBytes(pixels.layout))
         return std::nullopt;
-    const RowUnpacker unpack = rowUnpacker(pixels.layout);
     const bool alpha = hasAlpha(pixels.layout);
-    const std::size_t pixelBytes = std::size_t(pixels.width) * (alpha ? 4 : 3);
-    const std::size_t rowBytes = pixelBytes + 1;
-    const std::size_t filteredBytes = rowBytes * std::size_t(pixels.height);
     try {
-        // The compressor takes the filtered picture in one piece.
-        const PageBuffer filtered(filteredBytes);
-        // This row and the one above it, unpacked; the row above the picture is zeros.
-        const std::unique_ptr<uchar[]> rows(new uchar[2 * pixelBytes]());
-        uchar* row = rows.get();
-        uchar* above = rows.get() + pixelBytes;
-        for (int y = 0; y < pixels.height; ++y) {
-            unpack(pixels.data + qsizetype(y) * pixels.bytesPerLine, pixels.width, row);
-            filterRow(row, above, pixelBytes, filtered.data() + std::size_t(y) * rowBytes);
-            std::swap(row, above);
-        }
-        const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
-            libdeflate_alloc_compressor(compressionLevel));
-        if (!compressor)
-            return std::nullopt;
-
         QByteArray png("\x89PNG\r\n\x1a\n", 8);
-        const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
-        // The signature, IHDR, IDAT's head, the compressed data and what follows it.
-        png.reserve(8 + 25 + 8 + qsizetype(bound) + 4 + 12);
         const qsizetype header = beginChunk(png, "IHDR");
         uchar size[8];
         qToBigEndian(quint32(pixels.width), size);
@@ -197,19 +311,11 @@ std::optional<QByteArray> encode(const Pixels& pixels)
         png.append(3, '\0');             // deflate, adaptive filters, not interlaced
         endChunk(png, header);
         const qsizetype data = beginChunk(png, "IDAT");
-        // Compressed in place, behind the chunk's head.
-        const qsizetype deflatedAt = png.size();
-        png.resize(deflatedAt + qsizetype(bound));
-        const std::size_t deflatedBytes = libdeflate_zlib_compress(compressor.get(), filtered.data(), filteredBytes,
-                                                                   png.data() + deflatedAt, bound);
-        if (deflatedBytes == 0)
+        if (!appendCompressedRows(png, pixels, rowUnpacker(pixels.layout), std::size_t(pixels.width) * (alpha ? 4 : 3)))
             return std::nullopt;
-        png.resize(deflatedAt + qsizetype(deflatedBytes));
         if (!endChunk(png, data))
             return std::nullopt;
         endChunk(png, beginChunk(png, "IEND"));
-        // Gives back the room the compressor did not use (in place: no copy).
-        png.squeeze();
         return png;
     } catch (const std::bad_alloc&) {
         return std::nullopt;

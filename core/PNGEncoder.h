@@ -20,10 +20,10 @@ struct Pixels {
 };
 
 // PNG bytes of the pixels, made for speed: each row filtered "up" or not at all, whichever promises
-// less, compressed at libdeflate's fastest level. On screen content this is several times as fast
-// as the usual settings, and the files are smaller than zlib's fastest level without filters. The
-// filtered picture is held whole while it is compressed (its own size again). None for an empty or
-// inconsistent buffer, or when memory runs out. Safe to call from several threads at once.
+// less, compressed at zlib's fastest level, a large picture in strips on a few threads at once. On
+// screen content this is several times as fast as the usual settings, and the files are smaller
+// than zlib's fastest level without filters. None for an empty or inconsistent buffer, or when
+// memory runs out. Safe to call from several threads at once.
 std::optional<QByteArray> encode(const Pixels& pixels);
 
 } // namespace qv::PNGEncoder

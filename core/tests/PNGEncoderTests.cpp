@@ -59,17 +59,33 @@ TEST(PNGEncoder, ReadsEveryLayoutInItsOwnByteOrder)
     }
 }
 
-TEST(PNGEncoder, GivesBackEveryPixelOfABusyPicture)
+TEST(PNGEncoder, GivesBackEveryPixel)
 {
     // Rows differ from the rows above them, and the rows are padded: the filter must take each byte
-    // from the right row and channel. From a single pixel to tall pictures of uneven heights.
-    const QSize sizes[] = {{1, 1}, {3, 2}, {37, 300}, {2, 257}, {7, 383}, {9, 1023}};
+    // from the right row and channel. Pictures of a few megabytes are compressed in strips joined
+    // into one stream: heights that do not divide into them, fewer rows than strips, a picture one
+    // pixel wide, one of a single colour and one of noise that does not compress.
+    enum class Kind { busy, flat, noise };
+    const struct {
+        QSize size;
+        Kind kind;
+    } cases[] = {
+        {{1, 1}, Kind::busy},       {{3, 2}, Kind::busy},        {{37, 300}, Kind::busy},
+        {{2, 257}, Kind::busy},     {{7, 383}, Kind::busy},      {{9, 1023}, Kind::busy},
+        {{1000, 701}, Kind::busy},  {{1000, 701}, Kind::flat},   {{1000, 701}, Kind::noise},
+        {{300000, 3}, Kind::noise}, {{1, 600001}, Kind::busy},
+    };
     std::mt19937 random(3);
-    for (const QSize size : sizes) {
+    for (const auto& [size, kind] : cases) {
         QImage picture(size, QImage::Format_ARGB32);
         for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgba(int(random() % 256), y * 11 % 256, x * 7, int(random() % 256)));
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                const auto any = [&] { return int(random() % 256); };
+                line[x] = kind == Kind::flat   ? qRgba(40, 90, 200, 255)
+                          : kind == Kind::busy ? qRgba(any(), y * 11 % 256, x * 7 % 256, any())
+                                               : qRgba(any(), any(), any(), any());
+            }
         }
         for (const PixelLayout layout : {PixelLayout::bgra, PixelLayout::bgrx}) {
             const std::optional<QByteArray> png =
@@ -80,8 +96,8 @@ TEST(PNGEncoder, GivesBackEveryPixelOfABusyPicture)
             const QImage decoded = QImage::fromData(*png, "png").convertToFormat(QImage::Format_ARGB32);
             const QImage expected =
                 layout == PixelLayout::bgra ? picture : picture.convertToFormat(QImage::Format_RGB32);
-            EXPECT_EQ(decoded, expected.convertToFormat(QImage::Format_ARGB32))
-                << size.width() << "x" << size.height() << " " << int(layout);
+            EXPECT_TRUE(decoded == expected.convertToFormat(QImage::Format_ARGB32))
+                << size.width() << "x" << size.height() << " " << int(kind) << " " << int(layout);
         }
     }
 }
