@@ -109,7 +109,8 @@ std::optional<QImage> ScreenCapturer::previewImage(quint32 windowID)
 
 QByteArray ScreenCapturer::pngData(const QImage& image)
 {
-    if (auto png = imagePNG(image))
+    // A step waits for its screenshot's file.
+    if (auto png = imagePNG(image, PNGEncoder::Urgency::awaited))
         return std::move(*png);
     throw CaptureError::encodingFailed();
 }

@@ -34,7 +34,7 @@ bool isOpaque(const QImage& image)
 
 } // namespace
 
-std::optional<QByteArray> imagePNG(const QImage& image)
+std::optional<QByteArray> imagePNG(const QImage& image, PNGEncoder::Urgency urgency)
 {
     if (image.isNull())
         return std::nullopt;
@@ -52,7 +52,8 @@ std::optional<QByteArray> imagePNG(const QImage& image)
                                .width = pixels.width(),
                                .height = pixels.height(),
                                .bytesPerLine = pixels.bytesPerLine(),
-                               .layout = opaque ? wordLayout.opaque : wordLayout.withAlpha});
+                               .layout = opaque ? wordLayout.opaque : wordLayout.withAlpha},
+                              urgency);
 }
 
 } // namespace qv

@@ -230,15 +230,17 @@ struct Helpers : QThreadPool {
 };
 
 // Appends the picture's filtered rows as one zlib stream; false when memory ran out.
-bool appendCompressedRows(QByteArray& png, const Pixels& pixels, RowUnpacker unpack, std::size_t pixelBytes)
+bool appendCompressedRows(QByteArray& png, const Pixels& pixels, RowUnpacker unpack, std::size_t pixelBytes,
+                          Urgency urgency)
 {
     const std::size_t filteredBytes = (pixelBytes + 1) * std::size_t(pixels.height);
     const int count = int(std::clamp<std::size_t>(filteredBytes / leastStripBytes, 1,
                                                   std::size_t(std::min(mostStrips, pixels.height))));
     const auto work = std::make_shared<StripWork>(pixels, unpack, pixelBytes, count);
     static Helpers helpers;
+    const int helping = urgency == Urgency::awaited ? std::min(count - 1, helperCount) : 0;
     try {
-        for (int i = 1; i < std::min(count, helperCount + 1); ++i)
+        for (int i = 0; i < helping; ++i)
             helpers.start([work] { work->work(); });
     } catch (const std::bad_alloc&) {
         // The strips no helper takes are compressed here; the pixels must outlive every strip taken.
@@ -293,7 +295,7 @@ bool endChunk(QByteArray& png, qsizetype start)
 
 } // namespace
 
-std::optional<QByteArray> encode(const Pixels& pixels)
+std::optional<QByteArray> encode(const Pixels& pixels, Urgency urgency)
 {
     if (!pixels.data || pixels.width <= 0 || pixels.height <= 0 || pixels.width > maxSide || pixels.height > maxSide
         || pixels.bytesPerLine < qsizetype(pixels.width) * sourceBytes(pixels.layout))
@@ -311,7 +313,8 @@ std::optional<QByteArray> encode(const Pixels& pixels)
         png.append(3, '\0');             // deflate, adaptive filters, not interlaced
         endChunk(png, header);
         const qsizetype data = beginChunk(png, "IDAT");
-        if (!appendCompressedRows(png, pixels, rowUnpacker(pixels.layout), std::size_t(pixels.width) * (alpha ? 4 : 3)))
+        if (!appendCompressedRows(png, pixels, rowUnpacker(pixels.layout), std::size_t(pixels.width) * (alpha ? 4 : 3),
+                                  urgency))
             return std::nullopt;
         if (!endChunk(png, data))
             return std::nullopt;

@@ -19,11 +19,15 @@ struct Pixels {
     PixelLayout layout = PixelLayout::rgbx;
 };
 
+// Whether someone waits for the picture. Only then do a few threads of the encoder's own help with
+// a large one: work in the background stays on its own bounded, low-priority threads.
+enum class Urgency { background, awaited };
+
 // PNG bytes of the pixels, made for speed: each row filtered "up" or not at all, whichever promises
-// less, compressed at zlib's fastest level, a large picture in strips on a few threads at once. On
+// less, compressed at zlib's fastest level in strips (on a few threads at once when awaited). On
 // screen content this is several times as fast as the usual settings, and the files are smaller
 // than zlib's fastest level without filters. None for an empty or inconsistent buffer, or when
 // memory runs out. Safe to call from several threads at once.
-std::optional<QByteArray> encode(const Pixels& pixels);
+std::optional<QByteArray> encode(const Pixels& pixels, Urgency urgency = Urgency::background);
 
 } // namespace qv::PNGEncoder

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -87,17 +88,22 @@ TEST(PNGEncoder, GivesBackEveryPixel)
                                                : qRgba(any(), any(), any(), any());
             }
         }
-        for (const PixelLayout layout : {PixelLayout::bgra, PixelLayout::bgrx}) {
+        // An awaited picture's strips are compressed on several threads, others' on the caller's.
+        for (const auto& [layout, urgency] : {std::pair{PixelLayout::bgra, PNGEncoder::Urgency::awaited},
+                                              std::pair{PixelLayout::bgrx, PNGEncoder::Urgency::background},
+                                              std::pair{PixelLayout::bgrx, PNGEncoder::Urgency::awaited}}) {
             const std::optional<QByteArray> png =
                 PNGEncoder::encode({.data = picture.constBits(), .width = picture.width(), .height = picture.height(),
-                                    .bytesPerLine = picture.bytesPerLine(), .layout = layout});
+                                    .bytesPerLine = picture.bytesPerLine(), .layout = layout},
+                                   urgency);
             ASSERT_TRUE(png);
             // Qt's reader checks the zlib stream's Adler-32 sum and each chunk's CRC.
             const QImage decoded = QImage::fromData(*png, "png").convertToFormat(QImage::Format_ARGB32);
             const QImage expected =
                 layout == PixelLayout::bgra ? picture : picture.convertToFormat(QImage::Format_RGB32);
             EXPECT_TRUE(decoded == expected.convertToFormat(QImage::Format_ARGB32))
-                << size.width() << "x" << size.height() << " " << int(kind) << " " << int(layout);
+                << size.width() << "x" << size.height() << " " << int(kind) << " " << int(layout) << " "
+                << int(urgency);
         }
     }
 }
