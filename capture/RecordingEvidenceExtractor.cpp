@@ -135,9 +135,8 @@ std::vector<double> RecordingEvidenceExtractor::samplingTimes(const std::vector<
     for (std::size_t i = 0; i < actionTimes.size(); ++i) {
         const double time = actionTimes[i];
         times.push_back(std::max(0.0, time - m_selector.beforeLead()));
-        double end = std::min(time + m_selector.maximumResultWindow(), duration);
-        if (i + 1 < actionTimes.size())
-            end = std::min(end, std::max(time, actionTimes[i + 1] - m_selector.nextActionGuard()));
+        const double end = m_selector.resultWindowEnd(
+            time, i + 1 < actionTimes.size() ? std::optional(actionTimes[i + 1]) : std::nullopt, duration);
         double after = std::min(time + m_selector.afterDelay(), end);
         if (after > time) {
             times.push_back(std::min(end, after));
@@ -274,9 +273,11 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
     QByteArray previous;
     std::map<double, std::shared_ptr<const MovieFrameReader::Picture>> pictures; // by frame time
     std::map<double, std::vector<std::pair<std::size_t, EvidenceFrameKind>>> readAgain;
+    const auto next = [&](std::size_t i) {
+        return i + 1 < actions.size() ? std::optional(actions[i + 1].time) : std::nullopt;
+    };
     const auto choice = [&](std::size_t i) {
-        const auto next = i + 1 < actions.size() ? std::optional(actions[i + 1].time) : std::nullopt;
-        return m_selector.select(actions[i].time, next, duration, samples);
+        return m_selector.select(actions[i].time, next(i), duration, samples);
     };
     const auto finish = [&] {
         const std::size_t i = selections.size();
@@ -316,9 +317,11 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
         samples.push_back({frame.actualTime, samples.empty() ? 1.0 : changeRatio(previous, pixels)});
         previous = pixels;
         pictures.try_emplace(frame.actualTime, frame.picture);
-        // Frames come in time order: past an action's longest result window, no later one changes its choice.
+        // Frames come in time order: past an action's result window, no later one changes its choice.
+        // Those ends never decrease along the sorted actions, so actions finish in order.
         while (selections.size() < actions.size()
-               && frame.actualTime > actions[selections.size()].time + m_selector.maximumResultWindow())
+               && frame.actualTime > m_selector.resultWindowEnd(actions[selections.size()].time,
+                                                                 next(selections.size()), duration))
             finish();
         letGo();
     });

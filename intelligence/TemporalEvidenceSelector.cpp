@@ -40,6 +40,15 @@ TemporalEvidenceSelector::TemporalEvidenceSelector(double beforeLead, double aft
 {
 }
 
+double TemporalEvidenceSelector::resultWindowEnd(double actionTime, std::optional<double> nextActionTime,
+                                                 double recordingDuration) const
+{
+    double end = std::min(actionTime + m_maximumResultWindow, recordingDuration);
+    if (nextActionTime && std::isfinite(*nextActionTime))
+        end = std::min(end, std::max(actionTime, *nextActionTime - m_nextActionGuard));
+    return end;
+}
+
 TemporalEvidenceSelection TemporalEvidenceSelector::select(double actionTime, std::optional<double> nextActionTime,
                                                            double recordingDuration,
                                                            const std::vector<TemporalFrameSample>& samples) const
@@ -66,9 +75,7 @@ TemporalEvidenceSelection TemporalEvidenceSelector::select(double actionTime, st
         beforeTime = sample.recordingTime;
     }
 
-    double upper = std::min(actionTime + m_maximumResultWindow, recordingDuration);
-    if (nextActionTime && std::isfinite(*nextActionTime))
-        upper = std::min(upper, std::max(actionTime, *nextActionTime - m_nextActionGuard));
+    const double upper = resultWindowEnd(actionTime, nextActionTime, recordingDuration);
     const double lower = std::min(std::max(0.0, actionTime + m_afterDelay), upper);
 
     std::optional<double> afterTime;

@@ -44,6 +44,10 @@ public:
     double stabilityThreshold() const { return m_stabilityThreshold; }
     int requiredStableSamples() const { return m_requiredStableSamples; }
 
+    // The last moment an action's after and stable frames may come from: its longest result
+    // window, cut at the recording's end and just before the next action (never before the action).
+    double resultWindowEnd(double actionTime, std::optional<double> nextActionTime, double recordingDuration) const;
+
     // An action time that is not finite or a recording duration that is negative or not finite
     // gives no times; samples outside the recording or with a ratio outside 0...1 are ignored.
     TemporalEvidenceSelection select(double actionTime, std::optional<double> nextActionTime,

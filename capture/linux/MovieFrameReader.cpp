@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -22,13 +23,36 @@ struct FrameDeleter {
 };
 using FramePointer = std::unique_ptr<AVFrame, FrameDeleter>;
 
+std::atomic<std::size_t> picturesAlive = 0;
+std::atomic<std::size_t> mostAlive = 0;
+
 } // namespace
 
 class MovieFrameReader::Picture {
 public:
-    explicit Picture(const AVFrame& frame) : frame(av_frame_clone(&frame)) {}
+    explicit Picture(const AVFrame& frame) : frame(av_frame_clone(&frame))
+    {
+        const std::size_t alive = ++picturesAlive;
+        std::size_t most = mostAlive;
+        while (most < alive && !mostAlive.compare_exchange_weak(most, alive)) {
+        }
+    }
+    ~Picture() { --picturesAlive; }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
     FramePointer frame;
 };
+
+std::size_t MovieFrameReader::mostPicturesAlive()
+{
+    return mostAlive;
+}
+
+void MovieFrameReader::resetMostPicturesAlive()
+{
+    mostAlive = picturesAlive.load();
+}
 
 struct MovieFrameReader::State {
     AVFormatContext* format = nullptr;

@@ -45,6 +45,11 @@ public:
     // after the read has gone on. Holds a full-size frame's memory while it lives.
     class Picture;
 
+    // The most pictures alive at once in this process since the last reset: the full-size frames
+    // that reading and its callers held together.
+    static std::size_t mostPicturesAlive();
+    static void resetMostPicturesAlive();
+
     struct Frame {
         double requestedTime;
         double actualTime; // seconds from the movie's start of the frame decoded

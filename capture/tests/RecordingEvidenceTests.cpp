@@ -202,49 +202,61 @@ TEST_F(RecordingEvidenceTest, EachMomentIsTheFrameTheSampledChangesChoose)
         drawFrameNumber(picture, time);
     });
     session.recordingFile = "numbered.mov";
-    // At the very start, close together, across the moving box, and at the very end.
-    const std::vector<double> times = {0.02, 1.9, 2.0, 3.0, 5.2, 7.95};
-    for (const double time : times)
-        session.steps.push_back(action(time));
-    const CaptureSession result = extractor().extract(session, store, false);
-
-    // The moments the sampled changes choose, worked out here from the movie read one frame at a time.
     MovieFrameReader reader(path);
     const double duration = reader.duration();
-    std::vector<TemporalFrameSample> samples;
-    QByteArray previous;
-    reader.read(extractor().samplingTimes(times, duration), RecordingEvidenceExtractor::sampleSize,
-                [&](const MovieFrameReader::Frame& frame) {
-                    const QByteArray pixels(reinterpret_cast<const char*>(frame.image.constBits()),
-                                            frame.image.sizeInBytes());
-                    samples.push_back({frame.actualTime, samples.empty() ? 1.0
-                                                                         : RecordingEvidenceExtractor::changeRatio(previous, pixels)});
-                    previous = pixels;
-                });
     const TemporalEvidenceSelector selector(0.05, 0.2, 2.0, 0.05, 0.015, 3);
     bool settled = false;
     bool unsettled = false;
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        SCOPED_TRACE(times[i]);
-        const auto next = i + 1 < times.size() ? std::optional(times[i + 1]) : std::nullopt;
-        const TemporalEvidenceSelection chosen = selector.select(times[i], next, duration, samples);
-        ASSERT_TRUE(result.steps[i].visualEvidence);
-        const StepVisualEvidence& evidence = *result.steps[i].visualEvidence;
-        const std::pair<const std::optional<VisualEvidenceFrame>&, std::optional<double>> moments[] = {
-            {evidence.before, chosen.beforeTime}, {evidence.after, chosen.afterTime}, {evidence.stable, chosen.stableTime}};
-        for (const auto& [frame, time] : moments) {
-            ASSERT_EQ(frame.has_value(), time.has_value());
-            if (!frame)
-                continue;
-            EXPECT_DOUBLE_EQ(frame->recordingTime, *time);
-            // The picture written is the frame of that time, at full size.
-            const QImage picture = evidenceImage(frame);
-            EXPECT_EQ(picture.size(), QSize(320, 180));
-            EXPECT_EQ(frameNumber(picture), std::lround(*time * 30));
+    const auto extractAt = [&](const std::vector<double>& times) {
+        session.steps.clear();
+        for (const double time : times)
+            session.steps.push_back(action(time));
+        MovieFrameReader::resetMostPicturesAlive();
+        const CaptureSession result = extractor().extract(session, store, false);
+
+        // The moments the sampled changes choose, worked out here from the movie read one frame at a time.
+        std::vector<TemporalFrameSample> samples;
+        QByteArray previous;
+        reader.read(extractor().samplingTimes(times, duration), RecordingEvidenceExtractor::sampleSize,
+                    [&](const MovieFrameReader::Frame& frame) {
+                        const QByteArray pixels(reinterpret_cast<const char*>(frame.image.constBits()),
+                                                frame.image.sizeInBytes());
+                        samples.push_back({frame.actualTime, samples.empty() ? 1.0
+                                                                             : RecordingEvidenceExtractor::changeRatio(previous, pixels)});
+                        previous = pixels;
+                    });
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            SCOPED_TRACE(times[i]);
+            const auto next = i + 1 < times.size() ? std::optional(times[i + 1]) : std::nullopt;
+            const TemporalEvidenceSelection chosen = selector.select(times[i], next, duration, samples);
+            ASSERT_TRUE(result.steps[i].visualEvidence);
+            const StepVisualEvidence& evidence = *result.steps[i].visualEvidence;
+            const std::pair<const std::optional<VisualEvidenceFrame>&, std::optional<double>> moments[] = {
+                {evidence.before, chosen.beforeTime}, {evidence.after, chosen.afterTime}, {evidence.stable, chosen.stableTime}};
+            for (const auto& [frame, time] : moments) {
+                ASSERT_EQ(frame.has_value(), time.has_value());
+                if (!frame)
+                    continue;
+                EXPECT_DOUBLE_EQ(frame->recordingTime, *time);
+                // The picture written is the frame of that time, at full size.
+                const QImage picture = evidenceImage(frame);
+                EXPECT_EQ(picture.size(), QSize(320, 180));
+                EXPECT_EQ(frameNumber(picture), std::lround(*time * 30));
+            }
+            (chosen.stableConfidence > 0.5 ? settled : unsettled) |= chosen.stableTime.has_value();
         }
-        (chosen.stableConfidence > 0.5 ? settled : unsettled) |= chosen.stableTime.has_value();
-    }
+    };
+    // At the very start, close together, across the moving box, and at the very end.
+    extractAt({0.02, 1.9, 2.0, 3.0, 5.2, 7.95});
     EXPECT_TRUE(settled && unsettled);
+
+    // Clicks a tenth of a second apart: the decoded frames held at once stay a few, not one set per
+    // click of the longest result window.
+    std::vector<double> dense;
+    for (int i = 10; i <= 40; ++i)
+        dense.push_back(i / 10.0);
+    extractAt(dense);
+    EXPECT_LE(MovieFrameReader::mostPicturesAlive(), 5u);
 }
 
 TEST_F(RecordingEvidenceTest, ASessionWithoutActionsInTheMovieComesBackUnchanged)
