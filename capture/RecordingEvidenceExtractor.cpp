@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -276,8 +277,18 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
     const auto next = [&](std::size_t i) {
         return i + 1 < actions.size() ? std::optional(actions[i + 1].time) : std::nullopt;
     };
+    // An action chooses among the samples from the last one at its before-time on (with any of that
+    // same time): earlier ones are neither its before frame nor in its result window. Handing over
+    // only those keeps the work per sample from growing with the movie's length.
+    const auto byTime = [](const TemporalFrameSample& a, const TemporalFrameSample& b) {
+        return a.recordingTime < b.recordingTime;
+    };
     const auto choice = [&](std::size_t i) {
-        return m_selector.select(actions[i].time, next(i), duration, samples);
+        const TemporalFrameSample beforeLimit{std::max(0.0, actions[i].time - m_selector.beforeLead()), 0};
+        auto from = std::upper_bound(samples.begin(), samples.end(), beforeLimit, byTime);
+        if (from != samples.begin())
+            from = std::lower_bound(samples.begin(), from, *std::prev(from), byTime);
+        return m_selector.select(actions[i].time, next(i), duration, std::vector(from, samples.end()));
     };
     const auto finish = [&] {
         const std::size_t i = selections.size();
