@@ -29,6 +29,10 @@ std::optional<StepPictureComposer::Source> DecodedScreenshots::load(const QStrin
         }
         m_decoded.wait(lock);
     }
+    if (!m_keeping) {
+        lock.unlock();
+        return StepPictureComposer::load(path, maxPixel);
+    }
     if (const auto stale = find(path, maxPixel); stale != m_entries.end())
         m_entries.erase(stale);
     m_entries.push_back(Entry{.path = path, .maxPixel = maxPixel, .stamp = *stamp, .source = {}, .lastUse = ++m_uses});
@@ -86,6 +90,17 @@ void DecodedScreenshots::keepOnly(const QSet<QString>& paths)
     const std::lock_guard lock(m_mutex);
     std::erase_if(m_entries, [&](const Entry& entry) { return !paths.contains(entry.path); });
     m_decoded.notify_all();
+}
+
+void DecodedScreenshots::setKeeping(bool keeping)
+{
+    const std::lock_guard lock(m_mutex);
+    m_keeping = keeping;
+    if (!keeping) {
+        // A decode running now finds its entry gone and keeps nothing.
+        m_entries.clear();
+        m_decoded.notify_all();
+    }
 }
 
 } // namespace qv

@@ -33,6 +33,10 @@ public:
     // Whether the screenshot is kept decoded.
     bool holds(const QString& path) const;
 
+    // Off, every screenshot is forgotten and none is kept until it is on again: `load` still
+    // decodes, for its caller only.
+    void setKeeping(bool keeping);
+
 private:
     struct Entry {
         QString path;
@@ -50,6 +54,7 @@ private:
     std::condition_variable m_decoded;
     std::vector<Entry> m_entries;
     quint64 m_uses = 0;
+    bool m_keeping = true;
 };
 
 } // namespace qv

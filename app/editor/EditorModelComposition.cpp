@@ -147,9 +147,8 @@ void EditorModel::canvasComposed(quint64 generation, const QUuid& stepID, const 
         clearCanvasPicture();
         return;
     }
-    if (!m_isOnScreen) {
-        m_decodedScreenshots->keepOnly({}); // composed while off screen
-    } else if (m_canvasDisplayedStepID != stepID) {
+    // Off screen the neighbours are read when the editor comes back.
+    if (m_isOnScreen && m_canvasDisplayedStepID != stepID) {
         if (const std::optional<std::size_t> index = indexOfStep(stepID))
             decodeAround(*index);
     }
@@ -172,9 +171,10 @@ void EditorModel::setOnScreen(bool onScreen)
     if (onScreen == m_isOnScreen)
         return;
     m_isOnScreen = onScreen;
+    // Off screen nothing is kept decoded, whatever is still being read or composed.
+    m_decodedScreenshots->setKeeping(onScreen);
     if (!onScreen) {
         m_decodesAhead.clear();
-        m_decodedScreenshots->keepOnly({});
         return;
     }
     // The picture on show stayed, so nothing is waited for: the reads run behind it.

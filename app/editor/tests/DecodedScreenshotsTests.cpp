@@ -71,6 +71,15 @@ TEST_F(DecodedScreenshotsTest, KeepsAtMostItsCapacityAndForgetsWhatIsNoLongerNea
     decoded.keepOnly({two});
     EXPECT_EQ(decoded.load(two, 2200)->image.cacheKey(), twoKey);
     EXPECT_NE(decoded.load(one, 2200)->image.cacheKey(), oneAgainKey);
+
+    // Not keeping: still decoded for the caller, kept by no one.
+    decoded.setKeeping(false);
+    EXPECT_FALSE(decoded.holds(two));
+    EXPECT_TRUE(decoded.load(two, 2200));
+    EXPECT_FALSE(decoded.holds(two));
+    decoded.setKeeping(true);
+    decoded.load(two, 2200);
+    EXPECT_TRUE(decoded.holds(two));
 }
 
 TEST_F(DecodedScreenshotsTest, AScreenshotAskedForFromSeveralThreadsIsDecodedOnce)

@@ -164,6 +164,15 @@ TEST_F(EditorCompositionTest, OffScreenTheDecodedScreenshotsGoAndThePictureOnSho
     model->setOnScreen(true);
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(held(), std::pair(true, true));
+
+    // Nor does one that decoded off screen and was then given up before its picture arrived.
+    model->setOnScreen(false);
+    select(first);
+    QThreadPool::globalInstance()->waitForDone();
+    model->setSelectedStepID(std::nullopt);
+    model->refreshCanvas();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(held(), std::pair(false, false));
 }
 
 TEST_F(EditorCompositionTest, TextBlocksAndMissingFilesShowNoPicture)
