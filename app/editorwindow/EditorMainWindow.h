@@ -38,7 +38,7 @@ private:
 
     std::function<bool()> m_shouldClose;
     std::function<void()> m_willClose;
-    bool m_isOnScreen = false;
+    bool m_isOnScreen = true; // as its model starts: a window first shown minimised must tell
 };
 
 } // namespace qv

@@ -421,6 +421,16 @@ TEST_F(EditorWindowControllerTest, OffScreenTheWindowLetsItsDecodedScreenshotsGo
     }
 }
 
+TEST_F(EditorWindowControllerTest, AWindowFirstShownMinimisedTellsItIsOffScreen)
+{
+    EditorMainWindow window;
+    std::vector<bool> told;
+    QObject::connect(&window, &EditorMainWindow::onScreenChanged, [&](bool onScreen) { told.push_back(onScreen); });
+    window.setWindowState(Qt::WindowMinimized);
+    window.show();
+    EXPECT_EQ(told, std::vector{false});
+}
+
 TEST_F(EditorWindowControllerTest, ClosingSavesAndTellsTheOwnerOnce)
 {
     make(threeSteps());
