@@ -224,7 +224,8 @@ struct StripWork {
     std::size_t finished = 0;
 };
 
-// A few threads of the encoder's own, at the caller's priority: a step's screenshot is waited for.
+// A few threads of the encoder's own. A thread takes the priority of the thread that makes it, and
+// only awaited pictures start them: a step's screenshot, written at the program's normal priority.
 struct Helpers : QThreadPool {
     Helpers() { setMaxThreadCount(helperCount); }
 };
@@ -258,8 +259,10 @@ bool appendCompressedRows(QByteArray& png, const Pixels& pixels, RowUnpacker unp
     // zlib's head: deflate with a 32 KiB window, the fastest compression.
     png.append("\x78\x01", 2);
     uLong adler = 1;
-    for (const Strip& strip : work->strips) {
+    for (Strip& strip : work->strips) {
         png.append(strip.deflated);
+        // A helper still queued keeps the work until it runs; the bytes need not wait for it.
+        strip.deflated = QByteArray();
         const auto stripBytes = z_off_t((pixelBytes + 1) * std::size_t(strip.endRow - strip.firstRow));
         adler = strip.firstRow == 0 ? strip.adler : adler32_combine(adler, strip.adler, stripBytes);
     }

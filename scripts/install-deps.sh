@@ -24,7 +24,7 @@ packages=(
   # X11 and accessibility
   libx11-dev libxext-dev libxtst-dev libxfixes-dev libxrandr-dev libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxkbcommon-dev
-  libatspi2.0-dev at-spi2-core
+  libatspi2.0-dev at-spi2-core libdbus-1-dev
   # headless desktop for end-to-end tests
   xvfb xdotool evilwm x11-utils x11-xkb-utils
   # applications nobody on this project wrote, whose controls the accessibility tests name
