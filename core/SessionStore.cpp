@@ -191,14 +191,6 @@ std::vector<SessionStore::SessionFolder> SessionStore::sessionFolders() const
     return folders;
 }
 
-std::vector<QUuid> SessionStore::sessionIDs() const
-{
-    std::vector<QUuid> ids;
-    for (const SessionFolder& folder : sessionFolders())
-        ids.push_back(folder.id);
-    return ids;
-}
-
 CaptureSession SessionStore::loadFolder(const SessionFolder& folder) const
 {
     CaptureSession session =

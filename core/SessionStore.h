@@ -128,9 +128,6 @@ public:
     // duplicates leave out (it is made again when needed). Absent when the name is not a plain name.
     std::optional<QString> thumbnailURL(const QUuid& sessionID, const QString& screenshotFile) const;
 
-    // The id of every folder whose name is a UUID, in listing order, without reading a manifest;
-    // twins of one UUID in other letter cases give it once. Nothing when the root cannot be listed.
-    std::vector<QUuid> sessionIDs() const;
     // Every session whose folder name is a UUID and whose manifest reads, newest createdAt first;
     // equal dates keep the listing order. A manifest that cannot be read (not a regular file, over
     // maximumManifestBytes, not a manifest) leaves its session out, with the reason logged.

@@ -267,7 +267,7 @@ TEST_F(LibraryModelTest, AFailedDuplicateLeavesNothingBehind)
     const auto library = model();
     library->duplicate(SessionSummary::of(source));
     ASSERT_EQ(library->sessions().size(), 1u);
-    EXPECT_EQ(folder.store().sessionIDs().size(), 1u);
+    EXPECT_EQ(folder.store().listSummaries().folders().size(), 1u);
 
     // A recording that is merely missing is no failure.
     source.recordingFile = "missing.mov";

@@ -165,7 +165,9 @@ TEST(ProjectPackageController, AHostilePackageShowsTheFailureAndChangesNothing)
     ASSERT_EQ(panels.alerts.size(), 1u);
     EXPECT_EQ(panels.alerts[0].first, "The project could not be imported");
     EXPECT_TRUE(panels.alerts[0].second.startsWith("The package contains a file name that is not allowed"));
-    EXPECT_EQ(library.store().sessionIDs(), std::vector<QUuid>{existing.id});
+    const SessionListing listing = library.store().listSummaries();
+    ASSERT_EQ(listing.folders().size(), 1u);
+    EXPECT_EQ(listing.folders()[0].sessionID, existing.id);
     EXPECT_FALSE(QFile::exists(library.path() + "/Sessions/../escaped.png"));
 }
 

@@ -49,7 +49,7 @@ protected:
                           .busySessionIDs = [this] { return busy; },
                           .reloadLibrary =
                               [this] {
-                                  reloads.push_back(store.sessionIDs().size());
+                                  reloads.push_back(store.listSummaries().folders().size());
                                   reloadThread = QThread::currentThread();
                               },
                           .now = [this] { return now; }});
@@ -72,7 +72,7 @@ TEST_F(StorageMaintenanceTest, BusySessionsAreNeverMeasuredForOrphansProposedOrD
     EXPECT_EQ(operations.prune().result().files, 2);
 
     EXPECT_EQ(operations.deleteProjects({ids[0], ids[2]}).result(), 1);
-    EXPECT_EQ(store.sessionIDs().size(), 2u);
+    EXPECT_EQ(store.listSummaries().folders().size(), 2u);
     EXPECT_EQ(reloads, std::vector<std::size_t>{2}); // reloaded after the deletion
 }
 
@@ -96,7 +96,7 @@ TEST_F(StorageMaintenanceTest, WithoutTheirOwnerTheyDoNothing)
     EXPECT_EQ(operations.prune().result(), SessionStore::PruneResult{});
     EXPECT_TRUE(operations.candidates(RetentionPolicy(RetentionPolicy::Mode::byCount, 1, 1)).result().empty());
     EXPECT_EQ(operations.deleteProjects(ids).result(), 0);
-    EXPECT_EQ(store.sessionIDs().size(), 3u);
+    EXPECT_EQ(store.listSummaries().folders().size(), 3u);
 }
 
 } // namespace
