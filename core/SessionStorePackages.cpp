@@ -272,12 +272,11 @@ CaptureSession SessionStore::importProjectPackage(const QByteArray& package) con
     }
     validateEntryTree(entries);
 
-    const QString extracted = m_root + u'/' + workName(kImportExtractedPrefix);
-    const QString clean = m_root + u'/' + workName(kImportCleanPrefix);
-    const WorkFiles workFiles{extracted, clean};
-
-    FileSystem::createFolders(extracted);
-    const WorkFileClaim extractedClaim(extracted);
+    // Each work folder is claimed as it is made: the start's clean-up of killed runs may be running.
+    FileSystem::createFolders(m_root);
+    const auto [extracted, extractedClaim] =
+        WorkFileClaim::makeFolder([&]() -> QString { return m_root + u'/' + workName(kImportExtractedPrefix); });
+    const WorkFiles extractedWork{extracted};
     for (std::uint64_t index = 0; index < count; ++index) {
         const QString target = extracted + u'/' + entries[index].path;
         if (entries[index].path.endsWith(u'/')) {
@@ -304,8 +303,10 @@ CaptureSession SessionStore::importProjectPackage(const QByteArray& package) con
     if (FileSystem::entryType(directory(session.id)) != FileSystem::EntryType::missing)
         session.id = QUuid::createUuid();
 
+    const auto [clean, cleanClaim] =
+        WorkFileClaim::makeFolder([&]() -> QString { return m_root + u'/' + workName(kImportCleanPrefix); });
+    const WorkFiles cleanWork{clean};
     FileSystem::createFolders(clean + u'/' + kImages);
-    const WorkFileClaim cleanClaim(clean);
     FileSystem::createFolders(clean + u'/' + kEvidence);
     AtomicFile::write(clean + u'/' + kManifestName, encode(session));
     moveRequiredFiles(sorted(screenshotFileNames(session)), extracted + u'/' + kImages, clean + u'/' + kImages);

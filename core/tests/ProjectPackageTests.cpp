@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <random>
 #include <thread>
 #include <zip.h>
@@ -317,6 +318,33 @@ TEST_F(ProjectPackageTest, ImportsOfOnePackageAtOnceEachAddTheirOwnSession)
     EXPECT_EQ(other.loadAll().size(), 16u);
     for (const QUuid& id : distinct)
         EXPECT_EQ(other.load(id).id, id);
+}
+
+TEST_F(ProjectPackageTest, ImportsAndSavesBesideTheCleanUpOfKilledRunsAreNeverTakenForTheirLeftovers)
+{
+    // A package handed over at launch is imported, and its guide saved, while the start clears what
+    // killed runs left.
+    const QString package = outside(QStringLiteral("guide.quillora"));
+    store.exportProjectPackage(storedSession(), package);
+    const SessionStore other(outside(QStringLiteral("Other")));
+    std::atomic<bool> importing = true;
+    std::thread cleaner([&] {
+        while (importing)
+            other.removeLeftovers();
+    });
+    int failures = 0;
+    for (int round = 0; round < 60; ++round) {
+        try {
+            other.save(other.importProjectPackage(package));
+        } catch (const Error& error) {
+            if (++failures == 1)
+                ADD_FAILURE() << error.what();
+        }
+    }
+    importing = false;
+    cleaner.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(other.loadAll().size(), 60u - std::size_t(failures));
 }
 
 TEST_F(ProjectPackageTest, HostileArchivesAreRefusedBeforeTheLibraryChanges)

@@ -689,7 +689,8 @@ TEST_F(AppDelegateTest, PackagesHandedOverAreImportedInTheirOrderAndTheirFailure
     test::writeAll(broken, "not a package");
 
     delegate.openFiles({upper, QFile::encodeName(notes), latin1, lower});
-    ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 3; })) << opened.size() << " opened; " << failures.size()
+                                                                      << " alerts: " << failureText.toStdString();
     EXPECT_EQ(opened, (Events{"Upper", "Latin", "Lower"}));
     EXPECT_TRUE(failures.empty());
     ::unlink(latin1.constData()); // a name Qt cannot remove
