@@ -102,37 +102,13 @@ QStringList filesHolding(const QString& secret)
 }
 
 // libsecret keeps one session-bus connection per process, so every test of this process talks to
-// the same private bus, made on first use and stopped after the last test. It activates nothing:
-// the Secret Service is there only while a test runs its own gnome-keyring on it.
-class PrivateBusEnvironment : public ::testing::Environment {
-public:
-    static qv::test::PrivateSessionBus* bus()
-    {
-        if (!s_bus) {
-            s_bus = new qv::test::PrivateSessionBus;
-            if (s_bus->isRunning())
-                qputenv("DBUS_SESSION_BUS_ADDRESS", s_bus->address().toUtf8());
-        }
-        return s_bus;
-    }
-    void TearDown() override
-    {
-        delete s_bus;
-        s_bus = nullptr;
-    }
-
-private:
-    static inline qv::test::PrivateSessionBus* s_bus = nullptr;
-};
-
-[[maybe_unused]] const ::testing::Environment* const kPrivateBus =
-    ::testing::AddGlobalTestEnvironment(new PrivateBusEnvironment);
-
+// the same private bus. It activates nothing: the Secret Service is there only while a test runs its
+// own gnome-keyring on it.
 class SecretServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bus = PrivateBusEnvironment::bus();
+        bus = &qv::test::processSessionBus();
         if (!bus->isRunning())
             GTEST_SKIP() << "no private session bus: " << bus->failure().toStdString();
     }

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/types.h>
@@ -190,6 +192,35 @@ QProcessEnvironment PrivateSessionBus::environment() const
     environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
     environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
     return environment;
+}
+
+namespace {
+
+class ProcessSessionBusEnvironment : public ::testing::Environment {
+public:
+    PrivateSessionBus& bus()
+    {
+        if (!m_bus) {
+            m_bus = std::make_unique<PrivateSessionBus>();
+            if (m_bus->isRunning())
+                qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8());
+        }
+        return *m_bus;
+    }
+    void TearDown() override { m_bus.reset(); }
+
+private:
+    std::unique_ptr<PrivateSessionBus> m_bus;
+};
+
+} // namespace
+
+PrivateSessionBus& processSessionBus()
+{
+    // gtest owns the environment and tears it down after the last test.
+    static auto* const environment = static_cast<ProcessSessionBusEnvironment*>(
+        ::testing::AddGlobalTestEnvironment(new ProcessSessionBusEnvironment));
+    return environment->bus();
 }
 
 bool hasProgram(const QString& program)

@@ -77,6 +77,11 @@ private:
     QString m_failure;
 };
 
+// The one private session bus of a test process whose libraries keep a single session-bus connection
+// per process (libsecret): made on first use and named in DBUS_SESSION_BUS_ADDRESS, stopped after the
+// last test, its folder with it.
+PrivateSessionBus& processSessionBus();
+
 // Whether a program is installed (found on PATH or given as an existing executable path).
 bool hasProgram(const QString& program);
 

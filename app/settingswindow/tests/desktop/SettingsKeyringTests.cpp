@@ -25,31 +25,18 @@ namespace {
 
 const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
 
-// libsecret keeps one bus connection per process: the private bus is made before its first use
-// and lives until the last test is over.
-test::PrivateSessionBus& bus()
-{
-    static auto* made = [] {
-        auto* bus = new test::PrivateSessionBus;
-        if (bus->isRunning())
-            qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
-        return bus;
-    }();
-    return *made;
-}
-
 class SettingsKeyringTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!bus().isRunning())
-            GTEST_SKIP() << "no private session bus: " << bus().failure().toStdString();
+        if (!test::processSessionBus().isRunning())
+            GTEST_SKIP() << "no private session bus: " << test::processSessionBus().failure().toStdString();
         if (!test::hasProgram(QStringLiteral("gnome-keyring-daemon")))
             GTEST_SKIP() << "gnome-keyring-daemon is not installed";
         QDir(home.path()).mkpath(QStringLiteral("runtime"));
         QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = bus().environment();
+        QProcessEnvironment environment = test::processSessionBus().environment();
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -59,7 +46,7 @@ protected:
         if (!keyring.start(QStringLiteral("gnome-keyring-daemon"),
                            {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")},
                            environment, "keyring-password")
-            || !bus().waitForName(kSecretsName, true, 10s))
+            || !test::processSessionBus().waitForName(kSecretsName, true, 10s))
             GTEST_SKIP() << "gnome-keyring could not start: " << keyring.failure().toStdString();
     }
 
@@ -68,7 +55,7 @@ protected:
         if (!keyring.isRunning())
             return;
         keyring.stop();
-        bus().waitForName(kSecretsName, false, 10s);
+        test::processSessionBus().waitForName(kSecretsName, false, 10s);
     }
 
     // The settings as one start of the program reads them, over the real keyring.
