@@ -65,28 +65,15 @@ void write(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo destination(path);
     const QString folder = destination.absolutePath();
-    QString temporary;
-    QByteArray temporaryName;
-    int fd = -1;
-    // Claimed until it has its name, so that a clean-up of what killed runs left never takes it. The
-    // clean-up may take it in the moment between being made and being claimed; another is then made.
-    constexpr int attempts = 3;
-    for (int attempt = 1; fd < 0; ++attempt) {
+    // Claimed until it has its name, so that a clean-up of what killed runs left never takes it.
+    const std::pair<QString, int> made = WorkFileClaim::makeFile([&]() -> QString {
         // The name is cut (at a character boundary) so that the temporary's stays within NAME_MAX.
-        temporary = folder + u"/." + UnicodeText::utf8Prefix(destination.fileName(), kMaximumNameBytes)
-            + u'.' + QUuid::createUuid().toString(QUuid::Id128) + kSuffix;
-        temporaryName = QFile::encodeName(temporary);
-        fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0)
-            throw FileError(QStringLiteral("Creating file"), temporary, errno);
-        if (const int error = WorkFileClaim::claimDescriptor(fd, temporary)) {
-            ::close(fd);
-            ::unlink(temporaryName.constData()); // unless the clean-up has removed it already
-            fd = -1;
-            if (attempt == attempts)
-                throw FileError(QStringLiteral("Creating file"), temporary, error);
-        }
-    }
+        return folder + u"/." + UnicodeText::utf8Prefix(destination.fileName(), kMaximumNameBytes) + u'.'
+            + QUuid::createUuid().toString(QUuid::Id128) + kSuffix;
+    });
+    const QString& temporary = made.first;
+    const int fd = made.second;
+    const QByteArray temporaryName = QFile::encodeName(temporary);
 
     auto fail = [&](const QString& operation, const QString& failedPath, int error) {
         ::close(fd);

@@ -22,8 +22,9 @@ constexpr std::uint64_t kMaximumEntries = 10'000;
 constexpr std::uint64_t kMaximumExpandedBytes = 4'294'967'296;
 
 const QString kManifestName = QStringLiteral("session.json");
-// Work items of packages: in the library root while an import runs, in a session folder and beside
-// the package while it is exported. Each is the prefix, a UUID and, for the manifest, the suffix.
+// Work items of packages: in the library root while an import runs, beside the package while it is
+// exported, and the manifest earlier versions staged in the session's folder for an export. Each is
+// the prefix, a UUID and, for that manifest, the suffix.
 const QString kImportExtractedPrefix = QStringLiteral(".import-extracted-");
 const QString kImportCleanPrefix = QStringLiteral(".import-clean-");
 const QString kExportManifestPrefix = QStringLiteral(".package-session-");
@@ -56,9 +57,9 @@ private:
     std::vector<QString> m_paths;
 };
 
-QString workName(const QString& prefix, const QString& suffix = {})
+QString workName(const QString& prefix)
 {
-    return prefix + uuidText(QUuid::createUuid()) + suffix;
+    return prefix + uuidText(QUuid::createUuid());
 }
 
 bool isWorkName(QStringView name, const QString& prefix, const QString& suffix = {})
@@ -226,13 +227,12 @@ void SessionStore::exportProjectPackage(const CaptureSession& session, const QSt
     const auto [work, workClaim] =
         WorkFileClaim::makeFolder([&]() -> QString { return folder + u'/' + workName(kExportArchivePrefix); });
     const QString temporary = work + QStringLiteral("/package");
-    // Named for this call, so that two exports of one session never share a staged manifest.
-    const QString staged = directory(session.id) + u'/' + workName(kExportManifestPrefix, kExportManifestSuffix);
-    const WorkFiles workFiles{staged, work};
+    // Staged in the claimed work folder: no clean-up takes it, and no other export shares it.
+    const QString staged = work + u'/' + kManifestName;
+    const WorkFiles workFiles{work};
 
     ZipWriter archive(temporary);
     AtomicFile::write(staged, encode(session));
-    const WorkFileClaim stagedClaim(staged);
     archive.addFile(kManifestName, staged);
     addReferencedFiles(sorted(screenshotFileNames(session)), kImages, imagesDirectory(session.id), archive);
     addReferencedFiles(sorted(evidenceFileNames(session)), kEvidence, evidenceDirectory(session.id), archive);

@@ -30,17 +30,49 @@ bool namesDescriptor(int descriptor, const QString& path)
         && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-} // namespace
-
-WorkFileClaim::WorkFileClaim(const QString& path) : m_descriptor(openItem(path))
+// Claims through a descriptor kept open as long as the claim matters; 0, or the error number of a
+// claim that failed: the item has gone or is being disposed of.
+int claimDescriptor(int descriptor, const QString& path)
 {
-    if (m_descriptor < 0)
-        throw FileError(QStringLiteral("Claiming"), path, errno);
-    if (const int error = claimDescriptor(m_descriptor, path)) {
-        release();
-        throw FileError(QStringLiteral("Claiming"), path, error);
+    // Another holder is disposing of it; any other failure means the file system keeps no locks.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return EWOULDBLOCK;
+    // It may have been disposed of between being made and being locked.
+    return namesDescriptor(descriptor, path) ? 0 : ENOENT;
+}
+
+// An item `make` made, or not (errno then tells why), and the descriptor it opened on it: -1, with
+// errno set, when the item had gone before it could be opened.
+struct MadeItem {
+    bool made = false;
+    int descriptor = -1;
+};
+
+// Makes an item at a fresh path and claims it. A clean-up may take an item just made for a leftover
+// before it is claimed; another is then made, at the next path. `remove` takes away an item that
+// could not be claimed.
+std::pair<QString, int> makeClaimed(const std::function<QString()>& freshPath, const QString& operation,
+                                    const std::function<MadeItem(const char* name)>& make, int (*remove)(const char* name))
+{
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        const QString path = freshPath();
+        const QByteArray name = QFile::encodeName(path);
+        const MadeItem item = make(name.constData());
+        if (!item.made)
+            throw FileError(operation, path, errno);
+        const int error = item.descriptor < 0 ? errno : claimDescriptor(item.descriptor, path);
+        if (error == 0)
+            return {path, item.descriptor};
+        if (item.descriptor >= 0)
+            ::close(item.descriptor);
+        remove(name.constData()); // unless the clean-up has removed it already
+        if (attempt == attempts)
+            throw FileError(QStringLiteral("Claiming"), path, error);
     }
 }
+
+} // namespace
 
 WorkFileClaim::~WorkFileClaim()
 {
@@ -67,29 +99,26 @@ void WorkFileClaim::release()
 
 std::pair<QString, WorkFileClaim> WorkFileClaim::makeFolder(const std::function<QString()>& freshPath)
 {
-    constexpr int attempts = 3;
-    for (int attempt = 1;; ++attempt) {
-        const QString path = freshPath();
-        const QByteArray name = QFile::encodeName(path);
-        if (::mkdir(name.constData(), 0777) != 0)
-            throw FileError(QStringLiteral("Creating folder"), path, errno);
-        try {
-            return {path, WorkFileClaim(path)};
-        } catch (const FileError&) {
-            ::rmdir(name.constData()); // unless the clean-up has removed it already
-            if (attempt == attempts)
-                throw;
-        }
-    }
+    const auto [path, descriptor] = makeClaimed(
+        freshPath, QStringLiteral("Creating folder"),
+        [](const char* name) {
+            if (::mkdir(name, 0777) != 0)
+                return MadeItem{};
+            return MadeItem{.made = true, .descriptor = openItem(QFile::decodeName(name))};
+        },
+        ::rmdir);
+    return {path, WorkFileClaim(descriptor)};
 }
 
-int WorkFileClaim::claimDescriptor(int descriptor, const QString& path)
+std::pair<QString, int> WorkFileClaim::makeFile(const std::function<QString()>& freshPath)
 {
-    // Another holder is disposing of it; any other failure means the file system keeps no locks.
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return EWOULDBLOCK;
-    // It may have been disposed of between being made and being locked.
-    return namesDescriptor(descriptor, path) ? 0 : ENOENT;
+    return makeClaimed(
+        freshPath, QStringLiteral("Creating file"),
+        [](const char* name) {
+            const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            return MadeItem{.made = descriptor >= 0, .descriptor = descriptor};
+        },
+        ::unlink);
 }
 
 void WorkFileClaim::disposeOfAbandoned(const QString& folder, const std::function<bool(QStringView)>& isOurs,

@@ -16,10 +16,6 @@ namespace qv {
 class WorkFileClaim {
 public:
     WorkFileClaim() = default;
-    // Claims the item just made at `path`; a link there is never claimed. Throws FileError when the
-    // item has gone or is being disposed of (taken for a leftover in the moment between being made
-    // and being claimed).
-    explicit WorkFileClaim(const QString& path);
     ~WorkFileClaim();
     WorkFileClaim(WorkFileClaim&& other) noexcept;
     WorkFileClaim& operator=(WorkFileClaim&& other) noexcept;
@@ -30,10 +26,9 @@ public:
     // made for a leftover before it is claimed; another is then made, at the next path it gives.
     // Throws FileError.
     static std::pair<QString, WorkFileClaim> makeFolder(const std::function<QString()>& freshPath);
-
-    // Claims through a descriptor the caller opened on `path` and keeps open at least as long as
-    // the claim matters; 0, or the error number of a claim that failed as above.
-    static int claimDescriptor(int descriptor, const QString& path);
+    // Makes a file at the path `freshPath` gives, as makeFolder does, and returns it open for writing:
+    // it stays claimed until the caller closes the descriptor. Throws FileError.
+    static std::pair<QString, int> makeFile(const std::function<QString()>& freshPath);
 
     // For each entry directly in `folder` whose name `isOurs` accepts, that is a regular file or a
     // folder and that nobody claims: claims it and hands its path to `dispose` (by default it is
@@ -43,6 +38,7 @@ public:
                                    const std::function<void(const QString& path)>& dispose = {});
 
 private:
+    explicit WorkFileClaim(int claimedDescriptor) : m_descriptor(claimedDescriptor) {}
     void release();
 
     int m_descriptor = -1;

@@ -233,9 +233,9 @@ TEST_F(ProjectPackageTest, ExportRefusesBadDestinationsAndFilesAndLeavesNothingB
     EXPECT_THROW(store.exportProjectPackage(unsafe, fresh), ProjectPackageError);
     EXPECT_FALSE(QFileInfo::exists(outside(QStringLiteral("new"))));
 
-    // A session without a folder in the library fails on its staged manifest.
-    CaptureSession homeless = librarySession(2, kMarch, kMarch);
-    EXPECT_THROW(store.exportProjectPackage(homeless, fresh), FileError);
+    // A session without a folder in the library has no pictures to pack.
+    CaptureSession homeless = librarySession(2, kMarch, kMarch, {"shot.png"});
+    EXPECT_THROW(store.exportProjectPackage(homeless, fresh), ProjectPackageError);
     EXPECT_FALSE(QFileInfo::exists(fresh));
 }
 
@@ -256,8 +256,7 @@ TEST_F(ProjectPackageTest, AnExportRemovesWhatKilledExportsLeftBesideItsPackage)
     const QString link = ".quillora-export-" + uuidText(uuidNumber(8));
     ASSERT_TRUE(QFile::link(outside("mine"), outside(link)));
     const QString running = ".quillora-export-" + uuidText(uuidNumber(9));
-    QDir().mkpath(outside(running));
-    const WorkFileClaim claim(outside(running));
+    const auto runningFolder = WorkFileClaim::makeFolder([&] { return outside(running); });
 
     const QStringList before = FileSystem::entryNames(m_folder.path()).value_or(QStringList());
     store.exportProjectPackage(session, outside("guide.quillora"));
@@ -320,10 +319,10 @@ TEST_F(ProjectPackageTest, ImportsOfOnePackageAtOnceEachAddTheirOwnSession)
         EXPECT_EQ(other.load(id).id, id);
 }
 
-TEST_F(ProjectPackageTest, ImportsAndSavesBesideTheCleanUpOfKilledRunsAreNeverTakenForTheirLeftovers)
+TEST_F(ProjectPackageTest, WorkBesideTheCleanUpOfKilledRunsIsNeverTakenForTheirLeftovers)
 {
-    // A package handed over at launch is imported, and its guide saved, while the start clears what
-    // killed runs left.
+    // A package handed over at launch is imported, its guide saved and exported, while the start
+    // clears what killed runs left.
     const QString package = outside(QStringLiteral("guide.quillora"));
     store.exportProjectPackage(storedSession(), package);
     const SessionStore other(outside(QStringLiteral("Other")));
@@ -335,7 +334,9 @@ TEST_F(ProjectPackageTest, ImportsAndSavesBesideTheCleanUpOfKilledRunsAreNeverTa
     int failures = 0;
     for (int round = 0; round < 60; ++round) {
         try {
-            other.save(other.importProjectPackage(package));
+            const CaptureSession imported = other.importProjectPackage(package);
+            other.save(imported);
+            other.exportProjectPackage(imported, outside(QStringLiteral("again.quillora")));
         } catch (const Error& error) {
             if (++failures == 1)
                 ADD_FAILURE() << error.what();

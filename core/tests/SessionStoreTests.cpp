@@ -328,8 +328,8 @@ TEST_F(SessionStoreTest, RemovesWhatKilledRunsLeftAndNothingElse)
     ASSERT_TRUE(QFile::link(outside, file(uuidText(uuidNumber(7)))));
     // An import that is still running.
     const QString running = ".import-extracted-" + uuidText(uuidNumber(9));
+    const auto runningFolder = WorkFileClaim::makeFolder([&] { return file(running); });
     put(running + "/session.json");
-    const WorkFileClaim claim(file(running));
 
     store.removeLeftovers();
     for (const QString& path : leftovers)

@@ -464,8 +464,7 @@ TEST_F(ExportTransactionTest, TheNextExportRemovesOnlyWhatKilledExportsLeftAndNe
     ASSERT_TRUE(QFile::link(mine, path(".linked.md." + uuid + ".exporting")));
     // A staging folder another export is working in.
     const QString busy = ".busy.md.1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D.exporting";
-    QDir().mkpath(path(busy));
-    const WorkFileClaim claim(path(busy));
+    const auto busyFolder = WorkFileClaim::makeFolder([&] { return path(busy); });
 
     ExportTransaction::writeFile(path("guide.html"), {}, [](const QString& temporary) {
         AtomicFile::write(temporary, "whole");
