@@ -206,6 +206,13 @@ void AppDelegate::importNextHandedOver()
         m_importingHandedOver = false;
         return;
     }
+    // Only once the start has upgraded and first read the library: an imported guide may be of an
+    // older version, which that upgrade would otherwise rewrite under its editor.
+    if (!library().isLoaded()) {
+        connect(&library(), &LibraryModel::sessionsChanged, this, &AppDelegate::importNextHandedOver,
+                Qt::SingleShotConnection);
+        return;
+    }
     if (m_handedOver.isEmpty()) {
         m_importingHandedOver = false;
         const QList<ProjectPackageController::ImportFailure> failures = std::exchange(m_handOverFailures, {});

@@ -654,8 +654,10 @@ TEST_F(AppDelegateTest, PackagesHandedOverAreImportedInTheirOrderAndTheirFailure
 {
     AppDelegate::Parts parts = fakeParts();
     Events opened;
-    parts.editorWindow = [&](AppDelegate&, const CaptureSession& session, std::function<void(const QUuid&)>) {
+    bool openedBeforeTheStartEnded = false;
+    parts.editorWindow = [&](AppDelegate& delegate, const CaptureSession& session, std::function<void(const QUuid&)>) {
         opened.push_back(session.name);
+        openedBeforeTheStartEnded = openedBeforeTheStartEnded || !delegate.library().isLoaded();
         return std::make_unique<FakeEditor>();
     };
     Events failures;
@@ -692,6 +694,7 @@ TEST_F(AppDelegateTest, PackagesHandedOverAreImportedInTheirOrderAndTheirFailure
     ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 3; })) << opened.size() << " opened; " << failures.size()
                                                                       << " alerts: " << failureText.toStdString();
     EXPECT_EQ(opened, (Events{"Upper", "Latin", "Lower"}));
+    EXPECT_FALSE(openedBeforeTheStartEnded) << "the start's upgrade may still rewrite an imported guide";
     EXPECT_TRUE(failures.empty());
     ::unlink(latin1.constData()); // a name Qt cannot remove
 
