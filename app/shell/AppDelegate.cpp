@@ -126,7 +126,7 @@ ProjectPackageController* AppDelegate::projectPackages()
             store(),
             [this](const CaptureSession& imported) {
                 library().reload();
-                openEditor(imported);
+                openEditorOnceStarted(imported);
             },
             [this](const QUuid& sessionID) {
                 if (const auto open = m_editors.find(sessionID); open != m_editors.end())
@@ -204,13 +204,6 @@ void AppDelegate::importNextHandedOver()
         m_handedOver.clear();
         m_handOverFailures.clear();
         m_importingHandedOver = false;
-        return;
-    }
-    // Only once the start has upgraded and first read the library: an imported guide may be of an
-    // older version, which that upgrade would otherwise rewrite under its editor.
-    if (!library().isLoaded()) {
-        connect(&library(), &LibraryModel::sessionsChanged, this, &AppDelegate::importNextHandedOver,
-                Qt::SingleShotConnection);
         return;
     }
     if (m_handedOver.isEmpty()) {
@@ -294,6 +287,32 @@ void AppDelegate::openEditor(const QUuid& sessionID)
         return;
     }
     openEditor(session);
+}
+
+void AppDelegate::openEditorOnceStarted(const CaptureSession& session)
+{
+    if (library().isLoaded() && m_editorsAfterStart.isEmpty()) {
+        openEditor(session);
+        return;
+    }
+    // In the order of their imports.
+    m_editorsAfterStart.append(session);
+    if (m_editorsAfterStart.size() == 1)
+        connect(&library(), &LibraryModel::sessionsChanged, this, &AppDelegate::openEditorsAfterStart,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+void AppDelegate::openEditorsAfterStart()
+{
+    if (!library().isLoaded()) {
+        connect(&library(), &LibraryModel::sessionsChanged, this, &AppDelegate::openEditorsAfterStart,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    for (const CaptureSession& session : std::exchange(m_editorsAfterStart, {})) {
+        if (m_termination == Termination::none)
+            openEditor(session);
+    }
 }
 
 void AppDelegate::openEditor(const CaptureSession& session)

@@ -231,6 +231,10 @@ private:
     void completeTermination();
     void terminateOnceFinished(const QFuture<void>& work);
     void importNextHandedOver();
+    // The editor of an imported guide: once the start has upgraded the stored guides, which it does
+    // without looking for an editor (an imported guide may be of an older version).
+    void openEditorOnceStarted(const CaptureSession& session);
+    void openEditorsAfterStart();
 
     Parts m_parts;
     AppSettings& m_settings;
@@ -262,6 +266,7 @@ private:
     // Packages handed over and not yet tried, and those of them that could not be imported.
     QList<QByteArray> m_handedOver;
     QList<ProjectPackageController::ImportFailure> m_handOverFailures;
+    QList<CaptureSession> m_editorsAfterStart; // imported before the start had upgraded the guides
     bool m_importingHandedOver = false;
     // The sessions under background enrichment, with the number of enrichments of each.
     QHash<QUuid, int> m_enrichments;
