@@ -41,11 +41,12 @@ int claimDescriptor(int descriptor, const QString& path)
     return namesDescriptor(descriptor, path) ? 0 : ENOENT;
 }
 
-// An item `make` made, or not (errno then tells why), and the descriptor it opened on it: -1, with
-// errno set, when the item had gone before it could be opened.
+// An item `make` made, or not (`error` tells why), and the descriptor it opened on it: -1, with
+// `error` set, when the item had gone before it could be opened.
 struct MadeItem {
     bool made = false;
     int descriptor = -1;
+    int error = 0;
 };
 
 // Makes an item at a fresh path and claims it. A clean-up may take an item just made for a leftover
@@ -60,8 +61,8 @@ std::pair<QString, int> makeClaimed(const std::function<QString()>& freshPath, c
         const QByteArray name = QFile::encodeName(path);
         const MadeItem item = make(name.constData());
         if (!item.made)
-            throw FileError(operation, path, errno);
-        const int error = item.descriptor < 0 ? errno : claimDescriptor(item.descriptor, path);
+            throw FileError(operation, path, item.error);
+        const int error = item.descriptor < 0 ? item.error : claimDescriptor(item.descriptor, path);
         if (error == 0)
             return {path, item.descriptor};
         if (item.descriptor >= 0)
@@ -103,8 +104,9 @@ std::pair<QString, WorkFileClaim> WorkFileClaim::makeFolder(const std::function<
         freshPath, QStringLiteral("Creating folder"),
         [](const char* name) {
             if (::mkdir(name, 0777) != 0)
-                return MadeItem{};
-            return MadeItem{.made = true, .descriptor = openItem(QFile::decodeName(name))};
+                return MadeItem{.error = errno};
+            const int descriptor = openItem(QFile::decodeName(name));
+            return MadeItem{.made = true, .descriptor = descriptor, .error = descriptor < 0 ? errno : 0};
         },
         ::rmdir);
     return {path, WorkFileClaim(descriptor)};
@@ -116,7 +118,7 @@ std::pair<QString, int> WorkFileClaim::makeFile(const std::function<QString()>& 
         freshPath, QStringLiteral("Creating file"),
         [](const char* name) {
             const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-            return MadeItem{.made = descriptor >= 0, .descriptor = descriptor};
+            return MadeItem{.made = descriptor >= 0, .descriptor = descriptor, .error = descriptor < 0 ? errno : 0};
         },
         ::unlink);
 }

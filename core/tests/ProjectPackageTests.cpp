@@ -119,6 +119,7 @@ TEST_F(ProjectPackageTest, ExportWritesTheManifestThenTheReferencedMediaInNameOr
     session.schemaVersion = 1;
     session.updatedAt = kMarch;
     const QString package = outside(QStringLiteral("guide.quillora"));
+    const QStringList sessionFolder = FileSystem::entryNames(store.directory(session.id)).value_or(QStringList());
     store.exportProjectPackage(session, package);
 
     std::vector<QString> paths;
@@ -130,9 +131,8 @@ TEST_F(ProjectPackageTest, ExportWritesTheManifestThenTheReferencedMediaInNameOr
                                            "evidence/a-after.png", "evidence/b-before.png", "recording.MOV"}));
     EXPECT_EQ(workEntries(), QStringList());
     EXPECT_EQ(FileSystem::entryNames(m_folder.path())->filter(QStringLiteral(".quillora-export-")), QStringList());
-    EXPECT_EQ(QDir(store.directory(session.id)).entryList({".package-session*"}, QDir::Hidden | QDir::Files),
-              QStringList())
-        << "no staged manifest stays";
+    EXPECT_EQ(FileSystem::entryNames(store.directory(session.id)).value_or(QStringList()), sessionFolder)
+        << "the guide's folder is as it was";
 
     // The given session is what travels, not the stored one, and nothing is stamped.
     const CaptureSession imported = SessionStore(outside("Other")).importProjectPackage(package);
@@ -201,6 +201,7 @@ TEST_F(ProjectPackageTest, ExportRefusesBadDestinationsAndFilesAndLeavesNothingB
     const QString screenshot = store.imagesDirectory(session.id) + QStringLiteral("/step-0002.png");
     const QByteArray screenshotBytes = readAll(screenshot);
     const QByteArray existingBytes = readAll(existing);
+    const QStringList sessionFolder = FileSystem::entryNames(store.directory(session.id)).value_or(QStringList());
     auto expectRefused = [&](Kind kind) {
         try {
             store.exportProjectPackage(session, existing);
@@ -210,8 +211,7 @@ TEST_F(ProjectPackageTest, ExportRefusesBadDestinationsAndFilesAndLeavesNothingB
         }
         EXPECT_EQ(readAll(existing), existingBytes);
         EXPECT_EQ(FileSystem::entryNames(m_folder.path())->filter(QStringLiteral(".quillora-export-")), QStringList());
-        EXPECT_EQ(QDir(store.directory(session.id)).entryList({".package-session*"}, QDir::Hidden | QDir::Files),
-                  QStringList());
+        EXPECT_EQ(FileSystem::entryNames(store.directory(session.id)).value_or(QStringList()), sessionFolder);
     };
     QFile::remove(screenshot);
     expectRefused(Kind::invalidPackage);
