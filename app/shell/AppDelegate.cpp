@@ -295,8 +295,8 @@ void AppDelegate::openEditorOnceStarted(const CaptureSession& session)
         openEditor(session);
         return;
     }
-    // In the order of their imports.
-    m_editorsAfterStart.append(session);
+    // In the order of their imports, each as stored by then; the library tells once it is loaded.
+    m_editorsAfterStart.append(session.id);
     if (m_editorsAfterStart.size() == 1)
         connect(&library(), &LibraryModel::sessionsChanged, this, &AppDelegate::openEditorsAfterStart,
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
@@ -304,14 +304,9 @@ void AppDelegate::openEditorOnceStarted(const CaptureSession& session)
 
 void AppDelegate::openEditorsAfterStart()
 {
-    if (!library().isLoaded()) {
-        connect(&library(), &LibraryModel::sessionsChanged, this, &AppDelegate::openEditorsAfterStart,
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
-        return;
-    }
-    for (const CaptureSession& session : std::exchange(m_editorsAfterStart, {})) {
+    for (const QUuid& sessionID : std::exchange(m_editorsAfterStart, {})) {
         if (m_termination == Termination::none)
-            openEditor(session);
+            openEditor(sessionID);
     }
 }
 
@@ -343,6 +338,8 @@ QSet<QUuid> AppDelegate::busySessionIDs()
 {
     QSet<QUuid> busy;
     for (const auto& [sessionID, editor] : m_editors)
+        busy.insert(sessionID);
+    for (const QUuid& sessionID : m_editorsAfterStart)
         busy.insert(sessionID);
     if (const std::optional<CaptureSession>& session = coordinator().session())
         busy.insert(session->id);

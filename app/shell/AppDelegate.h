@@ -161,8 +161,8 @@ public:
     // Set while a capture finished by the user is being finished; a quit waits for it.
     std::optional<QFuture<void>>& finishCaptureTask() { return m_finishCaptureTask; }
 
-    // The sessions open in editors, the one under capture and those being enriched after their
-    // capture, which storage clean-up leaves alone.
+    // The sessions open in editors or waiting for theirs, the one under capture and those being
+    // enriched after their capture, which storage clean-up leaves alone.
     QSet<QUuid> busySessionIDs();
     // The cloud model the settings describe, or none for planning on the device only: the
     // provider must be an OpenAI-compatible service, the key not empty, the model not blank and
@@ -266,7 +266,7 @@ private:
     // Packages handed over and not yet tried, and those of them that could not be imported.
     QList<QByteArray> m_handedOver;
     QList<ProjectPackageController::ImportFailure> m_handOverFailures;
-    QList<CaptureSession> m_editorsAfterStart; // imported before the start had upgraded the guides
+    QList<QUuid> m_editorsAfterStart; // imported before the start had upgraded the guides
     bool m_importingHandedOver = false;
     // The sessions under background enrichment, with the number of enrichments of each.
     QHash<QUuid, int> m_enrichments;

@@ -650,6 +650,42 @@ TEST_F(AppDelegateTest, TheMainMenuActsOnTheActiveEditorOnly)
     EXPECT_EQ(editor.model().session().steps.size(), 1u);
 }
 
+TEST_F(AppDelegateTest, AGuideImportedBeforeTheStartEndedIsBusyUntilItsEditorOpensAndAQuitDropsIt)
+{
+    AppDelegate::Parts parts = fakeParts();
+    Events opened;
+    parts.editorWindow = [&](AppDelegate&, const CaptureSession& session, std::function<void(const QUuid&)>) {
+        opened.push_back(session.name);
+        return std::make_unique<FakeEditor>();
+    };
+    parts.projectPackagePanels = [] { return ProjectPackageController::Panels{}; };
+    const QTemporaryDir outside;
+    const QString package = outside.filePath(QStringLiteral("guide.quillora"));
+    {
+        const SessionStore elsewhere(outside.filePath(QStringLiteral("elsewhere")));
+        const CaptureSession session = test::sessionWith({test::clickStep("Open the menu")});
+        elsewhere.create(session);
+        elsewhere.exportProjectPackage(session, package);
+    }
+    for (const bool quits : {false, true}) {
+        AppDelegate delegate(parts, settings);
+        ASSERT_FALSE(delegate.library().isLoaded());
+        ASSERT_EQ(delegate.projectPackages()->importPackage(QFile::encodeName(package)), std::nullopt);
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(delegate.busySessionIDs().size(), 1) << "storage clean-up must spare the waiting guide";
+        if (quits) {
+            delegate.terminate();
+            ASSERT_TRUE(test::waitUntil([&] { return delegate.library().isLoaded(); }));
+            QCoreApplication::processEvents(); // the editors' turn
+            EXPECT_TRUE(opened.empty()) << "no editor opens after a quit";
+        } else {
+            ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 1; }));
+            EXPECT_TRUE(delegate.library().isLoaded());
+            opened.clear();
+        }
+    }
+}
+
 TEST_F(AppDelegateTest, PackagesHandedOverAreImportedInTheirOrderAndTheirFailuresToldInOneAlert)
 {
     AppDelegate::Parts parts = fakeParts();
