@@ -15,13 +15,11 @@
 #include "ProcessStatus.h"
 #include "ProcessMemory.h"
 #include "TypicalSession.h"
+#include "WindowThreadLateness.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
-#include <ctime>
 #include <malloc.h>
 #include <optional>
 
@@ -39,13 +37,6 @@ const QString self = QStringLiteral("self");
     ProcessMemory::configureForPictures();
     return true;
 }();
-
-double processMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // What the heap holds in use, in megabytes: in its arenas and in blocks mapped on their own.
 double heapInUseMegabytes()
@@ -65,23 +56,8 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
                                    [] { return true; });
     for (auto _ : state) {
         const double residentBefore = statusMegabytes(self, "VmRSS");
-        const double cpuBefore = processMilliseconds();
-        // The GUI thread's lateness: a timer due every 20 ms, and how late each firing came.
-        QElapsedTimer sinceTick;
+        const double cpuBefore = bench::processMilliseconds();
         QElapsedTimer clock;
-        std::vector<double> lateness;
-        double latest = 0;
-        double latestAt = 0; // seconds from the start
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            lateness.push_back(std::max(0.0, double(sinceTick.nsecsElapsed()) / 1e6 - 20));
-            if (lateness.back() > latest) {
-                latest = lateness.back();
-                latestAt = double(clock.nsecsElapsed()) / 1e9;
-            }
-            sinceTick.restart();
-        });
         // The redaction stage ends with its line in the activity log.
         std::optional<double> recognitionEnd; // seconds from the start
         std::optional<double> recognitionCpu; // milliseconds
@@ -90,22 +66,20 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
                 const auto& entries = IntelligenceDiagnostics::shared().entries();
                 if (!recognitionEnd && !entries.empty() && entries.back().operation == QStringLiteral("redaction")) {
                     recognitionEnd = double(clock.nsecsElapsed()) / 1e9;
-                    recognitionCpu = processMilliseconds() - cpuBefore;
+                    recognitionCpu = bench::processMilliseconds() - cpuBefore;
                 }
             });
         clock.start();
-        sinceTick.start();
-        tick.start(20);
+        bench::WindowThreadLateness lateness;
         QFuture<CaptureSession> enrichment = coordinator.enrichFinalizedSession(session);
         bench::runEventLoopUntil([&] { return enrichment.isFinished(); }, 3'600'000);
-        tick.stop();
+        lateness.stop();
         QObject::disconnect(logged);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        const double cpu = processMilliseconds() - cpuBefore;
+        const double cpu = bench::processMilliseconds() - cpuBefore;
         const double peak = statusMegabytes(self, "VmHWM");
         // What stays held a few seconds later, as the editor goes on.
         bench::runEventLoopFor(3000);
-        std::sort(lateness.begin(), lateness.end());
         state.counters["cpu_s"] = cpu / 1e3;
         state.counters["cpu_s_per_step"] = cpu / 1e3 / steps;
         state.counters["rss_before_MB"] = residentBefore;
@@ -113,9 +87,9 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
         state.counters["rss_after_MB"] = statusMegabytes(self, "VmRSS");
         state.counters["rss_anon_after_MB"] = statusMegabytes(self, "RssAnon");
         state.counters["heap_in_use_after_MB"] = heapInUseMegabytes();
-        state.counters["gui_late_p99_ms"] = lateness.empty() ? 0 : lateness[lateness.size() * 99 / 100];
-        state.counters["gui_late_max_ms"] = lateness.empty() ? 0 : lateness.back();
-        state.counters["gui_late_max_at_s"] = latestAt;
+        state.counters["gui_late_p99_ms"] = lateness.percentile(99);
+        state.counters["gui_late_max_ms"] = lateness.worst();
+        state.counters["gui_late_max_at_s"] = lateness.worstAt();
         state.counters["recognition_end_s"] = recognitionEnd.value_or(0);
         state.counters["recognition_cpu_s_per_step"] = recognitionCpu.value_or(0) / 1e3 / steps;
     }
