@@ -17,9 +17,9 @@ namespace qv {
 namespace {
 
 // Opens the item itself, never through a link, without waiting on whatever it is.
-int openItem(const QString& path)
+int openItem(const char* name)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 // Whether the descriptor still stands for what the name names.
@@ -105,7 +105,7 @@ std::pair<QString, WorkFileClaim> WorkFileClaim::makeFolder(const std::function<
         [](const char* name) {
             if (::mkdir(name, 0777) != 0)
                 return MadeItem{.error = errno};
-            const int descriptor = openItem(QFile::decodeName(name));
+            const int descriptor = openItem(name);
             return MadeItem{.made = true, .descriptor = descriptor, .error = descriptor < 0 ? errno : 0};
         },
         ::rmdir);
@@ -130,7 +130,7 @@ void WorkFileClaim::disposeOfAbandoned(const QString& folder, const std::functio
         if (!isOurs(name))
             continue;
         const QString path = folder + u'/' + name;
-        const int descriptor = openItem(path);
+        const int descriptor = openItem(QFile::encodeName(path).constData());
         if (descriptor < 0)
             continue; // a link among them (ELOOP), or gone
         struct stat status {};
