@@ -325,7 +325,8 @@ TEST(RecordingPlaybackDesktopTest, PlayingAFullHdMovieKeepsTheWindowAnswering)
     g_object_unref(application);
     EXPECT_GE(answers, 1);
     RecordProperty("slowestAnswerMilliseconds", int(slowest));
-    const bool finished = host.waitForFinished(60000);
+    // A host that ended already counts as finished: waiting on it would say it did not.
+    const bool finished = host.state() == QProcess::NotRunning || host.waitForFinished(60000);
     output += host.readAll();
     expectHostPassed(host, finished, output);
 }
