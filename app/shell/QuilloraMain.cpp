@@ -78,6 +78,27 @@ QList<QByteArray> handedOverFiles(int argc, char** argv)
     return files;
 }
 
+// How long a second start waits for the running program to take what it hands over.
+constexpr std::chrono::seconds handOverPatience(20);
+
+// The exit status of a second start, with a word to the user when the hand-over is not plainly done.
+int toldHandOver(SingleInstance::HandOver handOver)
+{
+    switch (handOver) {
+    case SingleInstance::HandOver::delivered:
+        return 0;
+    case SingleInstance::HandOver::pending:
+        // The list is with the running program, which reads it once it is free: said, and not a failure.
+        std::cerr << QVLocalized(QStringLiteral("shell.notice.instanceBusy")).toStdString() << '\n' << std::flush;
+        return 0;
+    case SingleInstance::HandOver::notSent:
+    case SingleInstance::HandOver::refused:
+        break;
+    }
+    std::cerr << QVLocalized(QStringLiteral("shell.error.instanceNotAnswering")).toStdString() << '\n' << std::flush;
+    return 1;
+}
+
 int runApplication(int argc, char** argv)
 {
     // The capture needs X11; a session without a display gets a plain answer, not a hidden program.
@@ -100,8 +121,9 @@ int runApplication(int argc, char** argv)
     // bytes the system gave: a name need not be UTF-8.
     const QList<QByteArray> files = handedOverFiles(argc, argv);
     const QString socketName = SingleInstance::socketName();
-    if (SingleInstance::forward(files, socketName))
-        return 0;
+    if (const SingleInstance::HandOver handOver = SingleInstance::forward(files, handOverPatience, socketName);
+        handOver != SingleInstance::HandOver::notSent)
+        return toldHandOver(handOver);
     // What later starts hand over arrives on the event loop, once the delegate exists.
     AppDelegate* launched = nullptr;
     const SingleInstance instance(
@@ -117,11 +139,7 @@ int runApplication(int argc, char** argv)
     if (instance.isHeldElsewhere()) {
         // Another start got there first and is still starting: the files go to it, never to a second
         // program beside it.
-        if (SingleInstance::forwardOnceListening(files, std::chrono::seconds(20), socketName))
-            return 0;
-        std::cerr << QVLocalized(QStringLiteral("shell.error.instanceNotAnswering")).toStdString() << '\n'
-                  << std::flush;
-        return 1;
+        return toldHandOver(SingleInstance::forwardOnceListening(files, handOverPatience, socketName));
     }
     if (!instance.isListening())
         std::cerr << QVLocalized(QStringLiteral("shell.error.notListening"), instance.listenError()).toStdString()

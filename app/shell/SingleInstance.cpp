@@ -8,8 +8,11 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
+#include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sys/socket.h>
@@ -20,9 +23,13 @@ namespace qv {
 
 namespace {
 
-constexpr int answerMilliseconds = 5000;
+constexpr qint64 connectMilliseconds = 5000;
 // A hand-over is a list of paths no longer than a command line can be; anything longer is not one.
 constexpr qint64 largestHandOver = 16 * 1024 * 1024;
+// How many of the latest hand-overs' ids the running program remembers.
+constexpr qsizetype rememberedHandOvers = 64;
+// The running program's answer once it has read a whole list.
+constexpr char receipt = '\x06';
 const QString kSocketName = QStringLiteral("app.quillora.Quillora");
 
 // Whether the other end of a connected local socket runs as this user (its credentials as the
@@ -35,10 +42,11 @@ bool peerIsThisUser(const QLocalSocket& socket)
         && credentials.uid == ::getuid();
 }
 
-// Each path followed by a NUL, and one more NUL after the last: no path holds one.
+// The hand-over's id, then each path, each followed by a NUL, and one more NUL after the last: no
+// path holds one.
 QByteArray encodeHandOver(const QList<QByteArray>& files)
 {
-    QByteArray message;
+    QByteArray message = QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '\0';
     for (const QByteArray& file : files) {
         if (!file.isEmpty() && !file.contains('\0'))
             message += file + '\0';
@@ -46,20 +54,70 @@ QByteArray encodeHandOver(const QList<QByteArray>& files)
     return message + '\0';
 }
 
-// The paths of a whole hand-over, or none while it is not complete.
-std::optional<QList<QByteArray>> decodeHandOver(const QByteArray& message)
-{
+struct ReceivedHandOver {
+    QByteArray id;
     QList<QByteArray> files;
-    qsizetype start = 0;
+};
+
+// The id and paths of a whole hand-over, or none while it is not complete (or has no id).
+std::optional<ReceivedHandOver> decodeHandOver(const QByteArray& message)
+{
+    ReceivedHandOver handOver;
+    const qsizetype idEnd = message.indexOf('\0');
+    if (idEnd <= 0)
+        return std::nullopt;
+    handOver.id = message.left(idEnd);
+    qsizetype start = idEnd + 1;
     while (true) {
         const qsizetype end = message.indexOf('\0', start);
         if (end < 0)
             return std::nullopt;
         if (end == start)
-            return files;
-        files.append(message.mid(start, end - start));
+            return handOver;
+        handOver.files.append(message.mid(start, end - start));
         start = end + 1;
     }
+}
+
+int millisecondsLeft(const QDeadlineTimer& deadline)
+{
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
+}
+
+// One connection's try at handing the encoded list over.
+SingleInstance::HandOver deliver(const QByteArray& message, const QDeadlineTimer& deadline, const QString& name)
+{
+    using HandOver = SingleInstance::HandOver;
+    if (name.isEmpty())
+        return HandOver::notSent;
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(int(std::min<qint64>(connectMilliseconds, millisecondsLeft(deadline)))))
+        return HandOver::notSent;
+    // Whoever listens must be this user, or the paths would tell another user what is being opened.
+    if (!peerIsThisUser(socket)) {
+        socket.abort();
+        return HandOver::notSent;
+    }
+    socket.write(message);
+    while (socket.bytesToWrite() > 0) {
+        if (deadline.hasExpired() || !socket.waitForBytesWritten(millisecondsLeft(deadline))) {
+            // The program drops a list that never ends, so this one may still go again.
+            socket.abort();
+            return HandOver::notSent;
+        }
+    }
+    // From here on the list is the running program's: it reads it whenever it is free, so it is never
+    // sent again. Its receipt may come late.
+    while (socket.bytesAvailable() == 0) {
+        if (!deadline.hasExpired() && socket.waitForReadyRead(millisecondsLeft(deadline)))
+            continue;
+        if (socket.bytesAvailable() > 0)
+            break;
+        return socket.state() == QLocalSocket::ConnectedState ? HandOver::pending : HandOver::refused;
+    }
+    char answer = 0;
+    return socket.getChar(&answer) && answer == receipt ? HandOver::delivered : HandOver::refused;
 }
 
 } // namespace
@@ -92,37 +150,23 @@ QString SingleInstance::socketName()
     return {};
 }
 
-bool SingleInstance::forward(const QList<QByteArray>& files, const QString& name)
+SingleInstance::HandOver SingleInstance::forward(const QList<QByteArray>& files, std::chrono::milliseconds patience,
+                                                 const QString& name)
 {
-    if (name.isEmpty())
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(answerMilliseconds))
-        return false;
-    // Whoever listens must be this user, or the paths would tell another user what is being opened.
-    if (!peerIsThisUser(socket)) {
-        socket.abort();
-        return false;
-    }
-    socket.write(encodeHandOver(files));
-    if (!socket.waitForBytesWritten(answerMilliseconds))
-        return false;
-    // The running program closes the connection once it has the list; one that never does may be
-    // ending or hung, and the files would be lost with it.
-    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(answerMilliseconds);
+    return deliver(encodeHandOver(files), QDeadlineTimer(patience), name);
 }
 
-bool SingleInstance::forwardOnceListening(const QList<QByteArray>& files, std::chrono::milliseconds patience,
-                                          const QString& name)
+SingleInstance::HandOver SingleInstance::forwardOnceListening(const QList<QByteArray>& files,
+                                                              std::chrono::milliseconds patience, const QString& name)
 {
     const QDeadlineTimer deadline(patience);
-    while (!forward(files, name)) {
-        if (deadline.hasExpired())
-            return false;
+    const QByteArray message = encodeHandOver(files); // one id for every try of this hand-over
+    while (true) {
+        const HandOver result = deliver(message, deadline, name);
+        if (result != HandOver::notSent || deadline.hasExpired())
+            return result;
         QThread::msleep(100);
     }
-    return true;
 }
 
 SingleInstance::SingleInstance(std::function<void(const QList<QByteArray>&)> received, const QString& name,
@@ -186,13 +230,29 @@ void SingleInstance::accept()
                 socket->abort();
                 return;
             }
-            const std::optional<QList<QByteArray>> files = decodeHandOver(*message);
-            if (!files)
+            const std::optional<ReceivedHandOver> handOver = decodeHandOver(*message);
+            if (!handOver)
                 return;
+            disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+            // The receipt goes before anything is opened: opening may take long, and the sender
+            // waits for nothing else.
+            socket->write(&receipt, 1);
+            socket->flush();
             socket->disconnectFromServer();
-            m_received(*files);
+            if (!alreadyReceived(handOver->id))
+                m_received(handOver->files);
         });
     }
+}
+
+bool SingleInstance::alreadyReceived(const QByteArray& id)
+{
+    if (m_receivedIDs.contains(id))
+        return true;
+    m_receivedIDs.append(id);
+    if (m_receivedIDs.size() > rememberedHandOvers)
+        m_receivedIDs.removeFirst();
+    return false;
 }
 
 } // namespace qv

@@ -31,17 +31,27 @@ public:
     // closed to everybody else. With `create`, a missing folder is made first, closed to others.
     static bool privateFolder(const QString& folder, bool create);
 
-    // Hands `files` (absolute paths) to the running program; true once it has them, false when none
-    // answers or the one listening is not this user.
-    static bool forward(const QList<QByteArray>& files, const QString& name = socketName());
+    // How a hand-over ended.
+    enum class HandOver {
+        notSent,   // nobody listens, or the one listening is not this user: nothing went over
+        delivered, // the running program has the list
+        pending,   // the list went over whole, but the program did not confirm it in time: it is busy
+                   // and reads the list once it is free
+        refused,   // the list went over, and the program closed the connection without taking it
+    };
 
-    // As `forward`, asking again until `patience` is over: for a program that holds the lock but is
-    // still starting.
-    static bool forwardOnceListening(const QList<QByteArray>& files, std::chrono::milliseconds patience,
-                                     const QString& name = socketName());
+    // Hands `files` (absolute paths) to the running program as one list with an id of its own, and
+    // waits up to `patience` for it to confirm receipt. A list that went over is never sent again.
+    static HandOver forward(const QList<QByteArray>& files, std::chrono::milliseconds patience,
+                            const QString& name = socketName());
+
+    // As `forward`, trying again while nothing went over, until `patience` is over: for a program
+    // that holds the lock but is still starting.
+    static HandOver forwardOnceListening(const QList<QByteArray>& files, std::chrono::milliseconds patience,
+                                         const QString& name = socketName());
 
     // Receives what later starts of this user hand over; `received` gets each start's files on the
-    // GUI thread. Does not listen while another program holds the lock. When it cannot listen it
+    // GUI thread, once per hand-over, after its receipt is confirmed to the sender. Does not listen while another program holds the lock. When it cannot listen it
     // lets go of the lock (later starts then run on their own) and listenError() says why.
     explicit SingleInstance(std::function<void(const QList<QByteArray>& files)> received,
                             const QString& name = socketName(), QObject* parent = nullptr);
@@ -55,12 +65,15 @@ public:
 
 private:
     void accept();
+    // Whether the hand-over with this id arrived before (and notes it when not).
+    bool alreadyReceived(const QByteArray& id);
 
     std::function<void(const QList<QByteArray>&)> m_received;
     QLocalServer* m_server;
     QLockFile m_lock;
     bool m_heldElsewhere = false;
     QString m_listenError;
+    QList<QByteArray> m_receivedIDs; // the latest hand-overs' ids, oldest first
 };
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -22,8 +24,17 @@
 #include <unistd.h>
 
 using namespace qv;
+using namespace std::chrono_literals;
+using HandOver = SingleInstance::HandOver;
 
 namespace {
+
+constexpr std::chrono::seconds patience(10);
+
+QString freshSocketName()
+{
+    return test::isolatedHome() + QStringLiteral("/instance-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
 
 sockaddr_un unixAddress(const QByteArray& path)
 {
@@ -47,11 +58,12 @@ void leaveDeadSocket(const QString& name)
 
 TEST(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningProgramEvenOverTheSocketOfAKilledOne)
 {
-    const QString name
-        = test::isolatedHome() + QStringLiteral("/instance-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    EXPECT_FALSE(SingleInstance::forward({QByteArray("/tmp/a.quillora")}, name)) << "nobody runs";
+    const QString name = freshSocketName();
+    EXPECT_EQ(SingleInstance::forward({QByteArray("/tmp/a.quillora")}, patience, name), HandOver::notSent)
+        << "nobody runs";
     ASSERT_NO_FATAL_FAILURE(leaveDeadSocket(name));
-    EXPECT_FALSE(SingleInstance::forward({QByteArray("/tmp/a.quillora")}, name)) << "nobody answers";
+    EXPECT_EQ(SingleInstance::forward({QByteArray("/tmp/a.quillora")}, patience, name), HandOver::notSent)
+        << "nobody answers";
 
     std::vector<QList<QByteArray>> received;
     const SingleInstance running([&](const QList<QByteArray>& files) { received.push_back(files); }, name);
@@ -62,10 +74,10 @@ TEST(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningProgramEvenOverThe
         {}};
     for (const QList<QByteArray>& files : starts) {
         std::atomic<int> forwarded{-1};
-        std::thread second([&] { forwarded = SingleInstance::forward(files, name) ? 1 : 0; });
+        std::thread second([&] { forwarded = int(SingleInstance::forward(files, patience, name)); });
         EXPECT_TRUE(test::waitUntil([&] { return forwarded != -1; }));
         second.join();
-        EXPECT_EQ(forwarded, 1);
+        EXPECT_EQ(forwarded, int(HandOver::delivered));
     }
     EXPECT_TRUE(test::waitUntil([&] { return received.size() == starts.size(); }));
     EXPECT_EQ(received, starts) << "a plain start hands over nothing, which brings the program forward; a name "
@@ -74,8 +86,7 @@ TEST(SingleInstanceTest, ASecondStartHandsItsFilesToTheRunningProgramEvenOverThe
 
 TEST(SingleInstanceTest, AStartThatCouldNotHandOverLeavesTheSocketOfTheProgramThatRuns)
 {
-    const QString name
-        = test::isolatedHome() + QStringLiteral("/instance-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString name = freshSocketName();
     std::vector<QList<QByteArray>> received;
     auto first = std::make_unique<SingleInstance>([&](const QList<QByteArray>& files) { received.push_back(files); }, name);
     ASSERT_TRUE(first->isListening());
@@ -86,10 +97,10 @@ TEST(SingleInstanceTest, AStartThatCouldNotHandOverLeavesTheSocketOfTheProgramTh
 
     const QList<QByteArray> files{"/home/ann/Guides/Print a page.quillora"};
     std::atomic<int> forwarded{-1};
-    std::thread later([&] { forwarded = SingleInstance::forward(files, name) ? 1 : 0; });
+    std::thread later([&] { forwarded = int(SingleInstance::forward(files, patience, name)); });
     EXPECT_TRUE(test::waitUntil([&] { return forwarded != -1; }));
     later.join();
-    EXPECT_EQ(forwarded, 1);
+    EXPECT_EQ(forwarded, int(HandOver::delivered));
     EXPECT_TRUE(test::waitUntil([&] { return received.size() == 1; }));
 
     first.reset();
@@ -98,17 +109,16 @@ TEST(SingleInstanceTest, AStartThatCouldNotHandOverLeavesTheSocketOfTheProgramTh
 
 TEST(SingleInstanceTest, AStartThatLostTheRaceHandsItsFilesOverOnceTheWinnerListens)
 {
-    const QString name
-        = test::isolatedHome() + QStringLiteral("/instance-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString name = freshSocketName();
     const QList<QByteArray> files{"/home/ann/Guides/Print a page.quillora"};
     std::atomic<int> forwarded{-1};
-    std::thread loser([&] { forwarded = SingleInstance::forwardOnceListening(files, std::chrono::seconds(30), name); });
+    std::thread loser([&] { forwarded = int(SingleInstance::forwardOnceListening(files, 30s, name)); });
     std::vector<QList<QByteArray>> received;
     const SingleInstance winner([&](const QList<QByteArray>& handedOver) { received.push_back(handedOver); }, name);
     ASSERT_TRUE(winner.isListening());
     EXPECT_TRUE(test::waitUntil([&] { return forwarded != -1; }));
     loser.join();
-    EXPECT_EQ(forwarded, 1);
+    EXPECT_EQ(forwarded, int(HandOver::delivered));
     EXPECT_TRUE(test::waitUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received, std::vector<QList<QByteArray>>{files});
 }
@@ -181,7 +191,7 @@ TEST(SingleInstanceTest, PathsGoOnlyFromThisUserToThisUser)
     char state = 0;
     ASSERT_EQ(::read(report[0], &state, 1), 1);
     ASSERT_EQ(state, 'L');
-    EXPECT_FALSE(SingleInstance::forward({"/home/ann/private plans.quillora"}, name));
+    EXPECT_EQ(SingleInstance::forward({"/home/ann/private plans.quillora"}, patience, name), HandOver::notSent);
     ASSERT_EQ(::read(report[0], &state, 1), 1);
     EXPECT_EQ(state, 'N') << "the other user received the paths";
     ::close(report[0]);
@@ -201,7 +211,7 @@ TEST(SingleInstanceTest, PathsGoOnlyFromThisUserToThisUser)
         const sockaddr_un address = unixAddress(path);
         if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             ::_exit(3);
-        const char message[] = "/etc/shadow.quillora\0\0";
+        const char message[] = "2B0A4E8C-5C1D-4A4B-9E0F-3D2C1B0A9F8E\0/etc/shadow.quillora\0\0";
         ::_exit(::write(client, message, sizeof message - 1) > 0 ? 0 : 4);
     }
     int status = 0;
@@ -222,4 +232,88 @@ TEST(SingleInstanceTest, AProgramThatCannotListenSaysWhyAndLeavesLaterStartsToTh
     EXPECT_FALSE(first.listenError().isEmpty());
     const SingleInstance later([](const QList<QByteArray>&) {}, name);
     EXPECT_FALSE(later.isHeldElsewhere()) << "the lock was let go";
+}
+
+TEST(SingleInstanceTest, AProgramBusyForLongGetsEachHandOverOnceAndEachSecondStartTellsTheTruth)
+{
+    const QString name = freshSocketName();
+    std::vector<QList<QByteArray>> received;
+    const SingleInstance running([&](const QList<QByteArray>& files) { received.push_back(files); }, name);
+    ASSERT_TRUE(running.isListening());
+    const QList<QByteArray> patientFiles{"/home/ann/Small B.quillora"};
+    const QList<QByteArray> hastyFiles{"/home/ann/Small C.quillora"};
+    std::atomic<int> patient{-1};
+    std::atomic<int> hasty{-1};
+    std::thread patientStart([&] { patient = int(SingleInstance::forward(patientFiles, 60s, name)); });
+    std::thread hastyStart([&] { hasty = int(SingleInstance::forward(hastyFiles, 12s, name)); });
+    // The program is busy (its event loop handles nothing) until the hasty start has given up
+    // waiting, about 12 s: far longer than a start once waited before it sent its list again.
+    const QDeadlineTimer hold(60s);
+    while (hasty == -1 && !hold.hasExpired())
+        std::this_thread::sleep_for(10ms);
+    hastyStart.join();
+    EXPECT_EQ(hasty, int(HandOver::pending)) << "the list went over; the program is busy and will open it";
+    EXPECT_EQ(patient, -1) << "no receipt from a program that handled nothing";
+
+    EXPECT_TRUE(test::waitUntil([&] { return patient != -1; }));
+    patientStart.join();
+    EXPECT_EQ(patient, int(HandOver::delivered)) << "a receipt that comes late still counts";
+    // A later start's list comes after anything the earlier ones sent.
+    const QList<QByteArray> lastFiles{"/home/ann/Small D.quillora"};
+    std::atomic<int> last{-1};
+    std::thread lastStart([&] { last = int(SingleInstance::forward(lastFiles, patience, name)); });
+    EXPECT_TRUE(test::waitUntil([&] { return last != -1 && received.size() >= 3; }));
+    lastStart.join();
+    EXPECT_EQ(last, int(HandOver::delivered));
+    std::vector<QList<QByteArray>> expected{patientFiles, hastyFiles, lastFiles};
+    std::sort(received.begin(), received.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(received, expected) << "each hand-over once";
+}
+
+TEST(SingleInstanceTest, AListThatWentOverIsNeverSentAgainAndOneReceivedTwiceOpensOnce)
+{
+    // A program that takes connections in but never reads them (stopped, or busy for good).
+    const QString name = freshSocketName();
+    // Never blocks: whether a connection waits is the question.
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const sockaddr_un address = unixAddress(QFile::encodeName(name));
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 16), 0);
+    // Longer than a start once waited before it sent its list again.
+    EXPECT_EQ(SingleInstance::forwardOnceListening({"/home/ann/Small B.quillora"}, 7s, name), HandOver::pending);
+    const int connection = ::accept4(server, nullptr, nullptr, SOCK_NONBLOCK);
+    ASSERT_GE(connection, 0);
+    QByteArray sent(4096, '\0');
+    sent.truncate(std::max<ssize_t>(::read(connection, sent.data(), sent.size()), 0));
+    const QByteArray list = QByteArray(1, '\0') + QByteArray("/home/ann/Small B.quillora") + QByteArray(2, '\0');
+    EXPECT_TRUE(sent.endsWith(list));
+    const int again = ::accept4(server, nullptr, nullptr, SOCK_NONBLOCK);
+    EXPECT_LT(again, 0) << "the list was sent a second time";
+    ::close(connection);
+    if (again >= 0)
+        ::close(again);
+    ::close(server);
+    ::unlink(QFile::encodeName(name).constData());
+
+    // Whatever way a list comes twice, it is opened once.
+    std::vector<QList<QByteArray>> received;
+    const SingleInstance running([&](const QList<QByteArray>& files) { received.push_back(files); }, name);
+    ASSERT_TRUE(running.isListening());
+    for (int copy = 0; copy < 2; ++copy) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::write(client, sent.constData(), sent.size()), sent.size());
+        EXPECT_TRUE(test::waitUntil([&] {
+            char answer = 0;
+            return ::recv(client, &answer, 1, MSG_DONTWAIT) == 1;
+        })) << "every copy gets its receipt";
+        ::close(client);
+    }
+    const QList<QByteArray> lastFiles{"/home/ann/Small D.quillora"};
+    std::atomic<int> last{-1};
+    std::thread lastStart([&] { last = int(SingleInstance::forward(lastFiles, patience, name)); });
+    EXPECT_TRUE(test::waitUntil([&] { return last != -1 && received.size() >= 2; }));
+    lastStart.join();
+    EXPECT_EQ(received, (std::vector<QList<QByteArray>>{{"/home/ann/Small B.quillora"}, lastFiles}));
 }
