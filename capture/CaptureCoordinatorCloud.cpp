@@ -2,8 +2,8 @@
 // merged into the live session without overwriting what changed since it was sent.
 #include "CaptureCoordinator.h"
 
+#include "GuiThread.h"
 #include "UnicodeText.h"
-#include "WhenFinished.h"
 
 #include <QHash>
 

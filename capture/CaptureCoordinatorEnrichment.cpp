@@ -7,13 +7,13 @@
 
 #include "BackgroundThreadPool.h"
 #include "CloudVisualSamples.h"
+#include "GuiThread.h"
 #include "IntelligenceDiagnostics.h"
 #include "OutcomeEvidenceClassifier.h"
 #include "ProcessMemory.h"
 #include "RecordingEvidenceExtractor.h"
 #include "SensitiveContentDetector.h"
 #include "TemporalEvidenceSelector.h"
-#include "WhenFinished.h"
 
 namespace qv {
 namespace {

@@ -1,25 +1,13 @@
 #include "CaptureRecorder.h"
 
+#include "GuiThread.h"
 #include "ScreenVideoRecorder.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
 
 namespace qv {
 namespace {
-
-// Runs `task` on the main thread, unless `context` (an object of the main thread) is gone by then.
-void onMainThread(const QPointer<QObject>& context, std::function<void()> task)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [context, task = std::move(task)] {
-            if (context)
-                task();
-        },
-        Qt::QueuedConnection);
-}
 
 class ScreenCaptureRecorder final : public CaptureRecorder {
 public:
@@ -31,7 +19,7 @@ public:
     void whenWritingFails(QObject* context, std::function<void(const QString&)> failed) override
     {
         m_recorder->whenWritingFails([guard = QPointer<QObject>(context), failed = std::move(failed)](const QString& reason) {
-            onMainThread(guard, [failed, reason] { failed(reason); });
+            onGuiThread(guard, [failed, reason] { failed(reason); });
         });
     }
 
@@ -50,7 +38,7 @@ public:
             } catch (const std::exception& error) {
                 outcome.errorDescription = QString::fromUtf8(error.what());
             }
-            onMainThread(guard, [done, outcome] { done(outcome); });
+            onGuiThread(guard, [done, outcome] { done(outcome); });
         });
     }
 
@@ -81,7 +69,7 @@ void CaptureRecorder::startScreen(QString path, Request request, ScreenSource& s
         } catch (const std::exception& error) {
             errorDescription = QString::fromUtf8(error.what());
         }
-        onMainThread(guard, [done, started, errorDescription] { done(started, errorDescription); });
+        onGuiThread(guard, [done, started, errorDescription] { done(started, errorDescription); });
     });
 }
 

@@ -1,9 +1,9 @@
 #include "ScreenshotWriter.h"
 
+#include "GuiThread.h"
 #include "ScreenCapturer.h"
 #include "ScreenshotThumbnails.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -34,13 +34,7 @@ public:
             Outcome outcome = writeNow(store, request);
             const std::optional<QString> written = outcome.fileName;
             // Only the outcome crosses back; the asker may be gone by the time it arrives.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, done, outcome = std::move(outcome)] {
-                    if (guard)
-                        done(outcome);
-                },
-                Qt::QueuedConnection);
+            onGuiThread(guard, [done, outcome = std::move(outcome)] { done(outcome); });
             // The picture for lists, once the step has what it waits for.
             if (written)
                 writeThumbnail(store, request, *written);

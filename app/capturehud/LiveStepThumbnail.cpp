@@ -1,11 +1,11 @@
 #include "LiveStepThumbnail.h"
 
 #include "EnumText.h"
+#include "GuiThread.h"
 #include "NumberText.h"
 #include "QVPictureWell.h"
 #include "common/StepPictureComposer.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
@@ -69,16 +69,9 @@ void LiveStepThumbnail::load()
     QThreadPool::globalInstance()->start(
         [guard = QPointer<LiveStepThumbnail>(this), step = m_step, path = *path, identity] {
             std::optional<StepPictureComposer::Composed> result = StepPictureComposer::compose(step, path, maxPixel);
-            QCoreApplication* application = QCoreApplication::instance();
-            if (!application)
-                return;
-            QMetaObject::invokeMethod(
-                application,
-                [guard, identity, image = result ? std::move(result->image) : QImage()]() mutable {
-                    if (guard)
-                        guard->composed(identity, std::move(image));
-                },
-                Qt::QueuedConnection);
+            onGuiThread(guard, [guard, identity, image = result ? std::move(result->image) : QImage()]() mutable {
+                guard->composed(identity, std::move(image));
+            });
         },
         -1); // below the editor's pictures
 }

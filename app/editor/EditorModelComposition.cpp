@@ -3,7 +3,8 @@
 // at all and whether a finished picture is still wanted.
 #include "EditorModel.h"
 
-#include <QCoreApplication>
+#include "GuiThread.h"
+
 #include <QPointer>
 #include <QThreadPool>
 
@@ -50,21 +51,15 @@ std::unique_ptr<EditorModel::PictureJob> EditorModel::startComposition(const Cap
                     if (source && !cancelled->load())
                         result = StepPictureComposer::compose(step, *source);
                 }
-                QCoreApplication* application = QCoreApplication::instance();
-                if (cancelled->load() || !application)
+                if (cancelled->load())
                     return;
                 // Only the picture crosses back; the model may be gone by the time it arrives.
-                QMetaObject::invokeMethod(
-                    application,
-                    [guard, generation, stepID, screenshotFile, isCanvas, result = std::move(result)]() mutable {
-                        if (!guard)
-                            return;
-                        if (isCanvas)
-                            guard->canvasComposed(generation, stepID, screenshotFile, std::move(result));
-                        else
-                            guard->thumbnailComposed(generation, stepID, std::move(result));
-                    },
-                    Qt::QueuedConnection);
+                onGuiThread(guard, [guard, generation, stepID, screenshotFile, isCanvas, result = std::move(result)]() mutable {
+                    if (isCanvas)
+                        guard->canvasComposed(generation, stepID, screenshotFile, std::move(result));
+                    else
+                        guard->thumbnailComposed(generation, stepID, std::move(result));
+                });
             },
             priority);
     };

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "ExportControl.h"
+#include "GuiThread.h"
 #include "QVLocalized.h"
 
 #include <QCoreApplication>
@@ -30,25 +31,12 @@ WorkOutcome outcomeOf(const std::function<void()>& work)
 
 } // namespace
 
-void postToGuiThread(const QPointer<QObject>& receiver, std::function<void()> task)
-{
-    // The application object outlives every pool thread (it waits for them when it ends), so it
-    // carries the call; the receiver is only looked at on the GUI thread.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [receiver, task = std::move(task)] {
-            if (receiver)
-                task();
-        },
-        Qt::QueuedConnection);
-}
-
 void runInBackground(QObject* receiver, std::function<void()> work, std::function<void(const WorkOutcome&)> done)
 {
     QThreadPool::globalInstance()->start(
         [guard = QPointer<QObject>(receiver), work = std::move(work), done = std::move(done)]() mutable {
             WorkOutcome outcome = outcomeOf(work);
-            postToGuiThread(guard, [done = std::move(done), outcome = std::move(outcome)] { done(outcome); });
+            onGuiThread(guard, [done = std::move(done), outcome = std::move(outcome)] { done(outcome); });
         });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -22,9 +21,5 @@ struct WorkOutcome {
 // later turn of the event loop; `done` is dropped when `receiver` is gone by then. `work` must own
 // everything it uses.
 void runInBackground(QObject* receiver, std::function<void()> work, std::function<void(const WorkOutcome&)> done);
-
-// Runs `task` on the GUI thread at a later turn, unless `receiver` is gone by then. Callable from
-// any thread; the guard itself is made on the GUI thread.
-void postToGuiThread(const QPointer<QObject>& receiver, std::function<void()> task);
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include "ExportSheet.h"
 #include "FileExportProgressSheet.h"
 #include "FileSavePanel.h"
+#include "GuiThread.h"
 #include "HTMLExporter.h"
 #include "PreviewSheet.h"
 #include "PrivateFolder.h"
@@ -231,7 +232,7 @@ void ExportFlow::beginFileExport(const FileExportJob& job)
         .stopToken = m_fileExportStop.get_token(),
         .progress =
             [self, state](int completed, int total) {
-                postToGuiThread(self, [state, completed, total] {
+                onGuiThread(self, [state, completed, total] {
                     if (state && state->phase().kind == FileExportProgressState::Phase::Kind::exporting)
                         state->setProgress({completed, total});
                 });

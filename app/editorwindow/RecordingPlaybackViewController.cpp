@@ -1,6 +1,7 @@
 #include "RecordingPlaybackViewController.h"
 
 #include "FileManagerReveal.h"
+#include "GuiThread.h"
 #include "QVButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
@@ -11,7 +12,6 @@
 #include "RecordingMoviePlayer.h"
 #include "editorview/RecordingTimeTexts.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -303,16 +303,9 @@ void RecordingPlaybackViewController::performFrameEdit(const char* successKey, F
         } catch (const std::exception& error) {
             failure = describe(error);
         }
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [guard, frame = std::move(frame), failure, successKey, apply = std::move(apply)] {
-                if (guard)
-                    guard->frameExtracted(frame, failure, successKey, apply);
-            },
-            Qt::QueuedConnection);
+        onGuiThread(guard, [guard, frame = std::move(frame), failure, successKey, apply = std::move(apply)] {
+            guard->frameExtracted(frame, failure, successKey, apply);
+        });
     });
 }
 

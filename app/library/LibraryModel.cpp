@@ -2,6 +2,7 @@
 
 #include "ExampleProjectArtwork.h"
 #include "ExampleProjectCatalog.h"
+#include "GuiThread.h"
 #include "ScreenshotThumbnails.h"
 #include "QVLocalized.h"
 #include "UnicodeText.h"
@@ -139,16 +140,9 @@ void LibraryModel::reloadInBackground()
             SessionListing listing = store.listSummaries(previous);
             if (prepare.upgrade && prepare.upgrade(listing))
                 listing = store.listSummaries(listing);
-            QCoreApplication* application = QCoreApplication::instance();
-            if (!application)
-                return;
-            QMetaObject::invokeMethod(
-                application,
-                [guard, generation, listing = std::move(listing)]() mutable {
-                    if (guard)
-                        guard->backgroundReloadArrived(generation, std::move(listing));
-                },
-                Qt::QueuedConnection);
+            onGuiThread(guard, [guard, generation, listing = std::move(listing)]() mutable {
+                guard->backgroundReloadArrived(generation, std::move(listing));
+            });
         });
 }
 
@@ -390,16 +384,9 @@ std::optional<QImage> LibraryModel::thumbnail(const SessionSummary& session)
     m_pictureDecoders->start([guard = QPointer<LibraryModel>(this), id = session.id, sourceFile, path = *path,
                               thumbnailPath = *thumbnailPath, box] {
         std::optional<QImage> image = decodeThumbnail(path, thumbnailPath, box);
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [guard, id, sourceFile, image = std::move(image)] {
-                if (guard)
-                    guard->thumbnailDecoded(id, sourceFile, image);
-            },
-            Qt::QueuedConnection);
+        onGuiThread(guard, [guard, id, sourceFile, image = std::move(image)] {
+            guard->thumbnailDecoded(id, sourceFile, image);
+        });
     });
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "CloudVisualSamples.h"
 #include "FeedbackSupport.h"
 #include "GlobalHotKeys.h"
+#include "GuiThread.h"
 #include "IntelligenceDiagnostics.h"
 #include "PermissionsService.h"
 #include "ProgramIdentity.h"
@@ -71,9 +72,7 @@ LibraryModel::Preparation storedProjectsPreparation(const SessionStore& store)
             .upgrade = [store](const SessionListing& firstReading) {
                 SessionMigrationReport report = SessionMigrator(store).migrateAll(firstReading);
                 const bool rewritten = report.migratedCount() + report.rollbackCount() > 0;
-                if (QCoreApplication* application = QCoreApplication::instance())
-                    QMetaObject::invokeMethod(
-                        application, [report = std::move(report)] { logMigration(report); }, Qt::QueuedConnection);
+                onGuiThread([report = std::move(report)] { logMigration(report); });
                 return rewritten;
             }};
 }
