@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -299,9 +301,39 @@ std::unique_ptr<QWidget> symbolsPage()
     return page;
 }
 
-// Every control in every state, one row a control, each picture made in `look`; then the controls
-// that only show something (spinner, labels, tool-tip bubble).
-std::unique_ptr<QWidget> controlsPage(QVAppearance look)
+// One picture of the controls page: a control in one state.
+struct ControlPicture {
+    const char* control;
+    test::ControlState state;
+    QImage picture;
+    QLabel* cell;
+};
+
+// The number of pixels of `picture` that are not `background`.
+int paintedPixels(const QImage& picture, const QColor& background)
+{
+    int painted = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            painted += test::sameColor(picture.pixelColor(x, y), background, 8) ? 0 : 1;
+    }
+    return painted;
+}
+
+// The number of pixels in which two pictures of one size differ.
+int differentPixels(const QImage& one, const QImage& other)
+{
+    int different = 0;
+    for (int y = 0; y < std::min(one.height(), other.height()); ++y) {
+        for (int x = 0; x < std::min(one.width(), other.width()); ++x)
+            different += test::sameColor(one.pixelColor(x, y), other.pixelColor(x, y), 8) ? 0 : 1;
+    }
+    return different;
+}
+
+// Every control in every state, one row a control, each picture made in `look` (and listed in
+// `pictures`); then the controls that only show something (spinner, labels, tool-tip bubble).
+std::unique_ptr<QWidget> controlsPage(QVAppearance look, std::vector<ControlPicture>* pictures = nullptr)
 {
     auto page = std::make_unique<QWidget>();
     page->setAutoFillBackground(true);
@@ -325,9 +357,12 @@ std::unique_ptr<QWidget> controlsPage(QVAppearance look)
             const test::ControlState shown = test::allControlStates[state];
             if (shown == test::ControlState::checked && !checkable)
                 continue;
+            const QImage image = test::renderControl(sample, shown, look);
             auto* picture = new QLabel;
-            picture->setPixmap(QPixmap::fromImage(test::renderControl(sample, shown, look)));
+            picture->setPixmap(QPixmap::fromImage(image));
             grid->addWidget(picture, row, int(state) + 1, Qt::AlignLeft | Qt::AlignVCenter);
+            if (pictures)
+                pictures->push_back({sample.name, shown, image, picture});
         }
         ++row;
     }
@@ -362,11 +397,36 @@ TEST(Gallery, ControlsPageShowsEveryStateInBothLooks)
 {
     const bool motion = QVMotion::isEnabled();
     QVMotion::setEnabled(false);
+    const std::vector<test::ControlSample> samples = test::controlSamples();
     for (const QVAppearance look : {QVAppearance::light, QVAppearance::dark}) {
-        std::unique_ptr<QWidget> page = controlsPage(look);
+        const char* lookName = look == QVAppearance::light ? "light" : "dark";
+        std::vector<ControlPicture> pictures;
+        std::unique_ptr<QWidget> page = controlsPage(look, &pictures);
         const QImage picture = test::renderInLook(*page, page->sizeHint(), look);
         EXPECT_TRUE(test::sameColor(picture.pixelColor(5, 5), QVColor::canvas.resolve(look)));
         test::writeToGallery(picture, QStringLiteral("design-controls"), look);
+
+        const auto pictureOf = [&](const char* control, test::ControlState state) -> const ControlPicture* {
+            const auto found = std::find_if(pictures.begin(), pictures.end(), [&](const ControlPicture& each) {
+                return qstrcmp(each.control, control) == 0 && each.state == state;
+            });
+            return found == pictures.end() ? nullptr : &*found;
+        };
+        for (const test::ControlSample& sample : samples) {
+            const QColor background = sample.background.value_or(QVColor::canvas.resolve(look));
+            const ControlPicture* rest = pictureOf(sample.name, test::ControlState::rest);
+            const ControlPicture* off = pictureOf(sample.name, test::ControlState::disabled);
+            ASSERT_TRUE(rest && off) << sample.name;
+            // Each control draws itself, looks different when it cannot be used, and the page shows
+            // its pictures where they stand.
+            EXPECT_GT(paintedPixels(rest->picture, background), 40) << sample.name << " " << lookName;
+            EXPECT_GT(differentPixels(rest->picture, off->picture), 20) << sample.name << " " << lookName;
+            if (const ControlPicture* checked = pictureOf(sample.name, test::ControlState::checked)) {
+                EXPECT_GT(differentPixels(rest->picture, checked->picture), 20) << sample.name << " " << lookName;
+            }
+            const QRect cell(rest->cell->mapTo(page.get(), QPoint(0, 0)), rest->picture.size());
+            EXPECT_EQ(differentPixels(picture.copy(cell), rest->picture), 0) << sample.name << " " << lookName;
+        }
     }
     QVMotion::setEnabled(motion);
     for (const char* look : {"light", "dark"})

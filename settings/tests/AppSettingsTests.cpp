@@ -8,6 +8,7 @@
 #include "SessionStore.h"
 #include "TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -413,11 +414,15 @@ struct LockedKeyring {
     std::shared_ptr<std::promise<void>> unlock = std::make_shared<std::promise<void>>();
     std::shared_ptr<std::atomic<std::thread::id>> reader = std::make_shared<std::atomic<std::thread::id>>();
     std::shared_ptr<std::atomic<bool>> returned = std::make_shared<std::atomic<bool>>(false);
+    // Held by the read alone: gone once nothing can run it any more, its thread included.
+    std::weak_ptr<void> readAlive;
 
-    qv::IntelligenceCredentialAccess access(qv::IntelligenceCredentialAccess unlocked) const
+    qv::IntelligenceCredentialAccess access(qv::IntelligenceCredentialAccess unlocked)
     {
+        auto alive = std::make_shared<int>();
+        readAlive = alive;
         unlocked.read = [read = unlocked.read, answered = unlock->get_future().share(), reader = reader,
-                         returned = returned] {
+                         returned = returned, alive] {
             *reader = std::this_thread::get_id();
             answered.wait();
             const QString key = read();
@@ -436,7 +441,7 @@ TEST_F(AppSettingsTest, ReadsTheApiKeyOnlyWhenAskedAndNeverOnTheCallersThread)
     EXPECT_FALSE(settings->isIntelligenceAPIKeyKnown());
     EXPECT_EQ(settings->intelligenceAPIKey(), "");
 
-    const LockedKeyring locked;
+    LockedKeyring locked;
     AppSettings waiting(*store, std::nullopt, locked.access(qv::IntelligenceCredentialAccess::production(keyring)));
     qv::test::EmissionCount state(&waiting, &AppSettings::intelligenceCredentialStateChanged);
     waiting.loadIntelligenceAPIKey();
@@ -455,7 +460,7 @@ TEST_F(AppSettingsTest, ReadsTheApiKeyOnlyWhenAskedAndNeverOnTheCallersThread)
 
     // A key typed while the keyring still asks is newer than what the keyring then answers, also
     // when the keyring refuses to store it.
-    const LockedKeyring stillLocked;
+    LockedKeyring stillLocked;
     AppSettings typing(*store, std::nullopt, stillLocked.access(qv::IntelligenceCredentialAccess::production(keyring)));
     typing.loadIntelligenceAPIKey();
     keyring->failures[{"update", "app.quillora.intelligence"}] = status::interactionNotAllowed;
@@ -469,15 +474,19 @@ TEST_F(AppSettingsTest, ReadsTheApiKeyOnlyWhenAskedAndNeverOnTheCallersThread)
     EXPECT_EQ(typing.intelligenceCredentialState(), IntelligenceCredentialState::failed(status::interactionNotAllowed));
 
     // Settings gone while the keyring still asks, as at a quit: its late answer reaches nobody.
-    const LockedKeyring orphaned;
+    LockedKeyring orphaned;
     {
         AppSettings gone(*store, std::nullopt, orphaned.access(qv::IntelligenceCredentialAccess::production(keyring)));
         gone.loadIntelligenceAPIKey();
     }
     orphaned.unlock->set_value();
-    ASSERT_TRUE(qv::test::waitUntil([&] { return orphaned.returned->load(); }));
-    // Had the answer been sent to the settings, the event loop would handle it by now.
-    qv::test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    // Once the keyring's thread has ended, its answer has been sent wherever it went; handling every
+    // event sent makes an answer to the gone settings touch freed memory, which the address
+    // sanitizer of the test build stops at.
+    ASSERT_TRUE(qv::test::waitUntil([&] { return orphaned.readAlive.expired(); }));
+    EXPECT_TRUE(orphaned.returned->load());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(AppSettingsTest, KeepsTheApiKeyInTheKeyringAndShowsItsState)

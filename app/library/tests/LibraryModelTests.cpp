@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <future>
+
 namespace qv {
 namespace {
 
@@ -41,17 +44,29 @@ TEST_F(LibraryModelTest, ListsTheStoreNewestFirst)
 TEST_F(LibraryModelTest, TheFirstReadingArrivesFromTheBackgroundAndAReloadAskedMeanwhileFollowsIt)
 {
     folder.add(session("First", 2));
-    LibraryModel library(folder.store(), [](const QString&) {});
-    QSignalSpy changes(&library, &LibraryModel::sessionsChanged);
+    // The first reading is held back once it has listed the library, until the test lets it go.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> listed = false;
+    LibraryModel library(folder.store(), [](const QString&) {},
+                         {.cleanUp = {}, .upgrade = [&listed, released](const SessionListing&) {
+                             listed = true;
+                             released.wait();
+                             return false;
+                         }});
+    std::vector<std::size_t> shown;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] { shown.push_back(library.sessions().size()); });
+    ASSERT_TRUE(test::waitUntil([&] { return listed.load(); }));
     EXPECT_FALSE(library.isLoaded()); // nothing was read on this thread
     EXPECT_TRUE(library.sessions().empty());
     folder.add(session("Arrived meanwhile", 1));
     library.reload();
     EXPECT_FALSE(library.isLoaded());
+    release.set_value();
 
     ASSERT_TRUE(test::waitUntil([&] { return library.sessions().size() == 2; }));
     EXPECT_TRUE(library.isLoaded());
-    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(shown, (std::vector<std::size_t>{1, 2})) << "the held reading, then the reload asked meanwhile";
 }
 
 // A step as captures make them, with everything a click records.

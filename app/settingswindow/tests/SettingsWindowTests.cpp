@@ -187,6 +187,14 @@ TEST_F(SettingsWindowTest, EverySectionInTheGallery)
 TEST_F(SettingsWindowTest, TheGeneralSectionInEachLanguage)
 {
     fixture.settings->setUsesGlobalHotKeys(true);
+    // The later tests run in English, also when a check here fails.
+    struct EnglishAfterwards {
+        ~EnglishAfterwards()
+        {
+            test::storeLanguageChoice(QStringLiteral("en"));
+            QVLocalization::reload();
+        }
+    } const englishAfterwards;
     for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en"), QStringLiteral("ja")}) {
         test::storeLanguageChoice(language);
         QVLocalization::reload();
@@ -195,7 +203,9 @@ TEST_F(SettingsWindowTest, TheGeneralSectionInEachLanguage)
         test::renderToGallery(window, SettingsView::defaultWindowSize, QStringLiteral("settings-general-") + language);
         // Hot keys are written as the desktop writes them, in every language.
         const QList<ShortcutRecorder*> recorders = window.findChildren<ShortcutRecorder*>();
-        ASSERT_EQ(recorders.size(), 4) << language.toStdString();
+        EXPECT_EQ(recorders.size(), 4) << language.toStdString();
+        if (recorders.size() != 4)
+            continue;
         EXPECT_EQ(recorders[0]->keyCap()->text(), QStringLiteral("Alt+Super+5")) << language.toStdString();
         EXPECT_EQ(recorders[3]->keyCap()->text(), QStringLiteral("Alt+Super+Z")) << language.toStdString();
     }
