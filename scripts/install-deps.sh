@@ -9,6 +9,8 @@ packages=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev qt6-multimedia-dev qt6-svg-dev
   libqt6svg6 libqt6multimediawidgets6 libqt6pdfwidgets6
+  # Qt's own texts (standard buttons, file dialogs) in the program's languages
+  qt6-translations-l10n
   # tests and benchmarks (locales: the tests build a German locale to check locale-free numbers)
   libgtest-dev libgmock-dev libbenchmark-dev locales
   # Unicode, archives, images

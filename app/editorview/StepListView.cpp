@@ -2,6 +2,7 @@
 
 #include "CaptureStep.h"
 #include "QVColor.h"
+#include "QVContextMenuKey.h"
 #include "QVLocalized.h"
 #include "StepListModel.h"
 #include "StepMenu.h"
@@ -242,6 +243,16 @@ void StepListView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QModelIndex current = currentIndex();
+    if (QVContextMenuKey::isPressed(*event)) {
+        // The current row's menu, at the row, with its first item chosen.
+        if (QMenu* menu = makeMenu(current)) {
+            scrollTo(current);
+            const QRect row = visualRect(current);
+            QVContextMenuKey::popup(*menu, viewport()->mapToGlobal(QPoint(row.left() + 24, row.center().y())));
+        }
+        event->accept();
+        return;
+    }
     if (current.isValid() && m_rows.rowKind(current.row()) == StepListModel::RowKind::skippedGroup
         && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         toggleGroup();
@@ -258,17 +269,22 @@ void StepListView::toggleGroup()
 
 void StepListView::showMenu(const QPoint& position)
 {
-    const QModelIndex index = indexAt(position);
+    if (QMenu* menu = makeMenu(indexAt(position)))
+        menu->popup(viewport()->mapToGlobal(position));
+}
+
+QMenu* StepListView::makeMenu(const QModelIndex& index)
+{
     const CaptureStep* step = index.isValid() ? m_rows.step(index.row()) : nullptr;
     if (!step)
-        return;
+        return nullptr;
     const CaptureStep shown = *step; // the menu acts on the step as it was when opened
     QMenu* menu = StepMenu::build(
         StepMenu::forStep(m_model, shown, bool(m_onPlayRecording)),
         [this, shown](StepMenuItem::Command command) { StepMenu::perform(command, m_model, shown, m_onPlayRecording); },
         this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(viewport()->mapToGlobal(position));
+    return menu;
 }
 
 void StepListView::paintEvent(QPaintEvent* event)

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
+
 namespace qv {
 
 class EditorModel;
@@ -17,9 +19,9 @@ class StepListModel;
 // The list of the editor's steps (StepListModel), drawn by StepRowDelegate. Its selection is the
 // model's step selection, in both directions, with the platform's modifier clicks for several rows.
 // Rows of steps not skipped are dragged to a new place among themselves (the skipped steps keep
-// their places in the guide); a right click opens the step's menu (StepMenu); a click on the
-// skipped group's row expands or collapses it. It tells the model which steps' rows are on screen,
-// so that only their thumbnails are composed.
+// their places in the guide); a right click, the menu key or Shift+F10 opens the step's menu
+// (StepMenu); a click on the skipped group's row expands or collapses it. It tells the model which
+// steps' rows are on screen, so that only their thumbnails are composed.
 class StepListView final : public QListView {
     Q_OBJECT
 public:
@@ -52,6 +54,8 @@ private:
     };
 
     void showMenu(const QPoint& position);
+    // The context menu of a row's step, not yet open; none for a row without a step.
+    QMenu* makeMenu(const QModelIndex& index);
     void toggleGroup();
     void selectionFromList();
     void selectionFromModel();

@@ -289,10 +289,20 @@ void EditorWindowController::duplicateSelectedStep()
         m_model->duplicate(selection.front());
 }
 
+bool EditorWindowController::canDuplicateSelectedStep() const
+{
+    return !m_model->orderedSelection().empty();
+}
+
+bool EditorWindowController::canMergeSteps() const
+{
+    return ::qv::canMergeSteps(m_model->session().steps, m_model->orderedSelection()) || m_model->canMergeWithNext();
+}
+
 void EditorWindowController::mergeSteps()
 {
     const std::vector<QUuid> selection = m_model->orderedSelection();
-    if (canMergeSteps(m_model->session().steps, selection))
+    if (::qv::canMergeSteps(m_model->session().steps, selection))
         m_model->merge(selection);
     else
         m_model->mergeWithNext();

@@ -91,6 +91,9 @@ public:
     void mergeSteps();
     void insertNote();
     void insertSection();
+    // Whether the commands above that need a selection have one that they can act on.
+    bool canDuplicateSelectedStep() const;
+    bool canMergeSteps() const;
 
     // The flows, as the toolbar, the view and the menus start them.
     void regenerate();

@@ -1,6 +1,7 @@
 #include "SessionCollectionView.h"
 
 #include "QVColor.h"
+#include "QVContextMenuKey.h"
 #include "QVFocusMark.h"
 #include "QVLocalized.h"
 #include "SessionCard.h"
@@ -230,11 +231,7 @@ void SessionCollectionView::refreshFocusMark()
 
 void SessionCollectionView::keyPressEvent(QKeyEvent* event)
 {
-    // The menu key and Shift+F10 are taken here: not every way a key arrives turns them into a
-    // context-menu event.
-    const bool menuKey = (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)
-                         || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
-    if (menuKey && currentIndex()) {
+    if (QVContextMenuKey::isPressed(*event) && currentIndex()) {
         showCurrentMenu();
         return;
     }
@@ -333,8 +330,9 @@ void SessionCollectionView::showCurrentMenu()
     if (!current)
         return;
     scrollIntoView(*current);
+    // At the card or row, with its first entry chosen.
     if (SessionItemView* view = viewAt(*current))
-        view->showMenu(view->mapToGlobal(QPoint(24, 24)));
+        QVContextMenuKey::popup(*view->makeMenu(), view->mapToGlobal(QPoint(24, 24)));
 }
 
 std::vector<SessionItemView*> SessionCollectionView::visibleItems() const

@@ -310,10 +310,10 @@ void SessionItemView::setHovering(bool hovering)
 
 void SessionItemView::contextMenuEvent(QContextMenuEvent* event)
 {
-    showMenu(event->globalPos());
+    makeMenu()->popup(event->globalPos());
 }
 
-void SessionItemView::showMenu(const QPoint& globalPosition)
+QMenu* SessionItemView::makeMenu()
 {
     // The menu acts on the session it was opened for, even if the card shows another one by the
     // time an entry is chosen (the library may be read again meanwhile).
@@ -322,7 +322,7 @@ void SessionItemView::showMenu(const QPoint& globalPosition)
         this);
     menu->setObjectName(QStringLiteral("library.sessionMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPosition);
+    return menu;
 }
 
 } // namespace qv

@@ -78,8 +78,8 @@ public:
     std::vector<SessionMenuEntry> menuEntries() const;
     void perform(const SessionMenuEntry& entry);
     void perform(const SessionMenuEntry& entry, const SessionSummary& session);
-    // Opens the context menu at a point of the screen.
-    void showMenu(const QPoint& globalPosition);
+    // The context menu, not yet open; it deletes itself once closed.
+    QMenu* makeMenu();
     // The dialog opened by the rename or add-tag entry while it is up.
     QDialog* openDialog() const { return m_dialog; }
 

@@ -52,6 +52,17 @@ void MenuActions::stopCapture()
         m_delegate.finishCapture();
 }
 
+bool MenuActions::canStopCapture() const
+{
+    const CaptureCoordinator::State state = m_delegate.coordinator().state();
+    return state == CaptureCoordinator::State::capturing || state == CaptureCoordinator::State::paused;
+}
+
+CaptureCoordinator& MenuActions::coordinator() const
+{
+    return m_delegate.coordinator();
+}
+
 void MenuActions::quickStartCapture()
 {
     if (m_delegate.coordinator().state() == CaptureCoordinator::State::idle)
@@ -151,9 +162,44 @@ void MenuActions::selectTool(EditorTool tool)
 
 void MenuActions::editText(const char* slot)
 {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->metaObject()->indexOfMethod(QByteArray(QByteArray(slot) + "()").constData()) >= 0)
-        QMetaObject::invokeMethod(focused, slot);
+    if (canEditText(slot))
+        QMetaObject::invokeMethod(QApplication::focusWidget(), slot);
+}
+
+bool MenuActions::canEditText(const char* slot) const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && focused->metaObject()->indexOfMethod(QByteArray(QByteArray(slot) + "()").constData()) >= 0;
+}
+
+bool MenuActions::canUndo() const
+{
+    const EditorWindowController* editor = frontmostEditor();
+    return editor && editor->model().canUndo();
+}
+
+bool MenuActions::canRedo() const
+{
+    const EditorWindowController* editor = frontmostEditor();
+    return editor && editor->model().canRedo();
+}
+
+bool MenuActions::canDeleteSelectedMark() const
+{
+    const EditorWindowController* editor = frontmostEditor();
+    return editor && (editor->model().selectedAnnotationID() || editor->model().isClickHighlightSelected());
+}
+
+bool MenuActions::canDuplicateStep() const
+{
+    const EditorWindowController* editor = frontmostEditor();
+    return editor && editor->canDuplicateSelectedStep();
+}
+
+bool MenuActions::canMergeSteps() const
+{
+    const EditorWindowController* editor = frontmostEditor();
+    return editor && editor->canMergeSteps();
 }
 
 } // namespace qv

@@ -5,6 +5,7 @@
 namespace qv {
 
 class AppDelegate;
+class CaptureCoordinator;
 class EditorWindowController;
 
 // What the main menu and the status item's menu do, carried out on the application delegate. The
@@ -50,6 +51,19 @@ public:
     void selectTool(EditorTool tool);
     // The focused text field's own cut, copy, paste and select all.
     void editText(const char* slot);
+
+    // Whether a command can act now; the menus grey those that cannot. The editor's commands need
+    // an active editor (and some a selection or a history), finishing needs a running capture.
+    bool hasFrontmostEditor() const { return frontmostEditor() != nullptr; }
+    bool canStopCapture() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    bool canDeleteSelectedMark() const;
+    bool canDuplicateStep() const;
+    bool canMergeSteps() const;
+    bool canEditText(const char* slot) const;
+    // The capture whose state the answers above follow.
+    CaptureCoordinator& coordinator() const;
 
 private:
     AppDelegate& m_delegate;

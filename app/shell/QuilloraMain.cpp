@@ -3,7 +3,9 @@
 #include "AppDelegate.h"
 #include "ClosedWindowMemory.h"
 #include "ProcessMemory.h"
+#include "QVLocalization.h"
 #include "QVLocalized.h"
+#include "QtTranslations.h"
 #include "RecordingCommandLine.h"
 #include "RecordingSoakAppDelegate.h"
 #include "RecordingValidationAppDelegate.h"
@@ -116,6 +118,8 @@ int runApplication(int argc, char** argv)
     describe(application);
     application.setDesktopFileName(QStringLiteral("app.quillora.Quillora"));
     application.setWindowIcon(QIcon(QStringLiteral(":/shell/app.quillora.Quillora.svg")));
+    // Qt's own dialogs and buttons speak the program's language.
+    QtTranslations::install(application, QVLocalization::currentLanguage());
     // The files the file manager hands over (the desktop entry's %F) go to the program already
     // running, when there is one; so does a plain start, which brings it forward. They stay the
     // bytes the system gave: a name need not be UTF-8.

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <algorithm>
 #include <utility>
 
 namespace qv {
@@ -113,21 +114,14 @@ void StatusItem::activate(QSystemTrayIcon::ActivationReason reason)
 
 void StatusItem::rebuildMenu()
 {
-    if (m_menu->isVisible())
+    const std::vector<StatusMenu::Item> items = currentItems();
+    if (m_menu->isVisible()) {
+        greyWhatNoLongerActs(items);
         return;
+    }
     m_menu->clear();
-    const AppSettings& settings = m_delegate.settings();
-    CaptureCoordinator& coordinator = m_delegate.coordinator();
-    const StatusMenu::Snapshot snapshot{
-        .state = coordinator.state(),
-        .stepCount = coordinator.stepCount(),
-        .canUndo = coordinator.canUndo(),
-        .canCapture = m_delegate.permissions().canCapture(),
-        .usesGlobalHotKeys = settings.usesGlobalHotKeys(),
-        .binding = [&settings](HotKeyAction action) { return settings.binding(action); },
-    };
     using Command = StatusMenu::Command;
-    for (const StatusMenu::Item& item : StatusMenu::items(snapshot)) {
+    for (const StatusMenu::Item& item : items) {
         if (item.command == Command::separator) {
             m_menu->addSeparator();
             continue;
@@ -135,6 +129,7 @@ void StatusItem::rebuildMenu()
         QString title = item.title;
         QAction* action = m_menu->addAction(title.replace(u'&', QStringLiteral("&&")));
         action->setEnabled(item.enabled);
+        action->setData(int(item.command));
         MenuActions* actions = &m_actions;
         connect(action, &QAction::triggered, this, [actions, command = item.command] {
             switch (command) {
@@ -167,6 +162,36 @@ void StatusItem::rebuildMenu()
                 break;
             }
         });
+    }
+}
+
+std::vector<StatusMenu::Item> StatusItem::currentItems() const
+{
+    const AppSettings& settings = m_delegate.settings();
+    CaptureCoordinator& coordinator = m_delegate.coordinator();
+    const StatusMenu::Snapshot snapshot{
+        .state = coordinator.state(),
+        .stepCount = coordinator.stepCount(),
+        .canUndo = coordinator.canUndo(),
+        .canCapture = m_delegate.permissions().canCapture(),
+        .usesGlobalHotKeys = settings.usesGlobalHotKeys(),
+        .binding = [&settings](HotKeyAction action) { return settings.binding(action); },
+    };
+    return StatusMenu::items(snapshot);
+}
+
+void StatusItem::greyWhatNoLongerActs(const std::vector<StatusMenu::Item>& items)
+{
+    // The open menu keeps its items, so that nothing moves under the pointer; one whose command the
+    // present state no longer offers, or offers greyed, is greyed.
+    for (QAction* action : m_menu->actions()) {
+        if (action->isSeparator() || !action->isEnabled())
+            continue;
+        const auto command = StatusMenu::Command(action->data().toInt());
+        const bool acts = std::ranges::any_of(
+            items, [command](const StatusMenu::Item& item) { return item.command == command && item.enabled; });
+        if (!acts)
+            action->setEnabled(false);
     }
 }
 

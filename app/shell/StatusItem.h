@@ -2,6 +2,7 @@
 
 #include "CaptureCoordinator.h"
 #include "MenuActions.h"
+#include "StatusMenu.h"
 
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -15,8 +16,8 @@ class AppDelegate;
 // The program's icon in the desktop's tray while the settings ask for it: its picture and tooltip
 // follow the capture (the step count in the tooltip, as a tray icon has no text). Its menu is built
 // anew each time it opens and whenever what it shows changes, as trays that draw the menu themselves
-// may read it before it opens; a click opens it too. Many desktops show no tray; everything here is
-// also in the windows and the hot keys.
+// may read it before it opens; a click opens it too. An open menu greys what no longer acts. Many
+// desktops show no tray; everything here is also in the windows and the hot keys.
 class StatusItem : public QObject {
     Q_OBJECT
 
@@ -38,10 +39,13 @@ public:
 
     // Follows the capture's state and step count.
     void update();
-    // Empties the menu and fills it for the present state; an open menu stays as it opened.
+    // Empties the menu and fills it for the present state; an open menu keeps its items and greys
+    // those that can no longer act.
     void rebuildMenu();
 
 private:
+    std::vector<StatusMenu::Item> currentItems() const;
+    void greyWhatNoLongerActs(const std::vector<StatusMenu::Item>& items);
     void menuContentChanged();
     void activate(QSystemTrayIcon::ActivationReason reason);
 

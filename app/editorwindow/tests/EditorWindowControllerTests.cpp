@@ -18,8 +18,10 @@
 #include "editorwindow/RecordingPlaybackWindow.h"
 #include "editorwindow/Regeneration.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -374,11 +376,48 @@ TEST_F(EditorWindowControllerTest, MenuCommandsActOnTheSelection)
     EXPECT_EQ(titles(), (QStringList{"A", "D"}));
 
     editor().setSelectedStepIDs({});
+    EXPECT_FALSE(controller->canDuplicateSelectedStep());
+    EXPECT_FALSE(controller->canMergeSteps());
     controller->insertNote();
     EXPECT_EQ(titles(), (QStringList{"A", "D", "[note]"}));
     editor().setSelectedStepID(stepAt(0).id);
     controller->insertSection();
     EXPECT_EQ(stepAt(1).kind, ActionKind::section);
+}
+
+TEST_F(EditorWindowControllerTest, TheStepListsMenuOpensFromTheKeyboardAtTheCurrentRowWithItsFirstItemChosen)
+{
+    make(threeSteps());
+    controller->show();
+    EditorMainWindow& window = *controller->window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* list = window.findChild<StepListView*>();
+    ASSERT_TRUE(test::tabTo(window, list));
+    test::pressKey(window, Qt::Key_Home);
+    test::pressKey(window, Qt::Key_Down);
+    const QModelIndex current = list->currentIndex();
+    ASSERT_EQ(current.row(), 1);
+    const QRect shown = list->visualRect(current);
+    const QRect row(list->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+    const auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}, {Qt::Key_Menu, Qt::NoModifier}}) {
+        test::pressKey(window, key, modifiers);
+        QMenu* menu = openMenu();
+        ASSERT_TRUE(menu) << key;
+        EXPECT_TRUE(row.contains(menu->pos())) << "at the row";
+        ASSERT_FALSE(menu->actions().isEmpty());
+        EXPECT_EQ(menu->activeAction(), menu->actions().constFirst());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return !openMenu(); }));
+    }
+    // Return chooses that first item for the current row's step: skipping it.
+    test::pressKey(window, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(openMenu());
+    QTest::keyClick(openMenu(), Qt::Key_Return);
+    EXPECT_TRUE(test::waitUntil([&] { return stepAt(1).isSkipped; }));
+    EXPECT_FALSE(stepAt(0).isSkipped);
 }
 
 TEST_F(EditorWindowControllerTest, OffScreenTheWindowLetsItsDecodedScreenshotsGoAndKeepsItsPicture)

@@ -136,9 +136,19 @@ TEST_F(LibraryKeyboardTest, AGuideIsOpenedRenamedAndDeletedWithKeysOnly)
     pressKey(window, Qt::Key_Return);
     ASSERT_EQ(opened, (std::vector<QString>{"Guide 1"}));
 
-    // The menu key opens its menu; Rename asks for the name, typed and confirmed with Return.
+    // The menu key opens its menu at the card, its first entry chosen; Rename asks for the name,
+    // typed and confirmed with Return.
     pressKey(window, Qt::Key_Menu);
     ASSERT_TRUE(openMenu());
+    const SessionItemView* card = nullptr;
+    for (SessionItemView* view : guides.visibleItems()) {
+        if (view->item().session.name == "Guide 1")
+            card = view;
+    }
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(QRect(card->mapToGlobal(QPoint()), card->size()).contains(openMenu()->pos()));
+    ASSERT_FALSE(openMenu()->actions().isEmpty());
+    EXPECT_EQ(openMenu()->activeAction(), openMenu()->actions().constFirst());
     ASSERT_TRUE(choose("Rename…"));
     ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() != nullptr; }));
     QWidget* dialog = QApplication::activeModalWidget();

@@ -606,7 +606,7 @@ TEST_F(AppDelegateTest, TheMainMenuActsOnTheActiveEditorOnly)
             titles.append(menu->text());
         return titles;
     };
-    const QStringList expected{"Quillora",           QVLocalized("menu.capture"), QVLocalized("menu.file"),
+    const QStringList expected{"&Quillora",          QVLocalized("menu.capture"), QVLocalized("menu.file"),
                                QVLocalized("menu.edit"), QVLocalized("menu.tools"), QVLocalized("menu.window")};
     EXPECT_EQ(menuTitles(library), expected);
     EXPECT_EQ(menuTitles(editor.window()), expected);

@@ -17,11 +17,14 @@
 #include "library/LibraryModel.h"
 #include "shell/AppDelegate.h"
 #include "shell/CaptureCountdown.h"
+#include "shell/MainMenu.h"
 #include "shell/StatusItem.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -509,6 +512,41 @@ TEST_F(CaptureRoadTest, TheStatusItemFollowsTheCaptureAndItsMenuFinishesIt)
 
     settings.setShowsMenuBarItem(false);
     EXPECT_EQ(StatusItem::of(*delegate), nullptr);
+}
+
+TEST_F(CaptureRoadTest, FinishCaptureActsOnlyWhileACaptureRunsInTheMenuBarAndInTheTray)
+{
+    settings.setShowsMenuBarItem(true);
+    launch();
+    QMainWindow window;
+    window.setMenuBar(MainMenu::makeMenuBar(MenuActions(*delegate), &window));
+    const auto finishItem = [](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* action : actions) {
+            if (action->text().startsWith(QVLocalized("capture.finish")))
+                return action;
+        }
+        return nullptr;
+    };
+    QAction* finish = finishItem(window.menuBar()->actions()[1]->menu()->actions());
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->isEnabled()) << "no capture runs";
+    startCapturing();
+    EXPECT_TRUE(finish->isEnabled());
+
+    // The tray's menu, open while the capture ends by another road, greys its Finish Capture.
+    StatusItem* item = StatusItem::of(*delegate);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(runUntil([&] { return finishItem(item->menu().actions()) != nullptr; }));
+    Q_EMIT item->trayIcon().activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(runUntil([&] { return item->menu().isVisible(); }));
+    QAction* trayFinish = finishItem(item->menu().actions());
+    ASSERT_NE(trayFinish, nullptr);
+    EXPECT_TRUE(trayFinish->isEnabled());
+    pressHotKey(0);
+    EXPECT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle; }));
+    EXPECT_FALSE(finish->isEnabled());
+    EXPECT_TRUE(runUntil([&] { return !trayFinish->isEnabled(); }));
+    item->menu().hide();
 }
 
 TEST_F(CaptureRoadTest, EveryWindowTheProgramShowsIsLeftOutOfThePicturesWhileItIsShown)
