@@ -42,6 +42,8 @@ const QString kNewPictures = QStringLiteral("new-pictures");
 const QString kPreviousImages = QStringLiteral("previous-images");
 const QString kWithdrawnDocument = QStringLiteral("withdrawn-document");
 const QString kDocumentName = QStringLiteral("document-name");
+// The previous pictures of a swap that is over, renamed so before its staging folder is removed.
+const QString kDiscardedImages = QStringLiteral("discarded-images");
 
 // A picture this program writes is far smaller; a larger one is not copied as a backup.
 constexpr qsizetype maximumPictureBytes = 512 * 1024 * 1024;
@@ -110,23 +112,18 @@ public:
     }
     ~StagingFolder()
     {
-        if (!holdsEntries(m_path + u'/' + kPreviousImages))
-            discard();
-    }
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-
-    const QString& path() const { return m_path; }
-
-    // Removes it now with everything in it (the previous pictures of a finished swap included).
-    void discard()
-    {
+        if (holdsEntries(m_path + u'/' + kPreviousImages))
+            return;
         try {
             if (present(m_path))
                 FileSystem::remove(m_path);
         } catch (const FileError&) {
         }
     }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    const QString& path() const { return m_path; }
 
 private:
     QString m_path;
@@ -391,6 +388,19 @@ std::optional<QString> recordedDocumentName(const QString& staging)
     return name;
 }
 
+// Removes the staging folder of a swap that is over. Its previous pictures first leave their name
+// in one rename: a removal cut short (in whatever order the folder lists) then never leaves them
+// where recover() takes them for pictures still waiting to go back, and keeps the folder for them.
+void removeFinished(const MarkdownSwap& swap, const detail::Mover& move)
+{
+    const QString discarded = swap.staging + u'/' + kDiscardedImages;
+    if (present(discarded))
+        FileSystem::remove(discarded);
+    if (present(swap.previousImages()) && !move(swap.previousImages(), discarded, false))
+        throw FileError(QStringLiteral("Moving"), swap.previousImages(), errno);
+    FileSystem::remove(swap.staging);
+}
+
 // What a killed export left: a swap that was sealed is finished (or dropped, when the pair it was
 // to replace is no longer one it may replace); one cut short while rolling back is undone, its new
 // pictures taken out and the previous ones put back; one whose document had moved in loses the
@@ -437,7 +447,7 @@ void recover(const QString& staging, const detail::Mover& move)
     } else {
         removeUnusedPictures(swap, *pictures);
     }
-    FileSystem::remove(staging);
+    removeFinished(swap, move);
 }
 
 // Work files that killed runs left in the folder: staging folders (and the temporary files of
@@ -524,7 +534,7 @@ void writeMarkdown(const QString& destination, const ExportControl& control,
     validateMarkdownImageDestination(images, document);
     FileSystem::createFolders(folder);
 
-    StagingFolder staging(folder, fileNameOf(document));
+    const StagingFolder staging(folder, fileNameOf(document));
     const QString stagedDocument = staging.path() + u'/' + fileNameOf(document);
     render(stagedDocument);
     control.throwIfCancelled();
@@ -535,7 +545,11 @@ void writeMarkdown(const QString& destination, const ExportControl& control,
 
     const MarkdownSwap swap{.staging = staging.path(), .document = document};
     finishSwap(swap, seal(swap, stagedDocument, move), move);
-    staging.discard();
+    try {
+        removeFinished(swap, move);
+    } catch (const FileError&) {
+        // The export is in place; the next one into this folder clears what is left.
+    }
     syncFolderIgnoringFailure(folder);
 }
 

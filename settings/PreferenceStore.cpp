@@ -1,8 +1,10 @@
 #include "PreferenceStore.h"
 
+#include "AtomicFile.h"
 #include "FileSystem.h"
 #include "Json.h"
 #include "PreferenceFile.h"
+#include "WorkFileClaim.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -45,6 +47,8 @@ QString asideName(const QString& path)
 PreferenceStore::PreferenceStore(QString domain, QString folder, QObject* parent)
     : QObject(parent), m_domain(std::move(domain)), m_folder(std::move(folder))
 {
+    // Temporaries of writes that were killed before their rename: nothing reads them again.
+    WorkFileClaim::disposeOfAbandoned(m_folder, &AtomicFile::isTemporaryName);
     std::tie(m_values, m_keepUnreadableFile) = readDomainFile(filePath());
 }
 

@@ -443,6 +443,40 @@ TEST_F(ExportTransactionTest, ADocumentIsInPlaceWithItsPicturesAtEveryMomentAndT
     }
 }
 
+TEST_F(ExportTransactionTest, AKillWhileAFinishedSwapIsClearedAwayLeavesNothingForGood)
+{
+    // New pictures over earlier ones: the staging folder keeps the earlier ones until the end.
+    const QByteArray newDocument = documentLinking("new", {"step-01.png"});
+    putEarlierMarkdown({"step-01.png"}, documentLinking("old", {"step-01.png"}));
+    const QString snapshot = test::isolatedHome() + "/cleared";
+    QDir(snapshot).removeRecursively();
+    // The folder as the export's last move leaves it, just before its staging folder is removed.
+    ExportTransaction::detail::writeMarkdown(path("guide.md"), {}, markdownRender(newDocument, {"step-01.png"}),
+                                             [&](const QString& from, const QString& to, bool replacing) {
+                                                 const bool moved = ExportTransaction::detail::move(from, to, replacing);
+                                                 QDir(snapshot).removeRecursively();
+                                                 FileSystem::copy(path(""), snapshot);
+                                                 return moved;
+                                             });
+    const QStringList left = QDir(snapshot).entryList({"*.exporting"}, QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    const QString staging = left.front();
+    const QStringList inside = FileSystem::entryNames(snapshot + u'/' + staging).value_or(QStringList());
+    ASSERT_FALSE(inside.isEmpty());
+
+    // The removal, in whatever order the folder lists, is killed once it has taken one entry.
+    for (const QString& taken : inside) {
+        SCOPED_TRACE("killed after removing " + taken.toStdString());
+        QDir(path("")).removeRecursively();
+        FileSystem::copy(snapshot, path(""));
+        FileSystem::remove(path(staging + u'/' + taken));
+        ExportTransaction::writeMarkdown(path("other.md"), {}, markdownRender("other"));
+        EXPECT_EQ(exportEntries(), (QStringList{"guide-images", "guide.md", "other.md"}));
+        EXPECT_EQ(readAll(path("guide.md")), newDocument);
+        EXPECT_EQ(readAll(path("guide-images/step-01.png")), "new step-01.png");
+    }
+}
+
 TEST_F(ExportTransactionTest, TheNextExportRemovesOnlyWhatKilledExportsLeftAndNeverThroughALink)
 {
     const QString uuid = "0F2E4C6A-1B3D-4E5F-8A9B-0C1D2E3F4A5B";

@@ -7,9 +7,11 @@
 #include "PreferenceStore.h"
 #include "QVLocalization.h"
 #include "TestEnvironment.h"
+#include "WorkFileClaim.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -231,6 +233,26 @@ TEST_F(PreferenceStoreTest, ReadsOtherDomainsFromTheSameFolder)
     EXPECT_EQ(store.persistentDomain("other.domain"), (PreferenceValue::Dictionary{{"brandName", "Old"}}));
     EXPECT_EQ(store.persistentDomain("test.domain"), (PreferenceValue::Dictionary{{"brandName", "New"}}));
     EXPECT_TRUE(store.persistentDomain("missing.domain").isEmpty());
+}
+
+TEST_F(PreferenceStoreTest, OpeningTheStoreRemovesWhatKilledWritesLeftInItsFolder)
+{
+    const QString hex = "0123456789abcdef0123456789abcdef";
+    writeAll(folder.path() + "/.test.domain.json." + hex + ".qvtmp", R"({"brandName": "Ha)");
+    writeAll(folder.path() + "/.other.domain.json." + hex + ".qvtmp", "{");
+    // A write of another store still under way, and files that only look alike.
+    const auto [busy, descriptor] = qv::WorkFileClaim::makeFile(
+        [&]() -> QString { return folder.path() + "/.other.domain.json.fedcba9876543210fedcba9876543210.qvtmp"; });
+    const QStringList others{"notes.qvtmp", ".test.domain.json.qvtmp", "test.domain.json." + hex + ".qvtmp"};
+    for (const QString& name : others)
+        writeAll(folder.path() + u'/' + name, "mine");
+
+    reopen();
+    QStringList expected = others;
+    expected << QFileInfo(busy).fileName();
+    expected.sort();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    ::close(descriptor);
 }
 
 } // namespace
