@@ -44,7 +44,11 @@ bool HttpResponseReader::readStatusLine(QByteArrayView line)
     if (!line.startsWith("HTTP/1.") || line.size() < 12 || line[8] != ' ' || !isDigits(line.sliced(9, 3))
         || (line.size() > 12 && line[12] != ' '))
         return false;
-    m_status = line.sliced(9, 3).toInt();
+    const int status = line.sliced(9, 3).toInt();
+    // An interim answer's status is not the answer's: it stays unknown until the final one.
+    m_interim = status >= 100 && status < 200;
+    if (!m_interim)
+        m_status = status;
     return true;
 }
 
@@ -117,9 +121,8 @@ HttpResponseReader::State HttpResponseReader::read(QByteArrayView bytes)
                 if (!line->isEmpty()) {
                     if (!readHeaderField(*line))
                         return fail(State::malformed);
-                } else if (*m_status >= 100 && *m_status < 200) {
+                } else if (m_interim) {
                     // An interim answer: the final one follows.
-                    m_status.reset();
                     m_contentLength.reset();
                     m_chunked = false;
                     m_transferEncoded = false;

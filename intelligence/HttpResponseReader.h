@@ -49,6 +49,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_headBytes = 0;
     std::optional<int> m_status;
+    bool m_interim = false; // the head being read is an interim answer's
     std::optional<qint64> m_contentLength;
     bool m_chunked = false;
     bool m_transferEncoded = false;

@@ -61,7 +61,10 @@ TEST(HttpResponseReader, ReadsEachWayABodyEndsWhateverPiecesItArrivesIn)
 TEST(HttpResponseReader, KnowsTheStatusBeforeTheHeadEndsAndRefusesAnEndlessHead)
 {
     HttpResponseReader reader(64);
-    EXPECT_EQ(reader.read("HTTP/1.1 500 Internal Server Error\r\nX-A: "), State::reading);
+    // An interim answer, its head still arriving, tells no status: the final answer's follows.
+    EXPECT_EQ(reader.read("HTTP/1.1 100 Continue\r\n"), State::reading);
+    EXPECT_EQ(reader.status(), std::nullopt);
+    EXPECT_EQ(reader.read("\r\nHTTP/1.1 500 Internal Server Error\r\nX-A: "), State::reading);
     EXPECT_EQ(reader.status(), 500);
     EXPECT_EQ(reader.read(QByteArray(HttpResponseReader::maximumHeadBytes, 'a')), State::malformed);
 }
