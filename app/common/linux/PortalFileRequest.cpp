@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStringDecoder>
@@ -96,9 +97,9 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalFileFilter&
     return argument;
 }
 
-PortalFileRequest::PortalFileRequest(const QDBusConnection& bus, std::function<void(std::optional<QString>)> answered,
-                                     std::function<void()> refused)
-    : m_bus(bus), m_answered(std::move(answered)), m_refused(std::move(refused))
+PortalFileRequest::PortalFileRequest(const QDBusConnection& bus, QString folder,
+                                     std::function<void(std::optional<QString>)> answered, std::function<void()> refused)
+    : m_bus(bus), m_folder(std::move(folder)), m_answered(std::move(answered)), m_refused(std::move(refused))
 {
 }
 
@@ -168,7 +169,7 @@ void PortalFileRequest::start(const QDBusConnection& bus, QWidget* window, const
 {
     static quint64 counter = 0;
     const QString token = QStringLiteral("quillora%1").arg(++counter);
-    auto* asking = new PortalFileRequest(bus, std::move(answered), std::move(refused));
+    auto* asking = new PortalFileRequest(bus, request.folder, std::move(answered), std::move(refused));
     // Listen before asking: the answer may come before the call's reply.
     asking->listen(requestPath(asking->m_bus.baseService(), token));
     auto* watcher = new QDBusServiceWatcher(portalService, asking->m_bus, QDBusServiceWatcher::WatchForUnregistration, asking);
@@ -223,7 +224,17 @@ void PortalFileRequest::onResponse(uint response, const QVariantMap& results)
     // save would write there. Such a file is not chosen.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(QByteArray::fromPercentEncoding(list.value(0).toUtf8()));
-    finish(utf8.hasError() ? std::nullopt : std::optional(chosen.toLocalFile()));
+    QString path = chosen.toLocalFile();
+    if (utf8.hasError() || path.isEmpty()) {
+        finish(std::nullopt);
+        return;
+    }
+    // The portal answers with file URIs, which are absolute. A relative one ("file:name") is read
+    // as a reference relative to the folder the chooser was asked to open on, else to the home
+    // folder, where desktop choosers begin; never to this program's working folder.
+    if (QDir::isRelativePath(path))
+        path = QDir::cleanPath((m_folder.isEmpty() ? QDir::homePath() : m_folder) + u'/' + path);
+    finish(path);
 }
 
 void PortalFileRequest::finish(std::optional<QString> path)

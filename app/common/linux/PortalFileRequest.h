@@ -62,7 +62,7 @@ private Q_SLOTS:
     void onResponse(uint response, const QVariantMap& results);
 
 private:
-    PortalFileRequest(const QDBusConnection& bus, std::function<void(std::optional<QString>)> answered,
+    PortalFileRequest(const QDBusConnection& bus, QString folder, std::function<void(std::optional<QString>)> answered,
                       std::function<void()> refused);
     void listen(const QString& path);
     void finish(std::optional<QString> path);
@@ -70,6 +70,7 @@ private:
 
     QDBusConnection m_bus;
     QString m_path;
+    QString m_folder; // the one the chooser was asked to open on, if any
     std::function<void(std::optional<QString>)> m_answered;
     std::function<void()> m_refused;
     bool m_done = false;

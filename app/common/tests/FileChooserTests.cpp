@@ -101,6 +101,28 @@ TEST_F(FileChooserTest, TheDesktopsChooserAnswersWhereAPortalRuns)
     portal.answer(0, {QStringLiteral("file:///tmp/Guide%FF.md")});
     ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 3; }, 5s));
     EXPECT_EQ(answers[2], std::nullopt);
+
+    // A relative file URI names a file in the folder the chooser opened on, else in the home folder.
+    const struct {
+        FileChooserRequest request;
+        QString uri;
+        std::optional<QString> chosen;
+    } relative[] = {
+        {saveRequest, "file:My%20Guide.md", "/tmp/My Guide.md"},
+        {saveRequest, "file:../tmp/./Other.md", "/tmp/Other.md"},
+        {{.mode = FileChooserRequest::Mode::openFile, .title = "Import"}, "file:Guides/a.quillora",
+         QDir::homePath() + "/Guides/a.quillora"},
+        {saveRequest, "file:", std::nullopt},
+    };
+    for (const auto& item : relative) {
+        const std::size_t asked = portal.fileRequests().size();
+        const std::size_t answered = answers.size();
+        chooser.choose(nullptr, item.request, record);
+        ASSERT_TRUE(test::waitUntil([&] { return portal.fileRequests().size() == asked + 1; }, 5s));
+        portal.answer(0, {item.uri});
+        ASSERT_TRUE(test::waitUntil([&] { return answers.size() == answered + 1; }, 5s)) << item.uri.toStdString();
+        EXPECT_EQ(answers.back(), item.chosen) << item.uri.toStdString();
+    }
 }
 
 TEST_F(FileChooserTest, ThePortalsAnswerGetsTheDefaultSuffixAndASecondQuestionIsAnswered)
