@@ -25,4 +25,15 @@ QString migratedApplicationSupportRoot(const QString& applicationSupport)
     return FileSystem::exists(current) ? current : legacy;
 }
 
+std::optional<UnnameableFolder> unnameableFolder()
+{
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                                 "XDG_RUNTIME_DIR", "TMPDIR"}) {
+        const QByteArray path = qgetenv(variable);
+        if (QFile::encodeName(QFile::decodeName(path)) != path)
+            return UnnameableFolder{.variable = QString::fromLatin1(variable), .path = path};
+    }
+    return std::nullopt;
+}
+
 } // namespace qv::AppStoragePaths

@@ -356,6 +356,12 @@ void IntelligenceSettings::commitKey()
     m_keyRefusal->setVisible(refusal.has_value());
 }
 
+void IntelligenceSettings::showEvent(QShowEvent* event)
+{
+    SettingsPane::showEvent(event);
+    followProvider();
+}
+
 void IntelligenceSettings::hideEvent(QHideEvent* event)
 {
     // A sidebar row takes no focus, so a key still in the field would otherwise go with the pane.
@@ -369,6 +375,8 @@ void IntelligenceSettings::followProvider()
     m_providerDetail->setText(QVLocalized(cloud ? QStringLiteral("settings.ai.cloud.detail")
                                                 : QStringLiteral("settings.ai.local.detail")));
     m_cloud->setVisible(cloud);
+    if (cloud && isVisible())
+        m_settings.loadIntelligenceAPIKey();
 }
 
 void IntelligenceSettings::followCredential()

@@ -29,7 +29,9 @@ class QVSymbolLabel;
 // keyring holds one, and a key typed into it is stored when the field is left, Return is pressed
 // or the pane goes (another section, the window closing); never at every keystroke, so no part of
 // a key is ever stored. A key the settings refuse
-// (a pasted line break, for one) leaves the stored key and shows why.
+// (a pasted line break, for one) leaves the stored key and shows why. The keyring is first asked
+// for the stored key when the pane shows the cloud settings: a locked keyring may then ask for its
+// password.
 class IntelligenceSettings : public SettingsPane {
     Q_OBJECT
 
@@ -48,6 +50,7 @@ public:
     static LevelLook levelLook(IntelligenceLogLevel level);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

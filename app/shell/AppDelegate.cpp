@@ -26,9 +26,27 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <cstdlib>
+#include <sys/stat.h>
+
 namespace qv {
 
 namespace {
+
+// Where a symbolic link at the path leads, free of links, when that is a regular file; else the path
+// itself, so that the import still meets, and refuses, the link.
+QByteArray linkedRegularFile(const QByteArray& path)
+{
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    char* resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved)
+        return path;
+    const QByteArray target(resolved);
+    std::free(resolved);
+    return ::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode) ? target : path;
+}
 
 void logActivity(IntelligenceLogLevel level, const QString& operation, const QString& message)
 {
@@ -185,8 +203,9 @@ void AppDelegate::openFiles(const QList<QByteArray>& paths)
         const QByteArray extension = name.mid(dot + 1);
         // Packages of the product's former name are packages too: the desktop hands both over.
         for (const char* known : {SessionStore::projectPackageExtension, SessionStore::legacyProjectPackageExtension}) {
+            // A file manager may hand over a link to the package: the package is what it leads to.
             if (qstricmp(extension.constData(), known) == 0)
-                m_handedOver.append(path);
+                m_handedOver.append(linkedRegularFile(path));
         }
     }
     if (m_handedOver.isEmpty() || m_importingHandedOver)
@@ -351,13 +370,20 @@ std::optional<CloudIntelligenceConfiguration> AppDelegate::cloudIntelligenceConf
 {
     if (m_settings.intelligenceProvider() != IntelligenceProvider::openAICompatible)
         return std::nullopt;
-    if (m_settings.intelligenceAPIKey().isEmpty()) // white space alone counts as a key
-        return std::nullopt;
     if (m_settings.intelligenceModel().trimmed().isEmpty())
         return std::nullopt;
     const QString endpointText = m_settings.intelligenceEndpoint();
     const QUrl endpoint(endpointText, QUrl::StrictMode);
     if (endpointText.isEmpty() || !endpoint.isValid())
+        return std::nullopt;
+    // The keyring is asked for the key only now that a cloud request wants it, never at the start:
+    // a locked keyring first asks for its password, and nothing waits for that answer. Until the
+    // key has come, planning stays on the device.
+    if (!m_settings.isIntelligenceAPIKeyKnown()) {
+        m_settings.loadIntelligenceAPIKey();
+        return std::nullopt;
+    }
+    if (m_settings.intelligenceAPIKey().isEmpty()) // white space alone counts as a key
         return std::nullopt;
     return CloudIntelligenceConfiguration{.endpoint = endpoint,
                                           .apiKey = m_settings.intelligenceAPIKey(),
@@ -419,10 +445,6 @@ void AppDelegate::applicationDidFinishLaunching()
         syncHUD(coordinator().state());
     });
     connect(&m_settings, &AppSettings::showsMenuBarItemChanged, this, &AppDelegate::setStatusItemVisible);
-    // Only planning with the cloud model needs the API key. It is read in the background, after
-    // the windows are up: a locked keyring may first ask for its password.
-    loadCloudKeyIfUsed();
-    connect(&m_settings, &AppSettings::intelligenceProviderChanged, this, &AppDelegate::loadCloudKeyIfUsed);
     setHotKeysEnabled(m_settings.usesGlobalHotKeys());
     connect(&m_settings, &AppSettings::usesGlobalHotKeysChanged, this, &AppDelegate::setHotKeysEnabled);
     // Changed bindings take effect at once while the hot keys are on, without the conflict alert.
@@ -430,12 +452,6 @@ void AppDelegate::applicationDidFinishLaunching()
         if (m_settings.usesGlobalHotKeys())
             hotKeys().reinstall(completedWithDefaults(bindings));
     });
-}
-
-void AppDelegate::loadCloudKeyIfUsed()
-{
-    if (m_settings.intelligenceProvider() == IntelligenceProvider::openAICompatible)
-        m_settings.loadIntelligenceAPIKey();
 }
 
 void AppDelegate::trackCaptureState(CaptureCoordinator::State state)

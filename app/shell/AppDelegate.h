@@ -166,7 +166,8 @@ public:
     QSet<QUuid> busySessionIDs();
     // The cloud model the settings describe, or none for planning on the device only: the
     // provider must be an OpenAI-compatible service, the key not empty, the model not blank and
-    // the endpoint a URL. Key and model go as stored, untrimmed.
+    // the endpoint a URL. Key and model go as stored, untrimmed. A key not yet read from the
+    // keyring is asked for then, in the background; until it has come, there is none.
     std::optional<CloudIntelligenceConfiguration> cloudIntelligenceConfiguration() const;
 
     // The storage operations the settings window's storage pane is handed; they leave the busy
@@ -220,7 +221,6 @@ private:
     static AppSettings& sharedSettings();
     void beginLaunchDiagnostics();
     void setStatusItemVisible(bool visible);
-    void loadCloudKeyIfUsed();
     // Records the launch's phase and the session under capture for a state of the capture engine.
     void trackCaptureState(CaptureCoordinator::State state);
     // The HUD is made on the first state of a capture and kept until idle, which closes both panels.

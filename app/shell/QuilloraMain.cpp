@@ -1,6 +1,7 @@
 #include "QuilloraMain.h"
 
 #include "AppDelegate.h"
+#include "AppStoragePaths.h"
 #include "ClosedWindowMemory.h"
 #include "ProcessMemory.h"
 #include "QVLocalization.h"
@@ -17,7 +18,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QIcon>
+#include <QMessageBox>
 
 #include <iostream>
 
@@ -114,8 +117,23 @@ int runApplication(int argc, char** argv)
     // recording's playback needs the FFmpeg one.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // Paths are text here; under a folder whose name is not UTF-8 they would lead to another folder
+    // beside it, so the program refuses to start rather than store anything there.
+    const std::optional<AppStoragePaths::UnnameableFolder> unnameable = AppStoragePaths::unnameableFolder();
+    QString unnameableMessage;
+    if (unnameable) {
+        unnameableMessage = QVLocalized(QStringLiteral("shell.error.unnameableFolder"), QFile::decodeName(unnameable->path),
+                                        unnameable->variable);
+        std::cerr << unnameableMessage.toStdString() << '\n' << std::flush;
+    }
     QApplication application(argc, argv);
     describe(application);
+    if (unnameable) {
+        QMessageBox alert(QMessageBox::Critical, QStringLiteral("Quillora"), unnameableMessage, QMessageBox::Ok);
+        alert.setTextFormat(Qt::PlainText);
+        alert.exec();
+        return 1;
+    }
     application.setDesktopFileName(QStringLiteral("app.quillora.Quillora"));
     application.setWindowIcon(QIcon(QStringLiteral(":/shell/app.quillora.Quillora.svg")));
     // Qt's own dialogs and buttons speak the program's language.

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 
 using namespace qv;
@@ -442,26 +444,41 @@ TEST_F(AppDelegateTest, TheCloudModelIsUsedOnlyWhenItsSettingsAreComplete)
     settings.setIntelligenceProvider(IntelligenceProvider::local);
 }
 
-TEST_F(AppDelegateTest, TheKeyringIsAskedForTheApiKeyOnlyOnceTheCloudModelIsChosen)
+TEST_F(AppDelegateTest, TheKeyringIsAskedForTheApiKeyOnlyWhenACloudRequestNeedsItAndNothingWaitsForIt)
 {
+    // A keyring that answers only when the test lets it, as a locked one waits for its password.
     auto reads = std::make_shared<std::atomic<int>>(0);
+    auto unlocked = std::make_shared<std::promise<void>>();
     IntelligenceCredentialAccess access = IntelligenceCredentialAccess::isolated();
-    access.read = [reads] {
+    access.read = [reads, answer = unlocked->get_future().share()] {
         ++*reads;
+        answer.wait();
         return QStringLiteral("sk-kept");
     };
+    const auto unlock = qScopeGuard([&] { unlocked->set_value(); });
     AppSettings keyed(preferences, std::nullopt, access);
+    // Someone who plans with the cloud model.
+    keyed.setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+    keyed.setIntelligenceEndpoint(QStringLiteral("https://models.example/v1"));
+    keyed.setIntelligenceModel(QStringLiteral("planner-7"));
     AppDelegate delegate(fakeParts(), keyed);
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(events.back(), "library");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(reads->load(), 0) << "local planning needs no key";
-
     keyed.setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads->load(), 0) << "neither the start nor the choice of the provider asks the keyring";
+
+    // A request wants the key: the keyring is asked, and until it answers the request is planned on
+    // the device, at once.
+    EXPECT_FALSE(delegate.cloudIntelligenceConfiguration());
+    ASSERT_TRUE(test::waitUntil([&] { return reads->load() == 1; }));
+    EXPECT_FALSE(delegate.cloudIntelligenceConfiguration());
+    unlocked->set_value();
+    unlocked = std::make_shared<std::promise<void>>(); // for the guard
     ASSERT_TRUE(test::waitUntil([&] { return keyed.isIntelligenceAPIKeyKnown(); }));
-    EXPECT_EQ(reads->load(), 1);
     ASSERT_TRUE(delegate.cloudIntelligenceConfiguration());
     EXPECT_EQ(delegate.cloudIntelligenceConfiguration()->apiKey, "sk-kept");
+    EXPECT_EQ(reads->load(), 1) << "asked once";
 }
 
 TEST_F(AppDelegateTest, ThisBuildOpensTheLibraryWindowWhoseCloseQuits)
@@ -684,6 +701,43 @@ TEST_F(AppDelegateTest, AGuideImportedBeforeTheStartEndedIsBusyUntilItsEditorOpe
             opened.clear();
         }
     }
+}
+
+TEST_F(AppDelegateTest, APackageHandedOverAsALinkIsOpenedFromTheFileTheLinkLeadsTo)
+{
+    AppDelegate::Parts parts = fakeParts();
+    Events opened;
+    parts.editorWindow = [&](AppDelegate&, const CaptureSession& session, std::function<void(const QUuid&)>) {
+        opened.push_back(session.name);
+        return std::make_unique<FakeEditor>();
+    };
+    Events failures;
+    parts.projectPackagePanels = [&] {
+        ProjectPackageController::Panels panels;
+        panels.failure = [&](QWidget*, const QString&, const QString& text) { failures.push_back(text); };
+        return panels;
+    };
+    AppDelegate delegate(parts, settings);
+    const QTemporaryDir outside;
+    CaptureSession session = test::sessionWith({test::clickStep("Open the menu")});
+    session.name = "Linked";
+    delegate.store().create(session);
+    QDir().mkpath(outside.filePath("kept"));
+    delegate.store().exportProjectPackage(session, outside.filePath("kept/package.quillora"));
+    delegate.store().deleteSession(session.id);
+    // The file manager's links: one to the package, one to a folder of a package's name.
+    ASSERT_TRUE(QFile::link(outside.filePath("kept/package.quillora"), outside.filePath("linked.quillora")));
+    QDir().mkpath(outside.filePath("kept/folder.quillora"));
+    ASSERT_TRUE(QFile::link(outside.filePath("kept/folder.quillora"), outside.filePath("folder.quillora")));
+
+    delegate.openFiles({QFile::encodeName(outside.filePath("linked.quillora")),
+                        QFile::encodeName(outside.filePath("folder.quillora"))});
+    // The editor opens once the start has ended.
+    ASSERT_TRUE(test::waitUntil([&] { return !failures.empty() && !opened.empty(); }))
+        << (failures.empty() ? std::string() : failures.front().toStdString());
+    EXPECT_EQ(opened, Events{"Linked"});
+    EXPECT_EQ(failures.size(), 1u) << "a link to anything but a regular file is still refused";
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath("kept/package.quillora"))) << "the package stays where it is";
 }
 
 TEST_F(AppDelegateTest, PackagesHandedOverAreImportedInTheirOrderAndTheirFailuresToldInOneAlert)

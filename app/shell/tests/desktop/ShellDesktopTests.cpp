@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -52,6 +54,15 @@ Ended runQuillora(const QStringList& arguments, std::chrono::milliseconds deadli
     }
     return {process.exitCode(), process.exitStatus() == QProcess::CrashExit,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The bytes as printf's %b reads them back, so that a shell can hand a program any name.
+QString printfEscaped(const QByteArray& bytes)
+{
+    QString octal;
+    for (const char byte : bytes)
+        octal += QStringLiteral("\\0%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+    return octal;
 }
 
 QJsonObject readReport(const QString& path)
@@ -187,7 +198,7 @@ TEST_F(ShellDesktopTest, TheApplicationOpensItsWindowAndEndsInOrderWhenTheSessio
     EXPECT_FALSE(QFile::exists(marker)) << "an orderly end removes the launch marker";
 }
 
-TEST_F(ShellDesktopTest, ALockedKeyringWhoseUnlockIsNeverAnsweredHoldsUpNeitherTheWindowNorTheEnd)
+TEST_F(ShellDesktopTest, ALockedKeyringIsNotAskedAtTheStartOfACloudUsersProgram)
 {
     requireDisplay();
     test::PrivateSessionBus bus;
@@ -197,15 +208,22 @@ TEST_F(ShellDesktopTest, ALockedKeyringWhoseUnlockIsNeverAnsweredHoldsUpNeitherT
     ASSERT_TRUE(keyring.start(QStringLiteral(QV_LOCKED_SECRET_SERVICE), {}, bus.environment()))
         << keyring.failure().toStdString();
     ASSERT_TRUE(bus.waitForName(QStringLiteral("org.freedesktop.secrets"), true, 10s)) << keyring.failure().toStdString();
-    // Someone who plans with the cloud model: the program wants the key.
-    test::storePreference(QStringLiteral("intelligenceProvider"), QStringLiteral("openAICompatible"));
-    const auto planLocallyAgain = qScopeGuard([] { test::storePreference(QStringLiteral("intelligenceProvider"), {}); });
+    // Someone who plans with the cloud model, whose key is in the locked keyring.
+    const QStringList cloudSettings{"intelligenceProvider", "intelligenceEndpoint", "intelligenceModel"};
+    test::storePreference(cloudSettings[0], QStringLiteral("openAICompatible"));
+    test::storePreference(cloudSettings[1], QStringLiteral("https://models.example/v1"));
+    test::storePreference(cloudSettings[2], QStringLiteral("planner-7"));
+    const auto planLocallyAgain = qScopeGuard([&] {
+        for (const QString& key : cloudSettings)
+            test::storePreference(key, {});
+    });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
 
     QProcess application;
     ASSERT_NO_FATAL_FAILURE(startApplication(application, environment));
-    EXPECT_EQ(keyring.readLine(30s).value_or(QString()), QStringLiteral("prompted")) << "the key is asked for, and the keyring asks the user";
+    // The key is asked for when a cloud request is about to go, not at the start.
+    EXPECT_EQ(keyring.readLine(5s), std::nullopt) << "the keyring asks nobody";
     ASSERT_NO_FATAL_FAILURE(endInOrder(application));
 }
 
@@ -279,6 +297,42 @@ TEST_F(ShellDesktopTest, WithoutADisplayTheApplicationSaysSoAndFails)
     EXPECT_TRUE(run.err.contains("no display was found")) << run.err.toStdString();
 }
 
+TEST_F(ShellDesktopTest, AHomeFolderWhoseNameIsNotUTF8IsRefusedWithAnAlertAndNothingIsWrittenBesideIt)
+{
+    requireDisplay();
+    // The home folder as another system may have named it; the desktop's folders follow from it.
+    const QString homes = folder.filePath(QStringLiteral("homes"));
+    ASSERT_TRUE(QDir().mkpath(homes));
+    const QByteArray home = QFile::encodeName(homes) + "/caf\xE9";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    // A name Qt cannot remove; what the program's libraries put inside it goes with it.
+    const auto removeHome = qScopeGuard([&] { std::filesystem::remove_all(home.toStdString()); });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess application;
+    application.setProcessEnvironment(environment);
+    application.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("HOME=\"$(printf '%b' \"$1\")\" exec \"$0\""),
+                       QStringLiteral(QV_QUILLORA_EXECUTABLE), printfEscaped(home)});
+    ASSERT_TRUE(application.waitForStarted(10000));
+    const auto stop = qScopeGuard([&] {
+        application.kill();
+        application.waitForFinished();
+    });
+    const bool alerted = test::waitUntil([&] { return hasWindow(application, QStringLiteral("Quillora")); }, 60s);
+    const QString told = QString::fromUtf8(application.readAllStandardError());
+    ASSERT_TRUE(alerted) << told.toStdString();
+    EXPECT_TRUE(told.contains(u"HOME") && told.contains(u"UTF-8")) << "the problem is named: " << told.toStdString();
+    EXPECT_EQ(application.state(), QProcess::Running) << "the alert waits for the user";
+    // Listed as bytes: Qt's listing cannot hold the home folder's name.
+    std::vector<std::string> beside;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(homes.toStdString()))
+        beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"caf\xE9"}) << "no folder of a similar name beside the home folder";
+}
+
 TEST_F(ShellDesktopTest, ASecondStartHandsAPackageOfAnyNameToTheRunningProgramThroughAFolderOfItsOwn)
 {
     requireDisplay();
@@ -310,11 +364,8 @@ TEST_F(ShellDesktopTest, ASecondStartHandsAPackageOfAnyNameToTheRunningProgramTh
     QProcess second;
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     second.setProcessEnvironment(environment);
-    QString octal;
-    for (const char byte : package)
-        octal += QStringLiteral("\\0%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
     second.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%b' \"$1\")\""),
-                                             QStringLiteral(QV_QUILLORA_EXECUTABLE), octal});
+                                             QStringLiteral(QV_QUILLORA_EXECUTABLE), printfEscaped(package)});
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return hasWindow(running, QStringLiteral("Handed over")); }, 60s))
