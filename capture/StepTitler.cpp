@@ -1,6 +1,7 @@
 #include "StepTitler.h"
 
 #include "AXRoles.h"
+#include "ControlKind.h"
 #include "KeyCodes.h"
 #include "KeyCombination.h"
 #include "QVLocalized.h"
@@ -54,8 +55,11 @@ QString clickTitle(const ActionTarget& target, const QString& verb)
 {
     if (isNonEmpty(target.label))
         return QVLocalized("title.labelled", verb, *target.label);
-    if (target.role && !AXRoles::opaque().contains(*target.role) && isNonEmpty(target.roleDescription))
-        return QVLocalized("title.role", verb, *target.roleDescription);
+    // The kind in the guide's own words, never the role name another program gives it.
+    if (target.role && !AXRoles::opaque().contains(*target.role)) {
+        if (const auto kind = controlKindPhrase(target))
+            return QVLocalized("title.role", verb, *kind);
+    }
     if (isNonEmpty(target.appName))
         return QVLocalized("title.inApp", verb, *target.appName);
     return QVLocalized("title.page", verb);

@@ -82,4 +82,19 @@ std::optional<QString> controlKindName(const ActionTarget& target)
     return QVLocalized(QString::fromLatin1(key ? key : QVKey("controlKind.other")));
 }
 
+std::optional<QString> controlKindPhrase(const ActionTarget& target)
+{
+    auto name = controlKindName(target);
+    if (name)
+        *name = name->toLower();
+    return name;
+}
+
+std::optional<QString> controlKindDescription(const ActionTarget& target)
+{
+    if (auto name = controlKindName(target))
+        return name;
+    return target.roleDescription;
+}
+
 } // namespace qv

@@ -14,4 +14,12 @@ namespace qv {
 // nullopt without a role.
 std::optional<QString> controlKindName(const ActionTarget& target);
 
+// The kind's name as it stands inside a sentence ("Click the check box"): the languages shipped
+// write it there in lower case.
+std::optional<QString> controlKindPhrase(const ActionTarget& target);
+
+// The kind's name; for a target stored without a role (older guides) the words of the program
+// recorded, when it gave any.
+std::optional<QString> controlKindDescription(const ActionTarget& target);
+
 } // namespace qv

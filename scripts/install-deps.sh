@@ -30,7 +30,7 @@ packages=(
   # headless desktop for end-to-end tests
   xvfb xdotool evilwm x11-utils x11-xkb-utils
   # applications nobody on this project wrote, whose controls the accessibility tests name
-  gtk-3-examples zenity firefox-esr chromium
+  gtk-3-examples gtk-4-examples zenity firefox-esr chromium
   # fonts that render and extract Chinese and Japanese text
   fonts-wqy-microhei fonts-ipafont-gothic fonts-dejavu-core
   # the icon theme the windows' symbols come from where the desktop names none (SVG icons load

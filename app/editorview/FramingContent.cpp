@@ -41,8 +41,8 @@ std::vector<CaptureInfoRow> captureInfoRows(const CaptureStep& step)
     const ActionTarget& target = step.target;
     return {
         {QVLocalized("editor.info.app"), target.appName.value_or(none)},
-        // The desktop's own word for the control, else the name of its kind, never a role's code name.
-        {QVLocalized("editor.info.control"), target.roleDescription.value_or(controlKindName(target).value_or(none))},
+        // The kind in the guide's own words, never the role name another program gives it.
+        {QVLocalized("editor.info.control"), controlKindDescription(target).value_or(none)},
         {QVLocalized("editor.info.label"), target.label.value_or(QVLocalized("editor.info.none"))},
         {QVLocalized("editor.info.time"), captureTimeText(step.capturedAt)},
     };

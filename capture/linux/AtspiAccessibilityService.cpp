@@ -4,6 +4,8 @@
 #include "AtspiElement.h"
 #include "AtspiFocusTracker.h"
 #include "AtspiRoleTable.h"
+#include "DesktopEntries.h"
+#include "QVLocalization.h"
 #include "SystemScheduler.h"
 #include "X11WindowSystem.h"
 
@@ -183,6 +185,7 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 proc
     }
     g_object_unref(desktop);
     // Only the applications still on the bus are kept.
+    std::erase_if(m_toolkits, [&present](const auto& entry) { return !present.contains(entry.first); });
     m_processIDs = std::move(present);
     if (found)
         m_recentApplications[processID] = {found, now};
@@ -200,6 +203,66 @@ std::optional<qint64> AtspiAccessibilityService::processID(AtspiElement& element
     return pid;
 }
 
+AtspiToolkit AtspiAccessibilityService::toolkit(AtspiElement& element)
+{
+    const std::string name = busName(element.accessible());
+    if (const auto known = m_toolkits.find(name); !name.empty() && known != m_toolkits.end())
+        return known->second;
+    // Only an application's root is sure to tell its toolkit.
+    GError* error = nullptr;
+    AtspiAccessible* application = atspi_accessible_get_application(element.accessible(), &error);
+    g_clear_error(&error);
+    if (!application)
+        return {};
+    gchar* toolkitName = atspi_accessible_get_toolkit_name(application, &error);
+    g_clear_error(&error);
+    gchar* toolkitVersion = atspi_accessible_get_toolkit_version(application, &error);
+    g_clear_error(&error);
+    const AtspiToolkit toolkit =
+        AtspiToolkit::of(QString::fromUtf8(toolkitName ? toolkitName : ""), QString::fromUtf8(toolkitVersion ? toolkitVersion : ""));
+    g_free(toolkitName);
+    g_free(toolkitVersion);
+    g_object_unref(application);
+    if (!name.empty())
+        m_toolkits.emplace(name, toolkit);
+    return toolkit;
+}
+
+QPointF AtspiAccessibilityService::windowOrigin(AtspiElement& element)
+{
+    if (!element.isTopLevel()) {
+        const auto window = std::static_pointer_cast<AtspiElement>(element.element(AXAttribute::window));
+        return window ? window->coordinateOrigin() : QPointF();
+    }
+    const auto reported = element.reportedExtents();
+    const auto processID = element.processID();
+    if (!reported || !processID)
+        return {};
+    const QString name = element.name().value_or(QString());
+    std::optional<QRectF> best;
+    std::pair<bool, double> bestScore{true, std::numeric_limits<double>::infinity()};
+    for (const WindowInfo& info : m_windows.windows()) {
+        if (info.processID != *processID || !info.isOnScreen)
+            continue;
+        const auto area = m_windows.contentArea(info.id);
+        if (!area)
+            continue;
+        const std::pair<bool, double> score{name.isEmpty() || info.title != name,
+                                            std::abs(area->width() - reported->width())
+                                                + std::abs(area->height() - reported->height())};
+        if (score < bestScore) {
+            bestScore = score;
+            best = area;
+        }
+    }
+    if (!best)
+        return {};
+    // The toolkit reports from the corner of the window's content, inside the border it draws
+    // alike on either side.
+    return best->topLeft() + QPointF((best->width() - reported->width()) / 2, (best->height() - reported->height()) / 2)
+           - reported->topLeft();
+}
+
 AXElementRef AtspiAccessibilityService::applicationElement(qint64 processID)
 {
     return application(processID);
@@ -213,7 +276,7 @@ AtspiAccessibilityService::showingWindows(AtspiElement& application)
     std::vector<std::shared_ptr<AtspiElement>> windows;
     for (AtspiAccessible* child : all) {
         auto window = wrap(child);
-        if (window->hasState(ATSPI_STATE_SHOWING))
+        if (window->isShown())
             windows.push_back(std::move(window));
     }
     if (!answered)
@@ -241,20 +304,26 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     if (isGtkWindow && element.atspiRole() != ATSPI_ROLE_APPLICATION && element.isTopLevel()) {
         auto children = element.showingChildren(/*includeHidden=*/true);
         for (auto child = children.rbegin(); child != children.rend(); ++child) {
-            if (!(*child)->hasState(ATSPI_STATE_SHOWING))
+            if (!(*child)->isShown())
                 continue;
             if (const auto rect = (*child)->extents(); rect && rect->contains(point))
                 return std::move(*child);
         }
     }
     if (AtspiComponent* component = atspi_accessible_get_component_iface(element.accessible())) {
+        const bool inWindow = element.toolkit().reportsWindowRelativeExtents;
+        const QPointF asked = point - element.coordinateOrigin();
         GError* error = nullptr;
         AtspiAccessible* child = atspi_component_get_accessible_at_point(
-            component, qRound(point.x()), qRound(point.y()), ATSPI_COORD_TYPE_SCREEN, &error);
+            component, qRound(asked.x()), qRound(asked.y()), inWindow ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN,
+            &error);
         g_clear_error(&error);
         g_object_unref(component);
-        if (child && child != element.accessible())
-            return wrap(child);
+        if (child && child != element.accessible()) {
+            auto found = wrap(child);
+            found->shareWindowWith(element);
+            return found;
+        }
         if (child)
             g_object_unref(child);
     }
@@ -362,7 +431,8 @@ AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElemen
         for (AtspiAccessible* child : children(element->accessible())) {
             ++visited;
             auto candidate = wrap(child);
-            if (!candidate->hasState(ATSPI_STATE_SHOWING))
+            candidate->shareWindowWith(*element);
+            if (!candidate->isShown())
                 continue;
             const QRectF rect = candidate->extents().value_or(QRectF());
             if (rect.contains(point) && !bounds.adjusted(-1, -1, 1, 1).contains(rect)
@@ -381,7 +451,7 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::knownPopup(quint32 wind
     if (!m_popup || windowID != m_popupWindow)
         return nullptr;
     auto popup = wrap(static_cast<AtspiAccessible*>(g_object_ref(m_popup->accessible())));
-    if (const auto bounds = popup->extents(); popup->hasState(ATSPI_STATE_SHOWING) && bounds && bounds->contains(point))
+    if (const auto bounds = popup->extents(); popup->isShown() && bounds && bounds->contains(point))
         return popup;
     m_popup.reset();
     return nullptr;
@@ -458,11 +528,12 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
         for (AtspiAccessible* child : children(element->accessible())) {
             ++visited;
             auto candidate = wrap(child);
+            candidate->shareWindowWith(*element);
             if (candidate->hasState(ATSPI_STATE_FOCUSED)) {
                 m_focus.noteFocused(candidate->accessible());
                 return candidate;
             }
-            if (candidate->hasState(ATSPI_STATE_SHOWING))
+            if (candidate->isShown())
                 pending.push_back(std::move(candidate));
         }
     }
@@ -538,10 +609,24 @@ std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(
         if (auto name = app->string(AXAttribute::title); name && !name->isEmpty())
             running.localizedName = std::move(name);
     }
-    if (!running.localizedName) {
-        QFile comm(procFolder + "/comm");
-        if (comm.open(QIODevice::ReadOnly))
-            running.localizedName = QString::fromUtf8(comm.readAll()).trimmed();
+    QString command;
+    if (QFile comm(procFolder + "/comm"); comm.open(QIODevice::ReadOnly))
+        command = QString::fromUtf8(comm.readAll()).trimmed();
+    if (!running.localizedName && !command.isEmpty())
+        running.localizedName = command;
+    // A program's file name ("soffice", "gtk4-demo") is no name for people: the desktop shows them
+    // the name of its desktop entry.
+    if (running.localizedName
+        && (*running.localizedName == QFileInfo(executable).baseName() || *running.localizedName == QFileInfo(command).baseName())) {
+        for (const WindowInfo& window : m_windows.windows()) {
+            if (window.processID != processID)
+                continue;
+            if (auto name = DesktopEntries::applicationName(m_windows.applicationIDs(window.id), executable,
+                                                            QVLocalization::currentLanguage())) {
+                running.localizedName = std::move(name);
+                break;
+            }
+        }
     }
     if (!executable.isEmpty())
         running.bundleIdentifier = executable;

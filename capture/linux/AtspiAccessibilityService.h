@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AXElement.h"
+#include "AtspiToolkit.h"
 #include "Scheduler.h"
 
 #include <QRectF>
@@ -47,6 +48,15 @@ public:
 
     // The process of an element's application, asked once for the life of its connection to the bus.
     std::optional<qint64> processID(AtspiElement& element);
+
+    // The toolkit of an element's application, asked once for the life of its connection to the bus.
+    AtspiToolkit toolkit(AtspiElement& element);
+
+    // Where the window of an element whose toolkit reports positions relative to its window lies on
+    // the screen: the corner of the application's drawing in the X window of the same process that
+    // bears the window's name (else the one nearest its size), less the border the toolkit draws
+    // around the window's content. (0, 0) when no such window is found.
+    QPointF windowOrigin(AtspiElement& element);
 
     // How often the desktop was asked for its applications: each time costs a question to every
     // application on the bus.
@@ -96,6 +106,8 @@ private:
     // The process of each application on the bus, by its connection's name: a connection keeps
     // its process for life, and its name is never given to another.
     std::map<std::string, qint64> m_processIDs;
+    // The toolkit of each application on the bus, by its connection's name.
+    std::map<std::string, AtspiToolkit> m_toolkits;
     // An inspection asks for the same applications several times, and the pointer resting on a
     // control has it read again every second: what was found is trusted for a moment.
     template <class Value>

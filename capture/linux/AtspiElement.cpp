@@ -5,6 +5,7 @@
 #include "ImageNames.h"
 
 #include <QRectF>
+#include <QRegularExpression>
 
 #include <atspi/atspi.h>
 
@@ -26,6 +27,24 @@ std::optional<QString> takeText(gchar* text, GError* error)
     g_clear_error(&error);
     g_free(text);
     return result;
+}
+
+// GTK 4 names a control without a name after its type ("GtkEntry", "GtkImage"), and one whose
+// label has a mnemonic after that label twice, once with the mnemonic's mark ("_Open Open").
+std::optional<QString> givenName(std::optional<QString> name)
+{
+    if (!name)
+        return name;
+    static const QRegularExpression typeName(QStringLiteral("^Gtk[A-Z][A-Za-z0-9]*$"));
+    if (typeName.match(*name).hasMatch())
+        return QString();
+    for (qsizetype space = name->indexOf(u' '); space > 0; space = name->indexOf(u' ', space + 1)) {
+        const QStringView marked = QStringView(*name).left(space);
+        const QStringView label = QStringView(*name).mid(space + 1);
+        if (marked.contains(u'_') && marked.toString().remove(u'_') == label)
+            return label.toString();
+    }
+    return name;
 }
 
 std::optional<QString> nonEmpty(std::optional<QString> text)
@@ -86,6 +105,33 @@ bool AtspiElement::hasState(int state)
     return m_states && atspi_state_set_contains(m_states, static_cast<AtspiStateType>(state));
 }
 
+bool AtspiElement::isShown()
+{
+    return hasState(ATSPI_STATE_SHOWING) || (!toolkit().marksShowing && hasState(ATSPI_STATE_VISIBLE));
+}
+
+AtspiToolkit AtspiElement::toolkit()
+{
+    if (!m_toolkit)
+        m_toolkit = m_service.toolkit(*this);
+    return *m_toolkit;
+}
+
+QPointF AtspiElement::coordinateOrigin()
+{
+    if (!m_coordinateOrigin)
+        m_coordinateOrigin = toolkit().reportsWindowRelativeExtents ? m_service.windowOrigin(*this) : QPointF();
+    return *m_coordinateOrigin;
+}
+
+void AtspiElement::shareWindowWith(AtspiElement& sameWindow)
+{
+    if (!m_coordinateOrigin)
+        m_coordinateOrigin = sameWindow.m_coordinateOrigin;
+    if (!m_toolkit)
+        m_toolkit = sameWindow.m_toolkit;
+}
+
 bool AtspiElement::isTopLevel()
 {
     const auto parent = parentElement();
@@ -106,11 +152,22 @@ bool AtspiElement::isFromToolkit(const char* name)
 
 std::optional<QRectF> AtspiElement::extents()
 {
+    const auto reported = reportedExtents();
+    if (!reported)
+        return reported;
+    return reported->translated(coordinateOrigin());
+}
+
+std::optional<QRectF> AtspiElement::reportedExtents()
+{
     if (!m_extents) {
         m_extents.emplace();
         if (AtspiComponent* component = atspi_accessible_get_component_iface(m_accessible)) {
+            // A toolkit that knows no screen coordinates warns at each question in them.
+            const AtspiCoordType type =
+                toolkit().reportsWindowRelativeExtents ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN;
             GError* error = nullptr;
-            AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
+            AtspiRect* rect = atspi_component_get_extents(component, type, &error);
             if (!error && rect)
                 *m_extents = QRectF(rect->x, rect->y, rect->width, rect->height);
             g_clear_error(&error);
@@ -126,7 +183,7 @@ std::optional<QString> AtspiElement::name()
     if (!m_name) {
         GError* error = nullptr;
         gchar* text = atspi_accessible_get_name(m_accessible, &error);
-        m_name = takeText(text, error);
+        m_name = givenName(takeText(text, error));
     }
     return *m_name;
 }
@@ -237,7 +294,8 @@ std::optional<bool> AtspiElement::boolean(AXAttribute attribute)
 {
     switch (attribute) {
     case AXAttribute::enabled:
-        return hasState(ATSPI_STATE_ENABLED);
+        // GTK 4 marks a usable control only "sensitive", the others "enabled" as well.
+        return hasState(ATSPI_STATE_ENABLED) || hasState(ATSPI_STATE_SENSITIVE);
     case AXAttribute::selected:
         if (isCheckable(atspiRole()) || hasState(ATSPI_STATE_CHECKABLE))
             return hasState(ATSPI_STATE_CHECKED);
@@ -280,6 +338,9 @@ std::shared_ptr<AtspiElement> AtspiElement::parentElement()
         AtspiAccessible* parent = atspi_accessible_get_parent(m_accessible, &error);
         g_clear_error(&error);
         m_parent = parent ? m_service.wrap(parent) : nullptr;
+        // The application holds windows; the others lie in this element's window.
+        if (*m_parent && (*m_parent)->atspiRole() != ATSPI_ROLE_APPLICATION)
+            (*m_parent)->shareWindowWith(*this);
     }
     return *m_parent;
 }
@@ -380,7 +441,9 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiElement::showingChildren(bool in
         if (!child)
             continue;
         auto element = m_service.wrap(child);
-        if (includeHidden || element->hasState(ATSPI_STATE_SHOWING))
+        if (atspiRole() != ATSPI_ROLE_APPLICATION)
+            element->shareWindowWith(*this);
+        if (includeHidden || element->isShown())
             result.push_back(std::move(element));
     }
     return result;

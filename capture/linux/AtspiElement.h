@@ -2,6 +2,9 @@
 
 #include "AXElement.h"
 
+#include "AtspiToolkit.h"
+
+#include <QPointF>
 #include <QRectF>
 
 #include <memory>
@@ -37,19 +40,33 @@ public:
     // The AT-SPI role (an AtspiRole value).
     int atspiRole();
     bool hasState(int state);
+    // Whether the element shows: marked "showing", or "visible" where its toolkit marks nothing in
+    // a window showing.
+    bool isShown();
     // Whether the element is a window of its application.
     bool isTopLevel();
     // Whether its application's toolkit has this name (case aside).
     bool isFromToolkit(const char* name);
-    // Screen extents, when the element has a component.
+    // Screen extents, when the element has a component: those its toolkit reports, moved by the
+    // place of the element's window on the screen where the toolkit reports them relative to it.
     std::optional<QRectF> extents();
+    // The extents as the toolkit reports them.
+    std::optional<QRectF> reportedExtents();
+    // Where the coordinates the toolkit reports start on the screen: (0, 0), or the corner of the
+    // element's window where its toolkit reports positions relative to the window.
+    QPointF coordinateOrigin();
+    // Takes the coordinate origin from an element of the same window, when that one knows it.
+    void shareWindowWith(AtspiElement& sameWindow);
+    // The toolkit of the element's application.
+    AtspiToolkit toolkit();
+    // The name the application gives the element, a toolkit's stand-ins for no name left out.
+    std::optional<QString> name();
     // The children that are shown (or all of them), each with its own reference.
     std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false);
     // The element a LABELLED_BY relation names, else the one label placed before this field.
     AXElementRef labelElement();
 
 private:
-    std::optional<QString> name();
     std::optional<QString> value();
     std::optional<QString> readValue();
     std::optional<QString> axRole();
@@ -74,6 +91,8 @@ private:
     std::optional<std::optional<QString>> m_value;
     std::optional<std::optional<qint64>> m_processID;
     std::optional<std::optional<QRectF>> m_extents;
+    std::optional<QPointF> m_coordinateOrigin;
+    std::optional<AtspiToolkit> m_toolkit;
     std::optional<AXElementRef> m_labelledBy;
 };
 

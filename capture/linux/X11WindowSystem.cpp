@@ -35,6 +35,8 @@ struct X11WindowSystem::Atoms {
     xcb_atom_t wmName = XCB_ATOM_NONE;
     xcb_atom_t utf8String = XCB_ATOM_NONE;
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t gtkFrameExtents = XCB_ATOM_NONE;
+    xcb_atom_t gtkApplicationID = XCB_ATOM_NONE;
     xcb_atom_t wmState = XCB_ATOM_NONE;
     xcb_atom_t windowType = XCB_ATOM_NONE;
     xcb_atom_t typeNormal = XCB_ATOM_NONE;
@@ -72,6 +74,17 @@ std::optional<QByteArray> bytes(xcb_connection_t* connection, xcb_window_t windo
                       xcb_get_property_value_length(answer.get()));
 }
 
+// WM_CLASS: the instance name and then the class name, each ended by a NUL.
+QStringList windowClass(xcb_connection_t* connection, xcb_window_t window)
+{
+    QStringList names;
+    if (const auto classes = bytes(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+        for (const QByteArray& name : classes->split('\0').mid(0, 2))
+            names.append(QString::fromLocal8Bit(name));
+    }
+    return names;
+}
+
 } // namespace
 
 X11WindowSystem::X11WindowSystem(const QByteArray& displayName)
@@ -92,6 +105,8 @@ X11WindowSystem::X11WindowSystem(const QByteArray& displayName)
         {&m_atoms->wmName, "_NET_WM_NAME"},
         {&m_atoms->utf8String, "UTF8_STRING"},
         {&m_atoms->frameExtents, "_NET_FRAME_EXTENTS"},
+        {&m_atoms->gtkFrameExtents, "_GTK_FRAME_EXTENTS"},
+        {&m_atoms->gtkApplicationID, "_GTK_APPLICATION_ID"},
         {&m_atoms->wmState, "WM_STATE"},
         {&m_atoms->windowType, "_NET_WM_WINDOW_TYPE"},
         {&m_atoms->typeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
@@ -128,6 +143,15 @@ std::optional<QRectF> X11WindowSystem::frame(quint32 windowID) const
         return std::nullopt;
     // Decorations belong to the window, as they appear on screen.
     if (const auto bounds = xcb::windowBounds(m_connection, m_root, windowID, m_atoms->frameExtents))
+        return QRectF(*bounds);
+    return std::nullopt;
+}
+
+std::optional<QRectF> X11WindowSystem::contentArea(quint32 windowID) const
+{
+    if (!m_connection || windowID == 0)
+        return std::nullopt;
+    if (const auto bounds = xcb::windowBounds(m_connection, m_root, windowID, m_atoms->gtkFrameExtents, /*grow=*/false))
         return QRectF(*bounds);
     return std::nullopt;
 }
@@ -269,18 +293,29 @@ std::vector<WindowInfo> X11WindowSystem::windows() const
     return result;
 }
 
+QStringList X11WindowSystem::applicationIDs(quint32 windowID) const
+{
+    QStringList ids;
+    if (!m_connection || windowID == 0)
+        return ids;
+    if (const auto id = bytes(m_connection, windowID, m_atoms->gtkApplicationID, m_atoms->utf8String); id && !id->isEmpty())
+        ids.append(QString::fromUtf8(*id));
+    const QStringList names = windowClass(m_connection, windowID);
+    for (const qsizetype index : {1, 0}) {
+        if (names.size() > index && !names[index].isEmpty())
+            ids.append(names[index]);
+    }
+    return ids;
+}
+
 std::vector<WindowDescription> X11WindowSystem::describedWindows() const
 {
     std::vector<WindowDescription> described;
     for (WindowInfo& window : windows()) {
         const quint32 windowID = window.id;
         WindowDescription description{.window = std::move(window), .appName = {}, .layer = 0, .alpha = 1};
-        // WM_CLASS holds the instance name and then the class name, each ended by a NUL.
-        if (const auto classes = bytes(m_connection, windowID, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
-            const QList<QByteArray> names = classes->split('\0');
-            if (names.size() >= 2)
-                description.appName = QString::fromLocal8Bit(names[1]);
-        }
+        if (const QStringList names = windowClass(m_connection, windowID); names.size() >= 2)
+            description.appName = names[1];
         // A window without a type is an ordinary one. Types come in order of preference, and a window
         // manager takes the first it knows: a vendor's own type before the standard one is passed over.
         for (const quint32 type : cardinals(m_connection, windowID, m_atoms->windowType, XCB_ATOM_ATOM, 16)) {

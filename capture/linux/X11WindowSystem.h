@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,12 +34,18 @@ public:
     bool isAvailable() const { return m_connection != nullptr; }
 
     std::optional<QRectF> frame(quint32 windowID) const override;
+    // Where an application draws its window on the screen: the window without the frame of the
+    // window manager and without the shadow its toolkit draws around it; none when it is gone.
+    std::optional<QRectF> contentArea(quint32 windowID) const;
     std::optional<WindowInfo> frontmostWindow() const override;
     std::vector<WindowInfo> windows() const override;
     std::vector<WindowDescription> describedWindows() const override;
 
     // The topmost mapped window, popups included, whose bounds contain the point.
     std::optional<Hit> windowAt(QPointF point) const;
+    // What a window calls its application: its GTK application id (_GTK_APPLICATION_ID), the class
+    // and the instance of its WM_CLASS, in this order, those it gives.
+    QStringList applicationIDs(quint32 windowID) const;
     // Whether a window manager announces itself (_NET_SUPPORTING_WM_CHECK).
     bool hasWindowManager() const;
     // Whether the window is part of the desktop rather than of an application: a panel or dock

@@ -116,10 +116,12 @@ inline std::optional<xcb_window_t> topLevelOf(xcb_connection_t* connection, xcb_
     }
 }
 
-// A window's present bounds on the root window, with the frame its window manager draws around it
-// (the property `frameExtents`, _NET_FRAME_EXTENTS), as on screen; none when the window is gone.
+// A window's present bounds on the root window, grown by the sides the property `sides` gives
+// (left, right, top, bottom): the frame its window manager draws around it (_NET_FRAME_EXTENTS), as
+// on screen. With `grow` false the window shrinks by them instead: the shadow a toolkit draws
+// inside its own window (_GTK_FRAME_EXTENTS). None when the window is gone.
 inline std::optional<QRect> windowBounds(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
-                                         xcb_atom_t frameExtents)
+                                         xcb_atom_t sides, bool grow = true)
 {
     const auto geometry = reply(connection, xcb_get_geometry(connection, window), xcb_get_geometry_reply);
     const auto position =
@@ -127,12 +129,13 @@ inline std::optional<QRect> windowBounds(xcb_connection_t* connection, xcb_windo
     if (!geometry || !position)
         return std::nullopt;
     QRect bounds(position->dst_x, position->dst_y, geometry->width, geometry->height);
-    const auto extents = reply(connection, xcb_get_property(connection, 0, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4),
+    const auto extents = reply(connection, xcb_get_property(connection, 0, window, sides, XCB_ATOM_CARDINAL, 0, 4),
                                xcb_get_property_reply);
     if (extents && extents->format == 32 && extents->type == XCB_ATOM_CARDINAL
         && xcb_get_property_value_length(extents.get()) == 16) {
-        const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
-        bounds.adjust(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+        const auto* side = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+        const int sign = grow ? 1 : -1;
+        bounds.adjust(-sign * int(side[0]), -sign * int(side[2]), sign * int(side[1]), sign * int(side[3]));
     }
     return bounds;
 }

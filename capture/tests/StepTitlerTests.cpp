@@ -53,6 +53,8 @@ TEST(StepTitler, ClickTitlesPickVerbAndDescription)
         {ActionKind::middleClick, target("AXLink", "Docs"), "Middle-click “Docs”"},
         {ActionKind::drag, target("AXSlider", "Volume"), "Drag “Volume”"},
         {ActionKind::click, target("AXMenuItem", {}, "menu item"), "Choose the menu item"},
+        {ActionKind::click, target("AXTextField", {}, "text"), "Click the text field"},
+        {ActionKind::click, target("AXButton"), "Click the button"},
         {ActionKind::click, target("AXGroup", {}, "group", "Editor"), "Click in Editor"},
         {ActionKind::click, target("AXTabGroup", {}, "tab group", "Editor"), "Open in Editor"},
         {ActionKind::click, target({}, {}, "button"), "Click on the page"},
@@ -73,6 +75,26 @@ TEST(StepTitler, ClickTitlesPickVerbAndDescription)
     };
     for (const Case& test : cases)
         EXPECT_EQ(StepTitler::title(test.kind, test.target), test.title) << test.title.toStdString();
+}
+
+// The kind of an unlabelled control is the guide's own word in the guide's language, never the
+// role name the recorded program gives it ("text", in English whatever the language).
+TEST(StepTitler, AnUnlabelledControlIsNamedByItsKindInTheLanguageInUse)
+{
+    struct Case {
+        const char* language;
+        const char* textField;
+        const char* checkBox;
+    };
+    for (const Case& c : {Case{"zh-Hans", "点击文本框", "勾选复选框"}, Case{"ja", "テキストフィールドをクリック", "チェックボックスをチェック"},
+                          Case{"en", "Click the text field", "Check the check box"}}) {
+        test::storeLanguageChoice(c.language);
+        QVLocalization::reload();
+        EXPECT_EQ(StepTitler::title(ActionKind::click, target("AXTextField", {}, "text")), QString::fromUtf8(c.textField))
+            << c.language;
+        EXPECT_EQ(StepTitler::title(ActionKind::click, target("AXCheckBox", {}, "check box")), QString::fromUtf8(c.checkBox))
+            << c.language;
+    }
 }
 
 TEST(StepTitler, TypingAndScrollTitles)

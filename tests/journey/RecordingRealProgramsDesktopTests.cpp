@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -261,7 +262,8 @@ protected:
     }
 
     // Starts the program in a home where the first-run wizard was finished, with the whole screen
-    // as what the capture hot key records and these settings besides; waits for the library.
+    // as what the capture hot key records and these settings besides; waits for the library. With
+    // a language chosen in the settings ("AppleLanguages") it waits for the library's window.
     void start(const QJsonObject& settings = {})
     {
         QJsonObject stored{{QStringLiteral("hasCompletedOnboarding"), true},
@@ -276,6 +278,10 @@ protected:
         file.close();
         running = std::make_unique<test::RunningProgram>(home, folder.filePath(QStringLiteral("quillora.log")));
         ASSERT_TRUE(running->isRunning());
+        if (settings.contains(QStringLiteral("AppleLanguages"))) {
+            ASSERT_TRUE(test::waitUntil([&] { return libraryWindow().has_value(); }, 60s)) << "the library never showed";
+            return;
+        }
         ASSERT_TRUE(driver->waitFor(
             ATSPI_ROLE_PUSH_BUTTON,
             [](const test::AccessibleElement& element) {
@@ -449,6 +455,121 @@ TEST_F(RecordingRealPrograms, APictureNameIsNoLabelAndAnUnlabelledSpinButtonIsAS
     EXPECT_FALSE(spin.isSkipped);
     EXPECT_EQ(finished->steps[1].title, QStringLiteral("Expand “Andrea”"));
     EXPECT_EQ(finished->steps[1].target.label, QStringLiteral("Andrea"));
+}
+
+// GTK 4 tells where its controls are relative to their window, not on the screen, and marks them
+// visible but never showing: clicks on its buttons and entries are steps all the same, titled by
+// the controls' names, each with the name of its window, the control's place on the screen and
+// the application's name as the desktop shows it.
+TEST_F(RecordingRealPrograms, ClicksInAGtk4ProgramAreTitledStepsOfItsWindow)
+{
+    const QString demo = QStringLiteral("gtk4-demo");
+    if (!test::hasProgram(demo))
+        GTEST_SKIP() << "gtk4-demo is missing: run scripts/install-deps.sh";
+    ASSERT_NO_FATAL_FAILURE(start());
+    const test::OutsideApplication app(demo, {QStringLiteral("--run=dialog")});
+    const QString window = QStringLiteral("Dialogs");
+    // Where a control shows on the screen: its bounds in the window from the corner of the window.
+    const auto place = [&](int role, const QString& name) -> std::optional<QRectF> {
+        const std::optional<QRectF> inWindow = test::locateInWindow({demo, role, name, {}, window});
+        for (const WindowInfo& info : X11WindowSystem::shared().windows()) {
+            if (info.title != window || !info.isOnScreen || !inWindow)
+                continue;
+            if (const std::optional<QRectF> area = X11WindowSystem::shared().contentArea(info.id))
+                return inWindow->translated(area->topLeft());
+        }
+        return std::nullopt;
+    };
+    // The names GTK 4.8 gives them on the bus: a label's mnemonic doubles it, and a field without a
+    // name of its own is named after its type.
+    struct Click {
+        int role;
+        QString name;
+        QString title;
+    };
+    const std::vector<Click> clicks{
+        {ATSPI_ROLE_TEXT, QStringLiteral("Entry 1"), QStringLiteral("Click “Entry 1”")},
+        {ATSPI_ROLE_TEXT, QStringLiteral("GtkEntry"), QStringLiteral("Click “Entry 2”")},
+        {ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("_Message Dialog Message Dialog"), QStringLiteral("Click “Message Dialog”")},
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return place(clicks.front().role, clicks.front().name).has_value(); }, 60s))
+        << "the demo never showed its dialog window";
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(window, [&]() -> std::optional<QPointF> {
+        const std::optional<QRectF> bounds = place(clicks.front().role, clicks.front().name);
+        return bounds ? std::optional(bounds->center()) : std::nullopt;
+    }));
+    std::vector<QPointF> pressed;
+    for (const Click& click : clicks) {
+        const std::optional<QRectF> bounds = place(click.role, click.name);
+        ASSERT_TRUE(bounds) << click.name.toStdString();
+        pressed.push_back(QPointF(qRound(bounds->center().x()), qRound(bounds->center().y())));
+        clickAt(pressed.back());
+        ASSERT_TRUE(stepsReach(pressed.size() + (pressed.size() > 1 ? 1 : 0))) << click.title.toStdString();
+        if (pressed.size() == 1) {
+            input.type(typed);
+            ASSERT_TRUE(stepsReach(2)) << "typing into the entry";
+        }
+    }
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    const QStringList expected{clicks[0].title, QStringLiteral("Type in “Entry 1”"), clicks[1].title, clicks[2].title};
+    QString reasons;
+    for (const CaptureStep& step : finished->steps) {
+        if (step.isSkipped && step.intelligence)
+            reasons += step.intelligence->reason.value_or(QString()) + u'\n';
+    }
+    ASSERT_EQ(titles(*finished), expected) << reasons.toStdString();
+    const std::vector<int> clickSteps{0, 2, 3};
+    for (std::size_t i = 0; i < clickSteps.size(); ++i) {
+        const CaptureStep& step = finished->steps[std::size_t(clickSteps[i])];
+        SCOPED_TRACE(step.title.toStdString());
+        EXPECT_EQ(step.target.windowTitle, window);
+        // The name its desktop entry shows people, not the program's file name "gtk4-demo".
+        EXPECT_EQ(step.target.appName, QStringLiteral("GTK Demo"));
+        ASSERT_TRUE(step.target.elementFrame);
+        EXPECT_TRUE(step.target.elementFrame->contains(pressed[i])) << "the control is where it shows on the screen";
+    }
+    EXPECT_EQ(finished->steps[1].target.windowTitle, window);
+}
+
+// A guide recorded in Chinese or Japanese names an unlabelled control by its kind in that language,
+// in the program's own words: never the role name GTK gives it in English ("spin button").
+TEST_F(RecordingRealPrograms, AGuideInChineseOrJapaneseNamesControlKindsInItsLanguage)
+{
+    if (!test::hasProgram(factoryName))
+        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    test::OutsideApplication factory(factoryName, {});
+    const auto spinButton = [&]() -> std::optional<QPointF> {
+        const std::optional<QRectF> bounds = test::accessibleBounds(factoryName, ATSPI_ROLE_SPIN_BUTTON, QString());
+        return bounds ? std::optional(QPointF(qRound(bounds->center().x()), qRound(bounds->center().y()))) : std::nullopt;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return spinButton().has_value(); }, 60s));
+    struct Language {
+        const char* code;
+        const char* title;
+    };
+    for (const Language& language : {Language{"zh-Hans", "点击数值调节框"}, Language{"ja", "スピンボタンをクリック"}}) {
+        SCOPED_TRACE(language.code);
+        ASSERT_NO_FATAL_FAILURE(start({{QStringLiteral("AppleLanguages"), QJsonArray{QString::fromLatin1(language.code)}}}));
+        test::ProgramDriver::pressCaptureHotKey();
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                const std::optional<CaptureSession> stored = guide();
+                return stored && !stored->isFinished && stored->recordingFile;
+            },
+            60s))
+            << "the capture never started";
+        ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(factoryName, spinButton));
+        clickAt(*spinButton());
+        ASSERT_TRUE(stepsReach(1));
+        const std::optional<CaptureSession> finished = finishCapture();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->sourceLanguage, QString::fromLatin1(language.code));
+        EXPECT_EQ(titles(*finished), QStringList{QString::fromUtf8(language.title)});
+        ASSERT_TRUE(running->endInOrder(60s));
+        running.reset(); // the next language is read when the program starts
+    }
 }
 
 // The program's tray icon lives in a panel of the desktop. Its menu, opened and closed with Escape

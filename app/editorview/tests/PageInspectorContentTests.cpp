@@ -219,8 +219,10 @@ TEST(CaptureInfo, MissingValuesAreDashesOrNoneAndPresentOnesShowAsTheyAre)
     step.target.appName = QString();
     step.target.label = QStringLiteral("<b>x</b>");
     EXPECT_EQ(values().mid(0, 3), (QStringList{"", "Button", "<b>x</b>"})); // the kind, not the role's code name
-    step.target.roleDescription = QStringLiteral("button");
-    EXPECT_EQ(values().at(1), "button");
+    step.target.roleDescription = QStringLiteral("push button"); // the recorded program's word
+    EXPECT_EQ(values().at(1), "Button");
+    step.target.role.reset(); // stored without a role: the program's word is all there is
+    EXPECT_EQ(values().at(1), "push button");
     EXPECT_EQ(captureInfoRows(step).at(3).label, QVLocalized("editor.info.time"));
 }
 

@@ -87,9 +87,10 @@ namespace {
 
 // Visits the showing elements of the applications whose accessible name contains `application`
 // (only in their windows named `window`, when one is named), breadth first, until the visitor
-// answers true; the children of an element it answered true for are left out.
+// answers true; the children of an element it answered true for are left out. With `visibleCounts`
+// an element marked visible counts as showing (GTK 4 marks only its windows showing).
 void visitShowing(const QString& application, const std::function<bool(AtspiAccessible*, AtspiRole)>& visitor,
-                  const QString& window = {})
+                  const QString& window = {}, bool visibleCounts = false)
 {
     // Every reference taken is kept here and released at the end.
     std::vector<AtspiAccessible*> queue;
@@ -115,7 +116,8 @@ void visitShowing(const QString& application, const std::function<bool(AtspiAcce
         AtspiAccessible* current = queue[next];
         const AtspiRole role = atspi_accessible_get_role(current, nullptr);
         const bool isApplication = role == ATSPI_ROLE_APPLICATION;
-        if (!isApplication && !hasState(current, ATSPI_STATE_SHOWING))
+        if (!isApplication && !hasState(current, ATSPI_STATE_SHOWING)
+            && !(visibleCounts && hasState(current, ATSPI_STATE_VISIBLE)))
             continue;
         if (!isApplication && visitor(current, role)) {
             done = true;
@@ -160,6 +162,28 @@ std::optional<QRectF> locate(const Wanted& wanted)
             return found.has_value();
         },
         wanted.window);
+    return found;
+}
+
+std::optional<QRectF> locateInWindow(const Wanted& wanted)
+{
+    std::optional<QRectF> found;
+    visitShowing(
+        wanted.application,
+        [&](AtspiAccessible* current, AtspiRole role) {
+            if (int(role) != wanted.role || accessibleName(current) != wanted.name)
+                return false;
+            AtspiComponent* component = atspi_accessible_get_component_iface(current);
+            if (!component)
+                return false;
+            AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_WINDOW, nullptr);
+            g_object_unref(component);
+            if (rect && rect->width > 0 && rect->height > 0)
+                found = QRectF(rect->x, rect->y, rect->width, rect->height);
+            g_free(rect);
+            return found.has_value();
+        },
+        wanted.window, /*visibleCounts=*/true);
     return found;
 }
 

@@ -119,6 +119,10 @@ struct Wanted {
 // accessibleBounds() with the placeholder and the window, when given, matching too.
 std::optional<QRectF> locate(const Wanted& wanted);
 
+// The bounds relative to its window of the first visible element that matches `wanted` by role and
+// name (placeholders aside), as GTK 4 reports them; none until it shows.
+std::optional<QRectF> locateInWindow(const Wanted& wanted);
+
 // The arguments that start a browser on `page` (a URL) in a window of 1000 by 800 points, with a
 // fresh profile in the folder `profile` that asks nothing at start and reaches for no network.
 // Firefox ESR's preferences are written into the folder.
