@@ -217,7 +217,16 @@ ActionTarget AXInspector::target(QPointF point) const
     if (!hit)
         return baseTarget();
     const Interactive interactive = bestInteractiveElement(hit);
-    return describe(*interactive.element, interactive.fallbackLabel, [this] { return baseTarget(); });
+    ActionTarget target = describe(*interactive.element, interactive.fallbackLabel, [this] { return baseTarget(); });
+    // A button that shows only a picture and has no name of its own (an info bar's close button)
+    // is named by its tooltip, else by the nearest container around it that has a name.
+    if (target.role == QStringLiteral("AXButton") && !isNonEmpty(target.label)) {
+        if (isNonEmpty(target.help))
+            target.label = condense(*target.help, labelLimit);
+        else if (!target.ancestryLabels.isEmpty())
+            target.label = target.ancestryLabels.front();
+    }
+    return target;
 }
 
 AXElementRef AXInspector::focusedElement() const

@@ -132,6 +132,7 @@ void CaptureCoordinator::resetForCapture(CaptureSession session, bool noRegion)
     m_screenshotOrdinal = 0;
     m_lastClickAt.reset();
     m_lastClickStepID.reset();
+    m_lastHover.reset();
     m_shortcutDeduplicator.reset();
     m_pendingScrollPoint.reset();
     m_pendingScrollDeltaY = 0;

@@ -261,6 +261,8 @@ private:
 
     // Corrections and upgrades.
     void removeLastStep();
+    // Removes the hover step a click on its control takes over, when it is still the last step.
+    void dropHover(const QUuid& stepID);
     void upgradeClickToDouble(const QUuid& stepID);
     void performDoubleClickUpgrade(const QUuid& stepID);
     void upgradeClickToDrag(const QUuid& stepID, QPointF startPoint, QPointF endPoint);
@@ -320,6 +322,13 @@ private:
     std::optional<Scheduler::TimePoint> m_lastClickAt; // none stands for the distant past
     QPointF m_lastClickPoint;
     std::optional<QUuid> m_lastClickStepID;
+    // The hover step made last, while no step came after it: a press on the same control makes it
+    // the click's.
+    struct Hover {
+        QUuid stepID;
+        ActionTarget target;
+    };
+    std::optional<Hover> m_lastHover;
     ShortcutDeduplicator m_shortcutDeduplicator;
     int m_screenshotOrdinal = 0;
     std::optional<TypingRun> m_typingRun;

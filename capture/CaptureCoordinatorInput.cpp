@@ -3,6 +3,7 @@
 #include "CaptureCoordinator.h"
 
 #include "AXRoles.h"
+#include "ControlIdentity.h"
 #include "KeyCodes.h"
 #include "OwnWindows.h"
 #include "QVLocalized.h"
@@ -103,12 +104,18 @@ void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
         m_lastClickStepID.reset();
         return;
     }
+    // Pointing at a control and then pressing it is one step: the press.
+    if (m_lastHover && sameControl(m_lastHover->target, target))
+        dropHover(m_lastHover->stepID);
     const std::optional<QUuid> stepID = appendStep(kind, std::move(target), event.point);
     m_lastClickStepID = kind == ActionKind::click ? stepID : std::nullopt;
 }
 
 void CaptureCoordinator::dragEnded(const InputEvent::DragEnded& event)
 {
+    // Where a drag lets go the pointer has not come to rest over a control: it was carrying
+    // something there.
+    m_dwell.reset();
     if (!m_lastClickStepID)
         return;
     const QUuid stepID = *m_lastClickStepID;
@@ -155,6 +162,7 @@ void CaptureCoordinator::scroll(const InputEvent::Scroll& event)
 {
     m_clickTargets.otherInput();
     flushTyping();
+    m_lastHover.reset(); // the page moved under the pointer
     // A capture makes no scroll steps: a scroll only ends the typing run and waits to settle.
     m_pendingScrollPoint = event.point;
     m_pendingScrollDeltaY += event.deltaY;
@@ -240,7 +248,9 @@ void CaptureCoordinator::resolveDwell()
     if (shouldIgnore(target) || !AXRoles::shouldRecordClick(target))
         return;
     flushTyping();
-    appendStep(ActionKind::dwell, std::move(target), *point);
+    ActionTarget hovered = target;
+    if (const std::optional<QUuid> stepID = appendStep(ActionKind::dwell, std::move(target), *point))
+        m_lastHover = Hover{*stepID, std::move(hovered)};
 }
 
 } // namespace qv

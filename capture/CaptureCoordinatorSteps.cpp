@@ -118,6 +118,7 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, ActionTarge
     job->ordinal = ++m_screenshotOrdinal;
     setStepCount(m_stepCount + 1);
     m_dwell.noteStepEmitted(now);
+    m_lastHover.reset();
 
     job->title = overrideTitle ? *overrideTitle : StepTitler::title(kind, target, typingIntent);
     setLastStepTitle(job->title);
@@ -305,6 +306,15 @@ void CaptureCoordinator::removeLastStep()
         m_store.deleteScreenshot(session.id, *removed.screenshotFile);
     saveLive(session);
     m_dwell.reset();
+}
+
+void CaptureCoordinator::dropHover(const QUuid& stepID)
+{
+    m_writeChain.enqueue([this, stepID](const StepWriteChain::Done& done) {
+        if (m_session && !m_session->steps.empty() && m_session->steps.back().id == stepID)
+            removeLastStep();
+        done();
+    });
 }
 
 bool CaptureCoordinator::includeStep(const QUuid& stepID)

@@ -63,6 +63,28 @@ TEST_F(AXInspectorTest, TextInsideAButtonDescribesTheButton)
     EXPECT_EQ(target.ancestryLabels, QStringList{"Actions"});
 }
 
+// A button with nothing but a picture (an info bar's ✕) is named by its tooltip, else by the
+// nearest container around it that has a name; never by the window.
+TEST_F(AXInspectorTest, AButtonWithoutANameIsNamedByItsTooltipOrItsNearestNamedContainer)
+{
+    auto bar = makeElement("AXGroup", "Close Infobar", window);
+    auto button = makeElement("AXButton", {}, makeElement("AXGroup", {}, bar));
+    service->hit = makeElement("AXImage", {}, button);
+    EXPECT_EQ(inspector.target({}).label, "Close Infobar");
+    EXPECT_EQ(inspector.target({}).ancestryLabels, QStringList{"Close Infobar"});
+
+    button->strings[AXAttribute::help] = "Close this bar";
+    EXPECT_EQ(inspector.target({}).label, "Close this bar");
+
+    auto lone = makeElement("AXButton", {}, window);
+    service->hit = lone;
+    EXPECT_FALSE(inspector.target({}).label);
+    // A control of another kind keeps its own (absent) name.
+    auto box = makeElement("AXCheckBox", {}, bar);
+    service->hit = box;
+    EXPECT_FALSE(inspector.target({}).label);
+}
+
 TEST_F(AXInspectorTest, WithoutAnActionableElementTheNearestLabelledOneIsDescribed)
 {
     auto group = makeElement("AXGroup", "Outer", window);

@@ -571,6 +571,51 @@ TEST_F(CaptureStepTest, APointerRestingOnAControlAfterTravellingIsAHoverStep)
     EXPECT_EQ(step(1).outcomeTarget, std::nullopt);
 }
 
+// A pointer that comes to rest on a control and then presses it made one step, the press; a hover
+// on another control than the one pressed stays a step of its own.
+TEST_F(CaptureStepTest, AHoverThatLeadsIntoAPressOnTheSameControlIsThePress)
+{
+    begin();
+    press(savePoint);
+    wait(3s);
+    send(InputEvent::MouseMoved{savePoint + QPointF(60, 0)});
+    send(InputEvent::MouseMoved{openPoint});
+    wait(1500ms);
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::click, ActionKind::dwell}));
+    wait(308ms);
+    press(openPoint + QPointF(3, 0));
+    wait(1s);
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::click, ActionKind::click}));
+    EXPECT_EQ(step(1).title, QStringLiteral("Click “Open”"));
+    EXPECT_EQ(coordinator().stepCount(), 2);
+
+    // Resting on Save, then pressing Open: the hover was on another control.
+    send(InputEvent::MouseMoved{openPoint + QPointF(0, 60)});
+    send(InputEvent::MouseMoved{savePoint});
+    wait(2s);
+    press(openPoint);
+    wait(1s);
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::click, ActionKind::click, ActionKind::dwell, ActionKind::click}));
+    EXPECT_EQ(step(2).title, QVLocalized("title.dwell.labelled", QStringLiteral("Save")));
+}
+
+// A drag that carries a slider's knob across and lets go has not come to rest over the slider.
+TEST_F(CaptureStepTest, ThePointerLettingGoAfterADragIsNoHover)
+{
+    const QPointF knob(100, 100);
+    const QPointF end(300, 120);
+    m_inspector->place(knob, control(QStringLiteral("Guests"), QStringLiteral("AXSlider")));
+    m_inspector->place(end, control(QStringLiteral("Guests"), QStringLiteral("AXSlider")));
+    begin();
+    press(knob);
+    wait(1s);
+    for (int x = 110; x <= 300; x += 10)
+        send(InputEvent::MouseMoved{QPointF(x, 120)});
+    send(InputEvent::DragEnded{knob, end});
+    wait(5s);
+    EXPECT_EQ(kinds(), std::vector{ActionKind::drag});
+}
+
 TEST_F(CaptureStepTest, AManualShotRecordsWhateverLiesUnderThePointer)
 {
     begin();
