@@ -15,6 +15,9 @@ constexpr double noHeadLength = 0.5;     // an arrow this short or shorter has n
 constexpr double headSpread = 0.42;      // radians each side of the shaft
 constexpr double shaftInsideHead = 0.72; // share of the head length the shaft stops short of the tip
 constexpr double hitSlop = 8;
+// Room a growing text's box keeps beyond its measured width, in font sizes, so that a picture
+// composed at another size (whose text measures a little wider) does not wrap its last word.
+constexpr double growingTextSlack = 0.3;
 
 double distance(QPointF a, QPointF b)
 {
@@ -181,6 +184,26 @@ bool hitTest(const Annotation& mark, QPointF point)
     const QRectF area = displayBounds(mark).adjusted(-hitSlop, -hitSlop, hitSlop, hitSlop);
     return area.left() <= point.x() && point.x() < area.right() && area.top() <= point.y()
         && point.y() < area.bottom();
+}
+
+Annotation fittedText(const Annotation& mark, const QRectF& area, bool grows)
+{
+    if (mark.kind != AnnotationKind::text || !(area.width() > 0) || !(area.height() > 0))
+        return mark;
+    Annotation result = mark;
+    const QRectF box = mark.frame();
+    result.start = box.topLeft();
+    result.end = box.bottomRight();
+    if (grows) {
+        const double natural = MarkText::naturalWidth(mark.text, mark.fontSize);
+        const double width = natural > 0 ? std::min(std::ceil(natural + growingTextSlack * mark.fontSize), area.width()) : 0;
+        result.end = QPointF(box.left() + width, box.top());
+    }
+    const QRectF bounds = displayBounds(result);
+    // Past the right or bottom edge first, then not before the left or top edge, which wins.
+    const double left = std::max(area.left(), std::min(bounds.left(), area.right() - bounds.width()));
+    const double top = std::max(area.top(), std::min(bounds.top(), area.bottom() - bounds.height()));
+    return result.translated(QSizeF(left - bounds.left(), top - bounds.top()));
 }
 
 bool isDragMeaningful(AnnotationKind kind, QPointF from, QPointF to)

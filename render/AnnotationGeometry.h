@@ -42,6 +42,12 @@ double pixelBlockSize(const QRectF& rect); // side of a redaction mosaic block
 QRectF displayBounds(const Annotation& mark);
 bool hitTest(const Annotation& mark, QPointF point);
 
+// A text mark kept inside `area` (the part of the picture the author sees): moved left and up as far
+// as needed, never past the area's left or top edge. While it `grows` (typed just after a click
+// placed it), its box is first made as wide as its text stands unwrapped, at most the area's width,
+// so that it wraps only once it would be wider than the picture. Other marks come back unchanged.
+Annotation fittedText(const Annotation& mark, const QRectF& area, bool grows);
+
 // Whether a drag with a mark tool from `from` to `to` makes a mark.
 bool isDragMeaningful(AnnotationKind kind, QPointF from, QPointF to);
 

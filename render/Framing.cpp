@@ -1,5 +1,6 @@
 #include "Framing.h"
 
+#include "AnnotationGeometry.h"
 #include "RectMath.h"
 
 #include <algorithm>
@@ -53,6 +54,30 @@ std::optional<QRectF> focusRect(const CaptureStep& step, const QRectF& picture)
     return std::nullopt;
 }
 
+// The crop grown, as little as it takes and keeping the picture's proportions, until it holds
+// every mark whole as far as the picture does: framing never cuts a mark.
+QRectF holdingMarks(const QRectF& crop, const std::vector<Annotation>& marks, const QRectF& picture)
+{
+    QRectF needed = crop;
+    for (const Annotation& mark : marks) {
+        const std::optional<QRectF> visible = RectMath::intersection(AnnotationGeometry::displayBounds(mark), picture);
+        if (visible && !visible->isEmpty())
+            needed = RectMath::united(needed, *visible);
+    }
+    if (needed == crop)
+        return crop;
+    const double w = picture.width();
+    const double h = picture.height();
+    const double aspect = w / h;
+    const double cw = std::max(needed.width(), aspect * needed.height());
+    const double ch = cw / aspect;
+    if (!(cw < w && ch < h))
+        return picture;
+    const double x = std::min(w - cw, std::max(needed.center().x() - cw / 2, 0.0));
+    const double y = std::min(h - ch, std::max(needed.center().y() - ch / 2, 0.0));
+    return RectMath::integral(QRectF(x, y, cw, ch));
+}
+
 } // namespace
 
 QRectF frame(const CaptureStep& step, QSizeF imageSize)
@@ -87,7 +112,7 @@ QRectF frame(const CaptureStep& step, QSizeF imageSize)
     // Around the focus, but never past an edge of the picture.
     const double x = std::min(w - cw, std::max(focus->center().x() - cw / 2, 0.0));
     const double y = std::min(h - ch, std::max(focus->center().y() - ch / 2, 0.0));
-    return RectMath::integral(QRectF(x, y, cw, ch));
+    return holdingMarks(RectMath::integral(QRectF(x, y, cw, ch)), step.annotations, picture);
 }
 
 } // namespace qv::Framing

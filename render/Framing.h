@@ -6,8 +6,8 @@
 #include <QSizeF>
 
 // Chooses the part of a screenshot a step's picture shows. A crop drawn by the author always wins;
-// with framing on, the view zooms in on what the step touched and keeps the screenshot's
-// proportions; otherwise nothing is cut. Rectangles are screenshot pixels, origin top left.
+// with framing on, the view zooms in on what the step touched, as far as every mark stays whole, and
+// keeps the screenshot's proportions; otherwise nothing is cut. Rectangles are screenshot pixels, origin top left.
 namespace qv::Framing {
 
 struct TightnessRange {

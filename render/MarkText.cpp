@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -60,6 +61,19 @@ double height(const QString& text, double fontSize, double width)
     for (const QTextLine& line : layOut(layout, Qt::AlignLeft, width, std::numeric_limits<double>::infinity()))
         total += line.height();
     return total;
+}
+
+double naturalWidth(const QString& text, double fontSize)
+{
+    if (text.isEmpty() || !(fontSize > 0))
+        return 0;
+    const QImage device = pixelDevice();
+    QTextLayout layout(withLineSeparators(text), markFont(fontSize, device), &device);
+    const double unbounded = std::numeric_limits<double>::infinity();
+    double widest = 0;
+    for (const QTextLine& line : layOut(layout, Qt::AlignLeft, std::numeric_limits<int>::max(), unbounded))
+        widest = std::max(widest, line.naturalTextWidth());
+    return widest;
 }
 
 void draw(QPainter& painter, const QString& text, const QFont& font, const QColor& color, const QRectF& box,

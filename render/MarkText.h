@@ -15,6 +15,9 @@ namespace qv::MarkText {
 // How high `text` stands at `fontSize` pixels when wrapped at `width` pixels; 0 for no text.
 double height(const QString& text, double fontSize, double width);
 
+// How wide the widest line of `text` stands at `fontSize` pixels when nothing wraps; 0 for no text.
+double naturalWidth(const QString& text, double fontSize);
+
 enum class Overflow { dropLines, drawAll };
 
 // Draws the text into the box of the painter's device. With `dropLines`, lines that do not fit the

@@ -6,7 +6,8 @@
 # command's process group, and file systems mounted in the desktop's runtime folder are unmounted.
 #   scripts/headless-desktop.sh <command> [arguments...]
 # The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS and XDG_RUNTIME_DIR of the new desktop; its exit
-# status is returned.
+# status is returned. QV_SCREEN_SIZE (WIDTHxHEIGHT, default 1920x1080) sets the screen's size, so that
+# windows can be tried on a laptop's or a small screen.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -20,6 +21,11 @@ for tool in Xvfb dbus-daemon dbus-send evilwm xprop; do
     exit 2
   fi
 done
+screen_size=${QV_SCREEN_SIZE:-1920x1080}
+if ! [[ "$screen_size" =~ ^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$ ]]; then
+  echo "headless desktop: QV_SCREEN_SIZE must be WIDTHxHEIGHT, such as 1366x768 (got '$screen_size')" >&2
+  exit 2
+fi
 launcher=/usr/libexec/at-spi-bus-launcher
 if [ ! -x "$launcher" ]; then
   echo "headless desktop: $launcher is missing (package at-spi2-core)" >&2
@@ -148,7 +154,7 @@ wait_for() {
 }
 
 # The display: Xvfb picks a free number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset \
   3>"$state/display" >"$state/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 20 "the X display" grep -q '^[0-9]\+$' "$state/display"

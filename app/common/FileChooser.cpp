@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -105,6 +106,18 @@ void FileChooser::showQtDialog(QWidget* window, const FileChooserRequest& reques
     dialog->open();
 }
 
+namespace {
+
+// Where a dialog opens without a folder of the caller's: never the folder the program was started
+// from, but Documents, or the home folder where there is no such folder.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+} // namespace
+
 QFileDialog* FileChooser::qtDialog(QWidget* window, const FileChooserRequest& request, Done done)
 {
     using Mode = FileChooserRequest::Mode;
@@ -127,8 +140,7 @@ QFileDialog* FileChooser::qtDialog(QWidget* window, const FileChooserRequest& re
         dialog->setOption(QFileDialog::ShowDirsOnly);
         break;
     }
-    if (!request.folder.isEmpty())
-        dialog->setDirectory(request.folder);
+    dialog->setDirectory(request.folder.isEmpty() ? documentsFolder() : request.folder);
     QStringList filters;
     for (const FileChooserRequest::Filter& filter : request.filters)
         filters.append(filter.name + QStringLiteral(" (") + filter.patterns.join(u' ') + u')');

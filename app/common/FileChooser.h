@@ -28,7 +28,7 @@ struct FileChooserRequest {
     QString message{};         // a line under the fields where the dialog has room for one
     QString acceptLabel{};     // empty: the dialog's own word
     std::vector<Filter> filters{};
-    QString folder{};          // where it opens; empty: the dialog's choice
+    QString folder{};          // where it opens; empty: the Documents folder
     QString suggestedName{};   // save dialogs
     QString defaultSuffix{};   // save dialogs: added to a name typed without one
     QString objectName{};      // names Qt's dialog, for tests and screen readers

@@ -175,6 +175,11 @@ public:
     // nothing else was edited since.
     std::optional<QUuid> editingTextMarkID() const { return m_editingTextMarkID; }
     void endTextEditing();
+    // A text mark of the selected step kept inside the part of the screenshot the canvas shows;
+    // while it is typed just after a click placed it, it also grows with its text up to that
+    // part's width before it wraps (AnnotationGeometry::fittedText). Other marks come back as
+    // they are.
+    Annotation fittedToCanvas(const Annotation& mark) const;
     // Moves the visible click highlight, kept inside the picture.
     void moveClickHighlight(QPointF point, const QString& undoToken);
     // A crop turns framing on; none removes the crop and leaves framing as it is.
@@ -298,6 +303,8 @@ private:
     void thumbnailComposed(quint64 generation, const QUuid& stepID,
                            std::optional<StepPictureComposer::Composed> result);
     void clearCanvasPicture();
+    // The part of the selected step's screenshot the canvas shows; empty before its picture is made.
+    QRectF canvasArea() const;
     void setCanvasLoading(bool loading);
     void decodeAround(std::size_t shownIndex);
 
@@ -314,6 +321,7 @@ private:
     std::optional<QUuid> m_selectedAnnotationID;
     bool m_isClickHighlightSelected = false;
     std::optional<QUuid> m_editingTextMarkID;
+    bool m_editingTextGrows = false; // the editing text mark was placed by a click, not drawn
     std::uint32_t m_newMarkColor = defaultNewMarkColor;
     double m_newMarkLineWidth = 6;
 

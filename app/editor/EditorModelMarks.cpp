@@ -41,13 +41,27 @@ void EditorModel::selectCanvasObject(QPointF point, double tolerance)
 
 void EditorModel::addAnnotation(const Annotation& mark)
 {
-    updateSelectedStep(std::nullopt, [&](CaptureStep& step) { step.annotations.push_back(mark); });
+    const bool isText = mark.kind == AnnotationKind::text;
+    const bool placedByClick = mark.start == mark.end;
+    const Annotation placed = AnnotationGeometry::fittedText(mark, canvasArea(), placedByClick);
+    updateSelectedStep(std::nullopt, [&](CaptureStep& step) { step.annotations.push_back(placed); });
     setSelectedAnnotationID(mark.id);
     setTool(EditorTool::select);
-    if (mark.kind == AnnotationKind::text && selectedAnnotation()) {
+    if (isText && selectedAnnotation()) {
         m_editingTextMarkID = mark.id;
+        m_editingTextGrows = placedByClick;
         Q_EMIT textEditingChanged();
     }
+}
+
+QRectF EditorModel::canvasArea() const
+{
+    return m_canvasCropRect.isEmpty() ? QRectF(QPointF(0, 0), m_canvasSourceSize) : m_canvasCropRect;
+}
+
+Annotation EditorModel::fittedToCanvas(const Annotation& mark) const
+{
+    return AnnotationGeometry::fittedText(mark, canvasArea(), m_editingTextGrows && m_editingTextMarkID == mark.id);
 }
 
 void EditorModel::endTextEditing()

@@ -16,7 +16,11 @@
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -91,6 +95,15 @@ EditorView::~EditorView() = default;
 bool EditorView::showsSkippedSteps() const
 {
     return m_stepList->showsSkippedSteps();
+}
+
+bool EditorView::isTypingInInspector() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !m_inspectorPages->isAncestorOf(focus))
+        return false;
+    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)
+        || qobject_cast<QAbstractSpinBox*>(focus);
 }
 
 QWidget* EditorView::buildStepColumn()

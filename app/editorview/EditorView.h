@@ -64,6 +64,9 @@ public:
     QWidget* pageInspectorHost() const { return m_pageHost; }
     QWidget* objectInspectorHost() const { return m_objectHost; }
     QVButton* exportButton() const { return m_export; }
+    // Whether the keyboard is in one of the inspector's text fields, whose edits go to the step shown
+    // when the typing began.
+    bool isTypingInInspector() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

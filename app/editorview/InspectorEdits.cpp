@@ -117,14 +117,21 @@ void setMarkLineWidth(EditorModel& model, const QUuid& stepID, const QUuid& mark
     model.setNewMarkLineWidth(lineWidth);
 }
 
+// A text that grows stays inside the picture the canvas shows.
 void setMarkFontSize(EditorModel& model, const QUuid& stepID, const QUuid& markID, double fontSize)
 {
-    editShownMark(model, stepID, markID, tokenFor("font-", markID), [&](Annotation& mark) { mark.fontSize = fontSize; });
+    editShownMark(model, stepID, markID, tokenFor("font-", markID), [&](Annotation& mark) {
+        mark.fontSize = fontSize;
+        mark = model.fittedToCanvas(mark);
+    });
 }
 
 void setMarkText(EditorModel& model, const QUuid& stepID, const QUuid& markID, const QString& text)
 {
-    editShownMark(model, stepID, markID, tokenFor("text-", markID), [&](Annotation& mark) { mark.text = text; });
+    editShownMark(model, stepID, markID, tokenFor("text-", markID), [&](Annotation& mark) {
+        mark.text = text;
+        mark = model.fittedToCanvas(mark);
+    });
 }
 
 void setMarkFilled(EditorModel& model, const QUuid& stepID, const QUuid& markID, bool filled)

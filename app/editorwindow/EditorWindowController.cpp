@@ -4,6 +4,7 @@
 #include "EditorMainWindow.h"
 #include "EditorToolbarItems.h"
 #include "EditorWindowPlacement.h"
+#include "common/WindowPlacement.h"
 #include "MediaMoviePlayer.h"
 #include "QVColor.h"
 #include "QVFont.h"
@@ -234,9 +235,7 @@ void EditorWindowController::place()
         }
     }
     if (!reference) {
-        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            window->move(Placement::centred(window->frameGeometry().size(), screen->availableGeometry()));
+        WindowPlacement::placeFirst(*window, contentSize, minimumSize);
         return;
     }
     window->move(Placement::cascaded(reference->frameGeometry()));
@@ -434,6 +433,10 @@ RecordingEditingActions EditorWindowController::recordingEditingActions()
 
 void EditorWindowController::playbackTimeDidChange(double time)
 {
+    // An edit goes to the step it was begun on: while the author types in the inspector the
+    // playhead leaves the selection alone, and it follows again once the field lets the keyboard go.
+    if (m_view && m_view->isTypingInInspector())
+        return;
     const std::optional<RecordingTimeline> timeline = m_model->recordingTimeline();
     if (!timeline)
         return;

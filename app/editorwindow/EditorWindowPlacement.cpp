@@ -4,12 +4,6 @@
 
 namespace qv::EditorWindowPlacement {
 
-QPoint centred(QSize size, const QRect& visibleArea)
-{
-    return QPoint(visibleArea.left() + (visibleArea.width() - size.width()) / 2,
-                  visibleArea.top() + (visibleArea.height() - size.height()) / 2);
-}
-
 QPoint cascaded(const QRect& referenceFrame)
 {
     return referenceFrame.topLeft() + QPoint(cascadeOffset, cascadeOffset);

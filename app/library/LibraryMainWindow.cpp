@@ -4,8 +4,6 @@
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace qv {
 
@@ -14,13 +12,8 @@ LibraryMainWindow::LibraryMainWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("library.window"));
     setWindowTitle(QStringLiteral("Quillora"));
-    setMinimumSize(720, 480);
-    resize(1280, 800);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    setMinimumSize(minimumWindowSize);
+    resize(windowSize);
 }
 
 void LibraryMainWindow::changeEvent(QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "LibraryMainWindow.h"
+#include "common/WindowPlacement.h"
 #include "LibraryModel.h"
 #include "LibraryPresenter.h"
 #include "LibraryUIState.h"
@@ -76,6 +77,7 @@ void LibraryWindowController::show()
         installToolbar();
         connect(m_window.get(), &LibraryMainWindow::becameActive, this, &LibraryWindowController::windowBecameActive);
         m_window->setCloseCheck(m_callbacks.windowShouldClose);
+        WindowPlacement::placeFirst(*m_window, LibraryMainWindow::windowSize, LibraryMainWindow::minimumWindowSize);
     }
     ensurePrimaryToolbarItems();
     // A capture minimises the window; coming forward brings it back.

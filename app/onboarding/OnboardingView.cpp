@@ -1,5 +1,7 @@
 #include "OnboardingView.h"
 
+#include "common/WindowPlacement.h"
+
 #include "AppSettings.h"
 #include "OnboardingNavigation.h"
 #include "OnboardingPages.h"
@@ -162,10 +164,7 @@ OnboardingView::~OnboardingView() = default;
 
 QRect OnboardingView::placement(const QRect& available, const QMargins& frame)
 {
-    const QRect inside = available.marginsRemoved(frame);
-    QRect content(QPoint(), windowSize.boundedTo(inside.size()));
-    content.moveCenter(inside.center());
-    return content;
+    return WindowPlacement::firstPlace(windowSize, QSize(), available, frame);
 }
 
 void OnboardingView::showPage(OnboardingPage page)

@@ -4,17 +4,9 @@
 #include "OnboardingView.h"
 #include "PermissionsService.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
+#include "common/WindowPlacement.h"
 
 namespace qv {
-namespace {
-
-constexpr int assumedTitleBarHeight = 40;
-
-} // namespace
 
 OnboardingWindowController::OnboardingWindowController(Services services, QObject* parent)
     : QObject(parent)
@@ -53,24 +45,21 @@ void OnboardingWindowController::show(OnboardingPage startingAt)
             .x11Session = m_services.x11Session,
         };
         m_window = new OnboardingView(std::move(view));
-        const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            // The window manager's frame, where the platform knows it before the first showing;
-            // else room is kept for a title bar.
-            m_window->winId();
-            QMargins frame = m_window->windowHandle()->frameMargins();
-            if (frame.isNull())
-                frame = QMargins(0, assumedTitleBarHeight, 0, 0);
-            const QRect place = OnboardingView::placement(screen->availableGeometry(), frame);
-            m_window->setFixedSize(place.size());
-            m_window->move(place.topLeft() - QPoint(frame.left(), frame.top()));
-        }
+        m_window->setFixedSize(WindowPlacement::placeFirst(*m_window, OnboardingView::windowSize, QSize()).size());
     }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+bool OnboardingWindowController::bringForward()
+{
+    if (!m_window || !m_window->isVisible())
+        return false;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->raise();
+    m_window->activateWindow();
+    return true;
 }
 
 void OnboardingWindowController::finish()

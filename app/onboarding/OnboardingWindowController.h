@@ -37,6 +37,7 @@ public:
     ~OnboardingWindowController() override;
 
     void show(OnboardingPage startingAt) override;
+    bool bringForward() override;
 
     OnboardingNavigation& navigation() { return m_navigation; }
     // The wizard's window while it is open.

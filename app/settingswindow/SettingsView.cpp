@@ -19,6 +19,7 @@
 #include "SettingsPresenter.h"
 #include "SettingsSidebar.h"
 #include "SettingsWindowShape.h"
+#include "WindowTransparency.h"
 #include "StorageSettings.h"
 #include "BrandingSettings.h"
 
@@ -46,7 +47,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QVPainting::strokeRoundedRectInside(painter, QRectF(rect()), SettingsWindowShape::cornerRadius, 1,
+        QVPainting::strokeRoundedRectInside(painter, QRectF(rect()), SettingsWindowShape::cornerRadius(*this), 1,
                                             QVColor::borderStrong.resolve(this));
     }
 };
@@ -61,7 +62,9 @@ SettingsView::SettingsView(SettingsServices services, QWidget* parent)
     setObjectName(QStringLiteral("settings.window"));
     setWindowTitle(QVLocalized(QStringLiteral("settings.sidebar.title")));
     setAccessibleName(windowTitle());
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Rounded corners need the desktop to show the window's transparent corners; without a
+    // compositing manager the window is opaque and square.
+    setAttribute(Qt::WA_TranslucentBackground, WindowTransparency::shows());
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(minimumWindowSize);
     resize(defaultWindowSize);
@@ -199,7 +202,7 @@ void SettingsView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QVPainting::fillRoundedRect(painter, QRectF(rect()), SettingsWindowShape::cornerRadius,
+    QVPainting::fillRoundedRect(painter, QRectF(rect()), SettingsWindowShape::cornerRadius(*this),
                                 QVColor::canvas.resolve(this));
 }
 

@@ -1,10 +1,7 @@
 #include "SettingsWindowController.h"
 
 #include "SettingsView.h"
-
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
+#include "common/WindowPlacement.h"
 
 namespace qv {
 
@@ -23,14 +20,7 @@ void SettingsWindowController::show()
 {
     if (!m_window) {
         m_window = new SettingsView(m_services);
-        const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            QRect frame(QPoint(), m_window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->move(frame.topLeft());
-        }
+        WindowPlacement::placeFirst(*m_window, SettingsView::defaultWindowSize, SettingsView::minimumWindowSize);
     }
     m_window->show();
     m_window->raise();

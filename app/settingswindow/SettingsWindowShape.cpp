@@ -5,11 +5,17 @@
 
 namespace qv::SettingsWindowShape {
 
+double cornerRadius(const QWidget& widget)
+{
+    return widget.window()->testAttribute(Qt::WA_TranslucentBackground) ? roundedCornerRadius : 0;
+}
+
 QPainterPath shapeFor(const QWidget& widget)
 {
     const QWidget& window = *widget.window();
+    const double radius = cornerRadius(widget);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(window.rect()), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(window.rect()), radius, radius);
     return shape.translated(-QPointF(widget.mapTo(&window, QPoint(0, 0))));
 }
 

@@ -397,6 +397,13 @@ void AppDelegate::showSettings()
         window->show();
 }
 
+void AppDelegate::bringForward()
+{
+    if (m_onboarding && m_onboarding->bringForward())
+        return;
+    windowController().show();
+}
+
 void AppDelegate::reopenWizard()
 {
     onboarding().show(OnboardingPage::permissions);

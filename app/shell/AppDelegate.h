@@ -189,6 +189,9 @@ public:
 
     // What the library window, the settings window and the wizard ask of the shell.
     void showSettings();
+    // A second plain start of the program: the first-run wizard comes forward while it is open,
+    // else the library window.
+    void bringForward();
     void reopenWizard();       // the wizard at its permissions page
     void onboardingFinished(); // the library window
     void showAbout();

@@ -12,6 +12,8 @@ class OnboardingWindow {
 public:
     virtual ~OnboardingWindow() = default;
     virtual void show(OnboardingPage startingAt) = 0;
+    // Brings the open wizard forward on the page it shows; false when it is not open.
+    virtual bool bringForward() = 0;
 };
 
 } // namespace qv

@@ -153,7 +153,7 @@ int runApplication(int argc, char** argv)
             if (!launched)
                 return;
             if (handedOver.isEmpty())
-                launched->windowController().show();
+                launched->bringForward();
             else
                 launched->openFiles(handedOver);
         },

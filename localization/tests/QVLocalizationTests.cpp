@@ -118,9 +118,9 @@ TEST(QVLocalization, CountsTakeThePluralFormsOfTheirLanguage)
     }
 
     const std::map<QString, QStringList> expected{
-        {"en", {"1 step", "2 steps", "0 steps", "Delete 1 Project…", "82 KB in 1 project"}},
-        {"zh-Hans", {"1 个步骤", "2 个步骤", "0 个步骤", "删除 1 个项目…", "82 KB，共 1 个项目"}},
-        {"ja", {"1 ステップ", "2 ステップ", "0 ステップ", "1 件のプロジェクトを削除…", "82 KB（1 件のプロジェクト）"}},
+        {"en", {"1 step", "2 steps", "0 steps", "Delete 1 Guide…", "82 KB in 1 guide"}},
+        {"zh-Hans", {"1 个步骤", "2 个步骤", "0 个步骤", "删除 1 个指南…", "82 KB，共 1 个指南"}},
+        {"ja", {"1 ステップ", "2 ステップ", "0 ステップ", "1 件のガイドを削除…", "82 KB（1 件のガイド）"}},
     };
     for (const auto& [language, texts] : expected) {
         LanguageChoice choice(language);

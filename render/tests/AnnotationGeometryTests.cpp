@@ -1,4 +1,5 @@
 #include "AnnotationGeometry.h"
+#include "MarkText.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,58 @@ TEST(AnnotationGeometry, DraggingATextsRightEdgeSetsItsWrapWidth)
     EXPECT_EQ(displayBounds(wider), QRectF(10, 20, 190, 28));
     // Dragged past its start, it keeps the drag minimum and stays where it starts.
     EXPECT_EQ(resized(wider, ResizeHandle::right, {-50, 20}).end, QPointF(16, 20));
+}
+
+TEST(AnnotationGeometry, ATextIsKeptInsideItsPictureAndGrowsBeforeItWraps)
+{
+    const QString thirty = QStringLiteral("Click Save to keep the changes");
+    const QRectF picture(0, 0, 1000, 500);
+    const QRectF framed(200, 100, 520, 260);
+    struct Case {
+        const char* name;
+        QPointF click;
+        QRectF area;
+        QString text;
+        double fontSize;
+        bool oneLine; // the text fits the area's width unwrapped
+    };
+    const Case cases[] = {
+        {"in the middle", {300, 200}, picture, thirty, 30, true},
+        {"near the right edge", {960, 200}, picture, thirty, 30, true},
+        {"near the bottom right corner", {990, 495}, picture, thirty, 30, true},
+        {"near the framed crop's far corner", {700, 350}, framed, thirty, 20, true},
+        {"wider than the framed crop", {210, 110}, framed, thirty + u' ' + thirty, 30, false},
+        {"near the left and top edges", {0, 0}, framed, thirty, 20, true},
+    };
+    for (const Case& c : cases) {
+        const Annotation placed = mark(AnnotationKind::text, c.click, c.click, 6, c.fontSize);
+        Annotation typed = placed;
+        typed.text = c.text;
+        const Annotation fitted = fittedText(typed, c.area, true);
+        const QRectF bounds = displayBounds(fitted);
+        EXPECT_TRUE(c.area.contains(bounds)) << c.name << ": " << testing::PrintToString(bounds);
+        const double lineHeight = MarkText::height(QStringLiteral("x"), c.fontSize, 1000);
+        EXPECT_EQ(bounds.height() < 1.5 * lineHeight, c.oneLine) << c.name << ": " << testing::PrintToString(bounds);
+        if (!c.oneLine) {
+            EXPECT_EQ(bounds.width(), c.area.width()) << c.name;
+        }
+        // Nothing moves it further than it must: a text that fits stays where it was clicked.
+        if (c.area.contains(QRectF(c.click, QSizeF(bounds.width(), bounds.height())))) {
+            EXPECT_EQ(bounds.topLeft(), c.click) << c.name;
+        }
+    }
+
+    // A text with its own wrap width keeps it and only moves: up from the bottom edge here.
+    Annotation wrapped = mark(AnnotationKind::text, {100, 480}, {300, 480}, 6, 30);
+    wrapped.text = thirty;
+    const QRectF kept = displayBounds(fittedText(wrapped, picture, false));
+    EXPECT_EQ(kept.width(), 200);
+    EXPECT_EQ(kept.left(), 100);
+    EXPECT_EQ(kept.bottom(), 500);
+    EXPECT_GT(kept.height(), 2 * MarkText::height(QStringLiteral("x"), 30, 1000));
+    // Other marks are never moved.
+    const Annotation box = mark(AnnotationKind::rectangle, {900, 400}, {1200, 600});
+    EXPECT_EQ(fittedText(box, picture, true), box);
 }
 
 TEST(AnnotationGeometry, GrabsTheNearestHandleWithinToleranceEarlierOnATie)

@@ -43,6 +43,12 @@ CaptureStep unframed(CaptureStep step)
     return step;
 }
 
+CaptureStep withMark(CaptureStep step, QPointF start, QPointF end)
+{
+    step.annotations.push_back({.kind = AnnotationKind::rectangle, .start = start, .end = end});
+    return step;
+}
+
 struct FrameCase {
     const char* name;
     CaptureStep step;
@@ -102,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
                   QRectF(900.5, 400.25, 99.5, 99.75)},
         FrameCase{"a manual crop outside the picture shows everything",
                   withCrop(onElement(button), QRectF(1200, 0, 100, 100)), wide, whole},
+        FrameCase{"a mark inside the crop leaves it", withMark(onElement(button), {300, 150}, {700, 350}), wide,
+                  QRectF(240, 120, 520, 260)},
+        // Joined with the mark the crop needs (240, 120, 560, 300): 600 by 300 around its centre.
+        FrameCase{"a mark past the crop grows it in proportion", withMark(onElement(button), {700, 300}, {800, 420}),
+                  wide, QRectF(220, 120, 600, 300)},
+        FrameCase{"only the part of a mark inside the picture counts",
+                  withMark(onElement(button), {700, 300}, {800, 900}), wide, QRectF(140, 120, 760, 380)},
+        FrameCase{"a mark that needs the whole height shows everything",
+                  withMark(onElement(button), {500, 0}, {520, 500}), wide, whole},
+        FrameCase{"a manual crop may cut a mark", withMark(withCrop(onElement(button), QRectF(10, 20, 30, 40)), {0, 0}, {900, 400}),
+                  wide, QRectF(10, 20, 30, 40)},
         FrameCase{"a picture without width", withCrop(onElement(button), QRectF(10, 20, 30, 40)), QSizeF(0, 500),
                   QRectF(0, 0, 0, 500)}));
 

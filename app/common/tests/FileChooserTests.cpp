@@ -188,7 +188,12 @@ TEST_F(FileChooserTest, QtsDialogAsksWhereNoPortalAnswersOrItCannotChooseFolders
     ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 1; }, 5s));
     EXPECT_EQ(answers[0], std::nullopt);
 
-    // A portal too old to choose folders leaves them to Qt's dialog.
+    // A portal too old to choose folders leaves them to Qt's dialog, which opens in the user's
+    // Documents folder when the request names none.
+    const QString documents = test::isolatedHome() + QStringLiteral("/Dokumente");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    test::writeAll(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
+                   "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
     test::StubPortal portal(bus.address());
     portal.setFileChooserVersion(2);
     ASSERT_TRUE(portal.isRegistered());
@@ -196,6 +201,7 @@ TEST_F(FileChooserTest, QtsDialogAsksWhereNoPortalAnswersOrItCannotChooseFolders
     withPortal.choose(nullptr, {.mode = FileChooserRequest::Mode::chooseFolder, .title = "Library folder"}, record);
     ASSERT_TRUE(test::waitUntil([] { return shownQtDialog() != nullptr; }, 5s));
     EXPECT_EQ(shownQtDialog()->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(shownQtDialog()->directory().absolutePath(), documents);
     EXPECT_TRUE(portal.fileRequests().empty());
 
     // Without a session bus at all, Qt's dialog at once.

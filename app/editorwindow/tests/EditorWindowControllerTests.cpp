@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -310,6 +311,42 @@ TEST_F(EditorWindowControllerTest, ThePlayheadAndTheSelectionFollowEachOther)
     playback.mergeStepWithNext();
     EXPECT_EQ(playback.editStatus()->text(), QVLocalized("recording.edit.merged"));
     EXPECT_EQ(editor().session().steps.size(), 4u);
+}
+
+TEST_F(EditorWindowControllerTest, TypingInTheInspectorKeepsItsStepWhileTheMoviePlaysOn)
+{
+    makeRecorded(test::sessionWith({clickStep("A", std::nullopt, 1.5), clickStep("B", std::nullopt, 3),
+                                    clickStep("C", std::nullopt, 7)}));
+    editor().setSelectedStepID(stepAt(0).id);
+    controller->showRecording(1.5);
+    test::FakeMoviePlayer& player = *players.at(0);
+    player.completeSeeks();
+
+    // The author clicks into the first step's title in the editor window while the movie plays on.
+    EditorMainWindow* window = controller->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* title = controller->view()->findChild<QLineEdit*>(QStringLiteral("inspector.step.title"));
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == title; }));
+    player.playing = true;
+    for (const double time : {3.2, 7.5}) {
+        player.time = time;
+        scheduler.advance(std::chrono::milliseconds(100));
+        EXPECT_EQ(editor().orderedSelection(), (std::vector<QUuid>{stepAt(0).id})) << time;
+    }
+    QTest::keyClicks(title, " XYZ");
+    EXPECT_EQ(stepAt(0).title, "A XYZ");
+    EXPECT_EQ(stepAt(2).title, "C");
+
+    // Once the field lets the keyboard go, the selection follows the playhead again.
+    controller->view()->stepList()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() != title; }));
+    player.time = 7.6;
+    scheduler.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(editor().orderedSelection(), (std::vector<QUuid>{stepAt(2).id}));
+    EXPECT_EQ(title->text(), "C");
 }
 
 TEST_F(EditorWindowControllerTest, ThePlaybackWindowClosesByEveryRoadAndOpensAfreshLater)

@@ -7,9 +7,8 @@ namespace {
 
 namespace Placement = EditorWindowPlacement;
 
-TEST(EditorWindowPlacement, TheFirstIsCentredAndEachNextCascadesFromTheFrontmost)
+TEST(EditorWindowPlacement, EachNextCascadesFromTheFrontmost)
 {
-    EXPECT_EQ(Placement::centred(QSize(1280, 800), QRect(0, 27, 1920, 1053)), QPoint(320, 153));
     EXPECT_EQ(Placement::cascaded(QRect(320, 153, 1280, 800)), QPoint(348, 181));
 }
 

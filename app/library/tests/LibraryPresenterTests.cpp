@@ -59,7 +59,7 @@ TEST_F(LibraryPresenterTest, TheSidebarCountsModesAndTagsAndShowsTagsOnlyWhenThe
     auto sections = presenter().sidebarSections();
     ASSERT_EQ(sections.size(), 3u);
     EXPECT_EQ(titles(sections[0]), (std::vector<QString>{"Step by step=2", "Screen recording=1"}));
-    EXPECT_EQ(titles(sections[1]), (std::vector<QString>{"All projects", "History"}));
+    EXPECT_EQ(titles(sections[1]), (std::vector<QString>{"All guides", "History"}));
     EXPECT_EQ(titles(sections[2]), (std::vector<QString>{"Work=2"}));
     EXPECT_TRUE(sections[0].rows[0].isSelected);
 

@@ -1,3 +1,4 @@
+#include "common/WindowPlacement.h"
 #include "library/AppMenuPanel.h"
 #include "library/LibraryDetail.h"
 #include "library/LibraryMainWindow.h"
@@ -17,6 +18,7 @@
 #include "QVLocalization.h"
 #include "TestEnvironment.h"
 
+#include <QScreen>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,7 +41,14 @@ TEST_F(LibraryWindowTest, ShowMakesOneWindowOfItsSizeWithSearchBeforeNewCapture)
     controller().show();
     EXPECT_EQ(controller().window(), window);
     EXPECT_EQ(window->windowTitle(), "Quillora");
-    EXPECT_EQ(window->size(), QSize(1280, 800));
+    // Its size where the screen has room, else the screen's less the frame (the test screen is smaller).
+    const QMargins frame(window->geometry().left() - window->frameGeometry().left(),
+                         window->geometry().top() - window->frameGeometry().top(),
+                         window->frameGeometry().right() - window->geometry().right(),
+                         window->frameGeometry().bottom() - window->geometry().bottom());
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_EQ(window->geometry(), WindowPlacement::firstPlace(QSize(1280, 800), QSize(720, 480), area, frame));
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
     EXPECT_EQ(window->minimumSize(), QSize(720, 480));
     QToolBar* toolbar = controller().toolbar();
     ASSERT_TRUE(toolbar);

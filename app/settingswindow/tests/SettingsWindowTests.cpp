@@ -20,6 +20,7 @@
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/ShortcutRecorder.h"
 
+#include <QScreen>
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -56,7 +57,9 @@ TEST_F(SettingsWindowTest, ShowBringsTheSameWindowForwardUntilItIsClosed)
     controller.show();
     QPointer<SettingsView> first = controller.window();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->size(), SettingsView::defaultWindowSize);
+    // Its size where the screen has room, never below its minimum (the test screen is 800 by 800).
+    EXPECT_EQ(first->size(), SettingsView::defaultWindowSize.boundedTo(first->screen()->availableGeometry().size())
+                                 .expandedTo(SettingsView::minimumWindowSize));
     EXPECT_EQ(first->minimumSize(), QSize(SettingsView::minimumWindowSize));
     EXPECT_EQ(first->presenter().selection(), SettingsSection::general);
     first->presenter().select(SettingsSection::storage);

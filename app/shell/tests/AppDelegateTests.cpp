@@ -72,10 +72,18 @@ struct FakeWindow final : LibraryWindow, OnboardingWindow, SettingsWindow {
     void presentCaptureSheet() override { events.push_back(name + " capture sheet"); }
     void show(OnboardingPage page) override
     {
+        isOpen = true;
         events.push_back(name + (page == OnboardingPage::welcome ? " at welcome" : " at permissions"));
+    }
+    bool bringForward() override
+    {
+        if (isOpen)
+            events.push_back(name + " forward");
+        return isOpen;
     }
     Events& events;
     QString name;
+    bool isOpen = false;
 };
 
 // Saves when asked, unless told its saves fail; then it comes forward, as the real editor does
@@ -253,11 +261,26 @@ TEST_F(AppDelegateTest, AFirstLaunchOpensTheWizardAndItsEndOpensTheLibrary)
     ASSERT_TRUE(test::waitUntil([&] { return delegate.library().isLoaded(); }));
     EXPECT_EQ(newLogLines(), Events{}) << "a clean previous end and nothing to migrate log nothing";
 
+    // A second start while the wizard is open brings the wizard forward, not the library.
+    events.clear();
+    delegate.bringForward();
+    EXPECT_EQ(events, (Events{"wizard forward"}));
+
     events.clear();
     delegate.onboardingFinished();
     delegate.reopenWizard();
     delegate.showSettings();
     EXPECT_EQ(events, (Events{"library", "wizard at permissions", "settings"}));
+}
+
+TEST_F(AppDelegateTest, ASecondStartAfterTheWizardBringsTheLibraryForward)
+{
+    settings.setHasCompletedOnboarding(true);
+    AppDelegate delegate(fakeParts(), settings);
+    delegate.applicationDidFinishLaunching();
+    events.clear();
+    delegate.bringForward();
+    EXPECT_EQ(events, (Events{"library"}));
 }
 
 TEST_F(AppDelegateTest, TheStartReadsEachCurrentGuideOnce)

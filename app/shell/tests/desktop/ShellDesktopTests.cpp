@@ -374,6 +374,39 @@ TEST_F(ShellDesktopTest, ASecondStartHandsAPackageOfAnyNameToTheRunningProgramTh
     ::unlink(package.constData()); // a name Qt cannot remove
 }
 
+TEST_F(ShellDesktopTest, ASecondStartDuringTheFirstRunWizardBringsTheWizardForward)
+{
+    requireDisplay();
+    // A new user: no settings yet, so the program opens its wizard.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    QProcess running;
+    ASSERT_NO_FATAL_FAILURE(startApplication(running, environment));
+    const auto shownWindows = [&] {
+        std::vector<quint32> shown;
+        for (const WindowInfo& window : WindowSystem::system().windows()) {
+            if (window.processID == running.processId() && window.isOnScreen)
+                shown.push_back(window.id);
+        }
+        return shown;
+    };
+    const std::vector<quint32> wizard = shownWindows();
+    ASSERT_EQ(wizard.size(), 1u);
+
+    // A second start, as a double click on the menu entry makes it.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const Ended second = runQuillora({}, 60s, environment);
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        const std::optional<WindowInfo> front = WindowSystem::system().frontmostWindow();
+        return front && front->id == wizard.front();
+    }, 10s)) << "the wizard is in front";
+    // Given time to show, the library window would have shown by now.
+    static_cast<void>(test::waitUntil([&] { return shownWindows().size() > 1; }, 2s));
+    EXPECT_EQ(shownWindows(), wizard) << "no library window beside the wizard";
+    ASSERT_NO_FATAL_FAILURE(endInOrder(running));
+}
+
 TEST_F(ShellDesktopTest, AQuitEndsTheProgramPromptlyWhateverWasHandedOverToIt)
 {
     requireDisplay();
