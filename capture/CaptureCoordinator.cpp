@@ -5,6 +5,7 @@
 #include "IntelligenceDiagnostics.h"
 #include "QVLocalized.h"
 #include "RecordingStoragePolicy.h"
+#include "RememberingTextRecognizer.h"
 #include "SystemScheduler.h"
 #include "TextFormatter.h"
 #include "UuidText.h"
@@ -57,8 +58,12 @@ CaptureCoordinator::CaptureCoordinator(SessionStore store, PermissionsService& p
                             })
     , m_availableCapacity(devices.availableCapacity ? std::move(devices.availableCapacity)
                                                     : RecordingStoragePolicy::availableCapacity)
-    , m_textRecognizer(devices.textRecognizer ? std::move(devices.textRecognizer) : TextRecognizer::platformDefault())
-    , m_cloudPlanner(this, std::move(visualAssetLoader), CloudPlannerOptions{.scheduler = devices.scheduler})
+    // One reading of each screenshot serves the live requests, the redaction proposals and the
+    // final request.
+    , m_textRecognizer(std::make_shared<RememberingTextRecognizer>(
+          devices.textRecognizer ? std::move(devices.textRecognizer) : TextRecognizer::platformDefault()))
+    , m_cloudPlanner(this, std::move(visualAssetLoader),
+                     CloudPlannerOptions{.scheduler = devices.scheduler, .textRecognizer = m_textRecognizer})
     , m_capturer(m_screen, m_windows)
     , m_frames(m_screen)
     , m_manifests(m_store, [this](const std::optional<QString>& error) { manifestWritten(error); })

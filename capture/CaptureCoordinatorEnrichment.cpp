@@ -6,11 +6,11 @@
 #include "CaptureCoordinator.h"
 
 #include "BackgroundThreadPool.h"
-#include "CloudVisualSamples.h"
 #include "GuiThread.h"
 #include "IntelligenceDiagnostics.h"
 #include "OutcomeEvidenceClassifier.h"
 #include "ProcessMemory.h"
+#include "RedactionProposals.h"
 #include "RecordingEvidenceExtractor.h"
 #include "SensitiveContentDetector.h"
 #include "TemporalEvidenceSelector.h"
@@ -21,8 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr Scheduler::Duration finalCloudPlanLimit = 8s;
-// A redaction the author already has covers a detected region when it overlaps this share of it.
-constexpr double coveredShare = 0.8;
 const QString separator = QStringLiteral(" \u00B7 ");
 
 // The one thread the movie is read on after a capture.
@@ -40,34 +38,6 @@ void log(IntelligenceLogLevel level, const QString& operation, const QString& me
 bool isTextBlock(const CaptureStep& step)
 {
     return step.kind == ActionKind::note || step.kind == ActionKind::section;
-}
-
-bool isCovered(const QRectF& region, const std::vector<Annotation>& annotations)
-{
-    const double area = region.width() * region.height();
-    for (const Annotation& annotation : annotations) {
-        if (annotation.kind != AnnotationKind::redaction)
-            continue;
-        const QRectF overlap = annotation.frame().intersected(region);
-        if (!overlap.isEmpty() && overlap.width() * overlap.height() >= coveredShare * area)
-            return true;
-    }
-    return false;
-}
-
-Annotation proposal(const QRectF& region)
-{
-    return {.id = QUuid::createUuid(),
-            .kind = AnnotationKind::redaction,
-            .start = region.topLeft(),
-            .end = region.bottomRight(),
-            .text = {},
-            .colorHex = 0xEC3013,
-            .lineWidth = 6,
-            .isFilled = false,
-            .opacity = 1,
-            .fontSize = 34,
-            .requiresPrivacyReview = true};
 }
 
 } // namespace
@@ -130,7 +100,7 @@ void CaptureCoordinator::enrichWithRedactions(const std::shared_ptr<Enrichment>&
         return;
     }
     const QFuture<std::vector<QRectF>> detection = SensitiveContentDetector(m_textRecognizer)
-                                                       .detectInFile(*picture, CloudVisualSamples::secureRegions(steps[stepIndex]));
+                                                       .detectInFile(*picture, RedactionProposals::secureFieldRegions(steps[stepIndex]));
     whenFinished(detection, this, [this, enrichment, stepIndex](const QFuture<std::vector<QRectF>>& finished) {
         if (BackgroundThreadPool::wasStopped(finished)) {
             enrichment->abandon(SensitiveContentDetector(m_textRecognizer));
@@ -147,9 +117,9 @@ void CaptureCoordinator::enrichWithRedactions(const std::shared_ptr<Enrichment>&
         // Only the marks the step had before this pass can cover a region.
         const std::vector<Annotation> existing = step.annotations;
         for (const QRectF& region : regions) {
-            if (isCovered(region, existing))
+            if (RedactionProposals::isCovered(region, existing))
                 continue;
-            step.annotations.push_back(proposal(region));
+            step.annotations.push_back(RedactionProposals::proposal(region));
             ++enrichment->proposals;
         }
         enrichWithRedactions(enrichment, stepIndex + 1);

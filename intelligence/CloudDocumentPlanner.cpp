@@ -164,7 +164,8 @@ struct PreparedRequest {
 };
 
 PreparedRequest prepare(const CaptureSession& session, const CloudIntelligenceConfiguration& configuration,
-                        const DocumentGenerationPreferences& preferences, const CloudVisualSamples::AssetLoader& loader)
+                        const DocumentGenerationPreferences& preferences, const CloudVisualSamples::AssetLoader& loader,
+                        const SensitiveTextPass& textPass)
 {
     PreparedRequest prepared;
     try {
@@ -173,17 +174,18 @@ PreparedRequest prepare(const CaptureSession& session, const CloudIntelligenceCo
         prepared.error = std::current_exception();
         return prepared;
     }
-    prepared.samples = CloudVisualSamples::visualContent(session, configuration, loader);
+    prepared.samples = CloudVisualSamples::visualContent(session, configuration, loader, textPass);
     return prepared;
 }
 
 class RefineCall : public CloudCall<CaptureSession> {
 public:
     RefineCall(QObject& owner, const CloudDocumentPlanner::Options& options,
-               CloudVisualSamples::AssetLoader loader, CaptureSession session,
+               CloudVisualSamples::AssetLoader loader, SensitiveTextPass textPass, CaptureSession session,
                CloudIntelligenceConfiguration configuration, DocumentGenerationPreferences preferences)
         : CloudCall(owner, options, IntelligenceUsageOperation::planning),
           m_loader(std::move(loader)),
+          m_textPass(std::move(textPass)),
           m_session(std::move(session)),
           m_configuration(std::move(configuration)),
           m_preferences(preferences)
@@ -194,8 +196,11 @@ public:
     {
         begin(QString::number(m_session.captureCount()) + QStringLiteral(" steps") + kSeparator + m_configuration.model
               + kSeparator + m_configuration.logLocation());
+        // The request waits for its screenshots' text pass.
         QtConcurrent::run([session = m_session, configuration = m_configuration, preferences = m_preferences,
-                           loader = m_loader] { return prepare(session, configuration, preferences, loader); })
+                           loader = m_loader, textPass = m_textPass] {
+            return prepare(session, configuration, preferences, loader, textPass);
+        })
             .then(this, [this](const PreparedRequest& prepared) { sendFirstAttempt(prepared); });
     }
 
@@ -249,6 +254,7 @@ private:
     }
 
     CloudVisualSamples::AssetLoader m_loader;
+    SensitiveTextPass m_textPass;
     CaptureSession m_session;
     CloudIntelligenceConfiguration m_configuration;
     DocumentGenerationPreferences m_preferences;
@@ -296,7 +302,11 @@ QFuture<T> unreachable()
 
 CloudDocumentPlanner::CloudDocumentPlanner(QObject* owner, CloudVisualSamples::AssetLoader visualAssetLoader,
                                            Options options)
-    : m_owner(owner), m_visualAssetLoader(std::move(visualAssetLoader)), m_options(std::move(options))
+    : m_owner(owner)
+    , m_visualAssetLoader(std::move(visualAssetLoader))
+    , m_options(std::move(options))
+    , m_textPass(SensitiveContentDetector(m_options.textRecognizer ? m_options.textRecognizer
+                                                                   : TextRecognizer::platformDefault()))
 {
 }
 
@@ -307,7 +317,8 @@ QFuture<CaptureSession> CloudDocumentPlanner::refine(const CaptureSession& sessi
     if (!m_owner)
         return unreachable<CaptureSession>();
     Q_ASSERT(QThread::currentThread() == m_owner->thread());
-    auto* call = new RefineCall(*m_owner, m_options, m_visualAssetLoader, session, configuration, preferences);
+    auto* call = new RefineCall(*m_owner, m_options, m_visualAssetLoader, m_textPass, session, configuration,
+                                   preferences);
     QFuture<CaptureSession> future = call->future();
     call->start();
     return future;

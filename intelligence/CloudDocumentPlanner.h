@@ -6,6 +6,7 @@
 #include "CloudVisualSamples.h"
 #include "DocumentGenerationPreferences.h"
 #include "Scheduler.h"
+#include "TextRecognizer.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -28,6 +29,8 @@ struct CloudPlannerOptions {
     std::chrono::milliseconds connectionDeadline = std::chrono::seconds(15);
     Clock clock = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
     Scheduler* scheduler = nullptr; // keeps the deadlines; none: the system's, on the main thread
+    // Reads the screenshots for sensitive text before they are sent; none: the platform's.
+    std::shared_ptr<const TextRecognizer> textRecognizer = nullptr;
 };
 
 // Has a chat-completions service rewrite a captured guide (its name, the steps' titles, captions,
@@ -48,7 +51,7 @@ public:
     using Options = CloudPlannerOptions;
     using Clock = CloudPlannerOptions::Clock;
 
-    // Without a loader no screenshot is ever attached.
+    // Without a loader no screenshot is ever attached. Copies share what the text pass has read.
     explicit CloudDocumentPlanner(QObject* owner,
                                   CloudVisualSamples::AssetLoader visualAssetLoader = {}, Options options = {});
 
@@ -64,6 +67,7 @@ private:
     QPointer<QObject> m_owner;
     CloudVisualSamples::AssetLoader m_visualAssetLoader;
     Options m_options;
+    SensitiveTextPass m_textPass;
 };
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "CloudVisualSamples.h"
 
 #include "FileSystem.h"
+#include "RedactionProposals.h"
 #include "UuidText.h"
 #include "VisualPrivacySanitizer.h"
 
@@ -9,13 +10,6 @@
 namespace qv::CloudVisualSamples {
 
 namespace {
-
-const QLatin1StringView kSecureTextField("AXSecureTextField");
-
-bool isSecureField(const ActionTarget& target)
-{
-    return target.subrole && *target.subrole == kSecureTextField;
-}
 
 bool hasRedactionMark(const CaptureStep& step)
 {
@@ -32,25 +26,8 @@ bool isCandidate(const CaptureStep& step)
 
 int visualPriority(const CaptureStep& step)
 {
-    return (step.outcomeEvidence ? 2 : 0) + (hasRedactionMark(step) ? 1 : 0) + (isSecureField(step.target) ? 1 : 0);
-}
-
-std::vector<QRectF> secureRegions(const CaptureStep& step)
-{
-    std::vector<QRectF> regions;
-    const auto add = [&](const QRectF& frame) {
-        const QRectF region = step.frameInImage(frame);
-        if (std::find(regions.begin(), regions.end(), region) == regions.end())
-            regions.push_back(region);
-    };
-    if (isSecureField(step.target) && step.target.elementFrame)
-        add(*step.target.elementFrame);
-    if (step.outcomeTarget && isSecureField(*step.outcomeTarget) && step.outcomeTarget->elementFrame)
-        add(*step.outcomeTarget->elementFrame);
-    // The other password fields the picture shows: a field that shows its text must not go out.
-    for (const QRectF& frame : step.secureFieldFrames)
-        add(frame);
-    return regions;
+    return (step.outcomeEvidence ? 2 : 0) + (hasRedactionMark(step) ? 1 : 0)
+        + (RedactionProposals::isSecureField(step.target) ? 1 : 0);
 }
 
 AssetLoader screenshotLoader(SessionStore store)
@@ -74,13 +51,13 @@ std::vector<QRectF> redactionRegions(const CaptureStep& step)
         if (mark.kind == AnnotationKind::redaction)
             regions.push_back(mark.frame());
     }
-    const std::vector<QRectF> secure = secureRegions(step);
+    const std::vector<QRectF> secure = RedactionProposals::secureFieldRegions(step);
     regions.insert(regions.end(), secure.begin(), secure.end());
     return regions;
 }
 
 Content visualContent(const CaptureSession& session, const CloudIntelligenceConfiguration& configuration,
-                      const AssetLoader& loader)
+                      const AssetLoader& loader, const SensitiveTextPass& textPass)
 {
     Content content;
     if (!configuration.allowsVisualAnalysis || !loader)
@@ -105,14 +82,18 @@ Content visualContent(const CaptureSession& session, const CloudIntelligenceConf
             const std::optional<CloudVisualAsset> asset = loader(session.id, *step);
             if (!asset)
                 continue;
-            const QByteArray png = VisualPrivacySanitizer::sanitize(*asset, redactionRegions(*step), maximumDimension);
+            std::vector<QRectF> regions = redactionRegions(*step);
+            const std::vector<QRectF> sensitiveText = textPass.regions(asset->imageData);
+            regions.insert(regions.end(), sensitiveText.begin(), sensitiveText.end());
+            const QByteArray png = VisualPrivacySanitizer::sanitize(*asset, regions, maximumDimension);
             content.parts.push_back(ChatRequest::ContentPart::textPart(
                 QStringLiteral("Locally redacted visual evidence for step ") + uuidText(step->id) + u'.'));
             content.parts.push_back(ChatRequest::ContentPart::imagePart(
                 QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
             content.stepIDs.insert(step->id);
         } catch (...) {
-            // A step whose screenshot cannot be read or sanitised simply has no sample.
+            // A step whose screenshot cannot be read, checked for sensitive text or sanitised simply
+            // has no sample.
         }
     }
     return content;

@@ -4,6 +4,7 @@
 #include "ChatRequest.h"
 #include "CloudIntelligenceConfiguration.h"
 #include "CloudVisualAsset.h"
+#include "SensitiveTextPass.h"
 #include "SessionStore.h"
 
 #include <QRectF>
@@ -15,10 +16,11 @@
 #include <vector>
 
 // Screenshots that let the model see what happened: at most four per planning request, the steps
-// with the most evidence or the most to hide first. Each is redacted here before it leaves (marks
-// and secure fields pixelated, at most 1280 pixels on its longer side) and follows a text naming
-// its step. Only a configuration that allows visual analysis sends any, and a screenshot that
-// cannot be sanitised is never sent.
+// with the most evidence or the most to hide first. Each is redacted here before it leaves (marks,
+// secure fields and whatever sensitive text the text pass reads in it pixelated, at most 1280 pixels
+// on its longer side) and follows a text naming its step. Only a configuration that allows visual
+// analysis sends any, and a screenshot that cannot be read or sanitised is never sent: no marks yet
+// made on a step (a capture still running) leave its secrets readable.
 namespace qv::CloudVisualSamples {
 
 inline constexpr std::size_t maximumSamples = 4;
@@ -43,18 +45,14 @@ struct Content {
 // 2 for outcome evidence, plus 1 for a redaction mark, plus 1 for a target on a secure text field.
 int visualPriority(const CaptureStep& step);
 
-// The secure text fields of a step in its screenshot's pixels: the target's, then the observed
-// outcome's, each when its frame is known, then every other one the picture showed; each once.
-std::vector<QRectF> secureRegions(const CaptureStep& step);
-
 // The areas pixelated before a screenshot is sent: every redaction mark (confirmed or proposed),
-// then the secure regions.
+// then the password fields the picture shows.
 std::vector<QRectF> redactionRegions(const CaptureStep& step);
 
-// Loads and sanitises the chosen samples; empty when visual analysis is not allowed. Never throws;
-// a loader that gives nothing or a screenshot that cannot be sanitised just yields no sample, and
-// the choice is not refilled.
+// Loads, reads and sanitises the chosen samples, waiting for each one's text pass; empty when visual
+// analysis is not allowed. Never throws; a loader that gives nothing, or a screenshot whose text pass
+// fails or that cannot be sanitised, just yields no sample, and the choice is not refilled.
 Content visualContent(const CaptureSession& session, const CloudIntelligenceConfiguration& configuration,
-                      const AssetLoader& loader);
+                      const AssetLoader& loader, const SensitiveTextPass& textPass);
 
 } // namespace qv::CloudVisualSamples

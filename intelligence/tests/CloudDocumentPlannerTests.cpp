@@ -9,16 +9,20 @@
 #include "ManualScheduler.h"
 #include "RequestInput.h"
 #include "ScriptedHttpServer.h"
+#include "SensitiveTextRules.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -127,6 +131,13 @@ std::optional<E> errorAs(std::exception_ptr error)
     return std::nullopt;
 }
 
+// Reads no text in any picture: the planner's tests that are not about the text pass need not wait
+// for the real one.
+class NothingWritten : public TextRecognizer {
+public:
+    std::vector<RecognizedLine> recognize(const QImage&) const override { return {}; }
+};
+
 class CloudDocumentPlannerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -140,7 +151,8 @@ protected:
 
     static CloudDocumentPlanner::Options options(std::chrono::milliseconds timeout = 120s)
     {
-        return {.planningTimeout = timeout, .connectionTimeout = timeout, .clock = clockReading({0ns})};
+        return {.planningTimeout = timeout, .connectionTimeout = timeout, .clock = clockReading({0ns}),
+                .textRecognizer = std::make_shared<NothingWritten>()};
     }
 
     CloudDocumentPlanner planner(CloudDocumentPlanner::Options options = CloudDocumentPlannerTest::options(),
@@ -164,11 +176,13 @@ protected:
         return lines;
     }
 
-    CaptureSession refineOnce(const CaptureSession& session, const CloudDocumentPlanner& cloud)
+    CaptureSession refineOnce(const CaptureSession& session, const CloudDocumentPlanner& cloud,
+                              std::chrono::milliseconds deadline = 10s)
     {
         const QFuture<CaptureSession> future = cloud.refine(session, configuration, {});
-        EXPECT_TRUE(finishes(future));
-        return future.result();
+        const bool finished = test::waitUntil([&] { return future.isFinished(); }, deadline);
+        EXPECT_TRUE(finished);
+        return finished ? future.result() : CaptureSession{};
     }
 
     QObject owner;
@@ -766,6 +780,87 @@ TEST_F(CloudDocumentPlannerTest, AttachesRedactedSamplesOnceForBothAttempts)
                                                  "info planning: Attached 2 locally redacted visual samples",
                                                  "warning planning: Provider rejected JSON response format; retrying "
                                                  "in compatibility mode"}));
+}
+
+// A form as a desktop draws it, with a key typed into an ordinary field, a card number and an
+// address, on a step without marks (as during a capture). The picture that reaches the service, read
+// again by the real text recognition, still shows the labels but none of the three.
+TEST_F(CloudDocumentPlannerTest, NoKeyCardNumberOrAddressIsReadableInThePicturesSent)
+{
+    QImage screen(1280, 800, QImage::Format_RGB32);
+    screen.fill(QColor(246, 245, 244));
+    QPainter painter(&screen);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &screen);
+    const struct {
+        const char* label;
+        const char* typed;
+        const char* secret; // what must not be readable
+    } fields[] = {
+        {"Name", "api_key=QX7SECRETNAME9931", "QX7SECRETNAME9931"},
+        {"Card number", "4111 1111 1111 1111", "4111 1111 1111 1111"},
+        {"E-mail", "jane.doe@example.com", "jane.doe@example.com"},
+    };
+    std::vector<QRectF> secretInk;
+    for (int row = 0; row < 3; ++row) {
+        const QRectF field(260, 120 + 70 * row, 420, 34);
+        const QPointF baseline(field.left() + 10, field.top() + 22);
+        painter.setPen(QColor(40, 40, 40));
+        painter.drawText(QPointF(80, baseline.y()), fields[row].label);
+        painter.setPen(QColor(190, 190, 190));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(field, 4, 4);
+        painter.setPen(QColor(30, 30, 30));
+        painter.drawText(baseline, fields[row].typed);
+        const QString typed = fields[row].typed, secret = fields[row].secret;
+        const double before = metrics.horizontalAdvance(typed.left(typed.indexOf(secret)));
+        secretInk.push_back(metrics.tightBoundingRect(secret).translated(baseline + QPointF(before, 0)));
+    }
+    painter.end();
+
+    QTemporaryDir folder(test::isolatedHome() + "/visual-privacy-XXXXXX");
+    const SessionStore store(folder.path());
+    CaptureStep typed = click("Name", 0);
+    typed.kind = ActionKind::typing;
+    const CaptureSession session = sessionOf({typed});
+    store.create(session);
+    test::writeAll(store.imagesDirectory(session.id) + "/step-0001.png", *imagePNG(screen));
+
+    configuration.allowsVisualAnalysis = true;
+    server.enqueueChat(answerJSON({{"steps", QJsonArray{}}}));
+    CloudDocumentPlanner::Options reading = options();
+    reading.textRecognizer = TextRecognizer::platformDefault();
+    // The first recognition loads the language data, which takes a while on a busy machine.
+    refineOnce(session, planner(reading, CloudVisualSamples::screenshotLoader(store)), 120s);
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    const QJsonArray parts = server.requests()[0].json()["messages"].toArray()[1].toObject()["content"].toArray();
+    ASSERT_EQ(parts.size(), 3) << "the document and one sample";
+    const QString url = parts[2]["image_url"]["url"].toString();
+    const QImage sent = QImage::fromData(QByteArray::fromBase64(url.mid(22).toLatin1()), "PNG")
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(sent.size(), screen.size());
+
+    QStringList read;
+    for (const RecognizedLine& line : TextRecognizer::platformDefault()->recognize(sent)) {
+        read.append(line.text);
+        EXPECT_FALSE(SensitiveTextRules::containsSensitiveContent(line.text)) << line.text.toStdString();
+    }
+    const QString all = read.join(u'\n');
+    EXPECT_TRUE(all.contains("Card number") && all.contains("Name")) << "the labels stay readable: " << all.toStdString();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FALSE(all.contains(QString::fromLatin1(fields[row].secret).left(8))) << all.toStdString();
+        // Every pixel of the secret's ink is part of the mosaic, not as captured.
+        const QRect ink = secretInk[std::size_t(row)].toAlignedRect();
+        int unchanged = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y) {
+            for (int x = ink.left(); x <= ink.right(); ++x)
+                unchanged += sent.pixel(x, y) == screen.pixel(x, y) && qGray(screen.pixel(x, y)) < 128;
+        }
+        EXPECT_EQ(unchanged, 0) << fields[row].secret;
+    }
 }
 
 TEST_F(CloudDocumentPlannerTest, AnUnencodableDocumentIsNeverSent)

@@ -1,6 +1,7 @@
 #include "CloudVisualSamples.h"
 
 #include "ImagePNG.h"
+#include "RedactionProposals.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
 
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace qv;
 
@@ -68,6 +71,40 @@ CloudVisualSamples::AssetLoader loaderRecording(std::vector<QUuid>& asked, QByte
     };
 }
 
+// Reads the same lines in every picture, or fails; counts the pictures it was given.
+class ScriptedRecognizer : public TextRecognizer {
+public:
+    explicit ScriptedRecognizer(std::vector<RecognizedLine> lines, bool fails = false)
+        : m_lines(std::move(lines)), m_fails(fails)
+    {
+    }
+
+    std::vector<RecognizedLine> recognize(const QImage&) const override
+    {
+        ++readings;
+        if (m_fails)
+            throw TextRecognitionError("engine missing");
+        return m_lines;
+    }
+
+    mutable std::atomic<int> readings = 0;
+
+private:
+    std::vector<RecognizedLine> m_lines;
+    bool m_fails;
+};
+
+SensitiveTextPass textPass(std::shared_ptr<const TextRecognizer> recognizer)
+{
+    return SensitiveTextPass(SensitiveContentDetector(std::move(recognizer)));
+}
+
+const SensitiveTextPass& nothingWritten()
+{
+    static const SensitiveTextPass pass = textPass(std::make_shared<ScriptedRecognizer>(std::vector<RecognizedLine>{}));
+    return pass;
+}
+
 std::vector<QUuid> ids(std::initializer_list<const CaptureStep*> steps)
 {
     std::vector<QUuid> result;
@@ -106,13 +143,13 @@ TEST(CloudVisualSamples, RedactsMarksAndSecureFieldsInImagePixels)
 
     // Every other password field the picture showed is covered too, each field once.
     step.secureFieldFrames = {QRectF(110, 60, 50, 10), QRectF(300, 150, 30, 5), QRectF(300, 150, 30, 5)};
-    EXPECT_EQ(CloudVisualSamples::secureRegions(step),
+    EXPECT_EQ(RedactionProposals::secureFieldRegions(step),
               (std::vector<QRectF>{QRectF(20, 20, 100, 20), QRectF(200, 100, 40, 10), QRectF(400, 200, 60, 10)}));
     step.secureFieldFrames.clear();
 
     step.target.elementFrame.reset(); // still ranks as a secure field, but has nothing to cover
     step.outcomeTarget->subrole = "AXTextField";
-    EXPECT_EQ(CloudVisualSamples::secureRegions(step), std::vector<QRectF>());
+    EXPECT_EQ(RedactionProposals::secureFieldRegions(step), std::vector<QRectF>());
     EXPECT_EQ(CloudVisualSamples::visualPriority(step), 2);
 }
 
@@ -131,7 +168,8 @@ TEST(CloudVisualSamples, ChoosesFourByPriorityAndCaptureTimeAndNeverRefills)
 
     std::vector<QUuid> asked;
     const auto content =
-        CloudVisualSamples::visualContent(session, kAllowed, loaderRecording(asked, noisyPNG(64, 48), secure.id));
+        CloudVisualSamples::visualContent(session, kAllowed, loaderRecording(asked, noisyPNG(64, 48), secure.id),
+                                          nothingWritten());
     EXPECT_EQ(asked, ids({&markOnSecure, &outcome, &secure, &early}))
         << "2 by capture time, then 1, then the earliest 0; skipped, fileless steps and notes never";
     EXPECT_EQ(content.stepIDs, (QSet<QUuid>{markOnSecure.id, outcome.id, early.id}));
@@ -143,7 +181,8 @@ TEST(CloudVisualSamples, ChoosesFourByPriorityAndCaptureTimeAndNeverRefills)
 
     asked.clear();
     const auto refused = CloudVisualSamples::visualContent(
-        session, {.endpoint = kAllowed.endpoint, .allowsVisualAnalysis = false}, loaderRecording(asked, noisyPNG(8, 8)));
+        session, {.endpoint = kAllowed.endpoint, .allowsVisualAnalysis = false}, loaderRecording(asked, noisyPNG(8, 8)),
+        nothingWritten());
     EXPECT_TRUE(refused.parts.empty());
     EXPECT_TRUE(asked.empty()) << "nothing is even loaded when visual analysis is not allowed";
 }
@@ -160,7 +199,8 @@ TEST(CloudVisualSamples, SendsOnlyPixelatedScaledPNGsAndDropsWhatCannotBeSanitis
         session, kAllowed, [&](const QUuid& sessionID, const CaptureStep& step) -> std::optional<CloudVisualAsset> {
             EXPECT_EQ(sessionID, session.id);
             return CloudVisualAsset{step.id == marked.id ? original : QByteArray("not an image")};
-        });
+        },
+        nothingWritten());
     ASSERT_EQ(content.parts.size(), 2u);
     EXPECT_EQ(content.stepIDs, QSet<QUuid>{marked.id});
 
@@ -173,6 +213,46 @@ TEST(CloudVisualSamples, SendsOnlyPixelatedScaledPNGsAndDropsWhatCannotBeSanitis
     // The mark covers (500, 250) to (1000, 500) after scaling: blocks of about 40 pixels, alike inside.
     EXPECT_EQ(sent.pixel(501, 251), sent.pixel(530, 280));
     EXPECT_NE(sent.pixel(100, 100), sent.pixel(101, 100)) << "outside the mark the picture keeps its detail";
+}
+
+// A step has no marks yet while its capture runs: what the text pass reads is hidden all the same,
+// and a picture the pass could not read does not go out at all.
+TEST(CloudVisualSamples, SendsNoPictureBeforeItsTextPassAndHidesWhatThePassFinds)
+{
+    const CaptureStep first = shot(0), second = shot(1);
+    const CaptureSession session{.id = QUuid::createUuid(), .steps = {first, second}};
+    const QByteArray original = noisyPNG(400, 300);
+    std::vector<QUuid> asked;
+    // "api_key=QX7SECRETNAME9931": the value's word lies at (120, 100), 160 by 20 pixels.
+    const RecognizedLine typed{.text = "Name api_key= QX7SECRETNAME9931",
+                               .words = {{.start = 0, .length = 4, .box = QRectF(20, 100, 40, 20)},
+                                         {.start = 5, .length = 8, .box = QRectF(70, 100, 45, 20)},
+                                         {.start = 14, .length = 17, .box = QRectF(120, 100, 160, 20)}}};
+    const auto reader = std::make_shared<ScriptedRecognizer>(std::vector<RecognizedLine>{typed});
+    const SensitiveTextPass pass = textPass(reader);
+
+    const auto content = CloudVisualSamples::visualContent(session, kAllowed, loaderRecording(asked, original), pass);
+    ASSERT_EQ(content.parts.size(), 4u);
+    const QString url = *content.parts[1].imageURL;
+    const QImage sent = QImage::fromData(QByteArray::fromBase64(url.mid(22).toLatin1()), "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage captured = QImage::fromData(original, "PNG").convertToFormat(QImage::Format_RGB32);
+    // Padded by 6 and 4 pixels: (114, 96) to (286, 124), in blocks of at least 10 pixels.
+    EXPECT_EQ(sent.pixel(116, 98), sent.pixel(121, 103)) << "the value is pixelated";
+    EXPECT_NE(sent.pixel(116, 98), captured.pixel(116, 98));
+    EXPECT_EQ(sent.pixel(30, 105), captured.pixel(30, 105)) << "the key's name stays as captured";
+    EXPECT_EQ(sent.pixel(300, 200), captured.pixel(300, 200));
+    EXPECT_EQ(reader->readings, 1) << "the same picture is read once";
+
+    // Sent again, as the live requests of a capture do: the picture is not read a second time.
+    EXPECT_EQ(CloudVisualSamples::visualContent(session, kAllowed, loaderRecording(asked, original), pass).parts,
+              content.parts);
+    EXPECT_EQ(reader->readings, 1);
+
+    const auto unread = CloudVisualSamples::visualContent(
+        session, kAllowed, loaderRecording(asked, original),
+        textPass(std::make_shared<ScriptedRecognizer>(std::vector<RecognizedLine>{}, true)));
+    EXPECT_TRUE(unread.parts.empty()) << "a picture whose text pass failed is not sent";
+    EXPECT_TRUE(unread.stepIDs.isEmpty());
 }
 
 TEST(CloudVisualSamples, TheProgramsLoaderGivesTheStoredScreenshotAndNothingElse)
