@@ -5,6 +5,7 @@
 #include "CaptureCoordinatorJobs.h"
 #include "ControlIdentity.h"
 #include "QVLocalized.h"
+#include "RedactionProposals.h"
 #include "StepTitler.h"
 
 #include <QLineF>
@@ -83,6 +84,14 @@ CaptureStep* findStep(CaptureSession& session, const QUuid& stepID)
             return &step;
     }
     return nullptr;
+}
+
+// With automatic redaction on, the password fields a step's picture shows are marked as soon as the
+// step is made, so that no later stage has to run for them to be hidden.
+void markSecureFields(CaptureStep& step, bool automaticRedaction)
+{
+    if (automaticRedaction)
+        RedactionProposals::markSecureFields(step);
 }
 
 // So that the planner writes a caption of its own making again; the cloud's or the author's stays.
@@ -232,6 +241,7 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
         .showsClickHighlight = m_stepDefaults.showsClickHighlight,
         .clickHighlightColorHex = clickHighlightColor,
     });
+    markSecureFields(session.steps.back(), m_automaticRedactionEnabled());
     publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, job->title);
     if (isObservedKind(job->kind))
         scheduleOutcomeObservation(job->sessionID, job->stepID, job->kind, job->target, job->grabPoint,
@@ -444,6 +454,7 @@ void CaptureCoordinator::completeDragUpgrade(const std::shared_ptr<DragJob>& job
         step->scaleFactor = job->picture->scaleFactor;
         step->secureFieldFrames = job->secureFieldFrames;
     }
+    markSecureFields(*step, m_automaticRedactionEnabled());
     publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, std::nullopt);
     done();
 }
@@ -505,6 +516,7 @@ void CaptureCoordinator::observeOutcome(const QUuid& sessionID, const QUuid& ste
     if (std::exchange(step->isOutcomeUnchangedConfirmed, false) && !step->isAuthored())
         step->isSkipped = false;
     clearLocalCaption(*step);
+    markSecureFields(*step, m_automaticRedactionEnabled());
     publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, std::nullopt);
 }
 

@@ -4,6 +4,7 @@
 #include "ImageDecoding.h"
 #include "ImagePNG.h"
 #include "QVLocalized.h"
+#include "RedactionProposals.h"
 #include "StepList.h"
 #include "StepRenderer.h"
 #include "UnicodeText.h"
@@ -139,7 +140,11 @@ std::optional<QImage> ExportPlan::composedImage(const CaptureStep& step) const
     const std::optional<QImage> image = ImageDecoding::loadImage(*path, maxPixel(m_options.quality));
     if (!image)
         return std::nullopt;
-    return StepRenderer::render(step, *image, QSizeF(*size)).image;
+    // A password field recorded with the picture is never shown without its mark, also when the
+    // work after the capture that proposes it never ran.
+    CaptureStep shown = step;
+    RedactionProposals::markSecureFields(shown);
+    return StepRenderer::render(shown, *image, QSizeF(*size)).image;
 }
 
 std::optional<QByteArray> ExportPlan::pngData(const CaptureStep& step) const

@@ -436,6 +436,7 @@ void AppDelegate::applicationDidFinishLaunching()
     beginLaunchDiagnostics();
     // Cleans and upgrades the stored guides, then reads the library, all in the background.
     library();
+    resumeInterruptedEnrichments();
     if (m_crashDiagnosticsCollector)
         m_crashDiagnosticsCollector->start();
     if (m_parts.setUpMainMenu)

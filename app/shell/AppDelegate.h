@@ -145,8 +145,11 @@ public:
     void finishCapture();
     // Finishes the running capture as finishCapture() does, then says in an alert why it stopped.
     void stopCapture(const QString& reason);
-    // Merges the enriched session into its open editor, else into the stored session.
+    // Merges the enriched session into its open editor, else into the stored session. The work is
+    // noted in the library until its result is saved; a run that ended before that leaves it to the
+    // next start, which does it again once the library is read.
     void enrichFinishedCapture(const CaptureSession& session);
+    void resumeInterruptedEnrichments();
 
     // Shows the session's editor, making it first when the session has none open; its close
     // removes it again.

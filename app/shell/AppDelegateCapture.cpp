@@ -9,6 +9,7 @@
 #include "CaptureStartError.h"
 #include "GlobalHotKeys.h"
 #include "GuiThread.h"
+#include "PendingEnrichments.h"
 #include "PermissionsService.h"
 #include "QVLocalized.h"
 #include "SessionStore.h"
@@ -181,6 +182,11 @@ void AppDelegate::stopCapture(const QString& reason)
 
 void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
 {
+    try {
+        PendingEnrichments(store()).mark(session.id);
+    } catch (const std::exception&) {
+        // A guide whose folder cannot take the note is still enriched now.
+    }
     // Its evidence files are written before any manifest names them: clean-up
     // must wait for the merge.
     ++m_enrichments[session.id];
@@ -192,11 +198,13 @@ void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
             if (enrichment.resultCount() > 0) {
                 const CaptureSession enriched = enrichment.result();
                 if (const auto open = m_editors.find(baseline.id); open != m_editors.end()) {
-                    open->second->applyBackgroundEnrichment(enriched, baseline);
+                    open->second->applyBackgroundEnrichment(enriched, baseline); // saved at once
+                    PendingEnrichments(store()).clear(baseline.id);
                 } else {
                     try {
                         const CaptureSession current = store().load(baseline.id);
                         store().save(CaptureSessionEnrichment::merge(current, baseline, enriched));
+                        PendingEnrichments(store()).clear(baseline.id);
                     } catch (const std::exception&) {
                         // A session that cannot be read or written keeps what it has.
                     }
@@ -204,6 +212,26 @@ void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
             }
             library().reload();
         });
+}
+
+void AppDelegate::resumeInterruptedEnrichments()
+{
+    // After the start's clean-up and upgrades of the stored guides, which the library's first
+    // reading waits for.
+    if (!library().isLoaded()) {
+        connect(&library(), &LibraryModel::sessionsChanged, this, &AppDelegate::resumeInterruptedEnrichments,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    for (const QUuid& sessionID : PendingEnrichments(store()).sessionIDs()) {
+        if (m_enrichments.contains(sessionID))
+            continue;
+        try {
+            enrichFinishedCapture(store().load(sessionID));
+        } catch (const std::exception&) {
+            // A guide that cannot be read now is tried again at the next start.
+        }
+    }
 }
 
 void AppDelegate::perform(HotKeyAction action)

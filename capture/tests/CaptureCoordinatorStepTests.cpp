@@ -496,6 +496,33 @@ TEST_F(CaptureStepTest, EveryPasswordFieldAPictureShowsIsKeptWithItsStep)
     EXPECT_EQ(step(0).secureFieldFrames, std::vector<QRectF>{atTheEdge});
 }
 
+// The password fields a picture shows are marked for review as soon as its step is made, so that a
+// program that ends before the work after the capture still leaves no field in the clear.
+TEST_F(CaptureStepTest, PasswordFieldsAreMarkedForReviewWhenTheStepIsMade)
+{
+    const QRectF field(60, 100, 150, 20);
+    m_inspector->passwordFields = {field};
+    for (const bool automaticRedaction : {true, false}) {
+        SCOPED_TRACE(automaticRedaction);
+        m_automaticRedaction = automaticRedaction;
+        begin();
+        m_screen.deliver(0, qRgb(1, 2, 3));
+        press(savePoint);
+        wait();
+        ASSERT_EQ(live().steps.size(), 1u);
+        std::vector<QRectF> proposed;
+        for (const Annotation& mark : step(0).annotations) {
+            EXPECT_EQ(mark.kind, AnnotationKind::redaction);
+            EXPECT_TRUE(mark.requiresPrivacyReview);
+            proposed.push_back(mark.frame());
+        }
+        EXPECT_EQ(proposed, automaticRedaction ? std::vector{step(0).frameInImage(field)} : std::vector<QRectF>{});
+        // The stored guide has them already.
+        EXPECT_EQ(onDisk().steps.at(0).annotations, step(0).annotations);
+        finishCapture();
+    }
+}
+
 // A disk that fills during a capture: the step is kept, without its picture, and nothing after it is
 // recorded; the capture is to end with what it has, once, for the picture or the movie, whichever
 // fails first.

@@ -156,6 +156,30 @@ TEST_F(ExportPlanTest, ComposesPicturesAtTheQualitySizeAndNoneWithoutAScreenshot
     }
 }
 
+// A guide whose work after the capture never ran has no mark over the password field its picture
+// showed in the clear: the exported picture hides it all the same, and nothing else.
+TEST_F(ExportPlanTest, NeverShowsARecordedPasswordFieldWithoutItsMark)
+{
+    QImage picture = test::screenshot(800, 500);
+    const QRect field(100, 100, 200, 30);
+    for (int x = field.left(); x <= field.right(); ++x) {
+        for (int y = field.top(); y <= field.bottom(); ++y)
+            picture.setPixel(x, y, x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    session.steps = {captured(1, "Sign in")};
+    giveScreenshot(0, picture, 1);
+    session.steps[0].displayFrame = QRectF(0, 0, 800, 500);
+    session.steps[0].scaleFactor = 1;
+    session.steps[0].secureFieldFrames = {QRectF(field)};
+
+    const QImage composed = plan().composedImage(session.steps[0])->convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(composed.size(), picture.size());
+    EXPECT_EQ(composed.pixel(104, 110), composed.pixel(105, 110)) << "the field's stripes are gone";
+    EXPECT_EQ(composed.pixel(50, 50), picture.pixel(50, 50));
+    EXPECT_EQ(composed.pixel(400, 300), picture.pixel(400, 300));
+    EXPECT_TRUE(session.steps[0].annotations.empty()) << "the guide itself is left as it is";
+}
+
 TEST(ExportErrorText, NamesTheLastPathComponentAndComparesByCaseAndPayload)
 {
     EXPECT_EQ(ExportError::couldNotCreateContext(u"/tmp/out/Guide.pdf"_qs).errorDescription(),

@@ -4,7 +4,9 @@
 
 #include "AppSettings.h"
 #include "Gallery.h"
+#include "ImagePNG.h"
 #include "OwnWindows.h"
+#include "PendingEnrichments.h"
 #include "PreferenceStore.h"
 #include "QVLocalization.h"
 #include "QVLocalized.h"
@@ -345,8 +347,35 @@ TEST_F(CaptureRoadTest, AGuideUnderBackgroundEnrichmentIsLeftAloneByStorageClean
     delegate->enrichFinishedCapture(finished);
     delegate->enrichFinishedCapture(finished); // twice: busy until both are merged
     EXPECT_TRUE(delegate->busySessionIDs().contains(finished.id));
+    EXPECT_EQ(PendingEnrichments(m_store).sessionIDs(), std::vector{finished.id}) << "noted until it is saved";
     EXPECT_EQ(m_store.deleteSessions({finished.id}, delegate->busySessionIDs()), 0);
     EXPECT_TRUE(runUntil([&] { return !delegate->busySessionIDs().contains(finished.id); }));
+    EXPECT_TRUE(PendingEnrichments(m_store).sessionIDs().empty());
+}
+
+// A run that ended before the work after its capture was saved leaves it to the next start: there
+// the guide gets its redaction proposals all the same.
+TEST_F(CaptureRoadTest, WorkAfterACaptureThatARunLeftUnfinishedIsDoneAtTheNextStart)
+{
+    settings.setAutomaticallyRedactsSensitiveContent(true);
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    CaptureSession left = test::sessionWith({});
+    m_store.create(left);
+    left.steps = {CaptureStep{.id = QUuid::createUuid(), .kind = ActionKind::click, .capturedAt = left.createdAt,
+                              .screenshotFile = m_store.writeScreenshot(*imagePNG(picture), left.id, 1),
+                              .displayFrame = QRectF(0, 0, 320, 200), .scaleFactor = 1}};
+    m_store.save(left);
+    PendingEnrichments(m_store).mark(left.id);
+    m_recognizer->textWidth = picture.width();
+    m_recognizer->lines = {{QStringLiteral("ann@example.com"), {{0, 15, QRectF(20, 10, 100, 12)}}}};
+
+    launch();
+    ASSERT_TRUE(runUntil([&] { return PendingEnrichments(m_store).sessionIDs().empty(); }));
+    const CaptureSession stored = m_store.load(left.id);
+    ASSERT_EQ(stored.steps.at(0).annotations.size(), 1u);
+    EXPECT_TRUE(stored.steps[0].annotations[0].requiresPrivacyReview);
+    EXPECT_TRUE(runUntil([&] { return !delegate->busySessionIDs().contains(left.id); }));
 }
 
 TEST_F(CaptureRoadTest, AnEnrichmentThatEndsAfterTheEditorClosedIsMergedIntoTheStoredSession)

@@ -3,6 +3,7 @@
 // application runs it (a program of its own, with the library, the cloud service on the loopback
 // interface and the record of the running launch), its movie, and a capture that is killed.
 #include "DesktopTestSupport.h"
+#include "ExportPlan.h"
 #include "HeadlessServices.h"
 #include "MovieFixture.h"
 #include "ScriptedHttpServer.h"
@@ -429,6 +430,53 @@ TEST_F(CaptureEndToEndTest, EveryPictureOfAFormHidesItsPasswordFieldAlsoOnceItSh
         }
     }
     EXPECT_GT(pictures, 0u);
+}
+
+// The program ends (killed) as soon as the capture is finished, before the work after it has run:
+// the stored guide already has its marks over the password field, and the pictures every export
+// writes (HTML, Markdown and PDF take the same composed pictures) do not show the password that was
+// made to show.
+TEST_F(CaptureEndToEndTest, AGuideWhoseWorkAfterTheCaptureNeverRanExportsNoPassword)
+{
+    QString finished;
+    {
+        CaptureDriver driver(driverArguments() << QStringLiteral("--redaction"));
+        ASSERT_TRUE(driver.waitFor(QStringLiteral("ready")));
+        ASSERT_TRUE(driver.start(QStringLiteral("actionDriven activeWindow")));
+        clickAt(centreOf("passwordField"));
+        ASSERT_TRUE(stepRecorded(driver));
+        input.type(typedPassword);
+        const std::optional<QRectF> show = app->rectOf("showPasswordCheckBox");
+        ASSERT_TRUE(show);
+        clickAt(QPointF(show->left() + 30, qRound(show->center().y())));
+        ASSERT_TRUE(stepRecorded(driver));
+        clickAt(centreOf("saveButton"));
+        ASSERT_TRUE(stepRecorded(driver));
+        driver.send(QStringLiteral("finish"));
+        ASSERT_TRUE(driver.waitFor(QStringLiteral("finished ")));
+        driver.kill();
+    }
+
+    const SessionStore store(library.path());
+    const std::optional<CaptureSession> session = storedSession();
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->steps.size(), 3u);
+    const std::optional<QRectF> field = app->rectOf("passwordField");
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(textInPicture(store, *session, session->steps[2], *field).contains(typedPassword, Qt::CaseInsensitive))
+        << "the last picture as taken shows the password";
+    const ExportPlan plan(*session, store, {.quality = ImageQuality::high});
+    for (const CaptureStep& step : session->steps) {
+        SCOPED_TRACE(step.title.toStdString());
+        const QRectF fieldInPicture = step.frameInImage(*field).adjusted(1, 1, -1, -1);
+        EXPECT_TRUE(std::any_of(step.annotations.begin(), step.annotations.end(), [&](const Annotation& mark) {
+            return mark.kind == AnnotationKind::redaction && mark.requiresPrivacyReview
+                && mark.frame().contains(fieldInPicture);
+        })) << "marked when the step was made";
+        const std::optional<QImage> exported = plan.composedImage(step);
+        ASSERT_TRUE(exported);
+        EXPECT_FALSE(wordsIn(*exported).contains(typedPassword, Qt::CaseInsensitive));
+    }
 }
 
 TEST_F(CaptureEndToEndTest, AKilledCaptureLeavesADraftWithAReadableMovieThatTheNextLaunchReports)
