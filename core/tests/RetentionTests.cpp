@@ -87,7 +87,7 @@ TEST(RetentionPolicy, ByCountProposesAllButTheLatestUpdatedWhatEverTheirFlags)
 TEST(RetentionPolicy, NamesAndSummariesAreLocalised)
 {
     EXPECT_EQ(displayName(Mode::byAge), "By age");
-    EXPECT_EQ(RetentionPolicy(Mode::byAge, 30, 5).summary(), "Propose sessions not updated for more than 30 days.");
+    EXPECT_EQ(RetentionPolicy(Mode::byAge, 30, 5).summary(), "Propose guides not updated for more than 30 days.");
     EXPECT_TRUE(RetentionPolicy(Mode::byCount, 30, 5).summary().contains(u"5"));
     EXPECT_FALSE(RetentionPolicy::keepEverything.summary().startsWith(u"retention."));
 }
