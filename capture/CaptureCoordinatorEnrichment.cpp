@@ -9,7 +9,6 @@
 #include "GuiThread.h"
 #include "IntelligenceDiagnostics.h"
 #include "OutcomeEvidenceClassifier.h"
-#include "ProcessMemory.h"
 #include "RedactionProposals.h"
 #include "RecordingEvidenceExtractor.h"
 #include "SensitiveContentDetector.h"
@@ -140,7 +139,6 @@ void CaptureCoordinator::enrichWithEvidence(const std::shared_ptr<Enrichment>& e
     };
     QFuture<Extracted> extraction = evidencePool().run([extractor, session = enrichment->session, store = m_store] {
         try {
-            const ProcessMemory::PictureWorkScope pictureWork;
             return Extracted{extractor.extract(session, store, false), {}};
         } catch (...) {
             return Extracted{std::nullopt, describeError(std::current_exception())};

@@ -10,43 +10,20 @@
 #error "The heap settings need the GNU C library's malloc.h on Linux"
 #endif
 
-#include <mutex>
-
 namespace qv::ProcessMemory {
-
-namespace {
-
-struct Thresholds {
-    int mapped; // blocks from this size on are mapped on their own
-    int trimmed; // free space at the heap's top beyond this goes back at once
-};
-
-// Fixed (left to itself, the C library raises them after the first large block is freed, and later
-// pictures then stay in the heap, fragmenting it, long after they are gone).
-constexpr Thresholds usual{256 * 1024, 4 * 1024 * 1024};
-// Mapping each picture afresh and shrinking the heap after each cost text recognition a fifth more
-// processor time, in page faults.
-constexpr Thresholds pictureWork{16 * 1024 * 1024, 64 * 1024 * 1024};
-
-std::mutex scopesMutex;
-int openScopes = 0;
-
-void apply([[maybe_unused]] Thresholds thresholds)
-{
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, thresholds.mapped);
-    mallopt(M_TRIM_THRESHOLD, thresholds.trimmed);
-#endif
-}
-
-} // namespace
 
 void configureForPictures()
 {
-    apply(usual);
 #if defined(__GLIBC__)
-    // Thread pools come and go; a few heaps shared by them hold far less idle memory than one each.
-    mallopt(M_ARENA_MAX, 4);
+    // Pictures up to 5K stay in the heap and are reused, and the heap is not shrunk while work
+    // goes on: mapping each picture afresh (the C library's way beyond 256 KB to begin with) faults
+    // in and zeroes every page of every picture, which made exports and stepping through a guide
+    // five times slower. What this keeps goes back when the program rests (returnFreeMemory()).
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    // One heap for every thread: the C library hands back the free memory at the top of only its
+    // main heap, so with a heap per thread (or a few) pictures' worth of it stayed held at rest.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
@@ -55,20 +32,6 @@ void returnFreeMemory()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
-}
-
-PictureWorkScope::PictureWorkScope()
-{
-    const std::lock_guard lock(scopesMutex);
-    if (openScopes++ == 0)
-        apply(pictureWork);
-}
-
-PictureWorkScope::~PictureWorkScope()
-{
-    const std::lock_guard lock(scopesMutex);
-    if (--openScopes == 0)
-        apply(usual);
 }
 
 } // namespace qv::ProcessMemory

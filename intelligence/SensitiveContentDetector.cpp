@@ -107,7 +107,6 @@ void SensitiveContentDetector::releaseMemory() const
 std::vector<QRectF> SensitiveContentDetector::detectSynchronously(const QByteArray& imageData,
                                                                   const std::vector<QRectF>& secureRegions) const
 {
-    const ProcessMemory::PictureWorkScope pictureWork;
     const std::optional<QImage> image = ImageDecoding::decodeImage(imageData);
     if (!image)
         throw DetectionError(DetectionError::Kind::invalidImage);

@@ -2,8 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppStoragePaths.h"
-#include "ClosedWindowMemory.h"
-#include "ProcessMemory.h"
+#include "ProcessSetup.h"
 #include "QVLocalization.h"
 #include "QVLocalized.h"
 #include "QtTranslations.h"
@@ -52,6 +51,7 @@ int runRecordingMode(int argc, char** argv, const char* setupFailure, const auto
 {
     QCoreApplication application(argc, argv);
     describe(application);
+    ProcessSetup::withApplication(application);
     Arguments arguments;
     try {
         arguments = Arguments::parse(argumentList(argc, argv));
@@ -113,10 +113,6 @@ int runApplication(int argc, char** argv)
         std::cerr << QVLocalized(QStringLiteral("shell.error.noDisplay")).toStdString() << '\n' << std::flush;
         return 1;
     }
-    // Qt 6.4 picks its media backend when the first player is made, from this variable only; the
-    // recording's playback needs the FFmpeg one.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     // Paths are text here; under a folder whose name is not UTF-8 they would lead to another folder
     // beside it, so the program refuses to start rather than store anything there.
     const std::optional<AppStoragePaths::UnnameableFolder> unnameable = AppStoragePaths::unnameableFolder();
@@ -167,7 +163,7 @@ int runApplication(int argc, char** argv)
         std::cerr << QVLocalized(QStringLiteral("shell.error.notListening"), instance.listenError()).toStdString()
                   << '\n' << std::flush;
     trackEveryOwnWindow(application);
-    returnMemoryOfClosedWindows(application);
+    ProcessSetup::withApplication(application);
     // Closing the last window leaves the program running; it ends through the delegate's quit.
     application.setQuitOnLastWindowClosed(false);
     AppDelegate delegate;
@@ -189,7 +185,7 @@ int runApplication(int argc, char** argv)
 
 int quilloraMain(int argc, char** argv)
 {
-    ProcessMemory::configureForPictures();
+    ProcessSetup::beforeApplication();
     switch (runMode(argumentList(argc, argv))) {
     case RunMode::recordingSoak:
         return runRecordingMode<RecordingSoakAppDelegate, RecordingSoakArguments>(
