@@ -8,7 +8,7 @@
 #include "CaptureCoordinator.h"
 #include "PermissionsService.h"
 #include "DocumentPlanner.h"
-#include "GuiBenchmarkMain.h"
+#include "BenchmarkMain.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

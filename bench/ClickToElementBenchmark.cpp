@@ -10,6 +10,7 @@
 #include "SystemScheduler.h"
 #include "linux/AtspiAccessibilityService.h"
 #include "linux/X11WindowSystem.h"
+#include "shell/ProcessSetup.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -245,7 +246,9 @@ void registerBenchmarks(const char* toolkit, const Target* target)
 
 int main(int argc, char** argv)
 {
+    qv::ProcessSetup::beforeApplication();
     QCoreApplication application(argc, argv);
+    qv::ProcessSetup::withApplication(application);
     benchmark::Initialize(&argc, argv);
     if (!qv::X11WindowSystem::shared().isAvailable() || !qv::AtspiAccessibilityService::connectBus()) {
         std::fprintf(stderr, "needs an X display with the accessibility bus: run it inside scripts/headless-desktop.sh\n");

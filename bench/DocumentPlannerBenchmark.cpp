@@ -1,5 +1,6 @@
 // Planning as the live capture does it: after every captured step the whole session is planned
 // again and the manifest saved. Measured on a guide of 500 steps.
+#include "BenchmarkMain.h"
 #include "DocumentPlanner.h"
 #include "SessionStore.h"
 
@@ -94,4 +95,4 @@ BENCHMARK(BM_AppendPlanAndSaveSessionOf500Steps)->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN_WITH(QCoreApplication)

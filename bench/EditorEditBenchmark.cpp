@@ -1,6 +1,6 @@
 // One author edit of a 500-step guide in the editor: the undo snapshot and the change (the steps
 // are values sharing their texts; no picture is copied), then the autosave's write of the manifest.
-#include "GuiBenchmarkMain.h"
+#include "BenchmarkMain.h"
 #include "SessionStore.h"
 #include "TypicalSession.h"
 #include "editor/EditorModel.h"

@@ -3,6 +3,7 @@
 // the list and the timeline follow at once, and stepping through the guide with the Down key until
 // each step's picture is painted on the canvas, while the list's thumbnails are made in the
 // background.
+#include "BenchmarkMain.h"
 #include "EventLoopWaits.h"
 #include "SessionStore.h"
 #include "TypicalSession.h"
@@ -141,12 +142,4 @@ BENCHMARK(BM_NextStepPictureIn500StepEditor)->Unit(benchmark::kMillisecond)->Use
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QV_BENCHMARK_MAIN_WITH(QApplication)

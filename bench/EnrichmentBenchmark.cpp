@@ -5,15 +5,16 @@
 // (all threads) and per step, the memory it took at its peak and what stays held afterwards, and how
 // late the GUI thread answered a 20 ms timer meanwhile (what the editor's windows and the
 // accessibility bus wait for) and when its latest answer came, beside when the text recognition
-// stage ended and the processor time spent until then. The heap is set up as the program sets it
-// up. The movie is made once with the ffmpeg command and kept in the temporary folder.
+// stage ended and the processor time spent until then. The process is set up as the program's. The
+// movie is made once with the ffmpeg command and kept in the temporary folder. Argument: 0 when
+// each step's screen differs from the one before in every row, 1 when in a few rows only, as
+// steps in one window mostly are.
 #include "CaptureCoordinator.h"
 #include "EventLoopWaits.h"
-#include "GuiBenchmarkMain.h"
+#include "BenchmarkMain.h"
 #include "IntelligenceDiagnostics.h"
 #include "PermissionsService.h"
 #include "ProcessStatus.h"
-#include "ProcessMemory.h"
 #include "TypicalSession.h"
 #include "WindowThreadLateness.h"
 
@@ -32,12 +33,6 @@ constexpr int steps = 150;
 constexpr int movieSeconds = 300;
 const QString self = QStringLiteral("self");
 
-// As the program does first thing in main: the heap's settings hold only for what comes after them.
-[[maybe_unused]] const bool heapConfigured = [] {
-    ProcessMemory::configureForPictures();
-    return true;
-}();
-
 // What the heap holds in use, in megabytes: in its arenas and in blocks mapped on their own.
 double heapInUseMegabytes()
 {
@@ -49,7 +44,7 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
 {
     QTemporaryDir folder;
     const SessionStore store(folder.path());
-    const CaptureSession session = bench::storeRecordedSession(store, steps, movieSeconds);
+    const CaptureSession session = bench::storeRecordedSession(store, steps, movieSeconds, state.range(0) == 1);
 
     PermissionsService permissions;
     CaptureCoordinator coordinator(store, permissions, QStringLiteral("quillora"), {}, [] { return std::nullopt; },
@@ -94,7 +89,7 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
         state.counters["recognition_cpu_s_per_step"] = recognitionCpu.value_or(0) / 1e3 / steps;
     }
 }
-BENCHMARK(BM_EnrichmentAfterA150StepCapture)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_EnrichmentAfterA150StepCapture)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 } // namespace qv

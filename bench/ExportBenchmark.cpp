@@ -1,6 +1,6 @@
 // Exporting a 100-step guide of 2880 x 1800 screenshots as one HTML page and as a PDF, composing
 // pictures on all cores; and a PDF of a guide whose texts are one very long word.
-#include "GuiBenchmarkMain.h"
+#include "BenchmarkMain.h"
 #include "ExportPlan.h"
 #include "HTMLExporter.h"
 #include "PDFExporter.h"

@@ -3,7 +3,11 @@
 // the sheet's state on the GUI thread. Reports the longest wait between two updates the sheet saw
 // (from the start to the first, between updates, and from the last to the end), which must stay
 // within 250 ms; and the same for the first PDF the process writes, which loads the fonts first.
+// Then what the author waits for: the whole export of the guide as PDF, HTML and Markdown through
+// the same flow, from the start until the sheet says it is done, and the processor time it took.
+#include "BenchmarkMain.h"
 #include "AppSettings.h"
+#include "ProcessStatus.h"
 #include "ExportPlan.h"
 #include "PreferenceStore.h"
 #include "SessionStore.h"
@@ -70,54 +74,66 @@ struct Gaps {
     bool succeeded = false;
 };
 
-Gaps exportOnce(ExportFlow& flow, const Guide& guide, const QString& destination)
-{
-    Gaps gaps;
-    flow.beginFileExport(FileExportJob{guide.session, guide.store, ExportFormat::pdf, destination, {}});
-    FileExportProgressState* progress = flow.fileExportState();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    const auto seen = [&] {
-        gaps.longest = std::max(gaps.longest, double(clock.elapsed() - last));
-        last = clock.elapsed();
-    };
-    QEventLoop loop;
-    QObject::connect(progress, &FileExportProgressState::progressChanged, &loop, [&] {
-        if (gaps.updates++ == 0)
-            gaps.beforeFirst = double(clock.elapsed());
-        seen();
-    });
-    QObject::connect(progress, &FileExportProgressState::phaseChanged, &loop, [&] {
-        seen();
-        loop.quit();
-    });
-    loop.exec();
-    gaps.succeeded = progress->phase().kind == FileExportProgressState::Phase::Kind::succeeded;
-    flow.dismissFileExportProgress();
-    return gaps;
-}
+// The editor's window on the guide, with its export flow, as the program makes them.
+struct ExportingEditor {
+    const Guide& guide;
+    QTemporaryDir preferences;
+    QTemporaryDir output;
+    PreferenceStore defaults{QString::fromLatin1(PreferenceStore::applicationDomain), preferences.path()};
+    AppSettings settings{defaults};
+    EditorWindowController controller{guide.session, guide.store, [](const QUuid&) {}};
+    ExportFlow flow{controller, settings, services(output.path())};
+
+    explicit ExportingEditor(const Guide& exported) : guide(exported) { controller.show(); }
+
+    static ExportFlow::Services services(const QString& temporaryFolder)
+    {
+        ExportFlow::Services services;
+        services.temporaryFolder = temporaryFolder;
+        return services;
+    }
+
+    // One export, until the sheet says how it ended.
+    Gaps exportOnce(ExportFormat format = ExportFormat::pdf)
+    {
+        const QString destination = output.filePath(QStringLiteral("guide.") + *fileExtension(format));
+        Gaps gaps;
+        flow.beginFileExport(FileExportJob{guide.session, guide.store, format, destination, {}});
+        FileExportProgressState* progress = flow.fileExportState();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        const auto seen = [&] {
+            gaps.longest = std::max(gaps.longest, double(clock.elapsed() - last));
+            last = clock.elapsed();
+        };
+        QEventLoop loop;
+        QObject::connect(progress, &FileExportProgressState::progressChanged, &loop, [&] {
+            if (gaps.updates++ == 0)
+                gaps.beforeFirst = double(clock.elapsed());
+            seen();
+        });
+        QObject::connect(progress, &FileExportProgressState::phaseChanged, &loop, [&] {
+            seen();
+            loop.quit();
+        });
+        loop.exec();
+        gaps.succeeded = progress->phase().kind == FileExportProgressState::Phase::Kind::succeeded;
+        flow.dismissFileExportProgress();
+        return gaps;
+    }
+};
 
 void BM_ProgressOfA100StepPdfExport(benchmark::State& state)
 {
     static Guide guide;
-    QTemporaryDir preferences;
-    QTemporaryDir output;
-    PreferenceStore defaults(QString::fromLatin1(PreferenceStore::applicationDomain), preferences.path());
-    AppSettings settings(defaults);
-    EditorWindowController controller(guide.session, guide.store, [](const QUuid&) {});
-    controller.show();
-    ExportFlow::Services services;
-    services.temporaryFolder = output.path();
-    ExportFlow flow(controller, settings, services);
-    const QString destination = output.filePath(QStringLiteral("guide.pdf"));
-
+    ExportingEditor editor(guide);
     // The first PDF of a process also loads the document fonts before its first page.
-    const Gaps first = exportOnce(flow, guide, destination);
+    const Gaps first = editor.exportOnce();
     double longest = 0;
     int updates = 0;
     for (auto _ : state) {
-        const Gaps gaps = exportOnce(flow, guide, destination);
+        const Gaps gaps = editor.exportOnce();
         if (!gaps.succeeded)
             state.SkipWithError("the export failed");
         longest = std::max(longest, gaps.longest);
@@ -130,14 +146,32 @@ void BM_ProgressOfA100StepPdfExport(benchmark::State& state)
 }
 BENCHMARK(BM_ProgressOfA100StepPdfExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Argument: the format. Each iteration is one export, from the start until the sheet says it is
+// done; the first, which loads the fonts, is left out.
+void BM_ExportOfA100StepGuide(benchmark::State& state)
+{
+    static Guide guide;
+    const auto format = ExportFormat(state.range(0));
+    state.SetLabel(displayName(format).toStdString());
+    ExportingEditor editor(guide);
+    editor.exportOnce(format);
+    double processor = 0;
+    for (auto _ : state) {
+        const double before = bench::processMilliseconds();
+        if (!editor.exportOnce(format).succeeded)
+            state.SkipWithError("the export failed");
+        processor += bench::processMilliseconds() - before;
+    }
+    state.counters["cpu_ms"] = processor / double(state.iterations());
+}
+BENCHMARK(BM_ExportOfA100StepGuide)
+    ->Arg(int(ExportFormat::pdf))
+    ->Arg(int(ExportFormat::html))
+    ->Arg(int(ExportFormat::markdown))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QV_BENCHMARK_MAIN_WITH(QApplication)

@@ -2,7 +2,9 @@
 // the search text is typed, and opening the window on such a library (reading it from disk, the
 // sidebar's tags and counts, and the first cards, then their pictures, decoded in the background
 // from 1920 x 1080 screenshots).
+#include "BenchmarkMain.h"
 #include "EventLoopWaits.h"
+#include "ProcessStatus.h"
 #include "TypicalSession.h"
 
 #include "AppSettings.h"
@@ -160,7 +162,9 @@ using HandInput = std::function<void(int index)>;
 
 // Inputs into a window just opened on the library, whose cards in view show their pictures, at the
 // pace of a hand: the time from each input until the window has handled it and painted, input by
-// input, as median and p90. `begin` finds in the window what the inputs go to.
+// input, as median and p90; and the processor time an input costs, all threads, including the
+// pictures of the cards it brings into view (until the cards in view show them after the last).
+// `begin` finds in the window what the inputs go to.
 void timeInputsInANewLibraryWindow(benchmark::State& state, int inputs, int pauseMilliseconds,
                                    const std::function<HandInput(LibraryWindowController&)>& begin)
 {
@@ -171,6 +175,7 @@ void timeInputsInANewLibraryWindow(benchmark::State& state, int inputs, int paus
     AppSettings settings(defaults);
     PermissionsService permissions;
     std::vector<double> times;
+    double processor = 0;
     for (auto _ : state) {
         LibraryModel model(store, [](const QString&) {});
         LibraryWindowController controller(nullptr, permissions, model, settings, {}, defaults, [](const QString&) {});
@@ -179,6 +184,7 @@ void timeInputsInANewLibraryWindow(benchmark::State& state, int inputs, int paus
         if (!runEventLoopUntil([&] { return cardsInViewHavePictures(controller); }))
             qFatal("the cards in view got no pictures");
         const HandInput input = begin(controller);
+        const double processorBefore = processMilliseconds();
         double spent = 0;
         for (int index = 0; index < inputs; ++index) {
             QElapsedTimer timer;
@@ -190,8 +196,12 @@ void timeInputsInANewLibraryWindow(benchmark::State& state, int inputs, int paus
             spent += milliseconds;
             runEventLoopFor(pauseMilliseconds);
         }
+        if (!runEventLoopUntil([&] { return cardsInViewHavePictures(controller); }))
+            qFatal("the cards in view got no pictures");
+        processor += (processMilliseconds() - processorBefore) / inputs;
         state.SetIterationTime(spent / 1e3 / inputs);
     }
+    state.counters["cpu_per_input_ms"] = processor / double(state.iterations());
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["p90_ms"] = times[times.size() * 9 / 10];
@@ -265,12 +275,4 @@ BENCHMARK(BM_Reload1000Sessions)->Unit(benchmark::kMillisecond)->Iterations(5)->
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QV_BENCHMARK_MAIN_WITH(QApplication)

@@ -12,6 +12,7 @@
 #include "editorwindow/EditorWindowController.h"
 #include "editorwindow/RecordingMoviePlayer.h"
 #include "editorwindow/RecordingPlaybackViewController.h"
+#include "shell/ProcessSetup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,14 +69,13 @@ BENCHMARK(BM_WindowThreadWhileAFullHdMoviePlays)->Unit(benchmark::kSecond)->UseM
 
 int main(int argc, char** argv)
 {
-    // The media backend the program plays its recordings with; Qt reads it when the first player is made.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    qv::ProcessSetup::beforeApplication();
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "needs an X display: run it inside scripts/headless-desktop.sh\n");
         return 1;
     }
     QApplication app(argc, argv);
+    qv::ProcessSetup::withApplication(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

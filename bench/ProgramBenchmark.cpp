@@ -1,21 +1,20 @@
 // The real program as a user starts it, on the headless desktop with a fresh home: the time until
 // its library window shows, and until the first guide's card is on the accessibility bus, the memory
-// it holds then and once it is at rest, the processor time it took until then, and the processor
-// time one search keystroke costs (the whole program's, all threads, until it is at rest again).
+// it holds then and once it is at rest, the processor time it took until then, the processor time
+// one wheel notch down the cards costs (the window thread's, and the whole program's with the
+// pictures of the cards it brings into view, until it is at rest again) and the memory at rest
+// after the notches, and the processor time one search keystroke costs (the whole program's, all
+// threads, until it is at rest again).
 // With an empty library and with 1,000 guides of 50 steps, each with its first screenshot, and what
 // the library adds to the start (the difference of the two). Run it inside the desktop:
 //   scripts/headless-desktop.sh build/release/bin/ProgramBenchmark [runs]
-#include "AppSettings.h"
 #include "DesktopTestSupport.h"
-#include "PreferenceStore.h"
 #include "ProgramProbes.h"
-#include "RunningProgram.h"
-#include "SessionStore.h"
+#include "ProgramUser.h"
 #include "TestEnvironment.h"
 #include "TypicalSession.h"
 #include "linux/X11WindowSystem.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -41,12 +40,7 @@ const QString program = QStringLiteral("quillora");
 // whose first-run wizard is done.
 void prepareHome(const QString& home, int guides)
 {
-    const QString config = home + QStringLiteral("/.config/Quillora");
-    QDir().mkpath(config);
-    PreferenceStore defaults(QStringLiteral("app.quillora.mac"), config);
-    AppSettings settings(defaults);
-    settings.setHasCompletedOnboarding(true);
-    const SessionStore store(home + QStringLiteral("/.local/share/Quillora/Sessions"));
+    const SessionStore store = prepareFreshHome(home);
     std::vector<QByteArray> pictures;
     for (int variant = 0; variant < 16; ++variant)
         pictures.push_back(bench::screenshotPNG(variant));
@@ -87,8 +81,42 @@ struct Run {
     double windowMB = 0;
     double restMB = 0;
     double startCpuMs = 0;
+    double notchWindowThreadMs = 0;
+    double notchCpuMs = 0;
+    double scrolledMB = 0;
     double keystrokeCpuMs = 0;
 };
+
+constexpr int notches = 20;
+
+// Wheel notches down the cards, one at a time until the program rests again.
+bool scrollDown(Run& run, test::RunningProgram& running)
+{
+    const qint64 pid = running.processID();
+    std::optional<QRectF> card;
+    for (const test::AccessibleElement& element : test::showingElements(program, ATSPI_ROLE_LIST_ITEM)) {
+        if (element.name.startsWith(QStringLiteral("Publish release note")) && element.bounds) {
+            card = element.bounds;
+            break;
+        }
+    }
+    if (!card)
+        return false;
+    test::SyntheticInput input;
+    input.moveTo(card->center());
+    waitForRest(pid);
+    const double windowBefore = windowThreadProcessorMilliseconds(pid);
+    const double processBefore = processorMilliseconds(pid);
+    for (int i = 0; i < notches; ++i) {
+        input.scroll(card->center(), false);
+        waitForRest(pid);
+    }
+    run.notchWindowThreadMs = (windowThreadProcessorMilliseconds(pid) - windowBefore) / notches;
+    run.notchCpuMs = (processorMilliseconds(pid) - processBefore) / notches;
+    test::pause(1500ms); // the heap handed back at rest
+    run.scrolledMB = megabytes(running.residentBytes());
+    return true;
+}
 
 std::optional<Run> runOnce(const QString& home, bool hasGuides)
 {
@@ -115,6 +143,10 @@ std::optional<Run> runOnce(const QString& home, bool hasGuides)
     run.startCpuMs = processorMilliseconds(pid);
     run.restMB = megabytes(running.residentBytes());
 
+    if (hasGuides && !scrollDown(run, running)) {
+        std::fprintf(stderr, "no card to scroll\n");
+        return std::nullopt;
+    }
     if (hasGuides) {
         std::optional<QRectF> search;
         test::waitUntil(
@@ -161,13 +193,17 @@ double column(const std::vector<Run>& runs, double Run::*field)
 void report(const char* name, const std::vector<Run>& runs)
 {
     std::printf("%-24s window %7.0f ms  cards %7.0f ms  RSS at window %6.0f MB  at rest %6.0f MB  "
-                "CPU to rest %7.0f ms  CPU per keystroke %6.1f ms  (median of %zu)\n",
+                "CPU to rest %7.0f ms  per wheel notch: window thread %6.1f ms, CPU %6.1f ms  "
+                "RSS after scrolling %6.0f MB  CPU per keystroke %6.1f ms  (median of %zu)\n",
                 name, column(runs, &Run::windowMs), column(runs, &Run::cardsMs), column(runs, &Run::windowMB),
-                column(runs, &Run::restMB), column(runs, &Run::startCpuMs), column(runs, &Run::keystrokeCpuMs),
+                column(runs, &Run::restMB), column(runs, &Run::startCpuMs), column(runs, &Run::notchWindowThreadMs),
+                column(runs, &Run::notchCpuMs), column(runs, &Run::scrolledMB), column(runs, &Run::keystrokeCpuMs),
                 runs.size());
     for (const Run& run : runs)
-        std::printf("  run: window %.0f ms, cards %.0f ms, %.0f MB, %.0f MB, CPU %.0f ms, keystroke %.1f ms\n",
-                    run.windowMs, run.cardsMs, run.windowMB, run.restMB, run.startCpuMs, run.keystrokeCpuMs);
+        std::printf("  run: window %.0f ms, cards %.0f ms, %.0f MB, %.0f MB, CPU %.0f ms, notch %.1f ms / %.1f ms, "
+                    "%.0f MB, keystroke %.1f ms\n",
+                    run.windowMs, run.cardsMs, run.windowMB, run.restMB, run.startCpuMs, run.notchWindowThreadMs,
+                    run.notchCpuMs, run.scrolledMB, run.keystrokeCpuMs);
 }
 
 } // namespace

@@ -13,17 +13,27 @@
 
 namespace qv::bench {
 
+// The processor time of one thread of the process so far, in milliseconds.
+inline double threadProcessorMilliseconds(qint64 pid, const QString& task)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
+    return stat.open(QIODevice::ReadOnly) ? stat.readAll().split(' ').value(0).toDouble() / 1e6 : 0;
+}
+
 // The processor time of every thread of the process so far, in milliseconds.
 inline double processorMilliseconds(qint64 pid)
 {
     double total = 0;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
-        if (stat.open(QIODevice::ReadOnly))
-            total += stat.readAll().split(' ').value(0).toDouble() / 1e6;
-    }
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        total += threadProcessorMilliseconds(pid, task);
     return total;
+}
+
+// The processor time of the process's window thread (its first) so far, in milliseconds.
+inline double windowThreadProcessorMilliseconds(qint64 pid)
+{
+    return threadProcessorMilliseconds(pid, QString::number(pid));
 }
 
 // Waits until the process has used less than 2 ms of processor time in 300 ms; false after a

@@ -9,6 +9,7 @@
 // scene is drawn by a child process, so that only the recorder's work counts as this process's CPU.
 #include "RecordingSource.h"
 #include "ScreenVideoRecorder.h"
+#include "shell/ProcessSetup.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -230,7 +231,9 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--animate")
         return animate();
+    qv::ProcessSetup::beforeApplication();
     QCoreApplication application(argc, argv);
+    qv::ProcessSetup::withApplication(application);
     double duration = 60;
     bool withFFmpeg = true;
     for (int i = 1; i < argc; ++i) {

@@ -3,8 +3,7 @@
 // scripts/headless-desktop.sh); the screen shows an application window as busy as real ones (text,
 // icons, a list, a table, a photo) so that the encoder has real work.
 #include "AtomicFile.h"
-#include "GuiBenchmarkMain.h"
-#include "ProcessMemory.h"
+#include "BenchmarkMain.h"
 #include "ScreenCapturer.h"
 
 #include <QLinearGradient>
@@ -21,13 +20,6 @@
 namespace {
 
 using namespace qv;
-
-// As the program does first thing in main: with the heap's own defaults a picture's blocks are
-// reused from one step to the next, which the program's settings rule out.
-[[maybe_unused]] const bool heapConfigured = [] {
-    ProcessMemory::configureForPictures();
-    return true;
-}();
 
 // An application window on a desktop: a gradient wallpaper, window chrome, a toolbar of icons, a
 // sidebar list, paragraphs of anti-aliased text, a table and a photo with grain.
@@ -223,4 +215,4 @@ BENCHMARK(BM_ScreenshotParts)
 
 } // namespace
 
-QV_GUI_BENCHMARK_MAIN();
+QV_GUI_BENCHMARK_MAIN()

@@ -1,6 +1,6 @@
 // Finding sensitive text in a full-HD screenshot with the on-device text recognition, and preparing a
 // redacted copy for the cloud model.
-#include "GuiBenchmarkMain.h"
+#include "BenchmarkMain.h"
 #include "ImagePNG.h"
 #include "SensitiveContentDetector.h"
 #include "VisualPrivacySanitizer.h"

@@ -5,16 +5,11 @@
 // resident memory (and how much of it no file backs) and the bytes the heap holds in use (a probe
 // preloaded into the program), once the program has come to rest. Run it inside the desktop:
 //   scripts/headless-desktop.sh build/release/bin/SessionMemoryBenchmark [rounds]
-#include "AppSettings.h"
-#include "PreferenceStore.h"
 #include "ProcessStatus.h"
-#include "ProgramDriver.h"
 #include "ProgramProbes.h"
-#include "RunningProgram.h"
-#include "SessionStore.h"
+#include "ProgramUser.h"
 #include "TypicalSession.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -38,24 +33,12 @@ const QString guideName = QStringLiteral("Publish a release note");
 // A home whose library holds one recorded guide of 12 steps and whose first-run wizard is done.
 void prepareHome(const QString& home)
 {
-    const QString config = home + QStringLiteral("/.config/Quillora");
-    QDir().mkpath(config);
-    QDir().mkpath(home + QStringLiteral("/Documents"));
-    PreferenceStore defaults(QStringLiteral("app.quillora.mac"), config);
-    AppSettings settings(defaults);
-    settings.setHasCompletedOnboarding(true);
-    bench::storeRecordedSession(SessionStore(home + QStringLiteral("/.local/share/Quillora/Sessions")), steps,
-                                movieSeconds);
+    bench::storeRecordedSession(prepareFreshHome(home), steps, movieSeconds);
 }
 
-class Session {
+class Session : public ProgramUser {
 public:
-    Session(const QString& home, test::RunningProgram& running)
-        : m_home(home)
-        , m_running(running)
-        , m_driver(m_input, home + QStringLiteral("/.local/share/Quillora/Sessions"))
-    {
-    }
+    using ProgramUser::ProgramUser;
 
     // Memory once the program has rested and the heap probe has counted again.
     void measure(const QString& what)
@@ -72,19 +55,8 @@ public:
     // Opens the guide from its card and shows each of its steps in turn.
     bool openAndStepThrough()
     {
-        const std::optional<test::AccessibleElement> card = m_driver.waitFor(
-            ATSPI_ROLE_LIST_ITEM,
-            [](const test::AccessibleElement& element) { return element.name.startsWith(guideName + u','); },
-            QStringLiteral("the guide's card"));
-        if (!card)
+        if (!openGuide(guideName) || !selectFirstStep())
             return false;
-        m_input.doubleClick(test::ProgramDriver::centre(*card->bounds));
-        const std::optional<test::AccessibleElement> first = m_driver.waitFor(
-            ATSPI_ROLE_LIST_ITEM, [](const test::AccessibleElement& element) { return element.name.startsWith(u"1, "); },
-            QStringLiteral("the first step"));
-        if (!first)
-            return false;
-        m_input.click(test::ProgramDriver::centre(*first->bounds));
         for (int i = 1; i < steps; ++i) {
             m_input.tap(XK_Down);
             waitForRest(m_running.processID());
@@ -97,36 +69,7 @@ public:
 
     bool exportPDF()
     {
-        const std::optional<test::AccessibleElement> toolbarExport = m_driver.waitFor(
-            ATSPI_ROLE_PUSH_BUTTON,
-            [](const test::AccessibleElement& element) {
-                return element.name == QStringLiteral("Export") && !element.description.isEmpty();
-            },
-            QStringLiteral("the toolbar's Export"));
-        if (!toolbarExport)
-            return false;
-        m_input.click(test::ProgramDriver::centre(*toolbarExport->bounds));
-        m_driver.press(ATSPI_ROLE_CHECK_BOX, QStringLiteral("PDF"));
-        const std::optional<test::AccessibleElement> sheetExport = m_driver.waitFor(
-            ATSPI_ROLE_PUSH_BUTTON,
-            [](const test::AccessibleElement& element) {
-                return element.name == QStringLiteral("Export") && element.description.isEmpty();
-            },
-            QStringLiteral("the sheet's Export"));
-        if (!sheetExport)
-            return false;
-        // The document of an earlier round goes first, so that no question about replacing it comes.
-        QDir documents(m_home + QStringLiteral("/Documents"));
-        for (const QString& name : documents.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            documents.remove(name);
-        m_input.click(test::ProgramDriver::centre(*sheetExport->bounds));
-        if (!m_driver.waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")))
-            return false;
-        m_input.tap(XK_Return);
-        if (!m_driver.waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"), 120s))
-            return false;
-        m_driver.press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Done"));
-        return m_driver.waitUntilGone(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"));
+        return beginExport(QStringLiteral("PDF")) && saveExport() && dismissExport();
     }
 
     // Opens the screen recording from the toolbar and plays it for a while.
@@ -147,14 +90,8 @@ public:
         const QString playback = QStringLiteral("Screen Recording");
         if (!m_running.closeWindow(playback) || !m_driver.waitUntilGone(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Pause")))
             return false;
-        return m_running.closeWindow(guideName) && m_driver.waitUntilGone(ATSPI_ROLE_FRAME, guideName);
+        return closeGuide(guideName);
     }
-
-private:
-    QString m_home;
-    test::RunningProgram& m_running;
-    test::SyntheticInput m_input;
-    test::ProgramDriver m_driver;
 };
 
 } // namespace

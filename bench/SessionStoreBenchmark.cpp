@@ -2,6 +2,7 @@
 // the manifest of a guide under capture on disk at 100 to 2,000 steps: a synchronous rewrite, the
 // capture's own cost of one step (planning, handing the manifest to the background writer), and how
 // soon that manifest is on disk.
+#include "BenchmarkMain.h"
 #include "DocumentPlanner.h"
 #include "SessionManifestWriter.h"
 #include "SessionStore.h"
@@ -84,4 +85,4 @@ BENCHMARK(BM_AppendStepUntilOnDisk)->ArgsProduct({guideLengths})->Unit(benchmark
 
 } // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN_WITH(QCoreApplication)

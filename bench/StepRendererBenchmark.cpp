@@ -1,5 +1,5 @@
 // Composing and loading a step's picture at the export sizes.
-#include "GuiBenchmarkMain.h"
+#include "BenchmarkMain.h"
 #include "ImageDecoding.h"
 #include "ImagePNG.h"
 #include "StepRenderer.h"

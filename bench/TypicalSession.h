@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QProcess>
 
+#include <cstdlib>
+#include <optional>
+
 #include <unistd.h>
 
 namespace qv::bench {
@@ -61,8 +64,9 @@ inline CaptureSession typicalSession(int steps)
 }
 
 // A 1920 x 1080 screenshot of a window with rows of text, as a capture stores it; `variant` varies
-// its content.
-inline QByteArray screenshotPNG(int variant = 0)
+// its content, every row of it. With `editedRow`, the rows are those of variant 0 but around that
+// one, which tells of the edit: the screen of a step that changed a few rows of the one before.
+inline QByteArray screenshotPNG(int variant = 0, std::optional<int> editedRow = std::nullopt)
 {
     QImage image(1920, 1080, QImage::Format_RGB32);
     image.fill(QColor(236, 238, 242));
@@ -70,8 +74,13 @@ inline QByteArray screenshotPNG(int variant = 0)
     painter.fillRect(QRect(0, 0, 260, 1080), QColor(44, 46, 52));
     painter.setPen(Qt::black);
     for (int row = 0; row < 40; ++row) {
-        painter.fillRect(QRect(300, 60 + row * 24, 500 + (row * 37 + variant * 11) % 700, 2), QColor(200, 204, 210));
-        painter.drawText(300, 56 + row * 24, QStringLiteral("Row %1 of picture %2 with a few words").arg(row).arg(variant));
+        if (editedRow && std::abs(row - *editedRow % 40) <= 1) {
+            painter.drawText(300, 56 + row * 24, QStringLiteral("Row %1 edited in step %2").arg(row).arg(variant));
+            continue;
+        }
+        const int rowVariant = editedRow ? 0 : variant;
+        painter.fillRect(QRect(300, 60 + row * 24, 500 + (row * 37 + rowVariant * 11) % 700, 2), QColor(200, 204, 210));
+        painter.drawText(300, 56 + row * 24, QStringLiteral("Row %1 of picture %2 with a few words").arg(row).arg(rowVariant));
     }
     painter.end();
     QByteArray png;
@@ -102,8 +111,10 @@ inline QString cachedMovie(int seconds)
 }
 
 // A finished recorded capture in the store: `steps` click steps spread over a movie of
-// `movieSeconds`, each with its screenshot, and that movie, without evidence frames yet.
-inline CaptureSession storeRecordedSession(const SessionStore& store, int steps, int movieSeconds)
+// `movieSeconds`, each with its screenshot, and that movie, without evidence frames yet. The
+// screens differ in every row from step to step, or with `fewRowsChange` in a few rows only.
+inline CaptureSession storeRecordedSession(const SessionStore& store, int steps, int movieSeconds,
+                                           bool fewRowsChange = false)
 {
     CaptureSession session = typicalSession(steps);
     session.recordingFile = QStringLiteral("recording.mp4");
@@ -114,7 +125,7 @@ inline CaptureSession storeRecordedSession(const SessionStore& store, int steps,
     }
     store.create(session);
     for (int i = 0; i < steps; ++i) {
-        const QByteArray png = screenshotPNG(i);
+        const QByteArray png = fewRowsChange ? screenshotPNG(i, i) : screenshotPNG(i);
         QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps[std::size_t(i)].screenshotFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
             qFatal("cannot write the screenshots");

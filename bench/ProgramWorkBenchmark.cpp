@@ -1,0 +1,254 @@
+// What users wait on in the real program, measured from outside as a user meets it, on the
+// headless desktop with a fresh home: a 100-step guide exported through the export sheet as PDF,
+// HTML and Markdown (from the save dialog's Return until the sheet says it is done), and the next
+// step in a 500-step editor (from the Down key until the canvas on the screen shows the step's
+// picture); with the processor time of the whole program and its memory (resident, peak, and at
+// rest afterwards). The library's figures are ProgramBenchmark's. Run it inside the desktop:
+//   scripts/headless-desktop.sh build/release/bin/ProgramWorkBenchmark [presses]
+#include "ProgramProbes.h"
+#include "ProgramUser.h"
+#include "TestEnvironment.h"
+#include "TypicalSession.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <atspi/atspi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace qv;
+using namespace qv::bench;
+using namespace std::chrono_literals;
+
+const QString exportGuide = QStringLiteral("Export a hundred steps");
+const QString longGuide = QStringLiteral("Walk five hundred steps");
+
+// A guide of `steps` click steps, each with its 1920 x 1080 screenshot, without a recording.
+void storeGuide(const SessionStore& store, const QString& name, int steps, const std::vector<QByteArray>& pictures)
+{
+    CaptureSession session = typicalSession(steps);
+    session.name = name;
+    session.recordingFile.reset();
+    for (CaptureStep& step : session.steps)
+        step.visualEvidence.reset();
+    store.create(session);
+    for (int i = 0; i < steps; ++i) {
+        const QByteArray& png = pictures[std::size_t(i) % pictures.size()];
+        QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps[std::size_t(i)].screenshotFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
+            qFatal("cannot write the screenshots");
+    }
+}
+
+void prepareHome(const QString& home)
+{
+    const SessionStore store = prepareFreshHome(home);
+    std::vector<QByteArray> pictures;
+    for (int variant = 0; variant < 16; ++variant)
+        pictures.push_back(screenshotPNG(variant));
+    storeGuide(store, exportGuide, 100, pictures);
+    storeGuide(store, longGuide, 500, pictures);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double percentile90(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() * 9 / 10];
+}
+
+// The pixels of a part of the screen, as a user sees them.
+class ScreenArea {
+public:
+    ScreenArea() : m_display(XOpenDisplay(nullptr)) {}
+    ~ScreenArea()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    ScreenArea(const ScreenArea&) = delete;
+    ScreenArea& operator=(const ScreenArea&) = delete;
+
+    struct Look {
+        quint64 checksum = 0;
+        std::size_t colours = 0;
+    };
+
+    Look look(const QRect& area) const
+    {
+        Look seen;
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x(), area.y(), unsigned(area.width()),
+                                  unsigned(area.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return seen;
+        std::set<unsigned long> colours;
+        for (int y = 0; y < area.height(); y += 2) {
+            for (int x = 0; x < area.width(); x += 2) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                seen.checksum = seen.checksum * 1099511628211ull + pixel;
+                if (colours.size() < 64)
+                    colours.insert(pixel);
+            }
+        }
+        seen.colours = colours.size();
+        XDestroyImage(image);
+        return seen;
+    }
+
+    // A key pressed now; released by release().
+    void press(unsigned long keysym) const { key(keysym, true); }
+    void release(unsigned long keysym) const { key(keysym, false); }
+
+private:
+    void key(unsigned long keysym, bool down) const
+    {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, CurrentTime);
+        XFlush(m_display);
+    }
+
+    Display* m_display;
+};
+
+class Work : public ProgramUser {
+public:
+    using ProgramUser::ProgramUser;
+
+    // One export through the sheet; prints its figures.
+    bool exportAs(const QString& format)
+    {
+        if (!beginExport(format))
+            return false;
+        const qint64 pid = m_running.processID();
+        waitForRest(pid);
+        const double processorBefore = processorMilliseconds(pid);
+        QElapsedTimer clock;
+        clock.start();
+        if (!saveExport())
+            return false;
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const double processor = (processorMilliseconds(pid) - processorBefore) / 1e3;
+        const double peak = megabytes(m_running.peakResidentBytes());
+        if (!dismissExport())
+            return false;
+        waitForRest(pid);
+        test::pause(1500ms); // the heap handed back at rest
+        std::printf("export %-9s %6.2f s  CPU %6.2f s  peak so far %6.0f MB  at rest after %6.0f MB\n",
+                    qPrintable(format), seconds, processor, peak, megabytes(m_running.residentBytes()));
+        return true;
+    }
+
+    // Down presses through the open long guide, each from the press until the canvas shows the
+    // next step's picture; prints their figures.
+    bool stepThrough(int presses)
+    {
+        if (!selectFirstStep())
+            return false;
+        std::optional<QRect> canvas;
+        test::waitUntil(
+            [&] {
+                for (const int role : {ATSPI_ROLE_FILLER, ATSPI_ROLE_PANEL, ATSPI_ROLE_IMAGE, ATSPI_ROLE_CANVAS,
+                                       ATSPI_ROLE_UNKNOWN}) {
+                    if (const std::optional<QRectF> bounds =
+                            test::accessibleBounds(QStringLiteral("quillora"), role, QStringLiteral("Step picture"))) {
+                        canvas = bounds->toRect();
+                        return true;
+                    }
+                }
+                return false;
+            },
+            30s);
+        if (!canvas) {
+            std::fprintf(stderr, "the canvas was not found\n");
+            return false;
+        }
+        // The middle of the canvas, where a step's picture always lies.
+        const QRect area(canvas->center() - QPoint(canvas->width() / 6, canvas->height() / 6),
+                         QSize(canvas->width() / 3, canvas->height() / 3));
+        const qint64 pid = m_running.processID();
+        waitForRest(pid);
+        const double processorBefore = processorMilliseconds(pid);
+        ScreenArea screen;
+        std::vector<double> waits;
+        int missed = 0;
+        for (int i = 0; i < presses; ++i) {
+            const ScreenArea::Look before = screen.look(area);
+            QElapsedTimer clock;
+            clock.start();
+            screen.press(XK_Down);
+            bool shown = false;
+            while (clock.elapsed() < 5000) {
+                const ScreenArea::Look now = screen.look(area);
+                // A picture of rows of text, not the one before and not an empty canvas.
+                if (now.checksum != before.checksum && now.colours > 8) {
+                    shown = true;
+                    break;
+                }
+            }
+            const double milliseconds = double(clock.nsecsElapsed()) / 1e6;
+            screen.release(XK_Down);
+            if (shown)
+                waits.push_back(milliseconds);
+            else
+                ++missed;
+            test::pause(150ms); // the author looks at the picture
+        }
+        const double processor = processorMilliseconds(pid) - processorBefore;
+        std::printf("next step in a 500-step editor: median %6.1f ms  p90 %6.1f ms  (%zu presses, %d never "
+                    "showed)  CPU per step %6.1f ms  resident %6.0f MB\n",
+                    median(waits), percentile90(waits), waits.size(), missed, processor / presses,
+                    megabytes(m_running.residentBytes()));
+        return missed == 0;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (!desktopAvailable())
+        return 2;
+    const int presses = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 40;
+    QTemporaryDir folder;
+    const QString home = folder.filePath(QStringLiteral("home"));
+    prepareHome(home);
+    test::RunningProgram running(home, folder.filePath(QStringLiteral("quillora.log")));
+    Work work(home, running);
+    const auto fail = [&](const char* what) {
+        std::fprintf(stderr, "stopped at: %s\n%s\n", what, qPrintable(running.errorOutputTail()));
+        return 1;
+    };
+    if (!work.openGuide(exportGuide))
+        return fail("opening the 100-step guide");
+    for (const QString& format : {QStringLiteral("PDF"), QStringLiteral("HTML"), QStringLiteral("Markdown")}) {
+        if (!work.exportAs(format))
+            return fail("an export");
+    }
+    if (!work.closeGuide(exportGuide))
+        return fail("closing the 100-step guide");
+    if (!work.openGuide(longGuide))
+        return fail("opening the 500-step guide");
+    if (!work.stepThrough(presses))
+        return fail("stepping through the 500-step guide");
+    std::printf("peak resident %.0f MB\n", megabytes(running.peakResidentBytes()));
+    running.endInOrder(30s);
+    return 0;
+}
