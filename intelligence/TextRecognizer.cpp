@@ -1,5 +1,6 @@
 #include "TextRecognizer.h"
 
+#include "ChangedRegionTextRecognizer.h"
 #include "QVLocalized.h"
 #include "linux/TesseractTextRecognizer.h"
 
@@ -12,7 +13,9 @@ QString TextRecognitionError::errorDescription() const
 
 std::shared_ptr<const TextRecognizer> TextRecognizer::platformDefault()
 {
-    static const auto recognizer = std::make_shared<const TesseractTextRecognizer>();
+    // A step's screen shares most of its text with the one before: that is read once.
+    static const auto recognizer =
+        std::make_shared<const ChangedRegionTextRecognizer>(std::make_shared<const TesseractTextRecognizer>());
     return recognizer;
 }
 

@@ -1,5 +1,8 @@
 #include "SensitiveContentDetector.h"
 
+#include "ChangedRegionTextRecognizer.h"
+#include "linux/TesseractTextRecognizer.h"
+
 #include "AtomicFile.h"
 #include "BackgroundThreadPool.h"
 #include "ImagePNG.h"
@@ -115,39 +118,49 @@ TEST(SensitiveContentDetector, RecognisesOnABackgroundThreadAndReportsFailures)
     EXPECT_THROW(detector.detect(blankPng(), {}).result(), TextRecognitionError);
 }
 
-// A settings screen drawn as a desktop would, read by the real text recognition.
-TEST(SensitiveContentDetectorIntegration, RedactsAnAddressATokenAndAPasswordInARenderedScreenshot)
+// A settings screen drawn as a desktop would: a sidebar, then rows of a label and a value, and where
+// the ink of each value lies.
+struct SettingsScreen {
+    QImage image;
+    std::vector<QRectF> values;
+};
+
+SettingsScreen settingsScreen(const std::vector<std::pair<QString, QString>>& rows)
 {
-    QImage screen(1280, 800, QImage::Format_RGB32);
-    screen.fill(QColor(246, 246, 246));
-    QPainter painter(&screen);
+    SettingsScreen screen{QImage(1280, 800, QImage::Format_RGB32), {}};
+    screen.image.fill(QColor(246, 246, 246));
+    QPainter painter(&screen.image);
     painter.fillRect(0, 0, 220, 800, QColor(232, 232, 236));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(15);
     painter.setFont(font);
     painter.setPen(QColor(30, 30, 30));
-    const QFontMetricsF metrics(font, &screen);
-
-    std::vector<QRectF> secrets;
-    // Draws "label" then "secret" on one baseline and notes where the secret's ink lies.
-    const auto draw = [&](const QString& label, const QString& secret, QPointF at) {
-        painter.drawText(at, label + secret);
-        if (!secret.isEmpty())
-            secrets.push_back(metrics.tightBoundingRect(secret).translated(at.x() + metrics.horizontalAdvance(label), at.y()));
-    };
+    const QFontMetricsF metrics(font, &screen.image);
     const QStringList sidebar{"General", "Account", "Privacy", "Network", "Advanced"};
     for (qsizetype i = 0; i < sidebar.size(); ++i)
-        draw(sidebar[i], {}, QPointF(24, 80 + 34 * i));
-    draw("Signed in as ", "jane.doe@example.com", QPointF(260, 90));
-    draw("Model provider key  ", "sk-Q7fT2mXw9LpA3nR8vK1z", QPointF(260, 150));
-    draw("password: ", "Tr0ub4dor3x", QPointF(260, 210));
-    draw("Last opened the weekly report on Monday.", {}, QPointF(260, 270));
-    painter.end();
+        painter.drawText(QPointF(24, 80 + 34 * i), sidebar[i]);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& [label, value] = rows[i];
+        const QPointF at(260, 90 + 60 * double(i));
+        painter.drawText(at, label + value);
+        if (!value.isEmpty())
+            screen.values.push_back(metrics.tightBoundingRect(value).translated(at.x() + metrics.horizontalAdvance(label), at.y()));
+    }
+    return screen;
+}
+
+// Read by the real text recognition.
+TEST(SensitiveContentDetectorIntegration, RedactsAnAddressATokenAndAPasswordInARenderedScreenshot)
+{
+    const SettingsScreen screen = settingsScreen({{"Signed in as ", "jane.doe@example.com"},
+                                                  {"Model provider key  ", "sk-Q7fT2mXw9LpA3nR8vK1z"},
+                                                  {"password: ", "Tr0ub4dor3x"},
+                                                  {"Last opened the weekly report on Monday.", {}}});
 
     const SensitiveContentDetector detector;
-    const std::vector<QRectF> regions = detector.detect(*imagePNG(screen), {}).result();
+    const std::vector<QRectF> regions = detector.detect(*imagePNG(screen.image), {}).result();
 
-    for (const QRectF& secret : secrets) {
+    for (const QRectF& secret : screen.values) {
         EXPECT_TRUE(std::any_of(regions.begin(), regions.end(), [&](const QRectF& r) { return r.contains(secret); }))
             << "not covered: " << testing::PrintToString(secret);
     }
@@ -155,6 +168,41 @@ TEST(SensitiveContentDetectorIntegration, RedactsAnAddressATokenAndAPasswordInAR
     for (const QRectF& region : regions)
         EXPECT_FALSE(region.intersects(plainLine)) << testing::PrintToString(region);
     EXPECT_EQ(regions.size(), 3u);
+}
+
+// Screens one after another, as steps capture them: reading only the rows that changed since the
+// screen before proposes what reading each screen whole does. (The engine places a word's box a
+// pixel apart when other rows of the page change, so boxes agree to within a pixel or two.)
+TEST(SensitiveContentDetectorIntegration, ReadingOnlyWhatChangedProposesWhatReadingTheWholeScreenDoes)
+{
+    const std::vector<std::pair<QString, QString>> first{{"Signed in as ", "jane.doe@example.com"},
+                                                         {"Model provider key  ", "sk-Q7fT2mXw9LpA3nR8vK1z"},
+                                                         {"password: ", "Tr0ub4dor3x"},
+                                                         {"Last opened the weekly report on Monday.", {}}};
+    auto second = first;
+    second[2] = {"API token: ", "ghp_8fK2LmQ9xT4vB7nR1sW3zY6cD0eH5jA2pU"};
+    second.push_back({"Recovery address: ", "john.smith@example.org"});
+    auto third = second;
+    third[3] = {"Last opened the quarterly plan on Friday.", {}};
+
+    const SensitiveContentDetector whole(std::make_shared<TesseractTextRecognizer>());
+    const SensitiveContentDetector changes(
+        std::make_shared<ChangedRegionTextRecognizer>(std::make_shared<TesseractTextRecognizer>()));
+    for (const auto& rows : {first, second, third, first}) {
+        const SettingsScreen screen = settingsScreen(rows);
+        const QByteArray png = *imagePNG(screen.image);
+        const std::vector<QRectF> proposed = changes.detect(png, {}).result();
+        const std::vector<QRectF> reference = whole.detect(png, {}).result();
+        ASSERT_EQ(proposed.size(), reference.size());
+        for (std::size_t i = 0; i < proposed.size(); ++i) {
+            for (const auto edge : {&QRectF::left, &QRectF::top, &QRectF::right, &QRectF::bottom})
+                EXPECT_NEAR((proposed[i].*edge)(), (reference[i].*edge)(), 2) << testing::PrintToString(proposed[i]);
+        }
+        for (const QRectF& value : screen.values) {
+            EXPECT_TRUE(std::any_of(proposed.begin(), proposed.end(), [&](const QRectF& r) { return r.contains(value); }))
+                << "not covered: " << testing::PrintToString(value);
+        }
+    }
 }
 
 // A program that quits does not wait for the page being read: the recognition under way ends

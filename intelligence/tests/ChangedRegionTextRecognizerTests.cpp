@@ -1,0 +1,103 @@
+#include "ChangedRegionTextRecognizer.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+using Band = ChangedRegionTextRecognizer::Band;
+
+// A white grey picture with lines of text, each drawn as the strokes of its letters: (top, height).
+QImage picture(const std::vector<std::pair<int, int>>& lines, int width = 120, int height = 200)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    for (const auto& [top, lineHeight] : lines) {
+        for (int x = 10; x < 70; x += 4)
+            painter.fillRect(x, top, 2, lineHeight, Qt::black);
+    }
+    return image;
+}
+
+TEST(ChangedRegionTextRecognizer, ReadsAgainTheBandsOfRowsThatChangedOutToPlainRows)
+{
+    // Grain everywhere: no row is plain.
+    QImage grain(120, 200, QImage::Format_Grayscale8);
+    for (int row = 0; row < grain.height(); ++row) {
+        for (int x = 0; x < grain.width(); ++x)
+            grain.scanLine(row)[x] = uchar((x + row) % 2 * 200);
+    }
+    QImage grainChanged = grain;
+    grainChanged.scanLine(100)[5] = 100;
+    QImage inverted = picture({{20, 10}});
+    inverted.invertPixels();
+
+    struct Case {
+        const char* name;
+        QImage before;
+        QImage now;
+        std::optional<std::vector<Band>> bands;
+    };
+    const std::vector<Case> cases{
+        {"the same picture", picture({{20, 10}}), picture({{20, 10}}), std::vector<Band>{}},
+        {"a line added", picture({{20, 10}}), picture({{20, 10}, {50, 11}}), std::vector<Band>{{49, 61}}},
+        {"a line gone", picture({{20, 10}, {50, 11}}), picture({{20, 10}}), std::vector<Band>{{49, 61}}},
+        {"a line changed in place", picture({{50, 11}}), picture({{50, 12}}), std::vector<Band>{{49, 62}}},
+        {"two lines apart", picture({}), picture({{20, 10}, {150, 10}}), std::vector<Band>{{19, 30}, {149, 160}}},
+        {"two lines touching", picture({}), picture({{20, 10}, {30, 10}}), std::vector<Band>{{19, 40}}},
+        {"most of the picture", picture({{20, 10}}), inverted, std::nullopt},
+        {"no plain rows around the change", grain, grainChanged, std::nullopt},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ChangedRegionTextRecognizer::changedBands(test.before, test.now), test.bands) << test.name;
+}
+
+// Notes the sizes of the pictures it reads and reads one line at the top of each.
+class NotingReader : public TextRecognizer {
+public:
+    std::vector<RecognizedLine> recognize(const QImage& image) const override
+    {
+        sizes.push_back(image.size());
+        return {{.text = QStringLiteral("read %1").arg(sizes.size()),
+                 .words = {{.start = 0, .length = 4, .box = QRectF(10, 1, 60, 10)}}}};
+    }
+    void releaseMemory() const override { ++releases; }
+
+    mutable std::vector<QSize> sizes;
+    mutable int releases = 0;
+};
+
+TEST(ChangedRegionTextRecognizer, KeepsTheLinesWhereNothingChangedAndPlacesTheLinesReadInABand)
+{
+    const auto reader = std::make_shared<NotingReader>();
+    const ChangedRegionTextRecognizer recognizer(reader);
+    const QImage first = picture({{1, 10}});
+    ASSERT_EQ(recognizer.recognize(first).size(), 1u);
+
+    // A line below the first: only its band is read; the first line stays as read.
+    const std::vector<RecognizedLine> second = recognizer.recognize(picture({{1, 10}, {80, 10}}));
+    ASSERT_EQ(reader->sizes.size(), 2u);
+    EXPECT_EQ(reader->sizes[1], QSize(120, 11));
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].text, QStringLiteral("read 1"));
+    EXPECT_EQ(second[1].text, QStringLiteral("read 2"));
+    EXPECT_EQ(second[1].words.front().box, QRectF(10, 80, 60, 10));
+
+    // The same picture again reads nothing; one of another size is read whole.
+    EXPECT_EQ(recognizer.recognize(picture({{1, 10}, {80, 10}})), second);
+    EXPECT_EQ(reader->sizes.size(), 2u);
+    recognizer.recognize(picture({{1, 10}}, 300, 100));
+    EXPECT_EQ(reader->sizes.back(), QSize(300, 100));
+
+    // Letting go of memory forgets the last picture too.
+    recognizer.releaseMemory();
+    EXPECT_EQ(reader->releases, 1);
+    recognizer.recognize(picture({{1, 10}}, 300, 100));
+    EXPECT_EQ(reader->sizes.back(), QSize(300, 100));
+    EXPECT_EQ(reader->sizes.size(), 4u);
+}
+
+} // namespace
