@@ -227,12 +227,26 @@ protected:
             input.click(test::ProgramDriver::centre(*sheetExport->bounds));
             ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export as ") + QString::fromLatin1(format)));
             ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
+            ASSERT_TRUE(waitForFocusedField());
             input.tap(XK_Return);
             ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"), 120s));
             ASSERT_TRUE(waitForDocument(extension));
             ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Done")));
             ASSERT_TRUE(driver->waitUntilGone(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete")));
         }
+    }
+
+    // A file dialog's name field once it has the keyboard: only then do typed keys and Return reach it.
+    bool waitForFocusedField()
+    {
+        return driver
+            ->waitFor(
+                ATSPI_ROLE_TEXT,
+                [](const test::AccessibleElement& element) {
+                    return element.name == QStringLiteral("File name:") && element.focused;
+                },
+                QStringLiteral("the dialog's focused file name field"))
+            .has_value();
     }
 
     // A row of the step list, named by its number and title (its marks follow).
@@ -302,6 +316,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(chooseFromCardMenu({XK_Down, XK_Down, XK_Down, XK_Down, XK_Down}));
         ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export Project")));
         ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
+        ASSERT_TRUE(waitForFocusedField());
         input.tap(XK_Return);
         ASSERT_TRUE(waitForDocument("quillora"));
         EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(shownFolders()); }, 30s))
@@ -323,10 +338,16 @@ protected:
     // The package chosen with File › Import Project… (Ctrl+Shift+O) in the library window.
     void importPackageFromTheMenu()
     {
+        // xdotool types a character the keyboard map lacks (the dash of the guide's name) by remapping a
+        // key for a moment, which a busy program may read under the old map: the name typed is plain.
+        const QString package = folder.filePath(QStringLiteral("first-guide.quillora"));
+        ASSERT_TRUE(QFile::copy(document("quillora"), package));
         input.tap(XK_o, {XK_Control_L, XK_Shift_L});
         ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Import Project")));
-        // The dialog starts in its file name field.
-        ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::type(document("quillora")));
+        // The dialog starts in its file name field; keys typed before the window manager has made the
+        // dialog active would reach the library window instead.
+        ASSERT_TRUE(waitForFocusedField());
+        ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::type(package));
         input.tap(XK_Return);
     }
 
