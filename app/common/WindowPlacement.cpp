@@ -11,12 +11,8 @@ namespace qv::WindowPlacement {
 QRect firstPlace(QSize specified, QSize minimum, const QRect& available, const QMargins& frame)
 {
     const QRect inside = available.marginsRemoved(frame);
-    QRect content(QPoint(), specified.boundedTo(inside.size()).expandedTo(minimum));
+    QRect content(QPoint(), specified.boundedTo(inside.size()).expandedTo(minimum.boundedTo(inside.size())));
     content.moveCenter(inside.center());
-    if (content.left() < inside.left())
-        content.moveLeft(inside.left());
-    if (content.top() < inside.top())
-        content.moveTop(inside.top());
     return content;
 }
 
@@ -34,6 +30,8 @@ QRect placeFirst(QWidget& window, QSize specified, QSize minimum)
     if (frame.isNull())
         frame = QMargins(0, assumedTitleBarHeight, 0, 0);
     const QRect place = firstPlace(specified, minimum, screen->availableGeometry(), frame);
+    if (minimum.isValid())
+        window.setMinimumSize(minimum.boundedTo(place.size()));
     window.resize(place.size());
     // A top-level window's position is that of its frame.
     window.move(place.topLeft() - QPoint(frame.left(), frame.top()));

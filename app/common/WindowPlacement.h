@@ -8,8 +8,9 @@ class QWidget;
 
 // Where a main window first stands: its specified size limited to the visible area of the screen
 // (less the panels and the window manager's frame), never below its minimum, centred in that area.
-// A window larger than the area starts at the area's left and top edges, so that its title bar and
-// menu bar are on screen. One rule for every main window: library, editor, settings and wizard.
+// A minimum larger than the area gives way to it, so that the whole window, its title bar and menu
+// bar first of all, stays within reach; its panes shrink or its content scrolls. One rule for every
+// main window: library, editor, settings and wizard.
 namespace qv::WindowPlacement {
 
 // Room kept for a title bar while the window manager's frame is not known yet.
@@ -19,7 +20,8 @@ inline constexpr int assumedTitleBarHeight = 40;
 QRect firstPlace(QSize specified, QSize minimum, const QRect& available, const QMargins& frame);
 
 // Sizes and moves a window not shown yet to its first place on the screen under the pointer (else
-// the primary screen); nothing without a screen. Returns the content rectangle it chose.
+// the primary screen), and lowers its minimum to `minimum` within that screen's area; nothing without
+// a screen. Returns the content rectangle it chose.
 QRect placeFirst(QWidget& window, QSize specified, QSize minimum);
 
 } // namespace qv::WindowPlacement

@@ -29,6 +29,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -278,6 +280,18 @@ void EditorView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QVColor::canvas.resolve(this));
+}
+
+void EditorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A window that gave way to a small screen is narrower than the three columns' minimums: the
+    // canvas gives up its room first, down to what its own controls need, so that the step list and
+    // the inspector stay whole.
+    const int besideCanvas = m_splitter->widget(0)->minimumWidth() + m_splitter->widget(2)->minimumWidth()
+        + 2 * m_splitter->handleWidth();
+    const int least = m_canvasColumn->layout()->minimumSize().width();
+    m_canvasColumn->setMinimumWidth(std::max(least, std::min(width() - besideCanvas, canvasWidths.minimum)));
 }
 
 } // namespace qv

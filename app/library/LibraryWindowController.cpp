@@ -5,6 +5,7 @@
 #include "common/WindowPlacement.h"
 #include "LibraryModel.h"
 #include "LibraryPresenter.h"
+#include "LibrarySearchField.h"
 #include "LibraryUIState.h"
 #include "LibraryView.h"
 #include "PermissionsService.h"
@@ -15,14 +16,11 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QAbstractButton>
 #include <QToolButton>
 #include <QWidgetAction>
-
-#include <algorithm>
 
 namespace qv {
 
@@ -115,18 +113,13 @@ void LibraryWindowController::installToolbar()
 
 QAction* LibraryWindowController::makeSearchItem()
 {
-    auto* field = new QLineEdit;
+    auto* field = new LibrarySearchField;
     field->setObjectName(QString::fromLatin1(searchItemIdentifier));
     const QString placeholder = QVLocalized(QStringLiteral("library.search.placeholder"));
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(placeholder);
     field->setClearButtonEnabled(true);
     QAction* glass = field->addAction(QIcon(), QLineEdit::LeadingPosition);
-    // 200 points, or wider where the placeholder needs it. Qt sizes a line edit for 17 "x"s plus its
-    // margins, the magnifying glass and the clear button: what is not the 17 "x"s is the room they take.
-    const QFontMetrics metrics = field->fontMetrics();
-    const int room = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
-    field->setFixedWidth(std::max(200, metrics.horizontalAdvance(placeholder) + room));
     QVSymbol::followLook(field, [field, glass] {
         glass->setIcon(QVSymbol::icon(QStringLiteral("magnifyingglass"), 12, QVColor::textMuted, field));
     });

@@ -115,7 +115,10 @@ TEST_F(EditorWindowControllerTest, ShowMakesTheWindowOnceAndThenBringsItForward)
     ASSERT_TRUE(window);
     EXPECT_EQ(window->objectName(), "app.quillora.editor");
     EXPECT_EQ(window->windowTitle(), "Publish a note");
-    EXPECT_EQ(window->minimumSize(), QSize(900, 560));
+    // Its minimum gives way to the test screen, which is 800 wide.
+    EXPECT_EQ(window->minimumSize().height(), 560);
+    EXPECT_LE(window->minimumSize().width(), window->screen()->availableGeometry().width());
+    EXPECT_GE(window->minimumSize().width(), window->screen()->availableGeometry().width() - 10);
     EXPECT_EQ(window->centralWidget(), controller->view());
     EditorView* view = controller->view();
     controller->show();

@@ -18,9 +18,10 @@
 #include "QVLocalization.h"
 #include "TestEnvironment.h"
 
-#include <QScreen>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QScreen>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -62,6 +63,9 @@ TEST_F(LibraryWindowTest, ShowMakesOneWindowOfItsSizeWithSearchBeforeNewCapture)
 
 TEST_F(LibraryWindowTest, TheSidebarAndTheSearchFieldShowTheirWholeTextsInEveryLanguage)
 {
+    // In the program's own font, which is larger than Qt's default.
+    const QFont qtDefault = QApplication::font();
+    QApplication::setFont(QVFont::nav());
     for (const QString& language : QVLocalization::languages()) {
         SCOPED_TRACE(language.toStdString());
         test::storeLanguageChoice(language);
@@ -71,10 +75,14 @@ TEST_F(LibraryWindowTest, TheSidebarAndTheSearchFieldShowTheirWholeTextsInEveryL
         QCoreApplication::processEvents();
         EXPECT_EQ(test::cutTexts(sidebar()), QStringList());
 
-        // The placeholder fits when its text, typed in, needs no scrolling.
+        // The placeholder fits when its text, typed in beside the clear button, needs no scrolling.
+        // The field scrolls its text when it paints.
         QLineEdit* field = controller().searchField();
         const QString placeholder = field->placeholderText();
-        const auto cursorAt = [field] { return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+        const auto cursorAt = [field] {
+            field->grab();
+            return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
         field->setText(placeholder);
         field->home(false);
         const int start = cursorAt();
@@ -83,6 +91,7 @@ TEST_F(LibraryWindowTest, TheSidebarAndTheSearchFieldShowTheirWholeTextsInEveryL
         field->clear();
         test::renderToGallery(*controller().window(), QSize(1280, 800), QStringLiteral("library-") + language);
     }
+    QApplication::setFont(qtDefault);
     test::storeLanguageChoice(QStringLiteral("en"));
     QVLocalization::reload();
 }

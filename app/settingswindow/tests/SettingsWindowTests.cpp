@@ -57,10 +57,10 @@ TEST_F(SettingsWindowTest, ShowBringsTheSameWindowForwardUntilItIsClosed)
     controller.show();
     QPointer<SettingsView> first = controller.window();
     ASSERT_TRUE(first);
-    // Its size where the screen has room, never below its minimum (the test screen is 800 by 800).
-    EXPECT_EQ(first->size(), SettingsView::defaultWindowSize.boundedTo(first->screen()->availableGeometry().size())
-                                 .expandedTo(SettingsView::minimumWindowSize));
-    EXPECT_EQ(first->minimumSize(), QSize(SettingsView::minimumWindowSize));
+    // Its size where the screen has room, else the screen's (the test screen is 800 by 800): its
+    // minimum gives way to a screen narrower than that.
+    EXPECT_EQ(first->size(), SettingsView::defaultWindowSize.boundedTo(first->screen()->availableGeometry().size()));
+    EXPECT_EQ(first->minimumSize(), QSize(800, SettingsView::minimumWindowSize.height()));
     EXPECT_EQ(first->presenter().selection(), SettingsSection::general);
     first->presenter().select(SettingsSection::storage);
     first->presenter().setSearchText(QStringLiteral("stor"));

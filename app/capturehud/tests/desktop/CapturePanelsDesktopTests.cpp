@@ -5,16 +5,14 @@
 #include "../CaptureHudTest.h"
 #include "ScreenCapturer.h"
 #include "ScreenVideoRecorder.h"
+#include "WindowSide.h"
 #include "capturehud/HUDPanel.h"
 #include "capturehud/LiveDocumentPanel.h"
 #include "linux/MovieFrameReader.h"
 #include "linux/X11ScreenSource.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,20 +31,7 @@ bool closeTo(QRgb seen, QRgb wanted, int tolerance)
 // What the display shows at a point, read past the capture layer (which leaves our windows out).
 QRgb screenPixel(QPoint point)
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u),
-        nullptr);
-    QRgb pixel = 0;
-    if (reply && xcb_get_image_data_length(reply) >= 4) {
-        const uint8_t* bytes = xcb_get_image_data(reply);
-        pixel = qRgb(bytes[2], bytes[1], bytes[0]);
-    }
-    free(reply);
-    xcb_disconnect(connection);
-    return pixel;
+    return test::screenOnceShown(QRect(point, QSize(1, 1)), [](const QImage&) { return true; }).pixel(0, 0);
 }
 
 // The window side: a backdrop in one colour, a movie and screenshots of the screen begun before the
@@ -139,21 +124,7 @@ TEST(CapturePanelsDesktop, TheHUDAndTheLiveDocumentNeverShowInAScreenshotOrTheMo
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs the headless desktop (scripts/headless-desktop.sh): no DISPLAY";
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    host.setProcessEnvironment(environment);
-    host.setProcessChannelMode(QProcess::ForwardedChannels);
-    host.start(QCoreApplication::applicationFilePath(),
-               {"--gtest_also_run_disabled_tests", "--gtest_filter=CapturePanelsHost.*"});
-    ASSERT_TRUE(host.waitForStarted(10000));
-    if (!host.waitForFinished(120000)) {
-        host.kill();
-        host.waitForFinished();
-        FAIL() << "the window side did not end in time";
-    }
-    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 0) << "the window side failed (its output is above)";
+    EXPECT_TRUE(test::runWindowSide(QStringLiteral("CapturePanelsHost.*")));
 }
 
 } // namespace

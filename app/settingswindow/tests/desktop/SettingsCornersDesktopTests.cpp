@@ -4,10 +4,10 @@
 #include "Gallery.h"
 #include "QVColor.h"
 #include "TestEnvironment.h"
+#include "WindowSide.h"
 #include "settingswindow/SettingsView.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,15 +26,11 @@ TEST(SettingsCornersHost, DISABLED_ShowTheWindowAndLookAtItsCorners)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground)) << "no compositing manager runs";
     const QColor canvas = QVColor::canvas.resolve(&window);
-    const QRect frame = window.geometry();
-    QImage seen;
     // The X server shows what the window painted once its backing store has been flushed: its
     // action bar along the bottom edge is never black.
-    ASSERT_TRUE(test::waitUntil([&] {
-        QCoreApplication::processEvents();
-        seen = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-        return !seen.isNull() && seen.pixelColor(seen.width() / 2, seen.height() - 20).lightness() > 60;
-    })) << "the window never showed";
+    const auto painted = [](const QImage& seen) { return seen.pixelColor(seen.width() / 2, seen.height() - 20).lightness() > 60; };
+    const QImage seen = test::screenOnceShown(window.geometry(), painted);
+    ASSERT_TRUE(painted(seen)) << "the window never showed";
     for (const QPoint corner : {QPoint(0, 0), QPoint(seen.width() - 1, 0), QPoint(0, seen.height() - 1),
                                 QPoint(seen.width() - 1, seen.height() - 1)}) {
         const QColor pixel = seen.pixelColor(corner);
@@ -49,21 +45,7 @@ TEST(SettingsCornersDesktop, WithoutACompositorTheWindowHasSquareCornersNotBlack
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs the headless desktop (scripts/headless-desktop.sh): no DISPLAY";
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    host.setProcessEnvironment(environment);
-    host.setProcessChannelMode(QProcess::ForwardedChannels);
-    host.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=SettingsCornersHost.*")});
-    ASSERT_TRUE(host.waitForStarted(10000));
-    if (!host.waitForFinished(120000)) {
-        host.kill();
-        host.waitForFinished();
-        FAIL() << "the window side did not end in time";
-    }
-    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 0) << "the window side failed (its output is above)";
+    EXPECT_TRUE(test::runWindowSide(QStringLiteral("SettingsCornersHost.*")));
 }
 
 } // namespace
