@@ -8,6 +8,8 @@
 
 #include <omp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,7 +56,7 @@ QString takeText(char* utf8)
     return owned ? QString::fromUtf8(owned.get()) : QString();
 }
 
-std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator)
+std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, double scale)
 {
     std::vector<RecognizedLine> lines;
     qsizetype cursor = 0;
@@ -75,7 +77,9 @@ std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator)
         if (start < 0 || !iterator.BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
             continue;
         line.words.push_back(
-            {.start = start, .length = word.size(), .box = QRectF(left, top, right - left, bottom - top)});
+            {.start = start,
+             .length = word.size(),
+             .box = QRectF(left / scale, top / scale, (right - left) / scale, (bottom - top) / scale)});
         cursor = start + word.size();
     } while (iterator.Next(tesseract::RIL_WORD));
     return lines;
@@ -83,9 +87,20 @@ std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator)
 
 } // namespace
 
+double TesseractTextRecognizer::scaleFor(QSize size) const
+{
+    const double pixels = double(size.width()) * size.height();
+    const double largest = std::sqrt(double(maximumReadPixels) / std::max(pixels, 1.0));
+    return std::clamp(largest, 1.0, std::max(m_scale, 1.0));
+}
+
 std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& image) const
 {
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const double scale = scaleFor(image.size());
+    QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    if (scale > 1 && !gray.isNull())
+        gray = gray.scaled(qRound(gray.width() * scale), qRound(gray.height() * scale), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
     if (gray.isNull())
         throw TextRecognitionError(QStringLiteral("The image could not be converted to gray levels"));
 
@@ -106,7 +121,7 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
     if (status == 0) {
         const std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
         if (iterator)
-            lines = readLines(*iterator);
+            lines = readLines(*iterator, double(gray.width()) / image.width());
     }
     api.Clear();
     if (status != 0)

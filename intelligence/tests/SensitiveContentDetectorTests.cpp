@@ -205,6 +205,44 @@ TEST(SensitiveContentDetectorIntegration, ReadingOnlyWhatChangedProposesWhatRead
     }
 }
 
+// A form's fields at the sizes of controls' text, which is where a user types a secret: what the
+// rules match is read and covered however small the text is.
+TEST(SensitiveContentDetectorIntegration, CoversWhatIsTypedIntoFieldsAtTheSizeOfControlsText)
+{
+    const QStringList labels{"Name:", "Card:", "E-mail:"};
+    const QStringList typed{"api-key=qx7secretname9931", "4111 1111 1111 1111", "jane.doe@example.com"};
+    for (const int textSize : {11, 12, 13}) {
+        SCOPED_TRACE(textSize);
+        QImage form(720, 420, QImage::Format_RGB32);
+        form.fill(QColor(239, 239, 239));
+        QPainter painter(&form);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(textSize);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, &form);
+        std::vector<QRectF> secrets;
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const double top = 118 + 28 * double(i);
+            const QPointF baseline(82, top + 15);
+            painter.fillRect(QRectF(79, top, 631, 22), Qt::white);
+            painter.setPen(QColor(30, 30, 30));
+            painter.drawText(QPointF(12, baseline.y()), labels[i]);
+            painter.drawText(baseline, typed[i]);
+            secrets.push_back(metrics.tightBoundingRect(typed[i]).translated(baseline));
+        }
+        painter.end();
+
+        const std::vector<QRectF> regions = SensitiveContentDetector().detect(*imagePNG(form), {}).result();
+
+        for (const QRectF& secret : secrets) {
+            EXPECT_TRUE(std::any_of(regions.begin(), regions.end(), [&](const QRectF& r) { return r.contains(secret); }))
+                << "not covered: " << testing::PrintToString(secret);
+        }
+        for (const QRectF& region : regions)
+            EXPECT_GT(region.left(), 60) << "the labels stay: " << testing::PrintToString(region);
+    }
+}
+
 // A program that quits does not wait for the page being read: the recognition under way ends
 // early, with an error, once its thread's pool is stopped, and its future is cancelled.
 TEST(SensitiveContentDetectorIntegration, ARecognitionUnderWayEndsWhenItsPoolIsStopped)

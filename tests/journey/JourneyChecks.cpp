@@ -73,11 +73,9 @@ std::vector<QImage> pdfPictures(const QString& pdf, const QString& workFolder)
 
 QString wordsIn(const QImage& picture)
 {
-    // Small interface text reads better enlarged.
-    const QImage large
-        = picture.width() < 2000 ? picture.scaledToWidth(picture.width() * 2, Qt::SmoothTransformation) : picture;
+    // The recogniser enlarges small interface text itself.
     QStringList lines;
-    for (const RecognizedLine& line : TextRecognizer::platformDefault()->recognize(large))
+    for (const RecognizedLine& line : TextRecognizer::platformDefault()->recognize(picture))
         lines.append(line.text);
     return lines.join(u' ');
 }

@@ -12,6 +12,7 @@
 #include "TextRecognizer.h"
 #include "UuidText.h"
 #include "linux/MovieFrameReader.h"
+#include "linux/TesseractTextRecognizer.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -37,6 +38,10 @@ const QPointF offTheWindows(1915, 1075);
 // Text typed into fields, which must never become a label, a title or a word sent to the cloud.
 const QString typedName = QStringLiteral("zebra");
 const QString typedPassword = QStringLiteral("hunter");
+// A key, which the sensitive-text rules know by its name (typed without Shift), and the part of it no
+// picture may show.
+const QString typedKey = QStringLiteral("api-key=qx7secretname9931");
+const QString keyValue = QStringLiteral("qx7secret");
 
 // The capture engine in a program of its own, driven over its standard input.
 class CaptureDriver {
@@ -204,6 +209,45 @@ protected:
         }
     }
 
+    // Pictures go to the cloud service and the after-capture pass proposes marks.
+    QStringList visualCloudArguments(const test::ScriptedHttpServer& cloud) const
+    {
+        return driverArguments() << QStringLiteral("--cloud") << cloud.url(QStringLiteral("/v1")).toString()
+                                 << QStringLiteral("--visual") << QStringLiteral("--redaction");
+    }
+
+    // Starts a capture of the fixture, clicks the field as its first step and types the text: the
+    // capture's session.
+    std::optional<QString> capturingTyped(CaptureDriver& driver, const QString& field, const QString& text)
+    {
+        if (!driver.waitFor(QStringLiteral("ready")))
+            return std::nullopt;
+        const std::optional<QString> id = driver.start(QStringLiteral("actionDriven activeWindow"));
+        if (!id)
+            return std::nullopt;
+        clickAt(centreOf(field));
+        if (!stepRecorded(driver))
+            return std::nullopt;
+        input.type(text);
+        return id;
+    }
+
+    // Clicks Save as the third step, finishes the capture and waits for the work after it: the
+    // stored session of three steps.
+    std::optional<CaptureSession> savedAndEnriched(CaptureDriver& driver, const QString& id)
+    {
+        clickAt(centreOf("saveButton"));
+        if (!stepRecorded(driver))
+            return std::nullopt;
+        EXPECT_TRUE(app->waitForLine("clicked saveButton"));
+        driver.send(QStringLiteral("finish"));
+        EXPECT_EQ(driver.waitFor(QStringLiteral("finished ")), id + QStringLiteral(" 3"));
+        EXPECT_EQ(driver.waitFor(QStringLiteral("enriched "), 180s), id);
+        const std::optional<CaptureSession> session = storedSession();
+        EXPECT_TRUE(session && session->steps.size() == 3u);
+        return session && session->steps.size() == 3u ? session : std::nullopt;
+    }
+
     // The one session of the library.
     std::optional<CaptureSession> storedSession() const
     {
@@ -217,12 +261,13 @@ protected:
     int steps = 0;
 };
 
-// The words a picture shows, read at three times its size.
+// The words a picture shows, read at three times its size: a reading other than the sensitive-text
+// pass's.
 QString wordsIn(const QImage& picture)
 {
+    static const TesseractTextRecognizer reader(3);
     QString text;
-    for (const RecognizedLine& line : TextRecognizer::platformDefault()->recognize(
-             picture.scaled(picture.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation)))
+    for (const RecognizedLine& line : reader.recognize(picture))
         text += line.text + u' ';
     return text;
 }
@@ -246,6 +291,26 @@ std::vector<QImage> picturesIn(const QByteArray& body)
     for (auto match = embedded.globalMatch(QString::fromUtf8(body)); match.hasNext();)
         pictures.push_back(QImage::fromData(QByteArray::fromBase64(match.next().captured(1).toLatin1()), "PNG"));
     return pictures;
+}
+
+// The cloud service answers every request of a capture with an empty plan.
+void answerWithEmptyPlans(test::ScriptedHttpServer& cloud)
+{
+    for (int answer = 0; answer < 30; ++answer)
+        cloud.enqueueChat(QStringLiteral("{}"));
+}
+
+// Pictures were sent to the cloud service, and none shows the text.
+void expectNoPictureSentShows(const test::ScriptedHttpServer& cloud, const QString& text)
+{
+    std::size_t pictures = 0;
+    for (const auto& request : cloud.requests()) {
+        for (const QImage& picture : picturesIn(request.body)) {
+            ++pictures;
+            EXPECT_FALSE(wordsIn(picture).contains(text, Qt::CaseInsensitive)) << "picture " << pictures;
+        }
+    }
+    EXPECT_GT(pictures, 0u);
 }
 
 // Every step of a finished capture has its picture, a time inside the movie and, once enriched,
@@ -288,8 +353,7 @@ void expectMoviePlays(const SessionStore& store, const CaptureSession& session)
 TEST_F(CaptureEndToEndTest, ACaptureOnTheFixtureBecomesAFinishedGuideWithItsMovieAndEvidence)
 {
     test::ScriptedHttpServer cloud;
-    for (int answer = 0; answer < 30; ++answer)
-        cloud.enqueueChat(QStringLiteral("{}"));
+    answerWithEmptyPlans(cloud);
     CaptureDriver driver(driverArguments() << QStringLiteral("--cloud") << cloud.url(QStringLiteral("/v1")).toString()
                                            << QStringLiteral("--redaction"));
     ASSERT_TRUE(driver.waitFor(QStringLiteral("ready")));
@@ -380,38 +444,23 @@ TEST_F(CaptureEndToEndTest, ACaptureOnTheFixtureBecomesAFinishedGuideWithItsMovi
 TEST_F(CaptureEndToEndTest, EveryPictureOfAFormHidesItsPasswordFieldAlsoOnceItShowsItsText)
 {
     test::ScriptedHttpServer cloud;
-    for (int answer = 0; answer < 30; ++answer)
-        cloud.enqueueChat(QStringLiteral("{}"));
-    CaptureDriver driver(driverArguments() << QStringLiteral("--cloud") << cloud.url(QStringLiteral("/v1")).toString()
-                                           << QStringLiteral("--visual") << QStringLiteral("--redaction"));
-    ASSERT_TRUE(driver.waitFor(QStringLiteral("ready")));
-    const std::optional<QString> id = driver.start(QStringLiteral("actionDriven activeWindow"));
+    answerWithEmptyPlans(cloud);
+    CaptureDriver driver(visualCloudArguments(cloud));
+    const std::optional<QString> id = capturingTyped(driver, "passwordField", typedPassword);
     ASSERT_TRUE(id);
-
-    clickAt(centreOf("passwordField"));
-    ASSERT_TRUE(stepRecorded(driver));
-    input.type(typedPassword);
     // The password is made to show, and the form is saved.
     const std::optional<QRectF> show = app->rectOf("showPasswordCheckBox");
     ASSERT_TRUE(show);
     clickAt(QPointF(show->left() + 30, qRound(show->center().y())));
     ASSERT_TRUE(stepRecorded(driver));
-    clickAt(centreOf("saveButton"));
-    ASSERT_TRUE(stepRecorded(driver));
-    EXPECT_TRUE(app->waitForLine("clicked saveButton"));
-
-    driver.send(QStringLiteral("finish"));
-    ASSERT_EQ(driver.waitFor(QStringLiteral("finished ")), *id + QStringLiteral(" 3"));
-    ASSERT_EQ(driver.waitFor(QStringLiteral("enriched "), 180s), *id);
-    const SessionStore store(library.path());
-    const std::optional<CaptureSession> session = storedSession();
+    const std::optional<CaptureSession> session = savedAndEnriched(driver, *id);
     ASSERT_TRUE(session);
-    ASSERT_EQ(session->steps.size(), 3u);
     const std::optional<QRectF> field = app->rectOf("passwordField");
     ASSERT_TRUE(field);
 
     // The last picture as taken shows the password; every picture has the field covered.
-    EXPECT_TRUE(textInPicture(store, *session, session->steps[2], *field).contains(typedPassword, Qt::CaseInsensitive))
+    EXPECT_TRUE(textInPicture(SessionStore(library.path()), *session, session->steps[2], *field)
+                    .contains(typedPassword, Qt::CaseInsensitive))
         << "the field shows its text";
     for (const CaptureStep& step : session->steps) {
         SCOPED_TRACE(step.title.toStdString());
@@ -420,16 +469,28 @@ TEST_F(CaptureEndToEndTest, EveryPictureOfAFormHidesItsPasswordFieldAlsoOnceItSh
             return mark.kind == AnnotationKind::redaction && mark.frame().contains(fieldInPicture);
         }));
     }
+    expectNoPictureSentShows(cloud, typedPassword);
+}
 
-    // No picture the cloud service got shows the password.
-    std::size_t pictures = 0;
-    for (const auto& request : cloud.requests()) {
-        for (const QImage& picture : picturesIn(request.body)) {
-            ++pictures;
-            EXPECT_FALSE(wordsIn(picture).contains(typedPassword, Qt::CaseInsensitive));
-        }
-    }
-    EXPECT_GT(pictures, 0u);
+// A key typed into an ordinary field, which no mark covers while the capture runs: no picture the
+// cloud service gets, in the live requests or the final one, shows it.
+TEST_F(CaptureEndToEndTest, AKeyTypedIntoAnOrdinaryFieldIsReadableInNoPictureTheCloudServiceGets)
+{
+    test::ScriptedHttpServer cloud;
+    answerWithEmptyPlans(cloud);
+    CaptureDriver driver(visualCloudArguments(cloud));
+    const std::optional<QString> id = capturingTyped(driver, "nameField", typedKey);
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(stepRecorded(driver)) << "the typing ends when the keys stop";
+    const std::optional<CaptureSession> session = savedAndEnriched(driver, *id);
+    ASSERT_TRUE(session);
+    const std::optional<QRectF> field = app->rectOf("nameField");
+    ASSERT_TRUE(field);
+
+    EXPECT_TRUE(textInPicture(SessionStore(library.path()), *session, session->steps[2], *field)
+                    .contains(keyValue, Qt::CaseInsensitive))
+        << "the last picture as taken shows the key";
+    expectNoPictureSentShows(cloud, keyValue);
 }
 
 // The program ends (killed) as soon as the capture is finished, before the work after it has run:
