@@ -9,7 +9,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +58,41 @@ QString takeText(char* utf8)
     return owned ? QString::fromUtf8(owned.get()) : QString();
 }
 
+// Rows read again after a change are cut close to their text, and the engine misses text that
+// touches the picture's edge: it reads the picture inside a margin, each side of it plain in the
+// level most common along that edge.
+constexpr int kMargin = 16;
+
+uchar commonLevel(const QImage& gray, QRect edge)
+{
+    std::array<int, 256> counts{};
+    for (int y = edge.top(); y <= edge.bottom(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = edge.left(); x <= edge.right(); ++x)
+            ++counts[row[x]];
+    }
+    return uchar(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+QImage withMargin(const QImage& gray)
+{
+    const int width = gray.width(), height = gray.height();
+    QImage framed(width + 2 * kMargin, height + 2 * kMargin, QImage::Format_Grayscale8);
+    framed.fill(commonLevel(gray, QRect(0, 0, width, 1)));
+    const uchar left = commonLevel(gray, QRect(0, 0, 1, height));
+    const uchar right = commonLevel(gray, QRect(width - 1, 0, 1, height));
+    for (int y = 0; y < height; ++y) {
+        uchar* row = framed.scanLine(y + kMargin);
+        std::memset(row, left, kMargin);
+        std::memcpy(row + kMargin, gray.constScanLine(y), std::size_t(width));
+        std::memset(row + kMargin + width, right, kMargin);
+    }
+    const uchar bottom = commonLevel(gray, QRect(0, height - 1, width, 1));
+    for (int y = height + kMargin; y < framed.height(); ++y)
+        std::memset(framed.scanLine(y), bottom, std::size_t(framed.width()));
+    return framed;
+}
+
 std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, double scale)
 {
     std::vector<RecognizedLine> lines;
@@ -79,7 +116,8 @@ std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, doubl
         line.words.push_back(
             {.start = start,
              .length = word.size(),
-             .box = QRectF(left / scale, top / scale, (right - left) / scale, (bottom - top) / scale)});
+             .box = QRectF((left - kMargin) / scale, (top - kMargin) / scale, (right - left) / scale,
+                           (bottom - top) / scale)});
         cursor = start + word.size();
     } while (iterator.Next(tesseract::RIL_WORD));
     return lines;
@@ -103,6 +141,8 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
                            Qt::SmoothTransformation);
     if (gray.isNull())
         throw TextRecognitionError(QStringLiteral("The image could not be converted to gray levels"));
+    const double readScale = double(gray.width()) / image.width();
+    gray = withMargin(gray);
 
     Engine& shared = engine();
     const std::lock_guard lock(shared.mutex);
@@ -121,7 +161,7 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
     if (status == 0) {
         const std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
         if (iterator)
-            lines = readLines(*iterator, double(gray.width()) / image.width());
+            lines = readLines(*iterator, readScale);
     }
     api.Clear();
     if (status != 0)
