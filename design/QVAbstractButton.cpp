@@ -30,7 +30,7 @@ QAccessible::Role QVAbstractButton::accessibleRole() const
 {
     if (m_role != QAccessible::NoRole)
         return m_role;
-    return isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+    return isCheckable() && !m_expands ? QAccessible::CheckBox : QAccessible::Button;
 }
 
 void QVAbstractButton::paintEvent(QPaintEvent*)

@@ -38,6 +38,10 @@ public:
     // The role screen readers are given.
     QAccessible::Role accessibleRole() const;
     void setAccessibleRole(QAccessible::Role role) { m_role = role; }
+    // A checkable button that shows and hides content: screen readers hear it expanded or
+    // collapsed (a push button), not checked.
+    bool expands() const { return m_expands; }
+    void setExpands(bool expands) { m_expands = expands; }
 
 protected:
     // Draws the control in `state`, on a painter over the whole widget (dimmed for disabled).
@@ -53,6 +57,7 @@ protected:
 private:
     bool m_hovered = false;
     QAccessible::Role m_role = QAccessible::NoRole; // none: push button or check box
+    bool m_expands = false;
 };
 
 } // namespace qv

@@ -10,10 +10,13 @@
 #include "QVToolTipBubble.h"
 
 #include <QCoreApplication>
+#include <QVariant>
 
 namespace qv::QVAccessibility {
 
 namespace {
+
+constexpr const char* roleProperty = "qv.accessibleRole";
 
 // A sidebar row: a button that is selected while its row is; pressing it clicks the row.
 class SidebarRowAccessible : public QAccessibleWidget {
@@ -60,6 +63,8 @@ public:
 
     QAccessible::Role role() const override
     {
+        if (const QVariant given = widget()->property(roleProperty); given.isValid())
+            return QAccessible::Role(given.toInt());
         if (!widget()->isWindow())
             return QAccessibleWidget::role();
         switch (widget()->windowType()) {
@@ -131,6 +136,12 @@ void install()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void setRole(QWidget& widget, QAccessible::Role role)
+{
+    install();
+    widget.setProperty(roleProperty, int(role));
 }
 
 } // namespace qv::QVAccessibility

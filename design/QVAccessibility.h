@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QAccessible>
+
+class QWidget;
+
 // What screen readers are told of the design system's own widgets: every QVAbstractButton answers
 // through QVAccessibleButton; a sidebar row is a button that can be selected, a spinner an
 // animation, a segmented control a group (of radio buttons), a tool-tip bubble a tool tip, a lone
@@ -10,5 +14,10 @@ namespace qv::QVAccessibility {
 
 // Calls after the first do nothing.
 void install();
+
+// Gives a plain widget of ours (a class of its own made of a QWidget: a container of rows, a row)
+// the role screen readers hear instead of a filler: a list, a list item. Set before anything asks
+// for the widget's accessible interface.
+void setRole(QWidget& widget, QAccessible::Role role);
 
 } // namespace qv::QVAccessibility

@@ -1,6 +1,9 @@
 #include "QVAccessibleButton.h"
 
 #include "QVAbstractButton.h"
+#include "QVSymbolButton.h"
+
+#include <QMenu>
 
 namespace qv {
 
@@ -53,7 +56,11 @@ QAccessible::State QVAccessibleButton::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     const QVAbstractButton& control = *button();
-    if (control.isCheckable()) {
+    if (control.isCheckable() && control.expands()) {
+        state.expandable = true;
+        state.expanded = control.isChecked();
+        state.collapsed = !control.isChecked();
+    } else if (control.isCheckable()) {
         state.checkable = true;
         state.checked = control.isChecked();
     }
@@ -87,6 +94,30 @@ QStringList QVAccessibleButton::keyBindingsForAction(const QString& actionName) 
             return {shortcut.toString()};
     }
     return QAccessibleWidget::keyBindingsForAction(actionName);
+}
+
+QWidget* QVAccessibleButton::openMenu() const
+{
+    const auto* symbolButton = qobject_cast<const QVSymbolButton*>(button());
+    QMenu* menu = symbolButton ? symbolButton->menu() : nullptr;
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+int QVAccessibleButton::childCount() const
+{
+    return openMenu() ? 1 : 0;
+}
+
+QAccessibleInterface* QVAccessibleButton::child(int index) const
+{
+    QWidget* menu = openMenu();
+    return menu && index == 0 ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+}
+
+int QVAccessibleButton::indexOfChild(const QAccessibleInterface* child) const
+{
+    QWidget* menu = openMenu();
+    return menu && child && child->object() == menu ? 0 : -1;
 }
 
 } // namespace qv

@@ -1,6 +1,6 @@
 #include "QVButton.h"
 
-#include "QVFocusMark.h"
+#include "QVFocusRing.h"
 #include "QVFont.h"
 #include "QVLengths.h"
 #include "QVMotion.h"
@@ -8,6 +8,8 @@
 #include "QVPlainText.h"
 #include "QVSymbol.h"
 
+#include <QDialog>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace qv {
@@ -94,14 +96,15 @@ QVButton::QVButton(const QString& text, QVButtonStyle style, QWidget* parent)
 {
     setText(text);
     setFont(QVFont::button());
-    // Return presses the focused button in every window, not only in dialogs.
-    setAutoDefault(true);
     setButtonStyle(style);
     m_shownState = currentState();
     m_from = buttonLook(m_style, m_shownState);
 }
 
-QVButton::~QVButton() = default;
+QVButton::~QVButton()
+{
+    delete m_focusRing;
+}
 
 void QVButton::setText(const QString& text)
 {
@@ -220,7 +223,6 @@ void QVButton::paintButton(QPainter& painter, const QVButtonLook& to, double t) 
     painter.setFont(font());
     const QString shown = metrics.elidedText(text(), Qt::ElideRight, textBox.width() + 0.5);
     painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
-    QVFocusMark::paint(painter, *this, bounds, cornerRadius, face);
 }
 
 void QVButton::enterEvent(QEnterEvent* event)
@@ -235,6 +237,39 @@ void QVButton::leaveEvent(QEvent* event)
     m_hovered = false;
     update();
     QPushButton::leaveEvent(event);
+}
+
+void QVButton::focusInEvent(QFocusEvent* event)
+{
+    // The ring outside the face, on the parent: no face colour can hide it.
+    QVFocusRing::surround(m_focusRing, *this, cornerRadius,
+                          [this] { return buttonLook(m_style, currentState()).face.resolve(this); });
+    QPushButton::focusInEvent(event);
+}
+
+void QVButton::showEvent(QShowEvent* event)
+{
+    // A default set before the button was in its dialog is not the dialog's own, and on showing
+    // the dialog would make the first button of its Tab order the default instead. A button that
+    // is default without the focus is so by choice: tell its dialog now that there is one.
+    if (isDefault() && !hasFocus() && qobject_cast<QDialog*>(window())) {
+        QPushButton::setDefault(false);
+        QPushButton::setDefault(true);
+    }
+    QPushButton::showEvent(event);
+}
+
+void QVButton::keyPressEvent(QKeyEvent* event)
+{
+    // Return presses the focused button in every window, never the dialog's default past it.
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (returnKey && modifiers == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "QVColor.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 #include <optional>
@@ -11,6 +12,7 @@ class QPainter;
 
 namespace qv {
 
+class QVFocusRing;
 class QVTransition;
 
 // The three looks of the text buttons of the application; every one of them dims to
@@ -60,8 +62,10 @@ QVButtonLook buttonLook(const QVButtonStyle& style, QVButtonState state);
 // A text button drawn in one of the three styles: font QVFont::button, 14 points of padding left
 // and right, corner radius 7, the whole rectangle clickable. The secondary style eases into hover
 // changes over 0.12 s and into presses over 0.08 s (see QVMotion); the others change at once. The
-// text is plain text (an ampersand is no mnemonic). It is a QPushButton: Space or Return press it
-// while it has the focus, and in a dialog setDefault(true) makes Return click it from anywhere.
+// text is plain text (an ampersand is no mnemonic). Its face fills it; the focus mark stands
+// outside it (QVFocusRing). It is a QPushButton: Space or Return press it
+// while it has the focus, whatever its autoDefault, and in a dialog setDefault(true) makes Return
+// click it from a control that does not take Return (a text field, a list).
 //
 //     auto* save = new QVButton(saveTitle, QVPrimaryButtonStyle{.fillsWidth = true});
 //     connect(save, &QPushButton::clicked, this, &Sheet::save);
@@ -89,6 +93,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QVButtonState currentState() const;
@@ -102,6 +109,7 @@ private:
     QVButtonState m_shownState;
     QVButtonLook m_from;
     QVTransition* m_transition;
+    QPointer<QVFocusRing> m_focusRing; // made at the first focus
 };
 
 } // namespace qv

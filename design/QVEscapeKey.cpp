@@ -29,8 +29,8 @@ protected:
         }
         if (watched == m_window && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && m_button->isEnabled()
-                && m_button->isVisible()) {
+            const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+            if ((escape || key->matches(QKeySequence::Close)) && m_button->isEnabled() && m_button->isVisible()) {
                 m_button->click();
                 return true;
             }
@@ -41,13 +41,14 @@ protected:
 private:
     void follow()
     {
-        QWidget* window = m_button->window();
+        // A button not yet in a window is none: the filter that watches the button must stay.
+        QWidget* window = m_button->isWindow() ? nullptr : m_button->window();
         if (window == m_window)
             return;
         if (m_window)
             m_window->removeEventFilter(this);
         m_window = window;
-        if (window != m_button)
+        if (window)
             window->installEventFilter(this);
     }
 

@@ -77,6 +77,12 @@ void QVSymbolView::setColor(const QColor& color)
     update();
 }
 
+void QVSymbolView::setColor(QVDynamicColor color)
+{
+    m_color = color;
+    update();
+}
+
 QSize QVSymbolView::sizeHint() const
 {
     const int side = qCeil(QVSymbol::boxSide(m_size));

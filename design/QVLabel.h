@@ -43,6 +43,7 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
     void setColor(const QColor& color);
+    void setColor(QVDynamicColor color);
     QSize sizeHint() const override;
 
 protected:

@@ -7,10 +7,10 @@
 #include "QVFont.h"
 #include "QVPainting.h"
 #include "QVPlainText.h"
+#include "QVRadioGroup.h"
 #include "QVSymbol.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -27,10 +27,9 @@ constexpr double padding = 10;
 
 class SegmentButton final : public QVAbstractButton {
 public:
-    SegmentButton(const QVSegmentedControl::Segment& segment, std::function<void(int key)> onArrow, QWidget* parent)
+    SegmentButton(const QVSegmentedControl::Segment& segment, QWidget* parent)
         : QVAbstractButton(parent)
         , m_symbol(segment.symbol)
-        , m_onArrow(std::move(onArrow))
     {
         QVPlainText::setButtonTitle(*this, segment.title);
         if (segment.title.isEmpty()) {
@@ -38,7 +37,6 @@ public:
             setToolTip(segment.label);
         }
         setCheckable(true);
-        setAccessibleRole(QAccessible::RadioButton);
         setFont(QVFont::text(12, QFont::Medium));
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(QVSegmentedControl::controlHeight);
@@ -56,20 +54,6 @@ public:
 protected:
     // The control decides what is chosen.
     void nextCheckState() override {}
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            m_onArrow(event->key());
-            return;
-        default:
-            QVAbstractButton::keyPressEvent(event);
-        }
-    }
 
     void paintControl(QPainter& painter, const QVControlState& state) override
     {
@@ -107,7 +91,6 @@ protected:
 
 private:
     QString m_symbol;
-    std::function<void(int)> m_onArrow;
 };
 
 std::vector<QVSegmentedControl::Segment> titled(const QStringList& titles)
@@ -132,16 +115,12 @@ QVSegmentedControl::QVSegmentedControl(const std::vector<Segment>& segments, QWi
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // One Tab stop, on the chosen segment; the arrows choose the next one.
+    auto* choices = new QVRadioGroup(this);
     for (std::size_t position = 0; position < segments.size(); ++position) {
         const int index = int(position);
-        auto* button = new SegmentButton(segments[position], [this, index](int key) {
-            const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
-            const int next = index + step;
-            if (next < 0 || next >= count() || !m_segments[std::size_t(next)]->isEnabled())
-                return;
-            m_segments[std::size_t(next)]->setFocus(Qt::TabFocusReason);
-            choose(next);
-        }, this);
+        auto* button = new SegmentButton(segments[position], this);
+        choices->add(button);
         connect(button, &QAbstractButton::clicked, this, [this, index] { choose(index); });
         layout->addWidget(button);
         m_segments.push_back(button);

@@ -14,8 +14,8 @@ namespace qv {
 // a well-coloured track on which the chosen segment is a raised card face. None is chosen while the
 // value shown is not among the choices. Each segment is a radio button to screen readers, named by
 // its title (or, for a segment showing only a symbol, by its label, which is also its tool tip);
-// the control itself is a group, named by the caller. Tab reaches each segment; the arrow keys
-// choose the neighbouring one; Space chooses the focused one.
+// the control itself is a group, named by the caller. It is one Tab stop, on the chosen segment
+// (QVRadioGroup); the arrow keys choose the neighbouring one; Space chooses the focused one.
 //
 //     auto* quality = new QVSegmentedControl({tr("Standard"), tr("High")});
 //     connect(quality, &QVSegmentedControl::activated, this, &Sheet::chooseQuality);

@@ -5,6 +5,7 @@
 #include "QVPainting.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -85,7 +86,8 @@ void QVSlider::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     const double inset = QVFocusMark::margin + thumbSide / 2;
-    const double centreX = std::clamp(QRectF(handle).center().x(), inset, width() - inset);
+    // On a whole pixel, so that the focus ring is drawn crisp.
+    const double centreX = std::round(std::clamp(QRectF(handle).center().x(), inset, width() - inset));
     const double centreY = height() / 2.0;
     const bool enabled = isEnabled();
     const bool pressed = enabled && isSliderDown();
@@ -94,10 +96,19 @@ void QVSlider::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF track(inset - trackHeight / 2, centreY - trackHeight / 2, width() - 2 * inset + trackHeight,
                            trackHeight);
+        const QRectF thumb(centreX - thumbSide / 2, centreY - thumbSide / 2, thumbSide, thumbSide);
+        // The track stops short of the thumb by the focus ring's room (and a pixel), so that the
+        // ring never has to stand out from the track's blue.
+        QPainterPath aroundThumb;
+        aroundThumb.addEllipse(thumb.adjusted(-QVFocusMark::margin - 1, -QVFocusMark::margin - 1,
+                                              QVFocusMark::margin + 1, QVFocusMark::margin + 1));
+        QPainterPath everywhere;
+        everywhere.addRect(QRectF(rect()));
+        painter.setClipPath(everywhere.subtracted(aroundThumb));
         QVPainting::fillRoundedRect(painter, track, trackHeight / 2, QVColor::well.resolve(this));
         QVPainting::fillRoundedRect(painter, QRectF(track.topLeft(), QPointF(centreX, track.bottom())), trackHeight / 2,
                                     QVColor::action.resolve(this));
-        const QRectF thumb(centreX - thumbSide / 2, centreY - thumbSide / 2, thumbSide, thumbSide);
+        painter.setClipping(false);
         const QColor face = (pressed ? QVColor::hover : QVColor::card).resolve(this);
         painter.setPen(Qt::NoPen);
         painter.setBrush(face);

@@ -2,6 +2,7 @@
 
 #include "QVColor.h"
 #include "QVFocusMark.h"
+#include "QVRadioGroup.h"
 #include "QVSwatch.h"
 
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@ QVSwatchRow::QVSwatchRow(const std::vector<Colour>& palette, std::uint32_t selec
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(faceSpacing);
+    auto* choices = new QVRadioGroup(this); // one Tab stop; the arrows go from colour to colour
     for (const Colour& colour : m_palette) {
         auto* swatch = new QVSwatch(colorFromHex(colour.rgb), colour.name, QVSwatch::Shape::dot, this);
         const std::uint32_t rgb = colour.rgb;
@@ -32,6 +34,7 @@ QVSwatchRow::QVSwatchRow(const std::vector<Colour>& palette, std::uint32_t selec
             m_onSelect(rgb);
             setSelected(m_selected); // the ring follows the owner's answer, not the click
         });
+        choices->add(swatch);
         row->addWidget(swatch, 0, Qt::AlignVCenter);
         m_swatches.push_back(swatch);
     }

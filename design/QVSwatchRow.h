@@ -16,7 +16,8 @@ class QVSwatch;
 // A row of colour dots (QVSwatch), at the leading edge, the colours 8 points apart. The dot whose
 // colour equals the selected one in all its bits wears a ring; a colour outside the palette marks
 // none. Pressing a dot hands its colour to `onSelect`; what is selected changes only through
-// setSelected, so a choice the owner refuses leaves the ring where it was.
+// setSelected, so a choice the owner refuses leaves the ring where it was. The dots are radio
+// buttons, one Tab stop moved by the arrow keys (QVRadioGroup).
 class QVSwatchRow : public QWidget {
     Q_OBJECT
 

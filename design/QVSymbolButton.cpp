@@ -1,6 +1,7 @@
 #include "QVSymbolButton.h"
 
 #include "QVFocusMark.h"
+#include "QVFocusRing.h"
 #include "QVFont.h"
 #include "QVPainting.h"
 #include "QVPlainText.h"
@@ -42,6 +43,11 @@ QVSymbolButton::QVSymbolButton(const QString& symbol, const QString& label, Look
         if (m_menu)
             m_menu->popup(mapToGlobal(QPoint(0, height())));
     });
+}
+
+QVSymbolButton::~QVSymbolButton()
+{
+    delete m_focusRing;
 }
 
 void QVSymbolButton::setSymbol(const QString& symbol)
@@ -117,9 +123,7 @@ void QVSymbolButton::paintControl(QPainter& painter, const QVControlState& state
         }
         break;
     case Face::circle: {
-        face = (state.pressed || state.hovered ? QVColor::hover : QVColor::card).resolve(this);
-        if (state.pressed)
-            face = QVPainting::pressedFace(face, *this);
+        face = circleFace(state.pressed, state.hovered);
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(face, 0.92));
         painter.drawEllipse(bounds);
@@ -150,8 +154,24 @@ void QVSymbolButton::paintControl(QPainter& painter, const QVControlState& state
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          metrics.elidedText(text(), Qt::ElideRight, textBox.width()));
     }
-    const double radius = m_look.face == Face::circle ? bounds.height() / 2 : squareRadius;
-    QVFocusMark::paint(painter, *this, bounds, radius, face);
+    if (m_look.face != Face::circle)
+        QVFocusMark::paint(painter, *this, bounds, squareRadius, face);
+}
+
+QColor QVSymbolButton::circleFace(bool pressed, bool hovered) const
+{
+    const QColor face = (pressed || hovered ? QVColor::hover : QVColor::card).resolve(this);
+    return pressed ? QVPainting::pressedFace(face, *this) : face;
+}
+
+void QVSymbolButton::focusInEvent(QFocusEvent* event)
+{
+    // A round face fills the button: a ring inside it would be lost on its outline.
+    if (m_look.face == Face::circle) {
+        QVFocusRing::surround(m_focusRing, *this, height() / 2.0,
+                              [this] { return circleFace(isDown(), isHovered()); });
+    }
+    QVAbstractButton::focusInEvent(event);
 }
 
 } // namespace qv

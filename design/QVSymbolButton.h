@@ -6,8 +6,9 @@
 #include <QMenu>
 #include <QPointer>
 
-
 namespace qv {
+
+class QVFocusRing;
 
 // A button that shows a symbol (QVSymbol), alone or before a short title, centred in its frame;
 // the whole frame takes clicks. Its label is its tool tip and what screen readers call it (a
@@ -15,7 +16,8 @@ namespace qv {
 // - plain: the symbol only; it brightens under the pointer and dims while pressed;
 // - square: a rounded square in QVColor::hover under the pointer, while pressed, checked
 //   (a chosen tool) or highlighted by its owner (the row it belongs to is under the pointer);
-// - circle: a round card face with an outline (a button over a picture);
+// - circle: a round card face with an outline (a button over a picture), its focus mark outside it
+//   (QVFocusRing);
 // - overlay: a faint white face for the dark capture panels, stronger while pressed.
 // A button given a menu opens it below itself when clicked.
 class QVSymbolButton : public QVAbstractButton {
@@ -32,6 +34,7 @@ public:
     };
 
     QVSymbolButton(const QString& symbol, const QString& label, Look look, QWidget* parent = nullptr);
+    ~QVSymbolButton() override;
 
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
@@ -53,12 +56,16 @@ public:
 
 protected:
     void paintControl(QPainter& painter, const QVControlState& state) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    QColor circleFace(bool pressed, bool hovered) const;
+
     QString m_symbol;
     Look m_look;
     bool m_highlighted = false;
     QPointer<QMenu> m_menu;
+    QPointer<QVFocusRing> m_focusRing; // a round face's, made at the first focus
 };
 
 } // namespace qv

@@ -60,6 +60,7 @@ HUDPresentation HUDPresentation::of(State state, int stepCount, Intelligence int
     shown.dot = state == State::capturing ? Tint::accent : Tint::muted;
     shown.statusKey = statusKeyOf(state);
     shown.stepCountText = u'#' + QString::number(stepCount);
+    shown.stepCount = stepCount;
     shown.intelligenceSymbol = QString::fromLatin1(planning.symbol);
     shown.intelligenceTint = planning.tint;
     shown.intelligenceHelpKey = QString::fromLatin1(planning.helpKey);

@@ -27,6 +27,7 @@ struct HUDPresentation {
     Tint dot = Tint::muted;
     QString statusKey; // empty when idle
     QString stepCountText;
+    int stepCount = 0; // what screen readers hear in words ("3 steps")
     QString intelligenceSymbol;
     Tint intelligenceTint = Tint::faintWhite;
     QString intelligenceHelpKey;

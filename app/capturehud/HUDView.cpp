@@ -148,7 +148,8 @@ HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), m_actions(
 
 void HUDView::buildMenu()
 {
-    m_menu = new QMenu(this);
+    // A child of its button, which shows it to screen readers while it is open.
+    m_menu = new QMenu(m_more);
     // An open menu is a window of ours too: no screenshot shows it.
     trackAsOwnWindow(m_menu);
     const std::function<void()> handlers[] = {
@@ -177,10 +178,13 @@ void HUDView::present(const HUDPresentation& presentation)
     m_status->setFullText(presentation.statusKey.isEmpty() ? QString() : QVLocalized(presentation.statusKey));
     fitStatusText();
     m_stepCount->setText(presentation.stepCountText);
+    m_stepCount->setAccessibleName(QVLocalizedPlural("stepCount", qint64(presentation.stepCount)));
     m_intelligence->setSymbol(presentation.intelligenceSymbol);
     m_intelligence->setColor(tintColor(presentation.intelligenceTint, m_intelligence));
     setHelp(m_intelligence, QVLocalized(presentation.intelligenceHelpKey));
     m_pause->setSymbol(presentation.pauseSymbol);
+    // Named for what it does now; the help says both.
+    m_pause->setAccessibleName(QVLocalized(presentation.resumes ? "capture.resume" : "capture.pause"));
     m_pause->setEnabled(presentation.buttonsEnabled);
     m_finish->setEnabled(presentation.buttonsEnabled);
     const QList<QAction*> items = m_menu->actions();

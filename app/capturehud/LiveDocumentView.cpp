@@ -1,5 +1,6 @@
 #include "LiveDocumentView.h"
 
+#include "LiveStepList.h"
 #include "LiveStepRow.h"
 #include "QVAbstractButton.h"
 #include "QVColor.h"
@@ -36,6 +37,7 @@ public:
     explicit SkippedDisclosure(QWidget* parent) : QVAbstractButton(parent)
     {
         setCheckable(true);
+        setExpands(true); // heard as expanded or collapsed
         setFocusPolicy(Qt::NoFocus);
         setFont(QVFont::meta());
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -112,7 +114,7 @@ LiveDocumentView::LiveDocumentView(SessionStore store, std::function<void(const 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* steps = new QWidget(m_scroll);
+    auto* steps = new LiveStepList(m_scroll);
     steps->setBackgroundRole(QPalette::Base);
     auto* stepsColumn = new QVBoxLayout(steps);
     stepsColumn->setContentsMargins(0, 6, 0, 6);

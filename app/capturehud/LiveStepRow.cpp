@@ -2,6 +2,7 @@
 
 #include "LiveDocumentContent.h"
 #include "LiveStepThumbnail.h"
+#include "QVAccessibility.h"
 #include "QVColor.h"
 #include "QVDivider.h"
 #include "QVFont.h"
@@ -61,6 +62,7 @@ LiveStepRow::LiveStepRow(std::optional<QUuid> sessionID, const CaptureStep& step
                          SessionStore store, std::function<void(const QUuid&)> onInclude, QWidget* parent)
     : QWidget(parent), m_stepID(step.id)
 {
+    QVAccessibility::setRole(*this, QAccessible::ListItem); // one of the live document's list of steps
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -125,6 +127,7 @@ void LiveStepRow::setContent(const CaptureStep& step, std::optional<int> number)
     m_badge->setText(number ? QString::number(*number) : QString());
     m_badge->update();
     m_title->setText(step.title);
+    setAccessibleName(step.title);
     m_caption->setText(step.caption);
     m_caption->setVisible(!step.caption.isEmpty());
     m_appName->setText(step.target.appName.value_or(QString()));

@@ -103,7 +103,10 @@ void StepListView::applyModelSelection(bool reveal)
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (first) {
-        selectionModel()->setCurrentIndex(m_rows.index(*first), QItemSelectionModel::NoUpdate);
+        if (hasFocus())
+            selectionModel()->setCurrentIndex(m_rows.index(*first), QItemSelectionModel::NoUpdate);
+        else
+            m_currentWhileAway = m_rows.index(*first);
         // A step chosen elsewhere (the timeline, the player) is brought into view.
         if (reveal)
             scrollTo(m_rows.index(*first), QAbstractItemView::EnsureVisible);
@@ -233,6 +236,24 @@ void StepListView::finishReorder(bool drop)
     viewport()->update();
     if (drop && reorder.destination)
         m_model.moveVisible(reorder.offsets, *reorder.destination, m_rows.visibleStepIDs());
+}
+
+void StepListView::focusInEvent(QFocusEvent* event)
+{
+    if (!currentIndex().isValid() && m_currentWhileAway.isValid())
+        selectionModel()->setCurrentIndex(m_currentWhileAway, QItemSelectionModel::NoUpdate);
+    m_currentWhileAway = QPersistentModelIndex();
+    QListView::focusInEvent(event);
+}
+
+void StepListView::focusOutEvent(QFocusEvent* event)
+{
+    // A menu of the list keeps its row current.
+    if (event->reason() != Qt::PopupFocusReason && currentIndex().isValid()) {
+        m_currentWhileAway = currentIndex();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    QListView::focusOutEvent(event);
 }
 
 void StepListView::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
@@ -39,6 +40,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -77,6 +80,9 @@ private:
     QSet<QUuid> m_onScreen;
     bool m_onScreenCheckPending = false;
     int m_savedScroll = 0;
+    // The current row while the list has not the focus, which then has none: screen readers hear
+    // a current row as focused.
+    QPersistentModelIndex m_currentWhileAway;
 };
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "QVColor.h"
 #include "QVDivider.h"
 #include "QVLocalized.h"
+#include "QVRadioGroup.h"
 #include "QVToolTipBubble.h"
 #include "ToolButton.h"
 #include "editor/EditorModel.h"
@@ -33,6 +34,8 @@ ToolPalette::ToolPalette(EditorModel& model, QWidget* parent) : QWidget(parent),
     layout->setContentsMargins(8, 12, 8, 12);
     layout->setSpacing(4);
     bool firstGroup = true;
+    // The tools are one choice: one Tab stop, on the current tool; the arrows go through them all.
+    auto* tools = new QVRadioGroup(this);
     for (const auto& group : editorToolGroups()) {
         if (!firstGroup)
             layout->addWidget(groupSeparator(this), 0, Qt::AlignHCenter);
@@ -46,6 +49,7 @@ ToolPalette::ToolPalette(EditorModel& model, QWidget* parent) : QWidget(parent),
             });
             layout->addWidget(button, 0, Qt::AlignHCenter);
             m_toolButtons.emplace(tool, button);
+            tools->add(button);
         }
     }
     layout->addStretch(1);

@@ -293,7 +293,6 @@ QWidget* ChangeReviewSheet::buildFooter()
         auto* made = new QVButton(title, style);
         made->setObjectName(name);
         made->setAccessibleName(title);
-        made->setAutoDefault(false);
         return made;
     };
     m_undo = button(QStringLiteral("review.undo"), QVLocalized("editor.ai.review.undo"), QVSecondaryButtonStyle{});

@@ -116,7 +116,6 @@ DocumentGenerationSheet::DocumentGenerationSheet(DocumentGenerationPreferences p
     m_cancel = new QVButton(QVLocalized("common.cancel"), QVSecondaryButtonStyle{});
     m_cancel->setObjectName(QStringLiteral("generation.cancel"));
     m_cancel->setAccessibleName(m_cancel->text());
-    m_cancel->setAutoDefault(false);
     m_generate = new QVButton(QVLocalized("editor.ai.options.generate"), QVPrimaryButtonStyle{});
     m_generate->setObjectName(QStringLiteral("generation.generate"));
     m_generate->setAccessibleName(m_generate->text());

@@ -2,6 +2,7 @@
 
 #include "QVButton.h"
 #include "QVChoiceTile.h"
+#include "QVRadioGroup.h"
 #include "QVColor.h"
 #include "QVDivider.h"
 #include "QVFont.h"
@@ -121,6 +122,7 @@ QWidget* ExportSheet::buildFormatSection()
     auto* grid = new QGridLayout;
     grid->setSpacing(8);
     int index = 0;
+    auto* formats = new QVRadioGroup(widget);
     for (const ExportFormat format : allCases<ExportFormat>()) {
         const bool implemented = isImplemented(format);
         QVChoiceTile::Content content{.symbol = systemImage(format), .title = displayName(format)};
@@ -138,6 +140,7 @@ QWidget* ExportSheet::buildFormatSection()
             refresh();
         });
         m_formatTiles[format] = tile;
+        formats->add(tile);
         grid->addWidget(tile, index / 2, index % 2);
         ++index;
     }
@@ -155,6 +158,7 @@ QWidget* ExportSheet::buildLayoutPresetSection()
     m_layoutPresetSection = section(QVLocalized("exportSheet.layoutPreset"), layout);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
+    auto* presets = new QVRadioGroup(m_layoutPresetSection);
     for (const PDFLayoutPreset preset : allCases<PDFLayoutPreset>()) {
         auto* button = new QVChoiceTile(QVChoiceTile::Content{
             .symbol = systemImage(preset), .title = displayName(preset), .titleSize = 11.5, .arrangement = QVChoiceTile::Arrangement::centred});
@@ -165,6 +169,7 @@ QWidget* ExportSheet::buildLayoutPresetSection()
             refresh();
         });
         m_presetButtons[preset] = button;
+        presets->add(button);
         row->addWidget(button, 1);
     }
     layout->addLayout(row);
@@ -210,7 +215,6 @@ QWidget* ExportSheet::buildPrivacyReviewSection()
     row->addWidget(symbolLine(QStringLiteral("exclamationmark.shield.fill"), m_privacyPendingText), 1);
     row->addSpacing(8);
     m_privacyReviewButton = new QVButton(QVLocalized("exportSheet.privacyReview.open"));
-    m_privacyReviewButton->setAutoDefault(false);
     connect(m_privacyReviewButton, &QAbstractButton::clicked, this, [this] {
         if (m_callbacks.onReviewPrivacy)
             m_callbacks.onReviewPrivacy(m_state.choices().currentStepOnly);
@@ -284,12 +288,11 @@ QWidget* ExportSheet::buildActions()
     layout->setSpacing(8);
     layout->addStretch(1);
     auto* cancel = new QVButton(QVLocalized("common.cancel"));
-    cancel->setAutoDefault(false);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QAbstractButton::clicked, this, &ExportSheet::reject);
     layout->addWidget(cancel);
     m_shareButton = new QVButton(QVLocalized("exportSheet.shareWeb"));
     m_shareButton->setSymbol(QStringLiteral("square.and.arrow.up"));
-    m_shareButton->setAutoDefault(false);
     connect(m_shareButton, &QAbstractButton::clicked, this, [this] {
         if (m_state.canExport() && m_callbacks.onShare)
             m_callbacks.onShare(m_state.choices());

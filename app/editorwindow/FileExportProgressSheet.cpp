@@ -81,7 +81,6 @@ QVButton* FileExportProgressSheet::addButton(const QString& title, bool primary,
     auto* button = primary ? new QVButton(title, QVPrimaryButtonStyle{}, m_buttonRow) : new QVButton(title, {}, m_buttonRow);
     if (!symbol.isEmpty())
         button->setSymbol(symbol);
-    button->setAutoDefault(false);
     button->setDefault(primary);
     connect(button, &QAbstractButton::clicked, this, [action] {
         if (action)
@@ -156,6 +155,13 @@ void FileExportProgressSheet::showPhase()
         break;
     }
     m_buttonRow->setVisible(phase.kind != Kind::cancelling);
+    if (phase.kind == Kind::succeeded || phase.kind == Kind::failed) {
+        // The button that had the focus is gone: it goes to what comes next (Done, Retry), which
+        // also tells a screen reader how the export ended.
+        QVButton* next = buttons().back();
+        next->setAccessibleDescription(QStringList{m_title->text(), m_detail->text()}.join(QLatin1Char('\n')));
+        next->setFocus();
+    }
     showProgress();
     adjustSize();
 }

@@ -19,8 +19,9 @@ class QVSymbolView;
 
 // The sheet that follows a file export: a spinner or a symbol, a title and a detail that tell how
 // it goes, and the buttons that fit the moment: Cancel while writing; Reveal and Done after
-// success; Cancel and Retry after a failure; none while cancelling. 420 points wide. It shows its
-// state and calls back; it changes nothing itself.
+// success; Cancel and Retry after a failure; none while cancelling. At the end the focus is on Done
+// or Retry, which tell screen readers the outcome. 420 points wide. It shows its state and calls
+// back; it changes nothing itself.
 class FileExportProgressSheet final : public SheetDialog {
     Q_OBJECT
 public:

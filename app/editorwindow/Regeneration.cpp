@@ -13,6 +13,8 @@
 #include <QFutureWatcher>
 #include <QAbstractButton>
 
+#include <utility>
+
 namespace qv {
 
 namespace {
@@ -238,12 +240,16 @@ void Regeneration::setButton(Moment moment)
     m_button->setText(buttonTitle(moment, usesConfiguredCloudIntelligence()));
     switch (moment) {
     case Moment::planning:
+        // Disabled, it loses the focus to the next control; it gets it back once it can act again.
+        m_buttonHadFocus = m_button->window()->focusWidget() == m_button;
         m_button->setEnabled(false);
         break;
     case Moment::made:
     case Moment::proposalReady:
     case Moment::failed:
         m_button->setEnabled(true);
+        if (std::exchange(m_buttonHadFocus, false))
+            m_button->setFocus(Qt::OtherFocusReason);
         break;
     case Moment::reviewClosed:
         break;

@@ -83,6 +83,7 @@ private:
     EditorAlertPresenter& m_alerts;
     QPointer<QWidget> m_window;
     QPointer<QAbstractButton> m_button;
+    bool m_buttonHadFocus = false; // when its work began
     DocumentGenerationPreferences m_preferences;
     bool m_isPlanning = false;
     bool m_isClosed = false;

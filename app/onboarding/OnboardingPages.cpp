@@ -6,6 +6,7 @@
 #include "QVButton.h"
 #include "QVChip.h"
 #include "QVChoiceTile.h"
+#include "QVRadioGroup.h"
 #include "QVColor.h"
 #include "QVFont.h"
 #include "QVLabel.h"
@@ -338,6 +339,7 @@ ModePage::ModePage(AppSettings& settings, QWidget* parent)
         const char* title;
         const char* subtitle;
     };
+    auto* modes = new QVRadioGroup(this);
     for (const Card& card : {Card{CaptureMode::actionDriven, "point.topleft.down.curvedto.point.bottomright.up",
                                   QVKey("onboarding.mode.action.title"), QVKey("onboarding.mode.action.subtitle")},
                              Card{CaptureMode::screenRecording, "video.badge.waveform",
@@ -358,6 +360,7 @@ ModePage::ModePage(AppSettings& settings, QWidget* parent)
         connect(&settings, &AppSettings::defaultModeChanged, choice, [choice, mode](CaptureMode stored) {
             choice->setChecked(stored == mode);
         });
+        modes->add(choice);
         cards->addWidget(choice);
     }
     cards->addStretch(1);

@@ -20,10 +20,11 @@ SettingsControlRow::SettingsControlRow(const QString& title, const QString& hint
     auto* titleLabel = new QVLabel(title, SettingsText::rowTitleFont(), QVColor::text);
     texts->addWidget(titleLabel);
     m_hint = SettingsText::hint(hint);
-    m_hint->setVisible(!hint.isEmpty());
     texts->addWidget(m_hint);
     texts->addStretch(1);
     row->addLayout(texts, 1);
+    // Only once in the row: shown without a parent, it would flash up as a window of its own.
+    m_hint->setVisible(!hint.isEmpty());
 
     auto* box = new QWidget;
     box->setFixedWidth(controlWidth);

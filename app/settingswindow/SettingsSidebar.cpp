@@ -13,6 +13,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -21,10 +22,19 @@ namespace qv {
 
 namespace {
 
-// One row of the list: the section's symbol and title, stronger while selected.
-QVSidebarRow* makeRow(SettingsSection section, bool selected)
+// How a row shows whether its section is chosen: its symbol and title stronger while selected.
+void showSelected(const SettingsSidebar::Row& row, bool selected)
 {
     const QVDynamicColor color = selected ? QVColor::text : QVColor::textSecondary;
+    row.row->setSelected(selected);
+    row.symbol->setColor(color);
+    row.title->setColor(color);
+    row.title->setFont(QVFont::text(13, selected ? QFont::DemiBold : QFont::Normal));
+}
+
+// One row of the list: the section's symbol and title.
+SettingsSidebar::Row makeRow(SettingsSection section)
+{
     auto* content = new QWidget;
     auto* line = new QHBoxLayout(content);
     line->setContentsMargins(0, 0, 0, 0);
@@ -33,17 +43,17 @@ QVSidebarRow* makeRow(SettingsSection section, bool selected)
     symbolBox->setFixedWidth(18);
     auto* centred = new QHBoxLayout(symbolBox);
     centred->setContentsMargins(0, 0, 0, 0);
-    centred->addWidget(new QVSymbolView(SettingsSections::symbol(section), 14, color), 0, Qt::AlignCenter);
+    auto* symbol = new QVSymbolView(SettingsSections::symbol(section), 14, QVColor::textSecondary);
+    centred->addWidget(symbol, 0, Qt::AlignCenter);
     line->addWidget(symbolBox);
-    line->addWidget(new QVLabel(SettingsSections::title(section),
-                                QVFont::text(13, selected ? QFont::DemiBold : QFont::Normal), color));
+    auto* title = new QVLabel(SettingsSections::title(section), QVFont::text(13, QFont::Normal), QVColor::textSecondary);
+    line->addWidget(title);
     line->addStretch(1);
     auto* row = new QVSidebarRow(content, 32);
-    row->setSelected(selected);
     row->setObjectName(QStringLiteral("settings.sidebar.") + toString(section));
     row->setAccessibleName(SettingsSections::title(section));
     row->setCursor(Qt::PointingHandCursor);
-    return row;
+    return {section, row, symbol, title};
 }
 
 QWidget* groupDivider()
@@ -122,13 +132,15 @@ SettingsSidebar::SettingsSidebar(SettingsPresenter& presenter, QWidget* parent)
             m_search->setText(text);
         rebuildList();
     });
-    connect(&presenter, &SettingsPresenter::selectionChanged, this, &SettingsSidebar::rebuildList);
+    // Choosing a section moves the selection only: the rows, and the focus on one, stay.
+    connect(&presenter, &SettingsPresenter::selectionChanged, this, &SettingsSidebar::showSelection);
     rebuildList();
     followSearchFocus();
 }
 
 void SettingsSidebar::rebuildList()
 {
+    m_shownRows.clear();
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -136,9 +148,10 @@ void SettingsSidebar::rebuildList()
     m_clear->setVisible(!m_presenter.searchText().isEmpty());
     const std::vector<SettingsSection> sections = m_presenter.listedSections();
     for (const SettingsSection section : sections) {
-        QVSidebarRow* row = makeRow(section, section == m_presenter.selection());
-        connect(row, &QVSidebarRow::clicked, &m_presenter, [this, section] { m_presenter.select(section); });
-        m_rows->addWidget(row);
+        const Row row = makeRow(section);
+        connect(row.row, &QVSidebarRow::clicked, &m_presenter, [this, section] { m_presenter.select(section); });
+        m_rows->addWidget(row.row);
+        m_shownRows.push_back(row);
         if (m_presenter.showsGroupDividers()
             && (section == SettingsSection::intelligence || section == SettingsSection::storage))
             m_rows->addWidget(groupDivider());
@@ -150,6 +163,13 @@ void SettingsSidebar::rebuildList()
         m_rows->addWidget(none);
     }
     m_rows->addStretch(1);
+    showSelection();
+}
+
+void SettingsSidebar::showSelection()
+{
+    for (const Row& row : m_shownRows)
+        showSelected(row, row.section == m_presenter.selection());
 }
 
 void SettingsSidebar::followSearchFocus()
@@ -166,6 +186,14 @@ bool SettingsSidebar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         followSearchFocus();
+    // Escape clears a search; in an empty field it is left to the window, which it closes.
+    if (watched == m_search && event->type() == QEvent::KeyPress && !m_search->text().isEmpty()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            m_presenter.setSearchText(QString());
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

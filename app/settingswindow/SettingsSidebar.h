@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QLineEdit;
 class QVBoxLayout;
 
@@ -11,6 +13,8 @@ namespace qv {
 
 class SettingsPresenter;
 class QVSurface;
+class QVLabel;
+class QVSidebarRow;
 class QVSymbolView;
 
 // The settings window's sidebar: its title, the search field and the list of sections (with
@@ -24,12 +28,21 @@ public:
 
     QLineEdit* searchField() const { return m_search; }
 
+    // A row of the section list and the parts that show its selection.
+    struct Row {
+        SettingsSection section;
+        QVSidebarRow* row;
+        QVSymbolView* symbol;
+        QVLabel* title;
+    };
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildList();
+    void showSelection();
     void followSearchFocus();
 
     SettingsPresenter& m_presenter;
@@ -40,6 +53,7 @@ private:
     QWidget* m_clear;
     QWidget* m_list;
     QVBoxLayout* m_rows;
+    std::vector<Row> m_shownRows;
 };
 
 } // namespace qv

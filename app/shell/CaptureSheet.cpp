@@ -10,7 +10,7 @@
 #include "QVSegmentedControl.h"
 #include "QVSurface.h"
 #include "QVSwitch.h"
-#include "QVSymbol.h"
+#include "QVSymbolButton.h"
 #include "WindowChoiceRow.h"
 #include "WindowPreviewModel.h"
 #include "WindowPreviewPane.h"
@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <unistd.h>
@@ -293,7 +292,6 @@ void CaptureSheet::build()
     actions->addStretch();
     auto* cancel = new QVButton(QVLocalized(QStringLiteral("common.cancel")), QVSecondaryButtonStyle{});
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     actions->addWidget(cancel);
     m_start = new QVButton(QVLocalized(QStringLiteral("captureSheet.start")), QVAccentButtonStyle{});
@@ -333,16 +331,10 @@ QWidget* CaptureSheet::buildTargetSection()
     header->addWidget(new QVLabel(QVLocalized(QStringLiteral("captureSheet.window.choose")),
                                   QVFont::text(12.5, QFont::Medium), QVColor::text));
     header->addStretch();
-    auto* refresh = new QToolButton;
+    auto* refresh = new QVSymbolButton(QStringLiteral("arrow.clockwise"), QVLocalized(QStringLiteral("captureSheet.window.refresh")),
+                                       {.symbolSize = 12, .color = QVColor::text});
     refresh->setObjectName(QStringLiteral("refreshWindowsButton"));
-    refresh->setAutoRaise(true);
-    // In the look of the sheet, which may be its own.
-    QVSymbol::followLook(refresh, [refresh] {
-        refresh->setIcon(QVSymbol::icon(QStringLiteral("arrow.clockwise"), 12, QVColor::text, refresh));
-    });
-    refresh->setToolTip(QVLocalized(QStringLiteral("captureSheet.window.refresh")));
-    refresh->setAccessibleName(refresh->toolTip());
-    connect(refresh, &QToolButton::clicked, this, &CaptureSheet::refreshWindows);
+    connect(refresh, &QAbstractButton::clicked, this, &CaptureSheet::refreshWindows);
     header->addWidget(refresh);
     chooser->addLayout(header);
 
@@ -390,7 +382,6 @@ QWidget* CaptureSheet::buildTargetSection()
     region->addStretch();
     m_regionButton = new QVButton(QString(), QVSecondaryButtonStyle{});
     m_regionButton->setObjectName(QStringLiteral("chooseRegionButton"));
-    m_regionButton->setAutoDefault(false);
     connect(m_regionButton, &QPushButton::clicked, this, &CaptureSheet::chooseRegion);
     region->addWidget(m_regionButton);
     regionOuter->addWidget(regionWell);

@@ -167,13 +167,15 @@ TEST_F(ComponentTest, CloseButtonAnswersEscapeWhereverTheFocusIs)
     QSignalSpy clicks(close, &QAbstractButton::clicked);
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(clicks.count(), 1);
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier); // the desktop's Close key
+    EXPECT_EQ(clicks.count(), 2);
     EXPECT_EQ(close->toolTip(), QStringLiteral("Close"));
     EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
 
     // A disabled close button does nothing.
     close->setEnabled(false);
     QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.count(), 2);
 }
 
 TEST_F(ComponentTest, CloseButtonShowsItsCircleOnlyUnderThePointer)

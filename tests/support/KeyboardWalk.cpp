@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -463,6 +464,16 @@ KeyboardWalk walkKeyboard(QWidget& window, const KeyboardWalkOptions& options)
         if (widget
             && (reachedWidgets.contains(widget) || (widget->focusProxy() && reachedWidgets.contains(widget->focusProxy()))))
             return;
+        // A radio button: the arrows reach it from its group's Tab stop, a radio button beside it.
+        if (widget && iface->role() == QAccessible::RadioButton
+            && std::any_of(reachedWidgets.begin(), reachedWidgets.end(), [&](QWidget* reached) {
+                   QAccessibleInterface* other = QAccessible::queryAccessibleInterface(reached);
+                   return reached->parentWidget() == widget->parentWidget() && other
+                          && other->role() == QAccessible::RadioButton;
+               })) {
+            walk.reachedNames.append(iface->text(QAccessible::Name));
+            return;
+        }
         // A text field's icon (its clear button) does what the field's own keys do.
         if (widget && qobject_cast<QLineEdit*>(widget->parentWidget()) && reachedWidgets.contains(widget->parentWidget()))
             return;

@@ -43,7 +43,8 @@ struct KeyboardWalk {
 //   must visit the same stops, and every stop must be a control that says what it is, with a name;
 // - at each stop, in the light and the dark look, compares the picture of the control while it
 //   has the focus with its picture without it: they must differ (a visible focus mark);
-// - inside a stop that is a list, table or tab bar, presses the arrow keys to reach its items;
+// - inside a stop that is a list, table or tab bar, presses the arrow keys to reach its items (the
+//   radio buttons of a group are reached by the arrows from the one that is its stop);
 // - walks the accessible tree: every visible control that acts (has an action, takes the focus or
 //   shows the pointing hand) must have a role that says what it is (not a filler or a panel) and
 //   a name a person understands (not empty, not a symbol or key name such as

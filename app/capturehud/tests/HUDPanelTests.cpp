@@ -144,6 +144,31 @@ TEST_F(HUDViewTest, ItsControlsFollowThePresentationAndReportThePresses)
     EXPECT_EQ(calls, (std::vector<QString>{"resume", "resume", "pause", "live", "undo", "finish", "finish"}));
 }
 
+TEST_F(HUDViewTest, ScreenReadersHearPauseOrResumeAStepCountInWordsAndTheOpenMenu)
+{
+    const auto heard = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+    view.present(HUDPresentation::of(State::capturing, 3, Intelligence::local, true));
+    EXPECT_EQ(heard(view.pauseButton())->text(QAccessible::Name), QVLocalized("capture.pause"));
+    EXPECT_EQ(heard(view.pauseButton())->text(QAccessible::Description), QVLocalized("hud.togglePause.help"));
+    EXPECT_EQ(heard(view.stepCountLabel())->text(QAccessible::Name), QVLocalizedPlural("stepCount", 3));
+    view.present(HUDPresentation::of(State::paused, 1, Intelligence::local, true));
+    EXPECT_EQ(heard(view.pauseButton())->text(QAccessible::Name), QVLocalized("capture.resume"));
+    EXPECT_EQ(heard(view.stepCountLabel())->text(QAccessible::Name), QVLocalizedPlural("stepCount", 1));
+
+    // The More menu is in the tree while it is open, under its button.
+    view.show();
+    QAccessibleInterface* more = heard(view.moreButton());
+    EXPECT_EQ(more->childCount(), 0);
+    view.moreMenu()->popup(view.moreButton()->mapToGlobal(QPoint(0, view.moreButton()->height())));
+    ASSERT_TRUE(test::waitUntil([&] { return view.moreMenu()->isVisible(); }));
+    ASSERT_EQ(more->childCount(), 1);
+    QAccessibleInterface* menu = more->child(0);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(more->indexOfChild(menu), 0);
+    view.moreMenu()->hide();
+    EXPECT_EQ(more->childCount(), 0);
+}
+
 TEST_F(HUDViewTest, TheStateTextGetsTheRoomTheFixedSectionsLeave)
 {
     view.present(HUDPresentation::of(State::capturing, 1234, Intelligence::fallback, false));
@@ -237,7 +262,7 @@ TEST_F(HUDPanelTest, AScreenReaderFindsEveryControlNamedAndPressesItWithoutTheFo
         QWidget* control;
         QString name;
     } controls[] = {
-        {view.pauseButton(), QVLocalized("hud.togglePause.help")},
+        {view.pauseButton(), QVLocalized("capture.pause")},
         {view.finishButton(), QVLocalized("hud.finish.help")},
         {view.moreButton(), QVLocalized("hud.more")},
     };

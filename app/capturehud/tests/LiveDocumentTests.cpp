@@ -11,6 +11,7 @@
 #include "capturehud/LiveStepThumbnail.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -201,12 +202,23 @@ TEST_F(LiveDocumentTest, NumbersTheKeptStepsAndFoldsTheSkippedOnesAway)
     EXPECT_EQ(view.keptRows()[1]->badge()->text(), "2");
     EXPECT_EQ(view.keptRows()[1]->titleLabel()->text(), "C");
     EXPECT_EQ(view.keptRows()[0]->includeButton(), nullptr);
+    // Its steps are a list to screen readers, each row an item named by its step.
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view.keptRows()[1]);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->text(QAccessible::Name), "C");
+    EXPECT_EQ(row->parent()->role(), QAccessible::List);
     EXPECT_EQ(view.disclosure()->text(), QVLocalized("liveDocument.skipped", 1));
     ASSERT_EQ(view.skippedRows().size(), 1u);
     const LiveStepRow* skipped = view.skippedRows().front();
     EXPECT_FALSE(skipped->isVisibleTo(&view)); // folded away
+    // Screen readers hear the fold as collapsed, then expanded: a button that shows content.
+    QAccessibleInterface* fold = QAccessible::queryAccessibleInterface(view.disclosure());
+    EXPECT_EQ(fold->role(), QAccessible::Button);
+    EXPECT_TRUE(fold->state().expandable && fold->state().collapsed && !fold->state().expanded);
     view.disclosure()->click();
     EXPECT_TRUE(skipped->isVisibleTo(&view));
+    EXPECT_TRUE(fold->state().expanded && !fold->state().collapsed);
+    EXPECT_FALSE(fold->state().checkable);
     EXPECT_EQ(skipped->badge()->text(), QString());
     ASSERT_NE(skipped->includeButton(), nullptr);
     EXPECT_EQ(skipped->includeButton()->accessibleName(), QVLocalized("liveDocument.include"));

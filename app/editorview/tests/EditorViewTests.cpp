@@ -1,3 +1,4 @@
+#include "KeyboardWalk.h"
 #include "QVButton.h"
 #include "QVLabel.h"
 #include "QVSegmentedControl.h"
@@ -8,9 +9,11 @@
 #include "editorview/RecordingTimelineLayout.h"
 #include "editorview/RecordingTimelineView.h"
 #include "editorview/StepListPanel.h"
+#include "editorview/StepListView.h"
 #include "editorview/ToolPalette.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -162,6 +165,41 @@ TEST_F(EditorViewTest, AClickWithTheTextToolTakesTheKeysAtOnceAndAnEmptyTextGoes
     view->stepList()->setFocus();
     EXPECT_EQ(step(0).annotations.size(), 1u);
     EXPECT_EQ(step(0).annotations.front().text, "Click here first");
+}
+
+TEST_F(EditorViewTest, NoStepRowIsHeardAsFocusedWhileTheTitleFieldHasTheFocus)
+{
+    EditorView& shown = show(test::sessionWith({clickStep("Open Settings"), clickStep("Click Save")}));
+    shown.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    auto* list = shown.findChild<StepListView*>();
+    ASSERT_TRUE(list);
+    const auto focusedRows = [&] {
+        QAccessibleInterface* listInterface = QAccessible::queryAccessibleInterface(list);
+        int focused = 0;
+        for (int index = 0; index < listInterface->childCount(); ++index) {
+            QAccessibleInterface* row = listInterface->child(index);
+            focused += row && row->role() != QAccessible::ScrollBar && row->state().focused ? 1 : 0;
+        }
+        return focused;
+    };
+    list->setFocus(Qt::TabFocusReason);
+    test::pressKey(shown, Qt::Key_Down);
+    ASSERT_TRUE(list->currentIndex().isValid());
+    EXPECT_EQ(focusedRows(), 1);
+    const QModelIndex current = list->currentIndex();
+
+    auto* title = shown.findChild<QWidget*>(QStringLiteral("inspector.step.title"));
+    ASSERT_TRUE(title);
+    QWidget* field = title->focusProxy() ? title->focusProxy() : title;
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(focusedRows(), 0);
+
+    // Back in the list, on the row it left.
+    list->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(list->currentIndex(), current);
+    EXPECT_EQ(focusedRows(), 1);
 }
 
 TEST_F(EditorViewTest, ColumnsKeepTheirWidthsAndExportGoesToTheOwner)

@@ -64,13 +64,29 @@ TEST(DocumentGenerationSheet, OffersEveryCaseInOrderAndHandsOverOnlyOnGenerate)
     EXPECT_TRUE(generated.empty());
     sheet.languagePicker()->setCurrentIndex(3);
     Q_EMIT sheet.languagePicker()->activated(3);
-    QTest::keyClick(&sheet, Qt::Key_Return);
+    sheet.languagePicker()->setFocus(); // a picker does not take Return: the sheet's default does
+    test::pressKey(sheet, Qt::Key_Return);
     ASSERT_EQ(generated.size(), 1u);
     EXPECT_EQ(generated[0], (DocumentGenerationPreferences{.tone = DocumentTone::friendly,
                                                             .outputLanguage = DocumentOutputLanguage::ja}));
     EXPECT_EQ(cancels, 1);
 
     test::renderToGallery(sheet, sheet.size(), "generation-options-sheet");
+}
+
+TEST(DocumentGenerationSheet, ReturnOnTheFocusedCancelCancelsAndGeneratesNothing)
+{
+    QWidget window;
+    window.show();
+    int cancels = 0;
+    int generated = 0;
+    DocumentGenerationSheet sheet(
+        {}, [&] { ++cancels; }, [&](const DocumentGenerationPreferences&) { ++generated; }, &window);
+    sheet.open();
+    ASSERT_TRUE(test::tabTo(sheet, sheet.cancelButton()));
+    test::pressKey(sheet, Qt::Key_Return);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(generated, 0);
 }
 
 class ChangeReviewSheetTest : public ::testing::Test {
@@ -161,6 +177,16 @@ TEST_F(ChangeReviewSheetTest, EveryControlIsNamedAndReachedFromTheKeyboard)
     const test::KeyboardWalk walk = test::walkKeyboard(*sheet);
     EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
     EXPECT_TRUE(walk.reaches(sheet->applyButton()->text()));
+}
+
+TEST_F(ChangeReviewSheetTest, ReturnOnTheFocusedCancelCancelsAndAppliesNothing)
+{
+    make(fiveChanges());
+    sheet->acceptAllButton()->click();
+    ASSERT_TRUE(sheet->applyButton()->isEnabled());
+    ASSERT_TRUE(test::tabTo(*sheet, sheet->cancelButton()));
+    test::pressKey(*sheet, Qt::Key_Return);
+    EXPECT_EQ(calls, QStringList{"cancel"});
 }
 
 TEST_F(ChangeReviewSheetTest, AnEmptySetOffersOnlyDone)

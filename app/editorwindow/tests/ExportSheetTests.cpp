@@ -9,6 +9,7 @@
 #include "QVSwitch.h"
 #include "editorwindow/ExportSheet.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 
@@ -82,7 +83,8 @@ TEST_F(ExportSheetTest, PrivacyReviewGatesExportAndOpensTheReview)
                                       .pendingPrivacyReviewCount = 2});
     EXPECT_TRUE(sheet.privacyPendingRow()->isVisible());
     EXPECT_FALSE(sheet.exportButton()->isEnabled());
-    QTest::keyClick(&sheet, Qt::Key_Return); // Export is disabled: Return does nothing
+    sheet.brandField()->setFocus(); // Return from a field is the sheet's Export
+    test::pressKey(sheet, Qt::Key_Return); // Export is disabled: Return does nothing
     EXPECT_TRUE(exported.empty());
     QTest::mouseClick(sheet.privacyReviewButton(), Qt::LeftButton);
     EXPECT_EQ(reviews, std::vector<bool>{false});
@@ -92,7 +94,8 @@ TEST_F(ExportSheetTest, PrivacyReviewGatesExportAndOpensTheReview)
     EXPECT_FALSE(sheet.privacyPendingRow()->isVisible());
     EXPECT_TRUE(sheet.exportButton()->isEnabled());
     EXPECT_EQ(sheet.rangeHint()->text(), QVLocalized("exportSheet.range.currentHint", QStringLiteral("Click Publish")));
-    QTest::keyClick(&sheet, Qt::Key_Return);
+    sheet.brandField()->setFocus(); // the click left the focus on Review, which Return would press
+    test::pressKey(sheet, Qt::Key_Return);
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_TRUE(exported[0].currentStepOnly);
 }
@@ -119,6 +122,49 @@ TEST_F(ExportSheetTest, EditsReachTheCallbacksAndEscapeCancels)
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(exported.empty());
+}
+
+TEST_F(ExportSheetTest, ReturnAndSpacePressTheFocusedButtonNeverExportPastIt)
+{
+    for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        cancels = 0;
+        exported.clear();
+        ExportSheet& shown = make(pdf(), {.totalCount = 3});
+        ASSERT_TRUE(test::tabTo(shown, shown.findChild<QWidget*>("cancelButton")));
+        test::pressKey(shown, key);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(exported.empty());
+        // From a text field Return is the sheet's Export.
+        shown.brandField()->setFocus();
+        test::pressKey(shown, Qt::Key_Return);
+        EXPECT_EQ(exported.size(), 1u);
+    }
+}
+
+TEST_F(ExportSheetTest, FormatsAndLayoutsAreRadioButtonsChosenWithTheArrows)
+{
+    ExportSheet& shown = make(pdf(), {.totalCount = 3});
+    for (const ExportFormat format : allCases<ExportFormat>()) {
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(shown.formatTile(format));
+        EXPECT_EQ(heard->role(), QAccessible::RadioButton);
+        EXPECT_EQ(heard->state().checked, format == ExportFormat::pdf);
+    }
+    for (const PDFLayoutPreset preset : allCases<PDFLayoutPreset>())
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.presetButton(preset))->role(), QAccessible::RadioButton);
+    // One Tab stop, on PDF; Right chooses the next format.
+    const test::KeyboardWalk walk = test::walkKeyboard(shown);
+    const auto isStop = [&](QWidget* widget) {
+        return std::any_of(walk.stops.begin(), walk.stops.end(), [&](const QPointer<QWidget>& stop) { return stop == widget; });
+    };
+    EXPECT_TRUE(isStop(shown.formatTile(ExportFormat::pdf)));
+    EXPECT_FALSE(isStop(shown.formatTile(ExportFormat::html)));
+    ASSERT_TRUE(test::tabTo(shown, shown.formatTile(ExportFormat::pdf)));
+    const auto formats = allCases<ExportFormat>();
+    const ExportFormat next = *std::find_if(formats.begin() + 1, formats.end(),
+                                            [&](ExportFormat format) { return shown.formatTile(format)->isEnabled(); });
+    test::pressKey(shown, Qt::Key_Right);
+    EXPECT_TRUE(shown.formatTile(next)->isChecked()) << toString(next).toStdString();
 }
 
 TEST_F(ExportSheetTest, EveryControlIsNamedAndReachedFromTheKeyboardForEachFormat)

@@ -6,10 +6,14 @@
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVMotion.h"
+#include "QVFocusMark.h"
 #include "QVSegmentedControl.h"
 #include "editorwindow/ExportSheet.h"
 #include "editorwindow/FileExportProgressSheet.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
 #include <QThreadPool>
@@ -58,7 +62,8 @@ TEST_F(FileExportFlowTest, FromTheSheetThroughTheSaveDialogToSuccess)
     ASSERT_NE(flow.exportSheet(), nullptr);
     flow.exportDocument(); // shown already
     QTest::mouseClick(flow.exportSheet()->qualityPicker()->segment(1), Qt::LeftButton);
-    QTest::keyClick(flow.exportSheet(), Qt::Key_Return);
+    flow.exportSheet()->brandField()->setFocus(); // Return from a field: the sheet's Export
+    test::pressKey(*flow.exportSheet(), Qt::Key_Return);
 
     EXPECT_EQ(flow.exportSheet(), nullptr);
     EXPECT_EQ(settings.imageQuality(), ImageQuality::high);
@@ -86,7 +91,8 @@ TEST_F(FileExportFlowTest, FromTheSheetThroughTheSaveDialogToSuccess)
     ASSERT_NE(flow.fileExportSheet(), nullptr);
     QTest::mouseClick(flow.fileExportSheet()->buttons().at(0), Qt::LeftButton);
     EXPECT_EQ(revealed, std::vector<QString>{*savePanelAnswer});
-    QTest::keyClick(flow.fileExportSheet(), Qt::Key_Return); // Done
+    flow.fileExportSheet()->buttons().back()->setFocus(); // the click left the focus on Reveal
+    test::pressKey(*flow.fileExportSheet(), Qt::Key_Return); // Done
     EXPECT_EQ(flow.fileExportSheet(), nullptr);
     EXPECT_EQ(flow.fileExportState(), nullptr);
     EXPECT_EQ(flow.pendingFileExport(), std::nullopt);
@@ -118,7 +124,8 @@ TEST_F(FileExportFlowTest, RetryWritesTheSameSnapshotAgain)
     expectWalkable();
 
     editor().deleteStep(editor().session().steps.front().id); // edited in between
-    QTest::keyClick(flow.fileExportSheet(), Qt::Key_Return); // Retry
+    flow.fileExportSheet()->buttons().back()->setFocus(); // the walk left the focus on Cancel
+    test::pressKey(*flow.fileExportSheet(), Qt::Key_Return); // Retry
     EXPECT_TRUE(phaseIs(Kind::exporting));
     gate.end(GatedWriter::Ending::fail);
     ASSERT_TRUE(test::waitUntil([&] { return phaseIs(Kind::failed); }));
@@ -149,6 +156,56 @@ TEST_F(FileExportFlowTest, CancelStopsTheWriterAndClosesTheSheet)
     ASSERT_NE(flow.fileExportSheet(), nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return flow.fileExportSheet() == nullptr; }));
     EXPECT_EQ(flow.pendingFileExport(), std::nullopt);
+}
+
+TEST_F(FileExportFlowTest, ReturnOnTheFocusedCancelCancelsInEveryPhase)
+{
+    ExportFlow& flow = make(threeSteps(), gate.writer());
+    savePanelAnswer = destinations.filePath("guide.html");
+    flow.runExport(choices(ExportFormat::html));
+    ASSERT_TRUE(test::waitUntil([&] { return gate.isWaiting(); }));
+    ASSERT_TRUE(test::tabTo(*flow.fileExportSheet(), flow.fileExportSheet()->buttons().front()));
+    test::pressKey(*flow.fileExportSheet(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return flow.fileExportSheet() == nullptr; })) << "not cancelled";
+    EXPECT_EQ(flow.pendingFileExport(), std::nullopt);
+
+    // After a failure Cancel closes; nothing is tried again.
+    flow.runExport(choices(ExportFormat::html));
+    gate.end(GatedWriter::Ending::fail);
+    ASSERT_TRUE(test::waitUntil([&] { return phaseIs(Kind::failed); }));
+    ASSERT_TRUE(test::tabTo(*flow.fileExportSheet(), flow.fileExportSheet()->buttons().front()));
+    test::pressKey(*flow.fileExportSheet(), Qt::Key_Return);
+    EXPECT_EQ(flow.fileExportSheet(), nullptr);
+    EXPECT_EQ(gate.jobs().size(), 2u);
+}
+
+TEST_F(FileExportFlowTest, TheEndOfAnExportGivesTheFocusToWhatComesNextAndSaysHowItEnded)
+{
+    ExportFlow& flow = make(threeSteps(), gate.writer());
+    savePanelAnswer = destinations.filePath("guide.html");
+    for (const GatedWriter::Ending ending : {GatedWriter::Ending::fail, GatedWriter::Ending::succeed}) {
+        const bool failed = ending == GatedWriter::Ending::fail;
+        SCOPED_TRACE(failed ? "failed" : "succeeded");
+        if (failed)
+            flow.runExport(choices(ExportFormat::html));
+        else
+            test::pressKey(*flow.fileExportSheet(), Qt::Key_Return); // Retry
+        ASSERT_TRUE(test::waitUntil([&] { return gate.isWaiting(); }));
+        FileExportProgressSheet* sheet = flow.fileExportSheet();
+        test::pressKey(*sheet, Qt::Key_Tab); // the keyboard in use: Tab comes back to Cancel
+        ASSERT_EQ(QApplication::focusWidget(), sheet->buttons().front());
+        gate.end(ending);
+        ASSERT_TRUE(test::waitUntil([&] { return phaseIs(failed ? Kind::failed : Kind::succeeded); }));
+        QVButton* next = sheet->buttons().back();
+        EXPECT_EQ(next->text(), QVLocalized(failed ? "export.progress.retry" : "common.done"));
+        EXPECT_EQ(sheet->focusWidget(), next);
+        EXPECT_TRUE(QVFocusMark::isShown(*next)) << "the focus mark";
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(next);
+        EXPECT_TRUE(heard->text(QAccessible::Description).contains(sheet->titleLabel()->text()));
+        EXPECT_TRUE(heard->text(QAccessible::Description).contains(sheet->detailLabel()->text()));
+    }
+    test::pressKey(*flow.fileExportSheet(), Qt::Key_Return); // Done
+    EXPECT_EQ(flow.fileExportSheet(), nullptr);
 }
 
 TEST_F(FileExportFlowTest, ACancelTooLateShowsSuccess)

@@ -149,13 +149,15 @@ TEST_F(RecordingPlaybackTest, TheBarHoldsTheHeaderAndWithEditingActionsTheFourEd
     EXPECT_EQ(controller->findChild<QVLabel*>("recordingDuration")->text(), "62:05"); // not folded into hours
     test::renderToGallery(*controller, QSize(900, 620), "recording-playback");
 
-    // Escape presses Close.
+    // Escape and Ctrl+W press Close.
     controller->show();
     controller->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(controller.get()));
     controller->editingButton(Button::merge)->setFocus();
     QTest::keyClick(controller->editingButton(Button::merge), Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
+    QTest::keyClick(controller->editingButton(Button::merge), Qt::Key_W, Qt::ControlModifier); // as other windows
+    EXPECT_EQ(closes, 2);
 
     for (const auto& [duration, text] : std::vector<std::pair<std::optional<double>, QString>>{
              {0.4, "00:00"}, {std::nullopt, ""}}) {

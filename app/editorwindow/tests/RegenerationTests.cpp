@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QTest>
 #include <QToolButton>
 
 namespace qv {
@@ -119,6 +120,23 @@ TEST_F(RegenerationTest, LocalPlanningReviewsAtOnceAndTheButtonFollowsEachMoment
     EXPECT_FALSE(regeneration->reviewSheet());
     EXPECT_EQ(button->text(), Regeneration::buttonTitle(Moment::reviewClosed, false));
     EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(RegenerationTest, TheButtonHasTheFocusAgainOnceItCanAct)
+{
+    auto* next = new QToolButton(&window); // the toolbar's next item, where a disabled button's focus goes
+    next->setText(QStringLiteral("Preview"));
+    next->show();
+    for (QToolButton* each : {button, next})
+        each->setFocusPolicy(Qt::TabFocus);
+    make(false);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button->setFocus(Qt::TabFocusReason);
+    regeneration->regenerateClicked();
+    ASSERT_TRUE(reviewShown());
+    regeneration->reviewSheet()->cancelButton()->click();
+    EXPECT_EQ(window.focusWidget(), button);
 }
 
 TEST_F(RegenerationTest, TheCloudModelAsksHowToWriteAndTheWindowKeepsTheLastChoice)

@@ -5,6 +5,7 @@
 #include "KeyboardWalk.h"
 #include "QVButton.h"
 #include "QVDivider.h"
+#include "QVFocusMark.h"
 #include "QVLabel.h"
 #include "QVLocalization.h"
 #include "QVLocalized.h"
@@ -320,6 +321,56 @@ TEST_F(SettingsWindowTest, EscapeClosesAnOpenDropDownAloneAndThenTheWindow)
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
+}
+
+TEST_F(SettingsWindowTest, ChoosingASectionFromTheKeyboardKeepsTheRowsAndTheFocus)
+{
+    SettingsWindowController controller(fixture.services());
+    controller.show();
+    SettingsView& window = *controller.window();
+    for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+        const QString section = key == Qt::Key_Return ? QStringLiteral("privacy") : QStringLiteral("branding");
+        SCOPED_TRACE(section.toStdString());
+        const QPointer<QVSidebarRow> row = test::find<QVSidebarRow>(window, QStringLiteral("settings.sidebar.") + section);
+        ASSERT_TRUE(test::tabTo(window, row));
+        test::pressKey(window, key);
+        EXPECT_EQ(toString(window.presenter().selection()), section);
+        ASSERT_TRUE(row) << "the row was made again";
+        EXPECT_TRUE(row->isSelected());
+        EXPECT_EQ(QApplication::focusWidget(), row.data());
+        EXPECT_TRUE(QVFocusMark::isShown(*row));
+        // The next Tab goes on from the row, not back to the search field.
+        test::pressKey(window, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), window.sidebar()->searchField());
+    }
+    int selected = 0;
+    for (const QVSidebarRow* row : window.sidebar()->findChildren<QVSidebarRow*>())
+        selected += row->isSelected() ? 1 : 0;
+    EXPECT_EQ(selected, 1);
+}
+
+TEST_F(SettingsWindowTest, EscapeInTheSearchFieldClearsItThenClosesTheWindowAsCtrlWDoes)
+{
+    SettingsWindowController controller(fixture.services());
+    for (const QKeyCombination close : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(close).toString().toStdString());
+        controller.show();
+        QPointer<SettingsView> window = controller.window();
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(test::waitUntil([&] { return window->isActiveWindow(); }));
+        QLineEdit* search = window->sidebar()->searchField();
+        ASSERT_EQ(QApplication::focusWidget(), search) << "the window opens in its search field";
+        QTest::keyClicks(search, QStringLiteral("brand"));
+        test::pressKey(*window, Qt::Key_Escape);
+        EXPECT_TRUE(search->text().isEmpty());
+        EXPECT_EQ(window->presenter().searchText(), QString());
+        EXPECT_EQ(sidebarRows(*window).size(), 7);
+        ASSERT_TRUE(window && window->isVisible());
+        test::pressKey(*window, close.key(), close.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window);
+    }
 }
 
 } // namespace

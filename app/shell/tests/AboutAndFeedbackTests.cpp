@@ -62,6 +62,17 @@ TEST(AboutWindowTest, EveryControlIsNamedAndReachedFromTheKeyboard)
     EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
 }
 
+TEST(AboutWindowTest, EscapeAndCtrlWCloseIt)
+{
+    AboutWindowController about([](const QUrl&) {});
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_W)}) {
+        about.show();
+        ASSERT_NE(about.window(), nullptr);
+        test::pressKey(*about.window(), key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(test::waitUntil([&] { return about.window() == nullptr; })) << QKeySequence(key).toString().toStdString();
+    }
+}
+
 TEST(AboutWindowTest, VersionTextsReadADashWhenTheBuildDoesNotSay)
 {
     const QString kept = QCoreApplication::applicationVersion();

@@ -186,6 +186,37 @@ TEST_F(CaptureSheetTest, ACaptureStartsWithKeysOnly)
     EXPECT_EQ(starts, 1);
 }
 
+TEST_F(CaptureSheetTest, ReturnAndSpacePressTheFocusedButtonNeverStartPastIt)
+{
+    struct Case {
+        const char* button;
+        int key;
+        CaptureTarget target;
+        std::function<bool(int listedBefore)> pressed;
+    };
+    const Case cases[] = {
+        {"cancelButton", Qt::Key_Return, CaptureTarget::activeWindow, [this](int) { return cancels == 1; }},
+        {"cancelButton", Qt::Key_Space, CaptureTarget::activeWindow, [this](int) { return cancels == 1; }},
+        {"refreshWindowsButton", Qt::Key_Return, CaptureTarget::activeWindow, [this](int before) { return listings == before + 1; }},
+        {"chooseRegionButton", Qt::Key_Return, CaptureTarget::region, [this](int) { return regionRequests.size() == 1; }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.button) + (each.key == Qt::Key_Return ? ", Return" : ", Space"));
+        cancels = starts = listings = 0;
+        regionRequests.clear();
+        options.target = each.target;
+        options.region = QRectF(10, 10, 300, 200); // Start is on for every target
+        CaptureSheet& shown = open();
+        ASSERT_TRUE(shown.startButton()->isEnabled());
+        ASSERT_TRUE(test::tabTo(shown, shown.findChild<QWidget*>(each.button)));
+        const int listedBefore = listings;
+        test::pressKey(shown, each.key);
+        EXPECT_TRUE(each.pressed(listedBefore));
+        EXPECT_EQ(starts, 0) << "the capture started";
+        sheet.reset();
+    }
+}
+
 TEST_F(CaptureSheetTest, OtherTargetsKeepTheWindowAndTheWayBackListsAgain)
 {
     CaptureSheet& shown = open();

@@ -6,6 +6,7 @@
 #include "QVTheme.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
+#include "editor/EditorTool.h"
 #include "editorview/EditorView.h"
 #include "editorview/RecordingTimelineView.h"
 #include "editorview/StepListModel.h"
@@ -97,6 +98,11 @@ TEST(EditorWindowHost, DISABLED_ServesTheWindowOfALibrarySession)
             } else if (command == "row") {
                 const int row = words.value(1).toInt();
                 say(rectLine("row", global(list.viewport(), list.visualRect(list.model()->index(row, 0)))));
+            } else if (command == "tool") {
+                // The button of the first tool of the palette.
+                const QString name = QStringLiteral("editor.tool.") + toString(editorToolGroups().front().front());
+                const QWidget* tool = window->findChild<QWidget*>(name);
+                say(rectLine("tool", tool ? global(tool, tool->rect()) : QRect()));
             } else if (command == "marker") {
                 TimelineMarkerStrip* strip = controller.view()->recordingTimeline()->strip();
                 say(rectLine("marker", global(strip, strip->markerRect(std::size_t(words.value(1).toInt())).toAlignedRect())));
@@ -248,6 +254,11 @@ TEST_F(EditorWindowDesktopTest, ALibrarySessionOpensAndAnswersRealInputAndScreen
     EXPECT_TRUE(markerTarget.label.value_or("").contains("Click Publish")) << markerTarget.label.value_or("").toStdString();
     xdotool(at(marker->center()) + QStringList{"sleep", "0.1", "click", "1"});
     EXPECT_TRUE(waitForLine("selected Click Publish")) << lines.join(u'\n').toStdString();
+
+    // The tools are one exclusive choice: a screen reader hears radio buttons.
+    const auto tool = ask("tool");
+    ASSERT_TRUE(tool && tool->isValid());
+    EXPECT_EQ(inspector.target(QPointF(tool->center())).role.value_or(""), "AXRadioButton");
 
     // The third row dragged above the first, with the mouse held down as a person does.
     const auto first = ask("row 0");
