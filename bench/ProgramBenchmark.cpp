@@ -113,7 +113,7 @@ bool scrollDown(Run& run, test::RunningProgram& running)
     }
     run.notchWindowThreadMs = (windowThreadProcessorMilliseconds(pid) - windowBefore) / notches;
     run.notchCpuMs = (processorMilliseconds(pid) - processBefore) / notches;
-    test::pause(1500ms); // the heap handed back at rest
+    waitForMemoryHandedBack(pid);
     run.scrolledMB = megabytes(running.residentBytes());
     return true;
 }

@@ -3,6 +3,7 @@
 // What the program benchmarks read of the running program from outside: its processor time and
 // when it has come to rest, and whether the desktop they run on is there.
 #include "DesktopTestSupport.h"
+#include "HeapRestPolicy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,6 +53,15 @@ inline bool waitForRest(qint64 pid)
         before = now;
     }
     return false;
+}
+
+// Waits until the process rests and has had the time to hand the heap's free memory back: a whole
+// period of rest after the one in which its work ended.
+inline void waitForMemoryHandedBack(qint64 pid)
+{
+    using namespace std::chrono_literals;
+    waitForRest(pid);
+    test::pause(2 * HeapRestPolicy::period + 300ms);
 }
 
 // Whether the headless desktop runs; says why not when it does not.

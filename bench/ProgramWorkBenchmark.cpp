@@ -148,8 +148,7 @@ public:
         const double peak = megabytes(m_running.peakResidentBytes());
         if (!dismissExport())
             return false;
-        waitForRest(pid);
-        test::pause(1500ms); // the heap handed back at rest
+        waitForMemoryHandedBack(pid);
         std::printf("export %-9s %6.2f s  CPU %6.2f s  peak so far %6.0f MB  at rest after %6.0f MB\n",
                     qPrintable(format), seconds, processor, peak, megabytes(m_running.residentBytes()));
         return true;

@@ -40,11 +40,11 @@ class Session : public ProgramUser {
 public:
     using ProgramUser::ProgramUser;
 
-    // Memory once the program has rested and the heap probe has counted again.
+    // Memory once the program has rested, handed the heap's free memory back, and the heap probe
+    // has counted again.
     void measure(const QString& what)
     {
-        waitForRest(m_running.processID());
-        test::pause(600ms);
+        waitForMemoryHandedBack(m_running.processID());
         // Anonymous: the resident memory that no file backs.
         std::printf("%-40s resident %6.1f MB (anonymous %6.1f MB)  live heap %6.1f MB\n", qPrintable(what),
                     megabytes(m_running.residentBytes()),
