@@ -2,9 +2,18 @@
 
 #include "AtomicFile.h"
 #include "FileSystem.h"
+#include "FileWork.h"
 #include "UuidText.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -23,6 +32,67 @@ void clearDestination(const QString& path)
 {
     if (FileSystem::entryType(path) != FileSystem::EntryType::missing)
         FileSystem::remove(path);
+}
+
+// Copies a regular file to a new file at `to` a chunk at a time, so that the library's file work
+// can follow a recording of gigabytes and stop it; a copy that does not end is removed.
+void copyWatched(const QString& from, const QString& to, const FileWork& work)
+{
+    const int source = FileSystem::openRegularFile(from);
+    struct stat status {};
+    ::fstat(source, &status);
+    work.setTotal(std::uint64_t(std::max<off_t>(status.st_size, 0)));
+    const QByteArray target = QFile::encodeName(to);
+    const int destination = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (destination < 0) {
+        const int error = errno;
+        ::close(source);
+        throw FileError(QStringLiteral("Creating file"), to, error);
+    }
+    const auto fail = [&](const auto& failure) {
+        ::close(source);
+        ::close(destination);
+        ::unlink(target.constData());
+        throw failure;
+    };
+    constexpr std::size_t chunk = 1 << 20;
+    std::unique_ptr<char[]> buffer;
+    // The kernel copies without a round trip through this process, and as fast as the whole-file
+    // copy did; where it cannot (another file system on an old kernel), the bytes pass through here.
+    bool inKernel = true;
+    for (;;) {
+        if (work.isStopped())
+            fail(FileWorkStopped());
+        ssize_t count = 0;
+        if (inKernel) {
+            count = ::copy_file_range(source, nullptr, destination, nullptr, chunk, 0);
+            if (count < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                inKernel = false;
+                continue;
+            }
+        } else {
+            if (!buffer)
+                buffer.reset(new char[chunk]);
+            count = ::read(source, buffer.get(), chunk);
+            if (count > 0) {
+                if (const int error = FileSystem::writeAll(destination, buffer.get(), std::size_t(count)))
+                    fail(FileError(QStringLiteral("Writing file"), to, error));
+            }
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            fail(FileError(QStringLiteral("Copying file"), from, errno));
+        if (count == 0)
+            break;
+        work.advance(std::uint64_t(count));
+    }
+    ::close(source);
+    if (::close(destination) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        throw FileError(QStringLiteral("Closing file"), to, error);
+    }
 }
 
 // Copies every entry of a media folder not beginning with "." that `accepts` takes over its namesake.
@@ -137,7 +207,10 @@ void SessionStore::copyRecording(const QString& fileName, const QUuid& from, con
         return;
     const QString destination = recordingURL(to, fileName);
     clearDestination(destination);
-    FileSystem::copy(source, destination);
+    if (FileSystem::entryType(source) == FileSystem::EntryType::symbolicLink)
+        FileSystem::copy(source, destination); // a link stays a link
+    else
+        copyWatched(source, destination, FileWork::current());
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FileSystem.h"
+#include "FileWork.h"
 #include "UuidText.h"
 #include "WorkFileClaim.h"
 #include "ZipArchive.h"
@@ -231,6 +232,7 @@ void SessionStore::exportProjectPackage(const CaptureSession& session, const QSt
     const QString staged = work + u'/' + kManifestName;
     const WorkFiles workFiles{work};
 
+    // The library's file work watches the writing of the archive and may stop it.
     ZipWriter archive(temporary);
     AtomicFile::write(staged, encode(session));
     archive.addFile(kManifestName, staged);
@@ -238,7 +240,7 @@ void SessionStore::exportProjectPackage(const CaptureSession& session, const QSt
     addReferencedFiles(sorted(evidenceFileNames(session)), kEvidence, evidenceDirectory(session.id), archive);
     if (session.recordingFile)
         addReferencedFiles({*session.recordingFile}, {}, directory(session.id), archive);
-    archive.close();
+    archive.close(FileWork::current());
     AtomicFile::moveIntoPlace(temporary, destination);
 }
 
@@ -271,6 +273,8 @@ CaptureSession SessionStore::importProjectPackage(const QByteArray& package) con
         entries.push_back(std::move(entry));
     }
     validateEntryTree(entries);
+    const FileWork& work = FileWork::current();
+    work.setTotal(declaredBytes);
 
     // Each work folder is claimed as it is made: the start's clean-up of killed runs may be running.
     FileSystem::createFolders(m_root);
@@ -286,7 +290,7 @@ CaptureSession SessionStore::importProjectPackage(const QByteArray& package) con
         FileSystem::createFolders(parentOf(target));
         // Declared sizes are only claims: an entry that inflates past its own stops there, and
         // one of another size is refused.
-        if (!archive.extract(index, target, entries[index].size))
+        if (!archive.extract(index, target, entries[index].size, work))
             throw PackageError::invalidPackage();
     }
 
@@ -313,6 +317,8 @@ CaptureSession SessionStore::importProjectPackage(const QByteArray& package) con
     moveRequiredFiles(sorted(evidenceFileNames(session)), extracted + u'/' + kEvidence, clean + u'/' + kEvidence);
     if (session.recordingFile)
         moveRequiredFiles({*session.recordingFile}, extracted, clean);
+    // The last moment the import can stop: after the move the session is in the library.
+    work.throwIfStopped();
     // A folder of the id may have appeared meanwhile (an import of the same package at the same
     // time): the session then takes a new id, as it would have had the folder been there before.
     while (!FileSystem::renameNoReplace(clean, m_root + u'/' + uuidText(session.id))) {

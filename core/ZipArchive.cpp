@@ -34,11 +34,24 @@ ZipError errorOf(zip_t* archive)
     return ZipError(QString::fromUtf8(zip_strerror(archive)));
 }
 
+} // namespace
+
+// What the writer's sources count their bytes against, and whether they are to stop.
+struct ZipWriter::Watch {
+    const FileWork* work = nullptr;
+    std::uint64_t total = 0;
+};
+
+namespace {
+
 // A source that opens its file only when libzip reads it, refusing links and anything but a
 // regular file, and holds one descriptor at a time however many entries the archive has.
 class FileSource {
 public:
-    explicit FileSource(const QString& path) : m_path(path) { zip_error_init(&m_error); }
+    FileSource(const QString& path, const ZipWriter::Watch& watch) : m_path(path), m_watch(watch)
+    {
+        zip_error_init(&m_error);
+    }
     ~FileSource()
     {
         closeFile();
@@ -75,10 +88,15 @@ private:
             }
             return 0;
         case ZIP_SOURCE_READ:
+            if (m_watch.work && m_watch.work->isStopped())
+                return fail(ZIP_ER_CANCELLED, 0);
             for (;;) {
                 const ssize_t count = ::read(m_descriptor, data, std::min<zip_uint64_t>(length, kChunk));
-                if (count >= 0)
+                if (count >= 0) {
+                    if (m_watch.work)
+                        m_watch.work->advance(std::uint64_t(count));
                     return count;
+                }
                 if (errno != EINTR)
                     return fail(ZIP_ER_READ, errno);
             }
@@ -110,6 +128,7 @@ private:
     }
 
     QString m_path;
+    const ZipWriter::Watch& m_watch;
     int m_descriptor = -1;
     zip_error_t m_error;
 };
@@ -122,6 +141,7 @@ void ZipWriter::Discard::operator()(zip* archive) const
 }
 
 ZipWriter::ZipWriter(const QString& path)
+    : m_watch(std::make_unique<Watch>())
 {
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &code);
@@ -134,7 +154,10 @@ ZipWriter::~ZipWriter() = default;
 
 void ZipWriter::addFile(const QString& entryPath, const QString& sourcePath)
 {
-    auto* state = new FileSource(sourcePath);
+    struct stat status {};
+    if (::lstat(QFile::encodeName(sourcePath).constData(), &status) == 0)
+        m_watch->total += std::uint64_t(std::max<off_t>(status.st_size, 0));
+    auto* state = new FileSource(sourcePath, *m_watch);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_function_create(&FileSource::callback, state, &error);
@@ -155,10 +178,17 @@ void ZipWriter::addFile(const QString& entryPath, const QString& sourcePath)
         throw errorOf(m_archive.get());
 }
 
-void ZipWriter::close()
+void ZipWriter::close(const FileWork& work)
 {
-    if (zip_close(m_archive.get()) != 0)
+    m_watch->work = &work;
+    work.setTotal(m_watch->total);
+    const int closed = zip_close(m_archive.get());
+    m_watch->work = nullptr;
+    if (closed != 0) {
+        if (work.isStopped())
+            throw FileWorkStopped();
         throw errorOf(m_archive.get());
+    }
     m_archive.release(); // closed and freed by zip_close
 }
 
@@ -221,7 +251,7 @@ ZipReader::Entry ZipReader::entry(std::uint64_t index) const
     };
 }
 
-bool ZipReader::extract(std::uint64_t index, const QString& target, std::uint64_t size) const
+bool ZipReader::extract(std::uint64_t index, const QString& target, std::uint64_t size, const FileWork& work) const
 {
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> entry(zip_fopen_index(m_archive, index, 0), &zip_fclose);
     if (!entry)
@@ -238,6 +268,10 @@ bool ZipReader::extract(std::uint64_t index, const QString& target, std::uint64_
     char buffer[kChunk];
     std::uint64_t total = 0;
     for (;;) {
+        if (work.isStopped()) {
+            failAndRemove();
+            throw FileWorkStopped();
+        }
         const zip_int64_t count = zip_fread(entry.get(), buffer, sizeof buffer);
         if (count == 0)
             break;
@@ -255,6 +289,7 @@ bool ZipReader::extract(std::uint64_t index, const QString& target, std::uint64_
             failAndRemove();
             throw FileError(QStringLiteral("Writing file"), target, error);
         }
+        work.advance(std::uint64_t(count));
     }
     // The checksum is compared once the whole entry has been read.
     if (const int code = zip_fclose(entry.release()); code != 0) {

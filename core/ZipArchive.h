@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Error.h"
+#include "FileWork.h"
 
 #include <QString>
 
@@ -31,13 +32,17 @@ public:
     ~ZipWriter(); // an archive not closed is discarded and nothing is left at the path
 
     void addFile(const QString& entryPath, const QString& sourcePath);
-    // Writes the archive; throws ZipError when any entry cannot be read or the file written.
-    void close();
+    // Writes the archive, counting the bytes of the files read in `work`; throws ZipError when any
+    // entry cannot be read or the file written, FileWorkStopped when `work` was stopped.
+    void close(const FileWork& work = {});
+
+    struct Watch;
 
 private:
     struct Discard {
         void operator()(zip* archive) const;
     };
+    std::unique_ptr<Watch> m_watch; // outlives the archive, whose sources look at it
     std::unique_ptr<zip, Discard> m_archive;
 };
 
@@ -62,8 +67,10 @@ public:
     // Writes the entry's content to a new file at `target` (never over an existing entry, never
     // through a link), 16 KiB at a time, reading to the end so that the checksum is verified.
     // Returns false, and removes the file, when the content is not exactly `size` bytes long
-    // (reading stops as soon as it runs past); throws ZipError when it does not read or verify.
-    [[nodiscard]] bool extract(std::uint64_t index, const QString& target, std::uint64_t size) const;
+    // (reading stops as soon as it runs past); throws ZipError when it does not read or verify, and
+    // FileWorkStopped (the file removed) when `work` is stopped. The bytes written count in `work`.
+    [[nodiscard]] bool extract(std::uint64_t index, const QString& target, std::uint64_t size,
+                               const FileWork& work = {}) const;
 
 private:
     zip* m_archive;

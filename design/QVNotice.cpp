@@ -17,6 +17,7 @@ QVNotice::QVNotice(const QString& systemImage, const QString& title, const QStri
                    const QString& actionTitle, std::function<void()> action, QWidget* parent)
     : QWidget(parent)
     , m_button(new QVButton(actionTitle, QVSecondaryButtonStyle{}))
+    , m_message(new QVLabel(message, QVFont::meta(), QVColor::textSecondary))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(QVSpace::s4), int(QVSpace::s3), int(QVSpace::s4), int(QVSpace::s3));
@@ -26,9 +27,8 @@ QVNotice::QVNotice(const QString& systemImage, const QString& title, const QStri
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(new QVLabel(title, QVFont::text(12, QFont::Medium), QVColor::text));
-    auto* messageLabel = new QVLabel(message, QVFont::meta(), QVColor::textSecondary);
-    messageLabel->setWordWrap(true);
-    texts->addWidget(messageLabel);
+    m_message->setWordWrap(true);
+    texts->addWidget(m_message);
     row->addLayout(texts, 1);
 
     // The texts take whatever room is left, keeping 36 points from the button: a flexible space of
@@ -41,6 +41,11 @@ QVNotice::QVNotice(const QString& systemImage, const QString& title, const QStri
             action();
     });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void QVNotice::setMessage(const QString& message)
+{
+    m_message->setText(message);
 }
 
 void QVNotice::paintEvent(QPaintEvent*)

@@ -81,6 +81,7 @@ LibraryDetail::LibraryDetail(LibraryPresenter& presenter, QWidget* parent)
     viewport()->setAutoFillBackground(false);
 
     connect(&m_presenter, &LibraryPresenter::detailChanged, this, &LibraryDetail::refresh);
+    connect(&m_presenter, &LibraryPresenter::fileWorkChanged, this, &LibraryDetail::refreshNotices);
     connect(&m_presenter, &LibraryPresenter::selectedSessionChanged, m_sessions,
             [this] { m_sessions->setSelectedSession(m_presenter.selectedSessionID()); });
     connect(&m_presenter.library(), &LibraryModel::thumbnailReady, m_sessions, &SessionCollectionView::refreshThumbnail);
@@ -153,6 +154,12 @@ void LibraryDetail::refreshNotices()
                         int position, const char* name) {
         if (wanted == shown)
             return;
+        // The same work further on: only its message changes, the button stays under the pointer.
+        if (widget && wanted && shown && wanted->kind == shown->kind && wanted->title == shown->title) {
+            widget->setMessage(wanted->message);
+            shown = wanted;
+            return;
+        }
         retire(widget);
         shown = wanted;
         if (!wanted)
@@ -165,6 +172,8 @@ void LibraryDetail::refreshNotices()
     place(m_permissionNotice, m_shownPermissionNotice, m_presenter.permissionNotice(), 1, "library.permissionNotice");
     place(m_draftNotice, m_shownDraftNotice, m_presenter.draftNotice(), m_permissionNotice ? 2 : 1,
           "library.draftNotice");
+    place(m_fileWorkNotice, m_shownFileWorkNotice, m_presenter.fileWorkNotice(),
+          1 + (m_permissionNotice ? 1 : 0) + (m_draftNotice ? 1 : 0), "library.fileWorkNotice");
 }
 
 void LibraryDetail::refreshContent()

@@ -31,6 +31,7 @@ public:
     QVLabel* subtitleLabel() const { return m_subtitle; }
     QVNotice* permissionNotice() const { return m_permissionNotice; }
     QVNotice* draftNotice() const { return m_draftNotice; }
+    QVNotice* fileWorkNotice() const { return m_fileWorkNotice; }
     QVEmptyState* emptyState() const { return m_emptyState; }
     SessionCollectionView* sessions() const { return m_sessions; }
     QAbstractButton* viewModeButton(LibraryViewMode mode) const;
@@ -55,6 +56,8 @@ private:
     std::optional<LibraryNotice> m_shownPermissionNotice;
     QVNotice* m_draftNotice = nullptr;
     std::optional<LibraryNotice> m_shownDraftNotice;
+    QVNotice* m_fileWorkNotice = nullptr;
+    std::optional<LibraryNotice> m_shownFileWorkNotice;
     QVEmptyState* m_emptyState = nullptr;
     std::optional<LibraryEmptyState> m_shownEmptyState;
     SessionCollectionView* m_sessions;

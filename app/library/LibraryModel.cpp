@@ -329,21 +329,29 @@ void LibraryModel::duplicate(const SessionSummary& listed)
     copy.createdAt = QDateTime::currentDateTimeUtc();
     copy.isPinned = false;
     copy.isFinished = true;
-    try {
-        m_store.create(copy);
-        m_store.copyScreenshots(source.id, copy.id);
-        m_store.copyEvidence(source.id, copy.id);
-        if (source.recordingFile)
-            m_store.copyRecording(*source.recordingFile, source.id, copy.id);
-        m_store.save(copy);
-    } catch (const std::exception&) {
-        try {
-            m_store.deleteSession(copy.id);
-        } catch (const std::exception&) {
-            // Nothing more can be done about a copy that cannot be removed.
-        }
-    }
-    reload();
+    m_fileWork.enqueue({
+        .title = QVLocalized(QStringLiteral("library.fileWork.duplicating"), source.name),
+        .work =
+            [store = m_store, source, copy](const FileWork& work) {
+                try {
+                    store.create(copy);
+                    store.copyScreenshots(source.id, copy.id);
+                    store.copyEvidence(source.id, copy.id);
+                    if (source.recordingFile)
+                        store.copyRecording(*source.recordingFile, source.id, copy.id);
+                    work.throwIfStopped();
+                    store.save(copy);
+                } catch (const std::exception&) {
+                    try {
+                        store.deleteSession(copy.id);
+                    } catch (const std::exception&) {
+                        // Nothing more can be done about a copy that cannot be removed.
+                    }
+                    throw;
+                }
+            },
+        .done = [this](const std::exception_ptr&) { reload(); },
+    });
 }
 
 std::vector<SessionSummary> LibraryModel::interruptedDrafts() const

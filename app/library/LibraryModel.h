@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureSession.h"
+#include "FileWorkQueue.h"
 #include "SessionStore.h"
 #include "common/FileViewer.h"
 #include "SessionSummary.h"
@@ -98,9 +99,14 @@ public:
     void togglePinned(const QUuid& sessionID);
 
     // Stores a finished, unpinned copy of the session named after it, with every screenshot,
-    // evidence frame and the recording, under a new id, then reloads. When any step fails, the copy
-    // is removed again and the library reloaded; nothing is reported.
+    // evidence frame and the recording, under a new id, then reloads; the copying is file work of
+    // the library (fileWork()). When any step fails or the work is stopped, the copy is removed
+    // again and the library reloaded; nothing is reported.
     void duplicate(const SessionSummary& listed);
+
+    // The library's heavy file work (duplication, and the package import and export), one piece at
+    // a time off the window thread, with its progress.
+    FileWorkQueue& fileWork() { return m_fileWork; }
 
     // The sessions not marked finished, in list order.
     std::vector<SessionSummary> interruptedDrafts() const;
@@ -153,6 +159,7 @@ private:
     QCache<QUuid, Thumbnail> m_thumbnails;
     QHash<QUuid, QString> m_thumbnailFailures;
     QHash<QUuid, QString> m_thumbnailsInProgress;
+    FileWorkQueue m_fileWork; // last: it stops its work, which may hand results to the model, first
 };
 
 } // namespace qv

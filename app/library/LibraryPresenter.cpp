@@ -48,6 +48,7 @@ LibraryPresenter::LibraryPresenter(LibraryModel& library, LibraryUIState& state,
     , m_permissions(permissions)
     , m_actions(std::move(actions))
 {
+    connect(&m_library.fileWork(), &FileWorkQueue::progressChanged, this, &LibraryPresenter::fileWorkChanged);
     connect(&m_library, &LibraryModel::sessionsChanged, this, [this] {
         m_knownTags.reset();
         m_scoped.reset();
@@ -230,6 +231,23 @@ std::optional<LibraryNotice> LibraryPresenter::draftNotice() const
                          .actionTitle = QVLocalized(QStringLiteral("library.draft.open"))};
 }
 
+std::optional<LibraryNotice> LibraryPresenter::fileWorkNotice() const
+{
+    const std::optional<FileWorkQueue::Progress> progress = m_library.fileWork().progress();
+    if (!progress)
+        return std::nullopt;
+    const int percent = int(progress->done * 100);
+    const QString message = progress->waiting > 0
+        ? QVLocalizedPlural(QStringLiteral("library.fileWork.progressWaiting"), progress->waiting, percent,
+                            progress->waiting)
+        : QVLocalized(QStringLiteral("library.fileWork.progress"), percent);
+    return LibraryNotice{.kind = LibraryNotice::Kind::fileWork,
+                         .systemImage = QStringLiteral("hourglass"),
+                         .title = progress->title,
+                         .message = message,
+                         .actionTitle = QVLocalized(QStringLiteral("common.cancel"))};
+}
+
 LibraryContent LibraryPresenter::content() const
 {
     if (!m_library.isLoaded())
@@ -274,6 +292,10 @@ void LibraryPresenter::performNoticeAction(const LibraryNotice& notice)
     if (notice.kind == LibraryNotice::Kind::permission) {
         if (notice.permission)
             m_permissions.request(*notice.permission);
+        return;
+    }
+    if (notice.kind == LibraryNotice::Kind::fileWork) {
+        m_library.fileWork().cancelCurrent();
         return;
     }
     const std::vector<SessionSummary> found = drafts();

@@ -48,7 +48,7 @@ struct LibraryCaptureStatus {
 
 // A notice above the sessions: a missing permission or interrupted drafts.
 struct LibraryNotice {
-    enum class Kind { permission, drafts };
+    enum class Kind { permission, drafts, fileWork };
     Kind kind = Kind::permission;
     QString systemImage{};
     QString title{};
@@ -132,6 +132,8 @@ public:
     const QStringList& knownTags() const;
     std::optional<LibraryNotice> permissionNotice() const;
     std::optional<LibraryNotice> draftNotice() const;
+    // The library's file work while it runs: what, how far, how many wait; its action stops it.
+    std::optional<LibraryNotice> fileWorkNotice() const;
     std::vector<SessionSummary> drafts() const;
     LibraryContent content() const;
     // The empty state of a content that is neither the sessions nor their loading.
@@ -187,6 +189,7 @@ Q_SIGNALS:
     void selectedSessionChanged();
     void exampleInstallErrorChanged();
     void appMenuChanged();
+    void fileWorkChanged();
 
 private:
     static void call(const std::function<void()>& action);

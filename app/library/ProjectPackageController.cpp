@@ -41,12 +41,13 @@ ProjectPackageController::Panels ProjectPackageController::Panels::standard()
     };
 }
 
-ProjectPackageController::ProjectPackageController(SessionStore store,
+ProjectPackageController::ProjectPackageController(SessionStore store, FileWorkQueue& fileWork,
                                                    std::function<void(const CaptureSession&)> onImport,
                                                    std::function<void(const QUuid&)> saveOpenEditor, Panels panels,
                                                    QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
+    , m_fileWork(fileWork)
     , m_onImport(std::move(onImport))
     , m_saveOpenEditor(std::move(saveOpenEditor))
     , m_panels(std::move(panels))
@@ -83,18 +84,35 @@ void ProjectPackageController::exportProject(const QUuid& sessionID, const QStri
                    window = QPointer<QWidget>(attachedTo)](std::optional<QString> path) {
                       if (!guard || !path)
                           return;
+                      CaptureSession stored;
                       try {
                           // The editor may hold newer work, and its autosave may have run while the
                           // dialog was open: the package is what is stored now.
                           if (guard->m_saveOpenEditor)
                               guard->m_saveOpenEditor(id);
-                          guard->m_store.exportProjectPackage(guard->m_store.load(id), *path);
+                          stored = guard->m_store.load(id);
                       } catch (const std::exception& error) {
                           guard->m_panels.failure(window, QVLocalized(QStringLiteral("projectPackage.export.failed")),
                                                   errorText(error));
                           return;
                       }
-                      guard->m_panels.reveal(*path);
+                      guard->m_fileWork.enqueue({
+                          .title = QVLocalized(QStringLiteral("library.fileWork.exporting"), stored.name),
+                          .work = [store = guard->m_store, stored, destination = *path](const FileWork&) {
+                              store.exportProjectPackage(stored, destination);
+                          },
+                          .done =
+                              [guard, window, destination = *path](const std::exception_ptr& failure) {
+                                  if (!guard || FileWorkQueue::wasStopped(failure))
+                                      return;
+                                  if (failure)
+                                      guard->m_panels.failure(
+                                          window, QVLocalized(QStringLiteral("projectPackage.export.failed")),
+                                          errorDescription(failure));
+                                  else
+                                      guard->m_panels.reveal(destination);
+                          },
+                      });
                   });
 }
 
@@ -114,23 +132,36 @@ void ProjectPackageController::importProject(QWidget* attachedTo)
                       std::optional<QString> path) {
                       if (!guard || !path)
                           return;
-                      if (const std::optional<QString> reason = guard->importPackage(QFile::encodeName(*path)))
-                          guard->presentImportFailures({{.name = QFileInfo(*path).fileName(), .reason = *reason}},
-                                                       window);
+                      guard->importPackage(QFile::encodeName(*path), [guard, window, name = QFileInfo(*path).fileName()](
+                                                                         const std::optional<QString>& reason) {
+                          if (guard && reason)
+                              guard->presentImportFailures({{.name = name, .reason = *reason}}, window);
+                      });
                   });
 }
 
-std::optional<QString> ProjectPackageController::importPackage(const QByteArray& path)
+void ProjectPackageController::importPackage(const QByteArray& path,
+                                             std::function<void(const std::optional<QString>& failure)> done)
 {
-    CaptureSession imported;
-    try {
-        imported = m_store.importProjectPackage(path);
-    } catch (const std::exception& error) {
-        return errorText(error);
-    }
-    if (m_onImport)
-        m_onImport(imported);
-    return std::nullopt;
+    auto imported = std::make_shared<CaptureSession>();
+    const QString name = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+    m_fileWork.enqueue({
+        .title = QVLocalized(QStringLiteral("library.fileWork.importing"), name),
+        .work = [store = m_store, path, imported](const FileWork&) { *imported = store.importProjectPackage(path); },
+        .done =
+            [guard = QPointer<ProjectPackageController>(this), imported, done = std::move(done)](
+                const std::exception_ptr& failure) {
+                std::optional<QString> reason;
+                if (!failure) {
+                    if (guard && guard->m_onImport)
+                        guard->m_onImport(*imported);
+                } else if (!FileWorkQueue::wasStopped(failure)) {
+                    reason = errorDescription(failure);
+                }
+                if (done)
+                    done(reason);
+            },
+    });
 }
 
 void ProjectPackageController::presentImportFailures(const QList<ImportFailure>& failures, QWidget* attachedTo)

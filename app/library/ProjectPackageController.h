@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureSession.h"
+#include "FileWorkQueue.h"
 #include "SessionStore.h"
 #include "common/FileChooser.h"
 #include "common/FileViewer.h"
@@ -18,7 +19,8 @@ namespace qv {
 
 // The file dialogs around project packages: saving one session as a package (then showing it in
 // the file manager) and reading a package into the library, with an alert when either fails. The
-// package itself is the store's business; a cancelled dialog does nothing.
+// package itself is the store's business, done as the library's file work (off the window thread,
+// in turn, with its progress); a cancelled dialog, or work stopped, does nothing more.
 class ProjectPackageController : public QObject {
     Q_OBJECT
 
@@ -39,7 +41,8 @@ public:
 
     // `saveOpenEditor` writes the unsaved changes of the session's open editor, if it has one, and
     // throws when that fails.
-    ProjectPackageController(SessionStore store, std::function<void(const CaptureSession&)> onImport,
+    ProjectPackageController(SessionStore store, FileWorkQueue& fileWork,
+                             std::function<void(const CaptureSession&)> onImport,
                              std::function<void(const QUuid&)> saveOpenEditor = {},
                              Panels panels = Panels::standard(), QObject* parent = nullptr);
 
@@ -55,8 +58,9 @@ public:
     };
 
     // Adds the package at the path (the file system's bytes) to the library and hands its session
-    // to the import callback; when the package cannot be read, the reason, for an alert.
-    std::optional<QString> importPackage(const QByteArray& path);
+    // to the import callback; then `done` gets none, or, when the package cannot be read, the
+    // reason, for an alert. An import that was stopped tells `done` nothing is wrong.
+    void importPackage(const QByteArray& path, std::function<void(const std::optional<QString>& failure)> done);
     // Tells of packages that could not be imported in one alert (a title and each name with its
     // reason, the first few of many), returning once it is dismissed.
     void presentImportFailures(const QList<ImportFailure>& failures, QWidget* attachedTo);
@@ -68,6 +72,7 @@ public:
 
 private:
     const SessionStore m_store;
+    FileWorkQueue& m_fileWork;
     const std::function<void(const CaptureSession&)> m_onImport;
     const std::function<void(const QUuid&)> m_saveOpenEditor;
     const Panels m_panels;

@@ -140,10 +140,11 @@ ProjectPackageController* AppDelegate::projectPackages()
 {
     if (!m_projectPackages && m_parts.projectPackagePanels) {
         m_projectPackages = std::make_unique<ProjectPackageController>(
-            store(),
+            store(), library().fileWork(),
             [this](const CaptureSession& imported) {
                 library().reload();
-                openEditorOnceStarted(imported);
+                if (m_termination == Termination::none)
+                    openEditorOnceStarted(imported);
             },
             [this](const QUuid& sessionID) {
                 if (const auto open = m_editors.find(sessionID); open != m_editors.end())
@@ -195,6 +196,9 @@ EditorWindow* AppDelegate::activeEditor() const
 
 void AppDelegate::openFiles(const QList<QByteArray>& paths)
 {
+    ProjectPackageController* importer = projectPackages();
+    if (!importer || m_termination != Termination::none)
+        return;
     for (const QByteArray& path : paths) {
         const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
         const qsizetype dot = name.lastIndexOf('.');
@@ -203,40 +207,24 @@ void AppDelegate::openFiles(const QList<QByteArray>& paths)
         const QByteArray extension = name.mid(dot + 1);
         // Packages of the product's former name are packages too: the desktop hands both over.
         for (const char* known : {SessionStore::projectPackageExtension, SessionStore::legacyProjectPackageExtension}) {
+            if (qstricmp(extension.constData(), known) != 0)
+                continue;
+            ++m_handOversImporting;
             // A file manager may hand over a link to the package: the package is what it leads to.
-            if (qstricmp(extension.constData(), known) == 0)
-                m_handedOver.append(linkedRegularFile(path));
+            importer->importPackage(linkedRegularFile(path), [this, importer, fileName = QFile::decodeName(name)](
+                                              const std::optional<QString>& failure) {
+                // A quit stops what was not yet done, and tells of nothing.
+                if (m_termination != Termination::none)
+                    m_handOverFailures.clear();
+                else if (failure)
+                    m_handOverFailures.append({.name = fileName, .reason = *failure});
+                if (--m_handOversImporting > 0)
+                    return;
+                importer->presentImportFailures(std::exchange(m_handOverFailures, {}),
+                                                m_windowController ? m_windowController->window() : nullptr);
+            });
         }
     }
-    if (m_handedOver.isEmpty() || m_importingHandedOver)
-        return;
-    m_importingHandedOver = true;
-    QMetaObject::invokeMethod(this, &AppDelegate::importNextHandedOver, Qt::QueuedConnection);
-}
-
-void AppDelegate::importNextHandedOver()
-{
-    ProjectPackageController* importer = projectPackages();
-    // A quit drops what was not yet tried, and tells of nothing.
-    if (!importer || m_termination != Termination::none) {
-        m_handedOver.clear();
-        m_handOverFailures.clear();
-        m_importingHandedOver = false;
-        return;
-    }
-    if (m_handedOver.isEmpty()) {
-        m_importingHandedOver = false;
-        const QList<ProjectPackageController::ImportFailure> failures = std::exchange(m_handOverFailures, {});
-        if (!failures.isEmpty())
-            importer->presentImportFailures(failures, m_windowController ? m_windowController->window() : nullptr);
-        return;
-    }
-    const QByteArray package = m_handedOver.takeFirst();
-    if (const std::optional<QString> reason = importer->importPackage(package))
-        m_handOverFailures.append({.name = QFile::decodeName(package.mid(package.lastIndexOf('/') + 1)),
-                                   .reason = *reason});
-    // One package a turn: a quit, or what else the user does, comes in between.
-    QMetaObject::invokeMethod(this, &AppDelegate::importNextHandedOver, Qt::QueuedConnection);
 }
 
 LibraryWindow& AppDelegate::windowController()
@@ -555,6 +543,15 @@ void AppDelegate::terminateOnceFinished(const QFuture<void>& work)
 
 void AppDelegate::completeTermination()
 {
+    // The library's file work stops first and removes what it had made; the quit goes on once it
+    // has.
+    if (m_library && !m_library->fileWork().isIdle()) {
+        m_termination = Termination::pending;
+        connect(&m_library->fileWork(), &FileWorkQueue::becameIdle, this, &AppDelegate::completeTermination,
+                Qt::SingleShotConnection);
+        m_library->fileWork().stopAll();
+        return;
+    }
     m_termination = Termination::granted;
     applicationWillTerminate();
     Q_EMIT readyToQuit();

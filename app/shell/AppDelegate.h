@@ -184,10 +184,10 @@ public:
     // The same for any session (the library's export), over the active window.
     void exportProjectPackage(const SessionSummary& session);
     // Files the file manager hands over, as the file system's bytes: each project package among them
-    // (told by its extension, in any letter case) is imported and opened in an editor, in the given
-    // order, one a turn of the event loop, so that a quit never waits for the rest; other files are
-    // ignored. The packages that could not be imported are told in one alert once every package
-    // handed over has been tried.
+    // (told by its extension, in any letter case) is imported as the library's file work and opened
+    // in an editor, in the given order; a quit stops them. Other files are ignored. The packages
+    // that could not be imported are told in one alert once every package handed over has been
+    // tried.
     void openFiles(const QList<QByteArray>& paths);
 
     // What the library window, the settings window and the wizard ask of the shell.
@@ -236,7 +236,6 @@ private:
     // A granted quit, now or once the work it waited for is done (a deferred quit is never refused).
     void completeTermination();
     void terminateOnceFinished(const QFuture<void>& work);
-    void importNextHandedOver();
     // The editor of an imported guide: once the start has upgraded the stored guides, which it does
     // without looking for an editor (an imported guide may be of an older version).
     void openEditorOnceStarted(const CaptureSession& session);
@@ -269,11 +268,10 @@ private:
     std::unique_ptr<CaptureCountdown> m_countdown;
     std::unique_ptr<HUDPanel> m_hud;
     std::unique_ptr<LiveDocumentPanel> m_liveDocumentPanel;
-    // Packages handed over and not yet tried, and those of them that could not be imported.
-    QList<QByteArray> m_handedOver;
+    // Packages handed over whose import has not ended, and those that could not be imported.
+    int m_handOversImporting = 0;
     QList<ProjectPackageController::ImportFailure> m_handOverFailures;
     QList<QUuid> m_editorsAfterStart; // imported before the start had upgraded the guides
-    bool m_importingHandedOver = false;
     // The sessions under background enrichment, with the number of enrichments of each.
     QHash<QUuid, int> m_enrichments;
     // Whether a quit waits for a capture, or was granted; either way a new request changes nothing.

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "FileSystem.h"
+#include "FileWork.h"
 #include "LibraryTestSupport.h"
 #include "WorkFileClaim.h"
 #include "ZipArchive.h"
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <random>
 #include <thread>
 #include <zip.h>
@@ -502,3 +505,64 @@ TEST_F(ProjectPackageTest, DamagedPackagesFailCleanly)
 }
 
 } // namespace
+
+TEST_F(ProjectPackageTest, WorkStoppedHalfwayLeavesNothingHalfMadeAndWorkDoneCountsToTheEnd)
+{
+    CaptureSession session = storedSession();
+    // A movie of a few chunks, so that the work stops in its middle.
+    writeAll(store.directory(session.id) + QStringLiteral("/recording.MOV"), randomBytes(3 * 1024 * 1024 + 5, 2));
+    const QString package = outside(QStringLiteral("guide.quillora"));
+    // Work that is stopped once a third of it is done, as Cancel would stop it.
+    struct StoppedAThird {
+        std::stop_source stop;
+        FileWork work()
+        {
+            return FileWork(stop.get_token(), [this](double done) {
+                if (done > 0.33)
+                    stop.request_stop();
+            });
+        }
+    };
+
+    // The store follows the file work current on its thread.
+    const auto within = [](const FileWork& work, const std::function<void()>& task) {
+        const FileWork::Scope current(work);
+        task();
+    };
+    StoppedAThird stoppedExport;
+    EXPECT_THROW(within(stoppedExport.work(), [&] { store.exportProjectPackage(session, package); }), FileWorkStopped);
+    EXPECT_FALSE(QFileInfo::exists(package));
+    EXPECT_EQ(FileSystem::entryNames(m_folder.path())->filter(QStringLiteral(".quillora-export-")), QStringList());
+
+    std::vector<double> told;
+    within(FileWork({}, [&](double done) { told.push_back(done); }), [&] { store.exportProjectPackage(session, package); });
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(told));
+    EXPECT_DOUBLE_EQ(told.back(), 1.0);
+
+    const SessionStore other(outside(QStringLiteral("Other")));
+    StoppedAThird stoppedImport;
+    EXPECT_THROW(within(stoppedImport.work(), [&] { other.importProjectPackage(package); }), FileWorkStopped);
+    EXPECT_EQ(FileSystem::entryNames(other.root()).value_or(QStringList()), QStringList())
+        << "no session and no work folder";
+    told.clear();
+    CaptureSession imported;
+    within(FileWork({}, [&](double done) { told.push_back(done); }), [&] { imported = other.importProjectPackage(package); });
+    ASSERT_FALSE(told.empty());
+    EXPECT_DOUBLE_EQ(told.back(), 1.0);
+
+    // A recording copied for a duplicate.
+    CaptureSession copy = session;
+    copy.id = QUuid::createUuid();
+    store.create(copy);
+    StoppedAThird stoppedCopy;
+    EXPECT_THROW(within(stoppedCopy.work(),
+                        [&] { store.copyRecording(QStringLiteral("recording.MOV"), session.id, copy.id); }),
+                 FileWorkStopped);
+    EXPECT_FALSE(QFileInfo::exists(store.directory(copy.id) + QStringLiteral("/recording.MOV")));
+    store.copyRecording(QStringLiteral("recording.MOV"), session.id, copy.id);
+    EXPECT_EQ(readAll(store.directory(copy.id) + QStringLiteral("/recording.MOV")),
+              readAll(store.directory(session.id) + QStringLiteral("/recording.MOV")));
+    EXPECT_EQ(readAll(other.directory(imported.id) + QStringLiteral("/recording.MOV")),
+              readAll(store.directory(session.id) + QStringLiteral("/recording.MOV")));
+}

@@ -221,6 +221,7 @@ TEST_F(LibraryModelTest, EditsAndCopiesStartFromWhatIsStoredNotFromAnOlderList)
     EXPECT_EQ(library->session(guide.id)->tags, now.tags);
 
     library->duplicate(SessionSummary::of(guide)); // the caller's copy predates the editor's save
+    ASSERT_TRUE(test::waitUntil([&] { return library->fileWork().isIdle(); }));
     ASSERT_EQ(library->sessions().size(), 2u);
     EXPECT_EQ(library->sessions()[0].name, "Renamed copy");
     EXPECT_EQ(stored(library->sessions()[0].id).steps.size(), edited.steps.size());
@@ -254,6 +255,7 @@ TEST_F(LibraryModelTest, DuplicateCopiesEveryFileUnderNewIds)
     const auto library = model();
 
     library->duplicate(SessionSummary::of(source));
+    ASSERT_TRUE(test::waitUntil([&] { return library->fileWork().isIdle(); }));
 
     ASSERT_EQ(library->sessions().size(), 2u);
     const CaptureSession copy = stored(library->sessions()[0].id);
@@ -281,6 +283,7 @@ TEST_F(LibraryModelTest, AFailedDuplicateLeavesNothingBehind)
     source = folder.add(source);
     const auto library = model();
     library->duplicate(SessionSummary::of(source));
+    ASSERT_TRUE(test::waitUntil([&] { return library->fileWork().isIdle(); }));
     ASSERT_EQ(library->sessions().size(), 1u);
     EXPECT_EQ(folder.store().listSummaries().folders().size(), 1u);
 
@@ -289,6 +292,7 @@ TEST_F(LibraryModelTest, AFailedDuplicateLeavesNothingBehind)
     folder.store().save(source);
     library->reload();
     library->duplicate(library->sessions()[0]);
+    ASSERT_TRUE(test::waitUntil([&] { return library->fileWork().isIdle(); }));
     EXPECT_EQ(library->sessions().size(), 2u);
 }
 

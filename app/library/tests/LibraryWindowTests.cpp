@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <thread>
+
 namespace qv {
 namespace {
 
@@ -316,6 +318,40 @@ TEST_F(LibraryWindowTest, TheExampleButtonOfAnEmptyLibraryOpensTheExample)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(fixture.library().sessions().size(), 1u);
     EXPECT_TRUE(detail().sessions()->isVisibleTo(controller().window()) || controller().state().selection().kind == SidebarItem::Kind::actionDriven);
+}
+
+TEST_F(LibraryWindowTest, TheLibrarysFileWorkShowsItsProgressAndItsCancelStopsIt)
+{
+    FileWorkQueue& fileWork = fixture.library().fileWork();
+    controller().show();
+    std::optional<bool> stopped;
+    fileWork.enqueue({.title = QStringLiteral("Importing “Big”"),
+                      .work =
+                          [](const FileWork& work) {
+                              work.setTotal(4);
+                              work.advance(1);
+                              while (!work.isStopped())
+                                  std::this_thread::yield();
+                              work.throwIfStopped();
+                          },
+                      .done = [&](const std::exception_ptr& failure) { stopped = FileWorkQueue::wasStopped(failure); }});
+    fileWork.enqueue({.title = QStringLiteral("Duplicating “Small”"), .work = [](const FileWork&) {}, .done = {}});
+    const auto texts = [&] {
+        QStringList shown;
+        if (QVNotice* notice = detail().fileWorkNotice()) {
+            for (const QLabel* label : notice->findChildren<QLabel*>())
+                shown.append(label->text());
+        }
+        return shown;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return texts().contains("25% done. 1 more waits its turn."); })) << texts().join(" | ").toStdString();
+    EXPECT_TRUE(texts().contains("Importing “Big”"));
+
+    // The window answers while the work runs: its Cancel stops it, and the next goes on.
+    QTest::mouseClick(detail().fileWorkNotice()->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return stopped.has_value(); }));
+    EXPECT_TRUE(*stopped);
+    ASSERT_TRUE(test::waitUntil([&] { return fileWork.isIdle() && !detail().fileWorkNotice(); }));
 }
 
 } // namespace

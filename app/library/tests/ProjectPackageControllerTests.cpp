@@ -7,6 +7,8 @@
 #include "ZipArchive.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 
 namespace qv {
 namespace {
@@ -14,6 +16,12 @@ namespace {
 using test::LibraryFolder;
 
 using FakePanels = test::FakePackagePanels;
+
+// Runs the file work asked so far to its end.
+void settle(FileWorkQueue& fileWork)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return fileWork.isIdle(); }));
+}
 
 TEST(ProjectPackageController, SuggestsASafeFileName)
 {
@@ -30,6 +38,7 @@ TEST(ProjectPackageController, SuggestsASafeFileName)
 
 TEST(ProjectPackageController, ALongNameIsCutSoThatItsPackageCanBeWritten)
 {
+    FileWorkQueue fileWork;
     // 255 bytes is the file systems' limit for a name, ".quillora" included: whole characters,
     // and no blank left at the cut.
     const std::pair<QString, QString> cases[] = {
@@ -45,8 +54,9 @@ TEST(ProjectPackageController, ALongNameIsCutSoThatItsPackageCanBeWritten)
     const CaptureSession guide = library.add(test::session(QString(200, u'é') + QStringLiteral(": notes")));
     FakePanels panels;
     panels.saveIntoFolder = library.path();
-    ProjectPackageController controller(library.store(), {}, {}, panels.panels());
+    ProjectPackageController controller(library.store(), fileWork, {}, {}, panels.panels());
     controller.exportProject(guide.id, guide.name, nullptr);
+    settle(fileWork);
     EXPECT_TRUE(panels.alerts.empty());
     ASSERT_EQ(panels.revealed.size(), 1);
     EXPECT_TRUE(QFile::exists(panels.revealed[0]));
@@ -54,13 +64,13 @@ TEST(ProjectPackageController, ALongNameIsCutSoThatItsPackageCanBeWritten)
 
 TEST(ProjectPackageController, ExportsTheGuideAsStoredAfterItsOpenEditorSaved)
 {
+    FileWorkQueue fileWork;
     LibraryFolder library;
     const CaptureSession listed = library.add(test::session("As the library listed it", 0, {}, {test::step("Click")}));
     FakePanels panels;
     panels.answer = library.path() + "/guide.quillora";
     std::vector<QUuid> savedEditors;
-    ProjectPackageController controller(
-        library.store(), {},
+    ProjectPackageController controller(library.store(), fileWork, {},
         [&](const QUuid& id) {
             savedEditors.push_back(id);
             CaptureSession edited = library.store().load(id);
@@ -69,6 +79,7 @@ TEST(ProjectPackageController, ExportsTheGuideAsStoredAfterItsOpenEditorSaved)
         },
         panels.panels());
     controller.exportProject(listed.id, listed.name, nullptr);
+    settle(fileWork);
     EXPECT_EQ(savedEditors, std::vector<QUuid>{listed.id});
     EXPECT_EQ(panels.requests[0].suggestedName, "As the library listed it.quillora");
     LibraryFolder other;
@@ -76,24 +87,26 @@ TEST(ProjectPackageController, ExportsTheGuideAsStoredAfterItsOpenEditorSaved)
 
     // An editor that cannot save stops the export: no package of older work is written.
     QFile::remove(*panels.answer);
-    ProjectPackageController failing(
-        library.store(), {}, [](const QUuid&) { throw FileError("Saving", "/nowhere/session.json", ENOSPC); },
+    ProjectPackageController failing(library.store(), fileWork, {}, [](const QUuid&) { throw FileError("Saving", "/nowhere/session.json", ENOSPC); },
         panels.panels());
     failing.exportProject(listed.id, listed.name, nullptr);
+    settle(fileWork);
     ASSERT_EQ(panels.alerts.size(), 1u);
     EXPECT_EQ(panels.alerts[0].first, "The project could not be exported");
     EXPECT_FALSE(QFile::exists(*panels.answer));
 
     // A guide deleted while the dialog was open is not exported from the listed copy either.
     library.store().deleteSession(listed.id);
-    ProjectPackageController withoutEditor(library.store(), {}, {}, panels.panels());
+    ProjectPackageController withoutEditor(library.store(), fileWork, {}, {}, panels.panels());
     withoutEditor.exportProject(listed.id, listed.name, nullptr);
+    settle(fileWork);
     EXPECT_EQ(panels.alerts.size(), 2u);
     EXPECT_FALSE(QFile::exists(*panels.answer));
 }
 
 TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnother)
 {
+    FileWorkQueue fileWork;
     LibraryFolder from;
     LibraryFolder to;
     CaptureSession guide = test::session("Q3/Q4: plan", 0, {"Docs"}, {test::step("Click"), test::step("Type")});
@@ -109,8 +122,9 @@ TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnoth
     FakePanels exporting;
     const QString package = from.path() + "/Q3-Q4- plan.quillora";
     exporting.answer = package;
-    ProjectPackageController exporter(from.store(), {}, {}, exporting.panels());
+    ProjectPackageController exporter(from.store(), fileWork, {}, {}, exporting.panels());
     exporter.exportProject(guide.id, guide.name, nullptr);
+    settle(fileWork);
     ASSERT_EQ(exporting.requests.size(), 1u);
     EXPECT_EQ(exporting.requests[0].suggestedName, "Q3-Q4- plan.quillora");
     EXPECT_EQ(exporting.requests[0].mode, FileChooserRequest::Mode::saveFile);
@@ -123,9 +137,10 @@ TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnoth
     FakePanels importing;
     importing.answer = package;
     std::vector<CaptureSession> imported;
-    ProjectPackageController importer(to.store(), [&](const CaptureSession& session) { imported.push_back(session); },
+    ProjectPackageController importer(to.store(), fileWork, [&](const CaptureSession& session) { imported.push_back(session); },
                                       {}, importing.panels());
     importer.importProject(nullptr);
+    settle(fileWork);
     EXPECT_EQ(importing.requests[0].mode, FileChooserRequest::Mode::openFile);
     ASSERT_EQ(importing.requests[0].filters.size(), 1u);
     EXPECT_EQ(importing.requests[0].filters[0].patterns, (QStringList{"*.quillora", "*.vantrell"}));
@@ -143,6 +158,7 @@ TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnoth
 
 TEST(ProjectPackageController, AHostilePackageShowsTheFailureAndChangesNothing)
 {
+    FileWorkQueue fileWork;
     LibraryFolder library;
     const CaptureSession existing = library.add(test::session("Existing"));
     const QString hostile = library.path() + "/hostile.quillora";
@@ -157,9 +173,10 @@ TEST(ProjectPackageController, AHostilePackageShowsTheFailureAndChangesNothing)
     FakePanels panels;
     panels.answer = hostile;
     bool importedAnything = false;
-    ProjectPackageController controller(library.store(), [&](const CaptureSession&) { importedAnything = true; }, {},
+    ProjectPackageController controller(library.store(), fileWork, [&](const CaptureSession&) { importedAnything = true; }, {},
                                         panels.panels());
     controller.importProject(nullptr);
+    settle(fileWork);
 
     EXPECT_FALSE(importedAnything);
     ASSERT_EQ(panels.alerts.size(), 1u);
@@ -173,13 +190,15 @@ TEST(ProjectPackageController, AHostilePackageShowsTheFailureAndChangesNothing)
 
 TEST(ProjectPackageController, CancelledDialogsDoNothingAndARefusedDestinationRevealsNothing)
 {
+    FileWorkQueue fileWork;
     LibraryFolder library;
     const CaptureSession guide = library.add(test::session("Guide"));
     FakePanels panels;
     bool imported = false;
-    ProjectPackageController controller(library.store(), [&](const CaptureSession&) { imported = true; }, {},
+    ProjectPackageController controller(library.store(), fileWork, [&](const CaptureSession&) { imported = true; }, {},
                                         panels.panels());
     controller.importProject(nullptr);
+    settle(fileWork);
     controller.exportProject(guide.id, guide.name, nullptr);
     EXPECT_FALSE(imported);
     EXPECT_TRUE(panels.alerts.empty());
@@ -188,9 +207,63 @@ TEST(ProjectPackageController, CancelledDialogsDoNothingAndARefusedDestinationRe
     panels.answer = library.path() + "/folder.quillora";
     QDir().mkpath(*panels.answer);
     controller.exportProject(guide.id, guide.name, nullptr);
+    settle(fileWork);
     ASSERT_EQ(panels.alerts.size(), 1u);
     EXPECT_EQ(panels.alerts[0].first, "The project could not be exported");
     EXPECT_TRUE(panels.revealed.isEmpty());
+}
+
+TEST(ProjectPackageController, TheWindowsAnswerWhileAPackageIsImportedAndAStoppedImportLeavesNothing)
+{
+    LibraryFolder from;
+    CaptureSession guide = test::session("Large", 0, {}, {test::step("Click")});
+    guide.recordingFile = "recording.mov";
+    guide = from.add(guide, true);
+    // A movie of some megabytes that deflate cannot shrink: its import takes a while.
+    QByteArray movie(48 * 1024 * 1024, Qt::Uninitialized);
+    quint32 state = 7;
+    for (char& byte : movie) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    test::writeAll(from.store().recordingURL(guide.id, "recording.mov"), movie);
+    movie.clear();
+    const QString package = from.path() + "/large.quillora";
+    from.store().exportProjectPackage(from.store().load(guide.id), package);
+
+    LibraryFolder to;
+    FileWorkQueue fileWork;
+    FakePanels panels;
+    std::vector<CaptureSession> imported;
+    ProjectPackageController controller(to.store(), fileWork,
+                                        [&](const CaptureSession& session) { imported.push_back(session); }, {},
+                                        panels.panels());
+    std::optional<std::optional<QString>> ended;
+    controller.importPackage(QFile::encodeName(package), [&](const std::optional<QString>& failure) { ended = failure; });
+    EXPECT_FALSE(ended) << "the import runs off the window thread";
+    // The window thread goes on with what comes meanwhile.
+    int turnsWhileImporting = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { turnsWhileImporting += fileWork.isIdle() ? 0 : 1; });
+    turns.start(0);
+    ASSERT_TRUE(test::waitUntil([&] { return ended.has_value(); }, std::chrono::minutes(2)));
+    turns.stop();
+    EXPECT_GT(turnsWhileImporting, 0);
+    EXPECT_EQ(*ended, std::nullopt);
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(QFileInfo(to.store().recordingURL(imported[0].id, "recording.mov")).size(), 48 * 1024 * 1024);
+
+    // Stopped (Cancel, a quit) once under way: nothing of it reaches the library, no work folder
+    // stays, and nothing is told.
+    ended.reset();
+    controller.importPackage(QFile::encodeName(package), [&](const std::optional<QString>& failure) { ended = failure; });
+    fileWork.cancelCurrent();
+    ASSERT_TRUE(test::waitUntil([&] { return ended.has_value(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(*ended, std::nullopt);
+    EXPECT_EQ(imported.size(), 1u);
+    EXPECT_EQ(QDir(to.store().root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1)
+        << "only the guide imported before";
+    EXPECT_TRUE(panels.alerts.empty());
 }
 
 } // namespace

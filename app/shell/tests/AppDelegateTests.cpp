@@ -610,6 +610,7 @@ TEST_F(AppDelegateTest, PackageExportsSaveTheOpenEditorFirstAndAnImportedGuideOp
     // The library's export of its older copy writes the editor's newest work as well.
     editor.model().toggleSkip(listed.steps[0].id);
     delegate.exportProjectPackage(SessionSummary::of(listed));
+    ASSERT_TRUE(test::waitUntil([&] { return delegate.library().fileWork().isIdle(); }));
     EXPECT_TRUE(panels.alerts.empty());
     EXPECT_EQ(panels.revealed.size(), 2);
 
@@ -710,16 +711,24 @@ TEST_F(AppDelegateTest, AGuideImportedBeforeTheStartEndedIsBusyUntilItsEditorOpe
     for (const bool quits : {false, true}) {
         AppDelegate delegate(parts, settings);
         ASSERT_FALSE(delegate.library().isLoaded());
-        ASSERT_EQ(delegate.projectPackages()->importPackage(QFile::encodeName(package)), std::nullopt);
-        EXPECT_TRUE(opened.empty());
-        EXPECT_EQ(delegate.busySessionIDs().size(), 1) << "storage clean-up must spare the waiting guide";
+        std::optional<std::optional<QString>> imported;
+        delegate.projectPackages()->importPackage(QFile::encodeName(package), [&](const std::optional<QString>& failure) {
+            imported = failure;
+            if (!delegate.library().isLoaded()) {
+                EXPECT_TRUE(opened.empty());
+                EXPECT_EQ(delegate.busySessionIDs().size(), 1) << "storage clean-up must spare the waiting guide";
+            }
+        });
         if (quits) {
+            QuitCount quitsDone(delegate);
             delegate.terminate();
-            ASSERT_TRUE(test::waitUntil([&] { return delegate.library().isLoaded(); }));
+            ASSERT_TRUE(test::waitUntil([&] { return quitsDone.count() == 1 && delegate.library().isLoaded(); }));
             QCoreApplication::processEvents(); // the editors' turn
             EXPECT_TRUE(opened.empty()) << "no editor opens after a quit";
         } else {
             ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 1; }));
+            ASSERT_TRUE(imported);
+            EXPECT_EQ(*imported, std::nullopt);
             EXPECT_TRUE(delegate.library().isLoaded());
             opened.clear();
         }
@@ -827,7 +836,8 @@ TEST_F(AppDelegateTest, PackagesHandedOverAreImportedInTheirOrderAndTheirFailure
     delegate.openFiles(many);
     QuitCount quits(delegate);
     delegate.terminate();
+    // The quit waits for the file work to stop: nothing of it is left to come.
     ASSERT_TRUE(test::waitUntil([&] { return quits.count() == 1; }));
-    QTest::qWait(50);
+    EXPECT_TRUE(delegate.library().fileWork().isIdle());
     EXPECT_EQ(failures.size(), 1u);
 }

@@ -1,0 +1,91 @@
+#include "library/FileWorkQueue.h"
+
+#include "TestEnvironment.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace qv {
+namespace {
+
+// How each piece ended, in the order the ends arrived.
+struct Ends {
+    std::vector<QString> ends;
+
+    std::function<void(const std::exception_ptr&)> of(const QString& name)
+    {
+        return [this, name](const std::exception_ptr& failure) {
+            ends.push_back(name + (FileWorkQueue::wasStopped(failure) ? " stopped" : failure ? " failed" : " done"));
+        };
+    }
+};
+
+// Works until it is stopped.
+void untilStopped(const FileWork& work)
+{
+    while (!work.isStopped())
+        std::this_thread::yield();
+    work.throwIfStopped();
+}
+
+TEST(FileWorkQueue, PiecesRunOneAtATimeOffTheWindowThreadInTheOrderAsked)
+{
+    FileWorkQueue queue;
+    Ends ended;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<std::thread::id> worker;
+    std::atomic<bool> secondRan = false;
+    queue.enqueue({.title = "First",
+                   .work =
+                       [&, released](const FileWork& work) {
+                           worker = std::this_thread::get_id();
+                           work.setTotal(4);
+                           work.advance(1);
+                           released.wait();
+                       },
+                   .done = ended.of("first")});
+    queue.enqueue({.title = "Second", .work = [&](const FileWork&) { secondRan = true; }, .done = ended.of("second")});
+    queue.enqueue({.title = "Third", .work = [](const FileWork&) { throw std::runtime_error("disk full"); },
+                   .done = ended.of("third")});
+    ASSERT_TRUE(test::waitUntil([&] { return queue.progress() && queue.progress()->done == 0.25; }));
+    EXPECT_EQ(queue.progress(), (FileWorkQueue::Progress{.title = "First", .done = 0.25, .waiting = 2}));
+    EXPECT_NE(worker.load(), std::this_thread::get_id());
+    EXPECT_FALSE(secondRan) << "the second waits its turn";
+
+    QSignalSpy idle(&queue, &FileWorkQueue::becameIdle);
+    release.set_value();
+    ASSERT_TRUE(test::waitUntil([&] { return queue.isIdle(); }));
+    EXPECT_EQ(ended.ends, (std::vector<QString>{"first done", "second done", "third failed"}));
+    EXPECT_EQ(idle.count(), 1);
+    EXPECT_EQ(queue.progress(), std::nullopt);
+}
+
+TEST(FileWorkQueue, CancelStopsTheRunningPieceAndAQuitDropsTheWaitingOnes)
+{
+    FileWorkQueue queue;
+    Ends ended;
+    queue.enqueue({.title = "A", .work = untilStopped, .done = ended.of("A")});
+    queue.enqueue({.title = "B", .work = untilStopped, .done = ended.of("B")});
+    queue.enqueue({.title = "C", .work = [](const FileWork&) {}, .done = ended.of("C")});
+    ASSERT_TRUE(queue.progress());
+    EXPECT_EQ(queue.progress()->title, "A");
+    queue.cancelCurrent();
+    ASSERT_TRUE(test::waitUntil([&] { return queue.progress() && queue.progress()->title == "B"; }));
+    EXPECT_EQ(ended.ends, std::vector<QString>{"A stopped"}) << "the next one goes on";
+
+    QSignalSpy idle(&queue, &FileWorkQueue::becameIdle);
+    queue.stopAll();
+    EXPECT_EQ(ended.ends, (std::vector<QString>{"A stopped", "C stopped"})) << "one not begun ends at once, untried";
+    ASSERT_TRUE(test::waitUntil([&] { return queue.isIdle(); }));
+    EXPECT_EQ(ended.ends, (std::vector<QString>{"A stopped", "C stopped", "B stopped"}));
+    EXPECT_EQ(idle.count(), 1);
+}
+
+} // namespace
+} // namespace qv
