@@ -828,16 +828,22 @@ TEST_F(AppDelegateTest, PackagesHandedOverAreImportedInTheirOrderAndTheirFailure
     EXPECT_TRUE(failureText.contains(u"broken.Quillora") && failureText.contains(u"missing.quillora"))
         << failureText.toStdString();
 
-    // Other files are ignored without an alert; a quit drops what was not yet tried, untold.
+    // Other files are ignored without an alert; a quit drops what was not yet tried, untold. The
+    // first package is missing: its failure, which comes after the quit was asked, is not told.
     delegate.openFiles({QFile::encodeName(notes)});
-    QList<QByteArray> many;
-    for (int index = 0; index < 1000; ++index)
-        many.append(QFile::encodeName(outside.filePath(QStringLiteral("gone-%1.quillora").arg(index))));
-    delegate.openFiles(many);
+    QList<QByteArray> queued{QFile::encodeName(outside.filePath("gone.quillora"))};
+    for (int index = 0; index < 20; ++index)
+        queued.append(package(QStringLiteral("Queued %1").arg(index), QStringLiteral("queued-%1.quillora").arg(index)));
+    const std::size_t openedBeforeTheQuit = opened.size();
+    delegate.openFiles(queued);
     QuitCount quits(delegate);
     delegate.terminate();
     // The quit waits for the file work to stop: nothing of it is left to come.
     ASSERT_TRUE(test::waitUntil([&] { return quits.count() == 1; }));
     EXPECT_TRUE(delegate.library().fileWork().isIdle());
+    QCoreApplication::processEvents();
     EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(opened.size(), openedBeforeTheQuit);
+    for (const CaptureSession& stored : delegate.store().loadAll())
+        EXPECT_FALSE(stored.name.startsWith(u"Queued")) << "imported during the quit: " << stored.name.toStdString();
 }
