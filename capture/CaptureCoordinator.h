@@ -172,9 +172,9 @@ private:
     friend class CaptureCoordinatorTest;
     friend struct CaptureCoordinatorBenchmark;
 
-    // The gathered keystrokes of one typing run.
+    // The gathered keystrokes of one typing run; its target is read a moment after its first key.
     struct TypingRun {
-        ActionTarget target;
+        std::optional<ActionTarget> target;
         bool hasText = false;
         bool hasDeletion = false;
         bool isSecure = false;
@@ -219,6 +219,8 @@ private:
 
     // Typing runs, scroll settle and hover dwell.
     void accumulateTyping(bool hasText, bool isDeletion, bool isSecureInput);
+    // Reads the running typing run's target, once; a run whose target is ignored is dropped.
+    void readTypingTarget();
     void flushTyping();
     void flushScroll();
     void armDwellTimer();
@@ -332,6 +334,7 @@ private:
     ShortcutDeduplicator m_shortcutDeduplicator;
     int m_screenshotOrdinal = 0;
     std::optional<TypingRun> m_typingRun;
+    ScheduledTask m_typingTargetRead;
     ScheduledTask m_typingFlush;
     ScheduledTask m_scrollSettle;
     std::optional<QPointF> m_pendingScrollPoint;

@@ -162,6 +162,29 @@ TEST_F(CaptureStepTest, TypingMakesOneStepPerRunAndNeverKeepsWhatWasTyped)
     EXPECT_EQ(step(0).keyboardShortcut, std::nullopt);
 }
 
+// Ctrl+L in a browser: the browser tells of the focus in its address bar only after the first key
+// typed there has come in, and keeps the page's field marked focused until then.
+TEST_F(CaptureStepTest, TypingGoesWhereTheFocusMovedThoughTheProgramToldOfItAfterTheFirstKey)
+{
+    begin();
+    key(0);
+    wait(100ms);
+    m_inspector->focused = control(QStringLiteral("Address and search bar"), QStringLiteral("AXTextField"));
+    key(1);
+    wait(2s);
+    ASSERT_EQ(kinds(), std::vector{ActionKind::typing});
+    EXPECT_EQ(step(0).title, QVLocalized("title.typing.labelled", QStringLiteral("Address and search bar")));
+
+    // A click that ends a run sooner comes before the program has moved the focus: the run is the
+    // field's it was typed in.
+    m_inspector->focused = control(QStringLiteral("Name"), QStringLiteral("AXTextField"));
+    key(2);
+    press(savePoint);
+    wait(3s);
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::typing, ActionKind::typing, ActionKind::click}));
+    EXPECT_EQ(step(1).title, QVLocalized("title.typing.labelled", QStringLiteral("Name")));
+}
+
 TEST_F(CaptureStepTest, WithoutMergingEveryKeystrokeIsAStep)
 {
     begin(CaptureTarget::activeWindow, {.mergeKeystrokes = false});

@@ -572,6 +572,43 @@ TEST_F(RecordingRealPrograms, AGuideInChineseOrJapaneseNamesControlKindsInItsLan
     }
 }
 
+// Ctrl+L takes the keyboard from the page into Chromium's own address bar: what is typed next is
+// typed there, and the step says so.
+TEST_F(RecordingRealPrograms, TypingAfterCtrlLIsTypingInTheBrowsersAddressBar)
+{
+    if (!test::hasProgram(QStringLiteral("chromium")))
+        GTEST_SKIP() << "chromium is missing: run scripts/install-deps.sh";
+    QTemporaryDir profile;
+    ASSERT_TRUE(profile.isValid());
+    ASSERT_NO_FATAL_FAILURE(start());
+    const test::OutsideApplication browser(
+        QStringLiteral("chromium"),
+        test::chromiumArguments(profile.path(), QStringLiteral("file://") + QStringLiteral(QV_WEB_FORM)));
+    const test::Wanted fullName{QStringLiteral("chromium"), ATSPI_ROLE_ENTRY, QStringLiteral("Full name")};
+    std::optional<QRectF> field;
+    ASSERT_TRUE(test::waitUntil([&] { return (field = test::locate(fullName)).has_value(); }, 120s))
+        << "the page never showed";
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(QStringLiteral("Team sign-up - Chromium"), [&] {
+        const std::optional<QRectF> bounds = test::locate(fullName);
+        return bounds ? std::optional(bounds->center()) : std::nullopt;
+    }));
+    field = test::locate(fullName);
+    ASSERT_TRUE(field);
+    clickAt(QPointF(qRound(field->center().x()), qRound(field->center().y())));
+    ASSERT_TRUE(stepsReach(1));
+    input.type(typed);
+    input.tap(XK_l, {XK_Control_L});
+    input.type(typed);
+    ASSERT_TRUE(stepsReach(4));
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(titles(*finished), (QStringList{QStringLiteral("Click “Full name”"), QStringLiteral("Type in “Full name”"),
+                                              QStringLiteral("Press Ctrl+L"),
+                                              QStringLiteral("Type in “Address and search bar”")}));
+    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
+}
+
 // The program's tray icon lives in a panel of the desktop. Its menu, opened and closed with Escape
 // during a capture, takes the key: no step, and the guide is named after the recorded program, not
 // after the panel. (The panel is the XEmbed tray the test runs; the menu is the program's own.)
