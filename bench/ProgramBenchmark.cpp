@@ -141,6 +141,7 @@ std::optional<Run> runOnce(const QString& home, bool hasGuides)
     if (!waitForRest(pid))
         std::fprintf(stderr, "the program did not come to rest within a minute\n");
     run.startCpuMs = processorMilliseconds(pid);
+    waitForMemoryHandedBack(pid);
     run.restMB = megabytes(running.residentBytes());
 
     if (hasGuides && !scrollDown(run, running)) {
