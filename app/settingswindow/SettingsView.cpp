@@ -29,6 +29,8 @@
 #include <QSizeGrip>
 #include <QWindow>
 
+#include <vector>
+
 namespace qv {
 
 namespace {
@@ -51,6 +53,32 @@ protected:
                                             QVColor::borderStrong.resolve(this));
     }
 };
+
+// The Tab stops inside `container`, in the window's Tab order.
+std::vector<QWidget*> tabStopsIn(QWidget& container)
+{
+    std::vector<QWidget*> stops;
+    QWidget* at = &container;
+    do {
+        if (container.isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus))
+            stops.push_back(at);
+        at = at->nextInFocusChain();
+    } while (at && at != &container);
+    return stops;
+}
+
+// Puts the Tab stops of `later` right after those of `earlier`.
+void tabAfter(QWidget& earlier, QWidget& later)
+{
+    const std::vector<QWidget*> before = tabStopsIn(earlier);
+    if (before.empty())
+        return;
+    QWidget* previous = before.back();
+    for (QWidget* stop : tabStopsIn(later)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
 
 } // namespace
 
@@ -138,6 +166,8 @@ void SettingsView::showSection(SettingsSection section)
         m_detail->insertWidget(1, next, 1);
     }
     m_pane = next;
+    // The pane is made after the footer's buttons; Tab still reaches them after its content.
+    tabAfter(*m_pane, *m_actionBar);
 }
 
 QWidget* SettingsView::makePane(SettingsSection section)

@@ -336,6 +336,7 @@ QWidget* CaptureSheet::buildTargetSection()
     refresh->setObjectName(QStringLiteral("refreshWindowsButton"));
     connect(refresh, &QAbstractButton::clicked, this, &CaptureSheet::refreshWindows);
     header->addWidget(refresh);
+    m_refreshWindows = refresh;
     chooser->addLayout(header);
 
     m_windowScroll = new QScrollArea;
@@ -457,6 +458,7 @@ void CaptureSheet::rebuildWindowRows()
     for (WindowChoiceRow* row : windowRows())
         delete row;
     const CaptureOptions options = m_options.get();
+    QWidget* previous = m_refreshWindows;
     for (const CaptureWindowSelection& window : m_windows) {
         const bool selected = options.selectedWindow && options.selectedWindow->id == window.id;
         auto* row = new WindowChoiceRow(window, selected);
@@ -465,6 +467,10 @@ void CaptureSheet::rebuildWindowRows()
             sync();
         });
         m_windowRowsLayout->insertWidget(m_windowRowsLayout->count(), row);
+        // Rows made later than the buttons below still come before them in the Tab order, as
+        // they do on the screen.
+        QWidget::setTabOrder(previous, row);
+        previous = row;
     }
     // As high as its rows, up to 168 points; more rows scroll.
     m_windowScroll->setFixedHeight(std::min(168, m_windowScroll->widget()->sizeHint().height()));

@@ -120,6 +120,7 @@ private:
     QVSegmentedControl* m_targetPicker = nullptr;
     QVLabel* m_targetHint = nullptr;
     QWidget* m_windowChooser = nullptr;
+    QWidget* m_refreshWindows = nullptr;
     QScrollArea* m_windowScroll = nullptr;
     QVBoxLayout* m_windowRowsLayout = nullptr;
     QWidget* m_windowEmpty = nullptr;

@@ -279,6 +279,20 @@ bool KeyboardWalk::reaches(const QString& name) const
     return false;
 }
 
+std::vector<QWidget*> KeyboardWalk::stopsFrom(const QWidget* first) const
+{
+    const auto start = std::find_if(stops.begin(), stops.end(),
+                                    [first](const QPointer<QWidget>& stop) { return stop.data() == first; });
+    if (start == stops.end())
+        return {};
+    std::vector<QWidget*> ordered;
+    for (auto at = start; at != stops.end(); ++at)
+        ordered.push_back(at->data());
+    for (auto at = stops.begin(); at != start; ++at)
+        ordered.push_back(at->data());
+    return ordered;
+}
+
 QStringList accessibilityProblems(QWidget& window)
 {
     QStringList problems;

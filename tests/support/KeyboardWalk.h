@@ -36,6 +36,9 @@ struct KeyboardWalk {
     QString report() const;
     // Whether a stop has this accessible name (or object name).
     bool reaches(const QString& name) const;
+    // The stops in Tab order beginning at `first` (Tab goes round in a circle); empty when `first`
+    // is not a stop.
+    std::vector<QWidget*> stopsFrom(const QWidget* first) const;
 };
 
 // Shows and activates `window`, then:

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qv;
 
 namespace {
@@ -237,6 +239,15 @@ TEST_F(SettingsWindowTest, EverySectionIsNamedAndReachedFromTheKeyboard)
         const test::KeyboardWalk walk = test::walkKeyboard(window);
         EXPECT_TRUE(walk.problems.isEmpty()) << toString(section).toStdString() << "\n" << walk.report().toStdString();
         EXPECT_TRUE(walk.reaches(SettingsSections::title(section))) << toString(section).toStdString();
+        // The footer's buttons come after the section's content, as on the screen.
+        const std::vector<QWidget*> stops = walk.stopsFrom(window.sidebar()->searchField());
+        const auto at = [&](const QWidget* stop) { return std::find(stops.begin(), stops.end(), stop) - stops.begin(); };
+        const auto footer = at(window.actionBar()->resetButton());
+        for (QWidget* stop : stops) {
+            if (!window.actionBar()->isAncestorOf(stop)) {
+                EXPECT_LT(at(stop), footer) << toString(section).toStdString() << " " << stop->objectName().toStdString();
+            }
+        }
         if (section != SettingsSection::intelligence)
             continue;
         auto* log = window.findChild<QScrollArea*>(QStringLiteral("settings.intelligence.log"));

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qv;
 using namespace std::chrono_literals;
 
@@ -175,6 +177,13 @@ TEST_F(CaptureSheetTest, ACaptureStartsWithKeysOnly)
     CaptureSheet& shown = open();
     const test::KeyboardWalk walk = test::walkKeyboard(shown);
     EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
+    // Tab goes as the sheet reads: the window list before the buttons at its foot.
+    const std::vector<QWidget*> stops
+        = walk.stopsFrom(shown.findChild<QWidget*>(QStringLiteral("refreshWindowsButton")));
+    ASSERT_FALSE(stops.empty()) << walk.report().toStdString();
+    const auto at = [&](const QWidget* stop) { return std::find(stops.begin(), stops.end(), stop) - stops.begin(); };
+    for (WindowChoiceRow* row : shown.windowRows())
+        EXPECT_LT(at(row), at(shown.startButton())) << walk.report().toStdString();
 
     // Another window, chosen from the keyboard; Return on Start starts.
     ASSERT_TRUE(test::tabTo(shown, shown.windowRows()[1]));
