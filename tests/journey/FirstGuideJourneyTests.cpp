@@ -146,9 +146,9 @@ protected:
 
     void drawWith(const QString& tool, QPointF from, QPointF to)
     {
-        ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_CHECK_BOX, tool));
+        ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_RADIO_BUTTON, tool));
         ASSERT_TRUE(driver->waitFor(
-            ATSPI_ROLE_CHECK_BOX,
+            ATSPI_ROLE_RADIO_BUTTON,
             [&](const test::AccessibleElement& element) { return element.name == tool && element.checked; }, tool));
         input.drag(from, to);
     }
@@ -209,9 +209,9 @@ protected:
                 QStringLiteral("the toolbar's Export"));
             ASSERT_TRUE(toolbarExport);
             input.click(test::ProgramDriver::centre(*toolbarExport->bounds));
-            ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_CHECK_BOX, QString::fromLatin1(format)));
+            ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_RADIO_BUTTON, QString::fromLatin1(format)));
             ASSERT_TRUE(driver->waitFor(
-                ATSPI_ROLE_CHECK_BOX,
+                ATSPI_ROLE_RADIO_BUTTON,
                 [&](const test::AccessibleElement& element) {
                     return element.name == QString::fromLatin1(format) && element.checked;
                 },

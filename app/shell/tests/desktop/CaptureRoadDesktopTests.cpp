@@ -295,6 +295,8 @@ TEST_F(CaptureRoadDesktopTest, TheHUDAndTheLiveDocumentFollowTheCaptureAndShowIn
         test::waitUntil([&] { return (found = panelElement(roles, matches)).has_value(); }, 30s);
         return found;
     };
+    // The HUD's count, as a screen reader hears it.
+    const auto stepCount = [](qint64 steps) { return QVLocalizedPlural(QStringLiteral("stepCount"), steps); };
     const auto hudShows = [&](const QString& name) {
         return waitForPanelElement({ATSPI_ROLE_LABEL}, [&](const QString& shown) { return shown == name; }).has_value();
     };
@@ -319,9 +321,9 @@ TEST_F(CaptureRoadDesktopTest, TheHUDAndTheLiveDocumentFollowTheCaptureAndShowIn
         << application.readAllStandardError().toStdString();
     const QString capturing = QVLocalized("menu.status.capturing");
     EXPECT_TRUE(hudShows(capturing));
-    EXPECT_TRUE(hudShows(QStringLiteral("#0")));
+    EXPECT_TRUE(hudShows(stepCount(0)));
     ASSERT_TRUE(stepNow(1));
-    EXPECT_TRUE(hudShows(QStringLiteral("#1")));
+    EXPECT_TRUE(hudShows(stepCount(1)));
     press(QStringLiteral("alt+super+6"));
     EXPECT_TRUE(hudShows(QVLocalized("menu.status.paused")));
     press(QStringLiteral("alt+super+6"));
@@ -329,7 +331,7 @@ TEST_F(CaptureRoadDesktopTest, TheHUDAndTheLiveDocumentFollowTheCaptureAndShowIn
 
     ASSERT_TRUE(click(QStringLiteral("saveButton"), 2));
     ASSERT_TRUE(click(QStringLiteral("archiveButton"), 3)) << "a click on a disabled button is a step, skipped";
-    EXPECT_TRUE(hudShows(QStringLiteral("#2"))) << "the HUD counts the kept steps";
+    EXPECT_TRUE(hudShows(stepCount(2))) << "the HUD counts the kept steps";
 
     // The HUD's menu, whose items the accessibility bus does not list: its first
     // item lies just under the button, where the backdrop shows while it is shut.
@@ -379,7 +381,7 @@ TEST_F(CaptureRoadDesktopTest, TheHUDAndTheLiveDocumentFollowTheCaptureAndShowIn
     EXPECT_TRUE(test::waitUntil(
         [&] { return !panelElement({ATSPI_ROLE_PUSH_BUTTON}, [&](const QString& shown) { return shown == include; }); }, 30s))
         << "included, it is no longer offered";
-    EXPECT_TRUE(hudShows(QStringLiteral("#3")));
+    EXPECT_TRUE(hudShows(stepCount(3)));
 
     // Both panels over the backdrop where the user sees them (the HUD's count and
     // the live document's header, which does not scroll), in a step taken now and
@@ -388,7 +390,7 @@ TEST_F(CaptureRoadDesktopTest, TheHUDAndTheLiveDocumentFollowTheCaptureAndShowIn
     const QString planning = QVLocalized("hud.ai.local"); // also the tool tip of the HUD's planning symbol
     for (const test::AccessibleElement& element : test::showingElements(QStringLiteral("quillora"), ATSPI_ROLE_LABEL)) {
         if (element.bounds && backdrop.area().contains(element.bounds->toRect())
-            && (element.name == "#3" || (element.name == planning && element.bounds->width() > 50)))
+            && (element.name == stepCount(3) || (element.name == planning && element.bounds->width() > 50)))
             panelPoints.push_back(element.bounds->center().toPoint());
     }
     ASSERT_EQ(panelPoints.size(), 2u);
