@@ -90,12 +90,13 @@ LibrarySidebar::LibrarySidebar(LibraryPresenter& presenter, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(scroll, 1);
+    // The first rows are made before the footer, so that Tab reaches them first, as the eye does.
+    refreshRows();
     column->addWidget(makeFooter());
 
     connect(&m_presenter, &LibraryPresenter::sidebarChanged, this, &LibrarySidebar::refreshRows);
     connect(&m_presenter, &LibraryPresenter::captureStatusChanged, this, &LibrarySidebar::refreshCaptureStatus);
     connect(&m_presenter, &LibraryPresenter::appMenuChanged, this, &LibrarySidebar::refreshAppMenu);
-    refreshRows();
     refreshCaptureStatus();
     refreshAppMenu();
 }
@@ -209,6 +210,30 @@ void LibrarySidebar::rebuildRows(const std::vector<SidebarSection>& sections)
         }
     }
     m_listLayout->addStretch(1);
+    placeRowsInTabOrder();
+}
+
+void LibrarySidebar::placeRowsInTabOrder()
+{
+    if (!m_appMenuButton)
+        return; // the first rows, made before the footer, stand in order already
+    // Rows made later join the window's Tab order at its end; Tab goes through them where they
+    // show: after what comes before the sidebar and before the settings button below them.
+    const auto isRow = [this](const QWidget* widget) { return m_list->isAncestorOf(widget); };
+    QWidget* previous = nullptr;
+    for (QWidget* at = m_appMenuButton->previousInFocusChain(); at != m_appMenuButton; at = at->previousInFocusChain()) {
+        if (at->focusPolicy() != Qt::NoFocus && !isRow(at)) {
+            previous = at;
+            break;
+        }
+    }
+    for (const Row& row : m_rows) {
+        if (previous)
+            QWidget::setTabOrder(previous, row.widget);
+        previous = row.widget;
+    }
+    if (previous)
+        QWidget::setTabOrder(previous, m_appMenuButton);
 }
 
 QMenu* LibrarySidebar::tagMenu(const QString& tag)

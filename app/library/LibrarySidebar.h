@@ -56,6 +56,7 @@ private:
 
     void refreshRows();
     void rebuildRows(const std::vector<SidebarSection>& sections);
+    void placeRowsInTabOrder();
     void refreshCaptureStatus();
     void refreshAppMenu();
     QWidget* makeFooter();

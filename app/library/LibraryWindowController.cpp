@@ -70,9 +70,11 @@ void LibraryWindowController::show()
 {
     if (!m_window) {
         m_window = std::make_unique<LibraryMainWindow>();
+        // The toolbar first: Tab goes as the eye does, from the search field and New Capture at the
+        // top to the sidebar and then the guides, and the window opens with the search field focused.
+        installToolbar();
         m_view = new LibraryView(*m_presenter);
         m_window->setCentralWidget(m_view);
-        installToolbar();
         connect(m_window.get(), &LibraryMainWindow::becameActive, this, &LibraryWindowController::windowBecameActive);
         m_window->setCloseCheck(m_callbacks.windowShouldClose);
         WindowPlacement::placeFirst(*m_window, LibraryMainWindow::windowSize, LibraryMainWindow::minimumWindowSize);

@@ -8,10 +8,13 @@
 #include "QVSidebarRow.h"
 #include "TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+#include <algorithm>
 
 namespace qv {
 namespace {
@@ -77,6 +80,42 @@ TEST_F(LibraryKeyboardTest, EveryControlIsNamedAndReachedInBothPresentations)
         for (const char* name : {"Search guides, tags, steps", "New Capture", "Grid", "List", "Guides"})
             EXPECT_TRUE(walk.reaches(QString::fromUtf8(name))) << name << "\n" << walk.report().toStdString();
     }
+}
+
+TEST_F(LibraryKeyboardTest, TabGoesFromTheSearchFieldAndNewCaptureThroughTheSidebarToTheGuides)
+{
+    addSessions(3);
+    const auto expectLayoutOrder = [this](QWidget& window, const char* when) {
+        const test::KeyboardWalk walk = test::walkKeyboard(window);
+        const std::vector<QWidget*> stops = walk.stopsFrom(controller().searchField());
+        ASSERT_GE(stops.size(), 4u) << when << "\n" << walk.report().toStdString();
+        EXPECT_EQ(stops[1], static_cast<QWidget*>(controller().newCaptureButton())) << when << "\n" << walk.report().toStdString();
+        // The sidebar from top to bottom, its application menu last, then the guides' controls.
+        const auto at = [&](const QWidget* stop) { return std::find(stops.begin(), stops.end(), stop) - stops.begin(); };
+        const auto appMenu = at(sidebar().appMenuButton());
+        for (QWidget* stop : stops) {
+            if (sidebar().isAncestorOf(stop)) {
+                EXPECT_LE(at(stop), appMenu) << when << " " << stop->objectName().toStdString();
+            } else if (detail().isAncestorOf(stop)) {
+                EXPECT_GT(at(stop), appMenu) << when << " " << stop->objectName().toStdString();
+            }
+        }
+    };
+    QWidget& window = shownWindow();
+    expectLayoutOrder(window, "shown");
+
+    // A new tag makes the sidebar's rows anew.
+    fixture.folder.add(session("Tagged", 9, {"Work"}));
+    Q_EMIT controller().window()->becameActive();
+    ASSERT_TRUE(test::waitUntil([&] { return sidebar().row(SidebarItem::tag(QStringLiteral("Work"))) != nullptr; }));
+    expectLayoutOrder(window, "rows made anew");
+
+    // A window opened afresh starts at the search field.
+    closeWindow();
+    QWidget& again = shownWindow();
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(controller().searchField()));
+    pressKey(again, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(controller().newCaptureButton()));
 }
 
 TEST_F(LibraryKeyboardTest, TheAppMenuRunsACommandWithKeysOnly)
