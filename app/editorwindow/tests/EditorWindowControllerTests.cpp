@@ -153,6 +153,27 @@ TEST_F(EditorWindowControllerTest, EveryControlIsNamedAndReachedFromTheKeyboardO
     }
 }
 
+TEST_F(EditorWindowControllerTest, TabVisitsTheToolbarsItemsInTheirVisibleOrder)
+{
+    CaptureSession session = threeSteps();
+    session.recordingFile = QStringLiteral("recording.mp4");
+    session.recordingDuration = 10;
+    EditorWindowController::Flows flows;
+    flows.cloudConfiguration = [] { return std::optional<CloudIntelligenceConfiguration>(); };
+    flows.preview = [](EditorWindowController&) {};
+    make(session, std::move(flows));
+    controller->show();
+    const test::KeyboardWalk walk = test::walkKeyboard(*controller->window());
+    std::vector<QWidget*> visited;
+    for (QWidget* stop : walk.stopsFrom(controller->itemButton(Items::recordingItemID))) {
+        if (controller->toolbar()->isAncestorOf(stop))
+            visited.push_back(stop);
+    }
+    const std::vector<QWidget*> leftToRight{controller->itemButton(Items::recordingItemID), controller->regenerateButton(),
+                                            controller->itemButton(Items::previewItemID)};
+    EXPECT_EQ(visited, leftToRight) << walk.report().toStdString();
+}
+
 TEST_F(EditorWindowControllerTest, ThePlaybackWindowIsNamedAndReachedFromTheKeyboard)
 {
     makeRecorded(threeSteps());
