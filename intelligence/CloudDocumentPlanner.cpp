@@ -8,6 +8,7 @@
 #include "IntelligenceDiagnostics.h"
 #include "ModelOutput.h"
 #include "ModelOutputMerge.h"
+#include "RememberingTextRecognizer.h"
 #include "RequestInput.h"
 #include "SystemScheduler.h"
 #include "UnicodeText.h"
@@ -305,8 +306,9 @@ CloudDocumentPlanner::CloudDocumentPlanner(QObject* owner, CloudVisualSamples::A
     : m_owner(owner)
     , m_visualAssetLoader(std::move(visualAssetLoader))
     , m_options(std::move(options))
-    , m_textPass(SensitiveContentDetector(m_options.textRecognizer ? m_options.textRecognizer
-                                                                   : TextRecognizer::platformDefault()))
+    , m_textPass(SensitiveContentDetector(
+          m_options.textRecognizer ? m_options.textRecognizer
+                                   : std::make_shared<RememberingTextRecognizer>(TextRecognizer::platformDefault())))
 {
 }
 

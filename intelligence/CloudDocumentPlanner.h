@@ -29,7 +29,8 @@ struct CloudPlannerOptions {
     std::chrono::milliseconds connectionDeadline = std::chrono::seconds(15);
     Clock clock = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
     Scheduler* scheduler = nullptr; // keeps the deadlines; none: the system's, on the main thread
-    // Reads the screenshots for sensitive text before they are sent; none: the platform's.
+    // Reads the screenshots for sensitive text before they are sent; none: the platform's, remembering
+    // what it read for the planner's later requests.
     std::shared_ptr<const TextRecognizer> textRecognizer = nullptr;
 };
 

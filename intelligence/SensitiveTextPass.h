@@ -5,19 +5,15 @@
 #include <QByteArray>
 #include <QRectF>
 
-#include <memory>
 #include <vector>
 
 namespace qv {
 
 // The text pass every picture takes before it may leave the machine: the regions where the
-// sensitive-text rules match what is written in it. Pictures already read are remembered by a digest
-// of their bytes, so that the live requests of a capture, which send the same screenshots again and
-// again, read each one once. Copies share what was read; any thread may use them.
+// sensitive-text rules match what is written in it. A picture read before is not read again when the
+// detector's recogniser remembers its readings (a RememberingTextRecognizer). Any thread may use it.
 class SensitiveTextPass {
 public:
-    // With the platform's text recognition.
-    SensitiveTextPass();
     explicit SensitiveTextPass(SensitiveContentDetector detector);
 
     // The regions to hide, in the pixels of the decoded image. Waits for the recognition; throws
@@ -25,10 +21,7 @@ public:
     std::vector<QRectF> regions(const QByteArray& imageData) const;
 
 private:
-    struct Memory;
-
     SensitiveContentDetector m_detector;
-    std::shared_ptr<Memory> m_memory;
 };
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "ChangeReviewSheet.h"
 #include "CloudDocumentPlanner.h"
+#include "CloudVisualSamples.h"
 #include "DocumentGenerationSheet.h"
 #include "DocumentPlanner.h"
 #include "Error.h"
@@ -9,7 +10,6 @@
 #include "common/EditorAlert.h"
 #include "editor/EditorModel.h"
 
-#include <QFile>
 #include <QFutureWatcher>
 #include <QAbstractButton>
 
@@ -61,22 +61,6 @@ Regeneration::~Regeneration()
 bool Regeneration::usesConfiguredCloudIntelligence() const
 {
     return m_cloudConfiguration && m_cloudConfiguration().has_value();
-}
-
-CloudVisualSamples::AssetLoader Regeneration::screenshotLoader(const SessionStore& store)
-{
-    return [store](const QUuid& sessionID, const CaptureStep& step) -> std::optional<CloudVisualAsset> {
-        const std::optional<QString> path = store.screenshotURL(sessionID, step);
-        if (!path)
-            return std::nullopt;
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        return CloudVisualAsset{std::move(bytes)};
-    };
 }
 
 void Regeneration::regenerateClicked()
@@ -142,7 +126,7 @@ void Regeneration::regenerateDocument(const DocumentGenerationPreferences& prefe
                 propose(proposal);
                 return;
             }
-            const CloudDocumentPlanner planner(this, screenshotLoader(m_store));
+            const CloudDocumentPlanner planner(this, CloudVisualSamples::screenshotLoader(m_store));
             // The cloud model refines the regenerated guide, not the guide as the editor holds it.
             m_refinement = planner.refine(proposal, *cloud, preferences);
             auto* watcher = new QFutureWatcher<CaptureSession>(this);

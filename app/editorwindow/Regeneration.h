@@ -2,7 +2,6 @@
 
 #include "ChangeReviewSheet.h"
 #include "CloudIntelligenceConfiguration.h"
-#include "CloudVisualSamples.h"
 #include "DocumentChangeSet.h"
 #include "DocumentGenerationPreferences.h"
 #include "DocumentGenerationSheet.h"
@@ -65,9 +64,6 @@ public:
     const DocumentGenerationPreferences& generationPreferences() const { return m_preferences; }
     DocumentGenerationSheet* generationSheet() const { return m_generationSheet; }
     ChangeReviewSheet* reviewSheet() const { return m_reviewSheet; }
-
-    // The screenshot loader handed to the cloud planner: the stored bytes of a step's screenshot.
-    static CloudVisualSamples::AssetLoader screenshotLoader(const SessionStore& store);
 
 private:
     void presentGenerationSheet();
