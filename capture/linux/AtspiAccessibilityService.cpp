@@ -312,7 +312,7 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     }
     if (AtspiComponent* component = atspi_accessible_get_component_iface(element.accessible())) {
         const bool inWindow = element.toolkit().reportsWindowRelativeExtents;
-        const QPointF asked = point - element.coordinateOrigin();
+        const QPointF asked = point - element.coordinateOrigin() - element.misplacement();
         GError* error = nullptr;
         AtspiAccessible* child = atspi_component_get_accessible_at_point(
             component, qRound(asked.x()), qRound(asked.y()), inWindow ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN,
@@ -321,7 +321,7 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
         g_object_unref(component);
         if (child && child != element.accessible()) {
             auto found = wrap(child);
-            found->shareWindowWith(element);
+            found->placeIn(element);
             return found;
         }
         if (child)
@@ -431,7 +431,7 @@ AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElemen
         for (AtspiAccessible* child : children(element->accessible())) {
             ++visited;
             auto candidate = wrap(child);
-            candidate->shareWindowWith(*element);
+            candidate->placeIn(*element);
             if (!candidate->isShown())
                 continue;
             const QRectF rect = candidate->extents().value_or(QRectF());
@@ -528,7 +528,7 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
         for (AtspiAccessible* child : children(element->accessible())) {
             ++visited;
             auto candidate = wrap(child);
-            candidate->shareWindowWith(*element);
+            candidate->placeIn(*element);
             if (candidate->hasState(ATSPI_STATE_FOCUSED)) {
                 m_focus.noteFocused(candidate->accessible());
                 return candidate;

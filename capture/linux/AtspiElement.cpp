@@ -132,6 +132,22 @@ void AtspiElement::shareWindowWith(AtspiElement& sameWindow)
         m_toolkit = sameWindow.m_toolkit;
 }
 
+void AtspiElement::placeIn(AtspiElement& parent)
+{
+    shareWindowWith(parent);
+    m_misplacement = parent.misplacement();
+    // LibreOffice, as a window first shows, reports what it draws itself as if the area below its
+    // menu bar began at the window's top. Its root pane fills that area yet is reported elsewhere;
+    // below it, a part as large as the one it lies in shows where that one does. That also finds
+    // where the toolkit's own parts begin again (an info bar's content), which are reported right.
+    if (m_misplacement.isNull() && atspiRole() != ATSPI_ROLE_ROOT_PANE)
+        return;
+    const auto own = reportedExtents();
+    const auto around = parent.extents();
+    if (own && around && !own->isEmpty() && own->size() == around->size())
+        m_misplacement = around->topLeft() - own->topLeft() - coordinateOrigin();
+}
+
 bool AtspiElement::isTopLevel()
 {
     const auto parent = parentElement();
@@ -155,7 +171,7 @@ std::optional<QRectF> AtspiElement::extents()
     const auto reported = reportedExtents();
     if (!reported)
         return reported;
-    return reported->translated(coordinateOrigin());
+    return reported->translated(coordinateOrigin() + m_misplacement);
 }
 
 std::optional<QRectF> AtspiElement::reportedExtents()
@@ -338,9 +354,13 @@ std::shared_ptr<AtspiElement> AtspiElement::parentElement()
         AtspiAccessible* parent = atspi_accessible_get_parent(m_accessible, &error);
         g_clear_error(&error);
         m_parent = parent ? m_service.wrap(parent) : nullptr;
-        // The application holds windows; the others lie in this element's window.
-        if (*m_parent && (*m_parent)->atspiRole() != ATSPI_ROLE_APPLICATION)
+        // The application holds windows; the others lie in this element's window, misplaced as
+        // this one is, but for what holds a root pane.
+        if (*m_parent && (*m_parent)->atspiRole() != ATSPI_ROLE_APPLICATION) {
             (*m_parent)->shareWindowWith(*this);
+            if (atspiRole() != ATSPI_ROLE_ROOT_PANE)
+                (*m_parent)->m_misplacement = m_misplacement;
+        }
     }
     return *m_parent;
 }
@@ -442,7 +462,7 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiElement::showingChildren(bool in
             continue;
         auto element = m_service.wrap(child);
         if (atspiRole() != ATSPI_ROLE_APPLICATION)
-            element->shareWindowWith(*this);
+            element->placeIn(*this);
         if (includeHidden || element->isShown())
             result.push_back(std::move(element));
     }

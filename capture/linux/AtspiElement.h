@@ -48,15 +48,18 @@ public:
     // Whether its application's toolkit has this name (case aside).
     bool isFromToolkit(const char* name);
     // Screen extents, when the element has a component: those its toolkit reports, moved by the
-    // place of the element's window on the screen where the toolkit reports them relative to it.
+    // place of the element's window on the screen where the toolkit reports them relative to it,
+    // and by how far the element shows from where it is reported.
     std::optional<QRectF> extents();
     // The extents as the toolkit reports them.
     std::optional<QRectF> reportedExtents();
     // Where the coordinates the toolkit reports start on the screen: (0, 0), or the corner of the
     // element's window where its toolkit reports positions relative to the window.
     QPointF coordinateOrigin();
-    // Takes the coordinate origin from an element of the same window, when that one knows it.
-    void shareWindowWith(AtspiElement& sameWindow);
+    // How far the element shows from where its toolkit reports it (after the coordinate origin).
+    QPointF misplacement() const { return m_misplacement; }
+    // Takes the window and the misplacement of the element it was found in.
+    void placeIn(AtspiElement& parent);
     // The toolkit of the element's application.
     AtspiToolkit toolkit();
     // The name the application gives the element, a toolkit's stand-ins for no name left out.
@@ -67,6 +70,8 @@ public:
     AXElementRef labelElement();
 
 private:
+    // Takes the coordinate origin from an element of the same window, when that one knows it.
+    void shareWindowWith(AtspiElement& sameWindow);
     std::optional<QString> value();
     std::optional<QString> readValue();
     std::optional<QString> axRole();
@@ -92,6 +97,7 @@ private:
     std::optional<std::optional<qint64>> m_processID;
     std::optional<std::optional<QRectF>> m_extents;
     std::optional<QPointF> m_coordinateOrigin;
+    QPointF m_misplacement;
     std::optional<AtspiToolkit> m_toolkit;
     std::optional<AXElementRef> m_labelledBy;
 };

@@ -609,6 +609,94 @@ TEST_F(RecordingRealPrograms, TypingAfterCtrlLIsTypingInTheBrowsersAddressBar)
     EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
 }
 
+// Writer's document window as it first shows: until the pointer has passed over what LibreOffice
+// draws itself (the document, its toolbars), it reports that 25 points above where it shows, the
+// height of the menu bar, while the toolkit's own parts inside it (an info bar's content, its
+// dialogs) are reported where they show. The info bar's close button has no name of its own; the
+// part around it says what it does. LibreOffice calls its application "soffice" on the bus, its
+// program's file name, not the name people see.
+TEST_F(RecordingRealPrograms, ClicksInLibreOfficeWriterNameTheControlsAndTheApplicationAsPeopleSeeThem)
+{
+    if (!test::hasProgram(QStringLiteral("lowriter")))
+        GTEST_SKIP() << "LibreOffice Writer is missing: run scripts/install-deps.sh";
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    QFile note(files.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("Hello\n");
+    note.close();
+    // A fresh profile would greet with a tip of the day.
+    ASSERT_TRUE(QDir().mkpath(files.filePath(QStringLiteral("profile/user"))));
+    QFile registry(files.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)");
+    registry.close();
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Writer's window fills the screen, over the library.
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
+    // Only its GTK 3 front end shows its controls on the bus; a bare desktop would get another.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gtk3"));
+    // Opened read-only, the document shows an info bar.
+    const test::OutsideApplication writer(
+        QStringLiteral("lowriter"),
+        {QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+         QStringLiteral("-env:UserInstallation=file://") + files.filePath(QStringLiteral("profile")),
+         QStringLiteral("--view"), note.fileName()},
+        environment);
+    const QString application = QStringLiteral("soffice");
+    const auto closeInfoBar = [&] {
+        for (const test::AccessibleElement& part : test::showingElements(application, ATSPI_ROLE_PANEL)) {
+            if (part.description == QStringLiteral("Close Infobar"))
+                return part.bounds;
+        }
+        return std::optional<QRectF>();
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return closeInfoBar().has_value(); }, 120s)) << "Writer never showed its info bar";
+    ASSERT_NO_FATAL_FAILURE(
+        test::ProgramDriver::bringToFront(QStringLiteral("notes.txt (read-only) - LibreOffice Writer"), [&] {
+            const std::optional<QRectF> bounds = closeInfoBar();
+            return bounds ? std::optional(bounds->center()) : std::nullopt;
+        }));
+
+    // Before the pointer has been over what LibreOffice draws itself.
+    std::optional<QRectF> close = closeInfoBar();
+    ASSERT_TRUE(close);
+    clickAt(test::ProgramDriver::centre(*close));
+    ASSERT_TRUE(stepsReach(1));
+
+    // A toggle button, which a step checks. The toolbar shows right below the menu bar (LibreOffice
+    // keeps an empty one of its own beside it), where its root pane begins; the root pane may say it
+    // begins at the window's top.
+    std::optional<QRectF> menuBar;
+    for (const test::AccessibleElement& bar : test::showingElements(application, ATSPI_ROLE_MENU_BAR))
+        menuBar = menuBar ? menuBar : bar.bounds;
+    const std::vector<test::AccessibleElement> rootPanes = test::showingElements(application, ATSPI_ROLE_ROOT_PANE);
+    const std::optional<QRectF> find =
+        test::locate({application, ATSPI_ROLE_TOGGLE_BUTTON, QStringLiteral("Find and Replace")});
+    ASSERT_TRUE(menuBar && !rootPanes.empty() && rootPanes.front().bounds && find);
+    clickAt(test::ProgramDriver::centre(find->translated(0, menuBar->bottom() - rootPanes.front().bounds->top())));
+    ASSERT_TRUE(stepsReach(2));
+
+    const test::Wanted closeDialog{application, ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Close"), {},
+                                   QStringLiteral("Find and Replace")};
+    ASSERT_TRUE(test::waitUntil([&] { return (close = test::locate(closeDialog)).has_value(); }, 60s))
+        << "Find and Replace never opened";
+    clickAt(test::ProgramDriver::centre(*close));
+    ASSERT_TRUE(stepsReach(3));
+
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(titles(*finished), (QStringList{QStringLiteral("Click “Close Infobar”"), QStringLiteral("Check “Find and Replace”"),
+                                              QStringLiteral("Click “Close”")}));
+    for (const CaptureStep& step : finished->steps)
+        EXPECT_EQ(step.target.appName, QStringLiteral("LibreOffice Writer")) << step.title.toStdString();
+}
+
 // The program's tray icon lives in a panel of the desktop. Its menu, opened and closed with Escape
 // during a capture, takes the key: no step, and the guide is named after the recorded program, not
 // after the panel. (The panel is the XEmbed tray the test runs; the menu is the program's own.)
