@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FileSystem.h"
+#include "PNGDecoder.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -58,6 +59,18 @@ std::unique_ptr<QFile> openFile(const QString& path)
     return file;
 }
 
+// The picture of a plain PNG file read whole; none for any other file, which is left at its start.
+// Files of more bytes than a picture may have pixels are left to the reader, which checks first.
+std::optional<QImage> decodePlainPNG(QFile& file)
+{
+    if (file.size() > maximumDecodedPixels || !PNGDecoder::hasSignature(file.peek(8)))
+        return std::nullopt;
+    std::optional<QImage> image = PNGDecoder::decode(file.readAll(), maximumDecodedPixels);
+    if (!image)
+        file.seek(0);
+    return image;
+}
+
 } // namespace
 
 std::optional<QImage> loadImage(const QString& path, double maxPixel)
@@ -83,6 +96,8 @@ std::optional<QImage> loadImage(const QString& path)
     const std::unique_ptr<QFile> file = openFile(path);
     if (!file)
         return std::nullopt;
+    if (std::optional<QImage> png = decodePlainPNG(*file))
+        return png;
     QImageReader reader(file.get());
     if (!openChecked(reader))
         return std::nullopt;
@@ -91,6 +106,8 @@ std::optional<QImage> loadImage(const QString& path)
 
 std::optional<QImage> decodeImage(const QByteArray& bytes)
 {
+    if (std::optional<QImage> png = PNGDecoder::decode(bytes, maximumDecodedPixels))
+        return png;
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
