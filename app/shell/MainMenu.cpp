@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include "AppDelegate.h"
+#include "MenuAltKeyGuard.h"
 #include "QVContextMenuKey.h"
 #include "QVLocalized.h"
 #include "QVSymbol.h"
@@ -148,6 +149,7 @@ QMenuBar* MainMenu::makeMenuBar(MenuActions actions, QWidget* window)
     const auto addMenu = [bar, states](const QString& title) {
         QMenu* menu = bar->addMenu(title);
         states->follow(menu);
+        MenuAltKeyGuard::install(*menu);
         return menu;
     };
 

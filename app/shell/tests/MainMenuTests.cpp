@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -171,6 +172,26 @@ TEST_F(MainMenuTest, F10AndTheAccessKeysOpenTheMenusInEveryLanguage)
         EXPECT_TRUE(test::waitUntil([&] { return panels.requests.size() == before + 1; }));
         delegate.reset();
     }
+}
+
+TEST_F(MainMenuTest, AMenuOpenedByItsAccessKeyStaysOpenWhenItsOwnAltPressArrivesLate)
+{
+    QMainWindow& window = launch();
+    QMenu* edit = window.menuBar()->actions().at(3)->menu();
+    press(window, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return openMenu() == edit; }));
+    // With the accessibility bus on, Qt holds each key press until the bus has seen it, while the
+    // letter's shortcut acts at once: the Alt press that came first is handed back to the window
+    // after the menu has opened.
+    QCoreApplication::postEvent(window.windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openMenu(), edit);
+    // Alt pressed while the menu is open still closes it.
+    if (openMenu())
+        QTest::keyClick(openMenu(), Qt::Key_Alt);
+    EXPECT_TRUE(test::waitUntil([&] { return openMenu() == nullptr; }));
+    closeMenus();
 }
 
 TEST_F(MainMenuTest, CommandsThatCannotActInTheWindowInFrontAreGreyed)
