@@ -154,11 +154,9 @@ void BM_WindowThreadWhileDuplicatingAGuideWithA1GBRecording(benchmark::State& st
             bench::runEventLoopUntil([&] { return model.fileWork().isIdle(); }, 600000);
         },
         [&] {
-            // The copy of the recording is what the duplicate spent its time on.
             CaptureSession copy = source;
             copy.id = QUuid::createUuid();
-            store.create(copy);
-            store.copyRecording(*source.recordingFile, source.id, copy.id);
+            store.duplicateSession(source, copy);
         });
     removeCopies();
 }

@@ -277,14 +277,19 @@ void SessionStore::create(const CaptureSession& session) const
     save(session);
 }
 
-void SessionStore::save(const CaptureSession& session) const
+QByteArray SessionStore::manifestToSave(const CaptureSession& session)
 {
     if (session.schemaVersion > CaptureSession::currentSchemaVersion)
         throw StoreError::unsupportedSchemaVersion(session.schemaVersion);
     CaptureSession stamped = session;
     stamped.schemaVersion = CaptureSession::currentSchemaVersion;
     stamped.updatedAt = QDateTime::currentDateTimeUtc();
-    AtomicFile::write(manifestURL(session.id), encode(stamped));
+    return encode(stamped);
+}
+
+void SessionStore::save(const CaptureSession& session) const
+{
+    AtomicFile::write(manifestURL(session.id), manifestToSave(session));
 }
 
 void SessionStore::deleteSession(const QUuid& sessionID) const

@@ -171,15 +171,14 @@ public:
     void deleteScreenshot(const QUuid& sessionID, const QString& fileName) const;
     void deleteEvidence(const QUuid& sessionID, const QString& fileName) const;
 
-    // Copies between sessions (duplication). Without a source folder nothing happens; else every
-    // entry not beginning with "." (for evidence: every plain name) replaces its namesake in the
-    // destination folder, which is created when missing and must not be a link. The first error
-    // ends the copy.
-    void copyScreenshots(const QUuid& from, const QUuid& to) const;
-    void copyEvidence(const QUuid& from, const QUuid& to) const;
-    // Needs a recording name, else a FileError (EINVAL) for reading. A missing source movie is no
-    // error and leaves the destination alone; else the destination is replaced.
-    void copyRecording(const QString& fileName, const QUuid& from, const QUuid& to) const;
+    // Adds a copy of a stored session to the library under the id and with the manifest of `copy`
+    // (saved as save() would): the source's screenshots (every entry not beginning with "."), its
+    // evidence frames (every plain name) and its recording. A recording name is needed, else a
+    // FileError (EINVAL) for reading; a missing source movie is no error. The copy is made in a
+    // claimed work folder in the root and becomes the session's folder only once complete, so the
+    // library never lists a half-made copy, and a failure, a stop (the current file work) or a
+    // killed run leaves nothing (see removeLeftovers()). Returns the copy as stored.
+    CaptureSession duplicateSession(const CaptureSession& source, const CaptureSession& copy) const;
 
     // Retention and storage. None of these throws; busy sessions (open in an editor, under capture)
     // are never proposed, removed or cleaned.
@@ -222,6 +221,13 @@ private:
         QUuid id;
         QString name;
     };
+
+    // The manifest bytes save() writes: schema version 2 and a fresh updatedAt; a newer schema
+    // version throws unsupportedSchemaVersion.
+    static QByteArray manifestToSave(const CaptureSession& session);
+    // Copies the media of a stored session (see duplicateSession()) into `folder`, a fresh one laid
+    // out as a session folder.
+    void copyMedia(const CaptureSession& source, const QString& folder) const;
 
     // One entry per UUID among the root's entries, in listing order; see directory().
     std::vector<SessionFolder> sessionFolders() const;

@@ -27,13 +27,6 @@ QString mediaFile(const QString& folder, const QString& name, const QUuid& sessi
     return folder + u'/' + name;
 }
 
-// Removes whatever is at the path, a dangling link included, so that a copy can take its place.
-void clearDestination(const QString& path)
-{
-    if (FileSystem::entryType(path) != FileSystem::EntryType::missing)
-        FileSystem::remove(path);
-}
-
 // Copies a regular file to a new file at `to` a chunk at a time, so that the library's file work
 // can follow a recording of gigabytes and stop it; a copy that does not end is removed.
 void copyWatched(const QString& from, const QString& to, const FileWork& work)
@@ -95,25 +88,19 @@ void copyWatched(const QString& from, const QString& to, const FileWork& work)
     }
 }
 
-// Copies every entry of a media folder not beginning with "." that `accepts` takes over its namesake.
+// Copies every entry of a media folder not beginning with "." that `accepts` takes into `to`, a
+// folder of the copy's own.
 void copyMediaDirectory(const QString& from, const QString& to, bool (*accepts)(QStringView))
 {
     if (!FileSystem::exists(from))
         return;
-    // Replacing entries through a linked destination folder would remove files outside the library.
-    if (FileSystem::entryType(to) == FileSystem::EntryType::symbolicLink)
-        throw FileError(QStringLiteral("Copying into"), to, ELOOP);
-    FileSystem::createFolders(to);
     int error = 0;
     const std::optional<QStringList> names = FileSystem::entryNames(from, &error);
     if (!names)
         throw FileError(QStringLiteral("Listing folder"), from, error);
     for (const QString& name : *names) {
-        if (name.startsWith(u'.') || !accepts(name))
-            continue;
-        const QString destination = to + u'/' + name;
-        clearDestination(destination);
-        FileSystem::copy(from + u'/' + name, destination);
+        if (!name.startsWith(u'.') && accepts(name))
+            FileSystem::copy(from + u'/' + name, to + u'/' + name);
     }
 }
 
@@ -188,29 +175,23 @@ void SessionStore::deleteEvidence(const QUuid& sessionID, const QString& fileNam
     }
 }
 
-void SessionStore::copyScreenshots(const QUuid& from, const QUuid& to) const
+void SessionStore::copyMedia(const CaptureSession& source, const QString& folder) const
 {
-    copyMediaDirectory(imagesDirectory(from), imagesDirectory(to), &isSingleComponentName);
-}
-
-void SessionStore::copyEvidence(const QUuid& from, const QUuid& to) const
-{
-    copyMediaDirectory(evidenceDirectory(from), evidenceDirectory(to), &isPlainName);
-}
-
-void SessionStore::copyRecording(const QString& fileName, const QUuid& from, const QUuid& to) const
-{
-    const QString source = recordingURL(from, fileName);
-    if (!isRecordingFileName(fileName))
-        throw FileError(QStringLiteral("Reading file"), source, EINVAL);
-    if (!FileSystem::exists(source))
+    copyMediaDirectory(imagesDirectory(source.id), folder + QStringLiteral("/images"), &isSingleComponentName);
+    copyMediaDirectory(evidenceDirectory(source.id), folder + QStringLiteral("/evidence"), &isPlainName);
+    if (!source.recordingFile)
         return;
-    const QString destination = recordingURL(to, fileName);
-    clearDestination(destination);
-    if (FileSystem::entryType(source) == FileSystem::EntryType::symbolicLink)
-        FileSystem::copy(source, destination); // a link stays a link
+    const QString& fileName = *source.recordingFile;
+    const QString from = recordingURL(source.id, fileName);
+    if (!isRecordingFileName(fileName))
+        throw FileError(QStringLiteral("Reading file"), from, EINVAL);
+    if (!FileSystem::exists(from))
+        return;
+    const QString to = folder + u'/' + fileName;
+    if (FileSystem::entryType(from) == FileSystem::EntryType::symbolicLink)
+        FileSystem::copy(from, to); // a link stays a link
     else
-        copyWatched(source, destination, FileWork::current());
+        copyWatched(from, to, FileWork::current());
 }
 
 } // namespace qv

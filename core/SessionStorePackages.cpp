@@ -23,11 +23,12 @@ constexpr std::uint64_t kMaximumEntries = 10'000;
 constexpr std::uint64_t kMaximumExpandedBytes = 4'294'967'296;
 
 const QString kManifestName = QStringLiteral("session.json");
-// Work items of packages: in the library root while an import runs, beside the package while it is
-// exported, and the manifest earlier versions staged in the session's folder for an export. Each is
-// the prefix, a UUID and, for that manifest, the suffix.
+// Work items of packages and duplicates: in the library root while an import or a duplicate runs,
+// beside the package while it is exported, and the manifest earlier versions staged in the
+// session's folder for an export. Each is the prefix, a UUID and, for that manifest, the suffix.
 const QString kImportExtractedPrefix = QStringLiteral(".import-extracted-");
 const QString kImportCleanPrefix = QStringLiteral(".import-clean-");
+const QString kDuplicatePrefix = QStringLiteral(".duplicate-");
 const QString kExportManifestPrefix = QStringLiteral(".package-session-");
 const QString kExportManifestSuffix = QStringLiteral(".json");
 const QString kExportArchivePrefix = QStringLiteral(".quillora-export-");
@@ -330,10 +331,31 @@ CaptureSession SessionStore::importProjectPackage(const QByteArray& package) con
     return load(session.id);
 }
 
+CaptureSession SessionStore::duplicateSession(const CaptureSession& source, const CaptureSession& copy) const
+{
+    const QByteArray manifest = manifestToSave(copy);
+    FileSystem::createFolders(m_root);
+    // Claimed as it is made: the start's clean-up of killed runs may be running.
+    const auto [work, workClaim] =
+        WorkFileClaim::makeFolder([&]() -> QString { return m_root + u'/' + workName(kDuplicatePrefix); });
+    const WorkFiles workFiles{work};
+    FileSystem::createFolders(work + u'/' + kImages);
+    FileSystem::createFolders(work + u'/' + kEvidence);
+    copyMedia(source, work);
+    AtomicFile::write(work + u'/' + kManifestName, manifest);
+    // The last moment the copy can stop: after the move it is in the library.
+    FileWork::current().throwIfStopped();
+    const QString destination = m_root + u'/' + uuidText(copy.id);
+    if (!FileSystem::renameNoReplace(work, destination))
+        throw FileError(QStringLiteral("Moving folder"), destination, errno);
+    return load(copy.id);
+}
+
 void SessionStore::removeLeftovers() const
 {
     WorkFileClaim::disposeOfAbandoned(m_root, [](QStringView name) {
         return isWorkName(name, kImportExtractedPrefix) || isWorkName(name, kImportCleanPrefix)
+            || isWorkName(name, kDuplicatePrefix)
             || AtomicFile::isTemporaryName(name);
     });
     for (const SessionFolder& session : sessionFolders()) {

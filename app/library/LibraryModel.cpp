@@ -332,24 +332,7 @@ void LibraryModel::duplicate(const SessionSummary& listed)
     m_fileWork.enqueue({
         .title = QVLocalized(QStringLiteral("library.fileWork.duplicating"), source.name),
         .work =
-            [store = m_store, source, copy](const FileWork& work) {
-                try {
-                    store.create(copy);
-                    store.copyScreenshots(source.id, copy.id);
-                    store.copyEvidence(source.id, copy.id);
-                    if (source.recordingFile)
-                        store.copyRecording(*source.recordingFile, source.id, copy.id);
-                    work.throwIfStopped();
-                    store.save(copy);
-                } catch (const std::exception&) {
-                    try {
-                        store.deleteSession(copy.id);
-                    } catch (const std::exception&) {
-                        // Nothing more can be done about a copy that cannot be removed.
-                    }
-                    throw;
-                }
-            },
+            [store = m_store, source, copy](const FileWork&) { store.duplicateSession(source, copy); },
         .done = [this](const std::exception_ptr&) { reload(); },
     });
 }

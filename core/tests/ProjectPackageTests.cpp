@@ -551,16 +551,19 @@ TEST_F(ProjectPackageTest, WorkStoppedHalfwayLeavesNothingHalfMadeAndWorkDoneCou
     ASSERT_FALSE(told.empty());
     EXPECT_DOUBLE_EQ(told.back(), 1.0);
 
-    // A recording copied for a duplicate.
+    // A duplicate: not in the library before it is whole, and gone when stopped.
     CaptureSession copy = session;
     copy.id = QUuid::createUuid();
-    store.create(copy);
     StoppedAThird stoppedCopy;
-    EXPECT_THROW(within(stoppedCopy.work(),
-                        [&] { store.copyRecording(QStringLiteral("recording.MOV"), session.id, copy.id); }),
-                 FileWorkStopped);
-    EXPECT_FALSE(QFileInfo::exists(store.directory(copy.id) + QStringLiteral("/recording.MOV")));
-    store.copyRecording(QStringLiteral("recording.MOV"), session.id, copy.id);
+    EXPECT_THROW(within(stoppedCopy.work(), [&] { store.duplicateSession(session, copy); }), FileWorkStopped);
+    EXPECT_EQ(workEntries(), QStringList());
+    EXPECT_EQ(store.loadAll().size(), 1u);
+    std::vector<std::size_t> listedMeanwhile;
+    within(FileWork({}, [&](double) { listedMeanwhile.push_back(store.loadAll().size()); }),
+           [&] { store.duplicateSession(session, copy); });
+    ASSERT_FALSE(listedMeanwhile.empty());
+    EXPECT_EQ(std::ranges::count(listedMeanwhile, 1u), std::ptrdiff_t(listedMeanwhile.size())) << "a half-made copy was listed";
+    EXPECT_EQ(store.loadAll().size(), 2u);
     EXPECT_EQ(readAll(store.directory(copy.id) + QStringLiteral("/recording.MOV")),
               readAll(store.directory(session.id) + QStringLiteral("/recording.MOV")));
     EXPECT_EQ(readAll(other.directory(imported.id) + QStringLiteral("/recording.MOV")),

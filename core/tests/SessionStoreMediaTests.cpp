@@ -140,57 +140,48 @@ TEST_F(SessionStoreMediaTest, DeletingMediaIgnoresFailuresAndStaysInItsFolder)
     EXPECT_TRUE(QFileInfo::exists(store.manifestURL(session.id)));
 }
 
-TEST_F(SessionStoreMediaTest, CopyingMediaReplacesNamesakesAndSkipsHiddenAndUnsafeNames)
+TEST_F(SessionStoreMediaTest, DuplicatingCopiesTheMediaButHiddenAndUnsafeNames)
 {
-    const QUuid copy = uuidNumber(2);
-    QDir(store.imagesDirectory(session.id)).removeRecursively();
-    store.copyScreenshots(session.id, copy);
-    EXPECT_FALSE(QFileInfo::exists(folderOf(copy))) << "no source folder: nothing happens";
-
+    CaptureSession source = session;
+    source.recordingFile = QStringLiteral("recording.mov");
+    CaptureSession copy = source;
+    copy.id = uuidNumber(2);
+    copy.name = QStringLiteral("Copy");
     const QString from = uuidText(session.id);
-    const QString to = uuidText(copy);
     put(from + "/images/step-0001.png", "source");
-    put(from + "/images/.hidden", "hidden");
+    put(from + "/images/.thumbnails/step-0001.png", "hidden");
     put(from + "/images/folder/inner.png", "inner");
     put(from + "/evidence/a-after.png", "frame");
     put(from + "/evidence/a:b.png", "unsafe");
-    put(to + "/images/step-0001.png", "stale");
-    put(to + "/images/kept.png", "kept");
+    put(from + "/recording.mov", "movie");
 
-    store.copyScreenshots(session.id, copy);
-    store.copyEvidence(session.id, copy);
-    EXPECT_EQ(entriesOf(file(to + "/images")), (QStringList{"folder", "kept.png", "step-0001.png"}));
+    EXPECT_EQ(store.duplicateSession(source, copy).name, "Copy");
+    const QString to = uuidText(copy.id);
+    EXPECT_EQ(entriesOf(file(to + "/images")), (QStringList{"folder", "step-0001.png"}));
     EXPECT_EQ(readAll(file(to + "/images/step-0001.png")), "source");
     EXPECT_EQ(readAll(file(to + "/images/folder/inner.png")), "inner");
     EXPECT_EQ(entriesOf(file(to + "/evidence")), QStringList{"a-after.png"});
-
-    // A destination folder that is a link would let the copy replace files elsewhere.
-    const QUuid linked = uuidNumber(3);
-    const QString outside = m_folder.path() + "/outside";
-    put("../outside/step-0001.png", "precious");
-    QDir().mkpath(folderOf(linked));
-    ASSERT_TRUE(QFile::link(outside, store.imagesDirectory(linked)));
-    EXPECT_THROW(store.copyScreenshots(session.id, linked), FileError);
-    EXPECT_EQ(readAll(outside + "/step-0001.png"), "precious");
+    EXPECT_EQ(readAll(store.recordingURL(copy.id, "recording.mov")), "movie");
+    EXPECT_EQ(entriesOf(root()), (QStringList{from, to})) << "no work folder stays";
 }
 
-TEST_F(SessionStoreMediaTest, CopyingTheRecordingNeedsAMovieName)
+TEST_F(SessionStoreMediaTest, DuplicatingNeedsAMovieNameAndLeavesNothingWhenItFails)
 {
-    const QUuid copy = uuidNumber(2);
-    store.create(librarySession(2, kMarch, kMarch));
-    put(uuidText(copy) + "/recording.mov", "kept");
-    store.copyRecording("recording.mov", session.id, copy);
-    EXPECT_EQ(readAll(store.recordingURL(copy, "recording.mov")), "kept") << "a missing source changes nothing";
+    CaptureSession source = session;
+    CaptureSession copy = source;
+    for (const QString name : {"a/b.mov", "..", "session.json", "images"}) {
+        source.recordingFile = name;
+        copy.id = QUuid::createUuid();
+        expectInvalidName([&] { store.duplicateSession(source, copy); });
+        EXPECT_EQ(entriesOf(root()), QStringList{uuidText(session.id)});
+    }
 
-    put(uuidText(session.id) + "/recording.mov", "movie");
-    store.copyRecording("recording.mov", session.id, copy);
-    EXPECT_EQ(readAll(store.recordingURL(copy, "recording.mov")), "movie");
-
-    const QByteArray manifest = readAll(store.manifestURL(copy));
-    for (const QString name : {"a/b.mov", "..", "session.json", "images"})
-        expectInvalidName([&] { store.copyRecording(name, session.id, copy); });
-    EXPECT_EQ(readAll(store.manifestURL(copy)), manifest);
-    EXPECT_TRUE(QFileInfo(store.imagesDirectory(copy)).isDir());
+    // Neither media folders nor the movie are needed.
+    QDir(store.imagesDirectory(session.id)).removeRecursively();
+    source.recordingFile = QStringLiteral("missing.mov");
+    copy.id = uuidNumber(2);
+    store.duplicateSession(source, copy);
+    EXPECT_EQ(entriesOf(store.directory(copy.id)), (QStringList{"evidence", "images", "session.json"}));
 }
 
 } // namespace

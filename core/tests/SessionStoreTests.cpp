@@ -301,6 +301,7 @@ TEST_F(SessionStoreTest, RemovesWhatKilledRunsLeftAndNothingElse)
     const QStringList leftovers{
         ".import-extracted-" + id + "/images/shot.png",
         ".import-clean-" + id + "/session.json",
+        ".duplicate-" + id + "/recording.mov",
         "." + session + "." + hex + ".qvtmp",
         session + "/.session.json." + hex + ".qvtmp",
         session + "/.package-session-" + id + ".json",
