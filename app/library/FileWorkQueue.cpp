@@ -121,14 +121,16 @@ void FileWorkQueue::finished(const std::exception_ptr& failure)
 {
     Job job = std::move(*m_running);
     m_running.reset();
+    // The next piece starts before this one's end is told: whatever the telling waits for (an
+    // alert) holds up neither the queue nor its progress.
+    if (!m_waiting.empty())
+        startNext();
+    const quint64 serial = m_serial;
     if (job.done)
         job.done(failure);
-    if (m_running) // the done of the job asked for more, which has started
+    // A piece started meanwhile tells of the end of the work itself.
+    if (serial != m_serial || !isIdle())
         return;
-    if (!m_waiting.empty()) {
-        startNext();
-        return;
-    }
     Q_EMIT progressChanged();
     Q_EMIT becameIdle();
 }

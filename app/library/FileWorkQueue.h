@@ -45,7 +45,8 @@ public:
     void enqueue(Job job);
     // The running piece, none while nothing runs.
     std::optional<Progress> progress() const;
-    bool isIdle() const { return !m_running; }
+    // Nothing runs, nor waits its turn.
+    bool isIdle() const { return !m_running && m_waiting.empty(); }
     // Stops the running piece; those waiting go on in turn.
     void cancelCurrent();
     // Stops the running piece and drops those waiting (a quit).

@@ -3,6 +3,7 @@
 #include "QVLocalized.h"
 #include "UnicodeText.h"
 #include "common/ErrorText.h"
+#include "common/MessageBoxAlertPresenter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,13 +30,14 @@ ProjectPackageController::Panels ProjectPackageController::Panels::standard()
                    std::function<void(std::optional<QString>)> done) { FileChooser::desktop().choose(window, request, std::move(done)); },
         .failure =
             [](QWidget* window, const QString& title, const QString& text) {
-                QMessageBox alert(QMessageBox::Warning, title, title, QMessageBox::NoButton, window);
-                alert.setObjectName(QStringLiteral("projectPackage.failure"));
-                alert.setTextFormat(Qt::PlainText);
-                alert.setInformativeText(text);
-                alert.addButton(QVLocalized(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
-                alert.setWindowModality(Qt::ApplicationModal);
-                alert.exec();
+                QMessageBox* alert = MessageBoxAlertPresenter::makeMessageBox(
+                    {.style = EditorAlert::Style::critical,
+                     .message = title,
+                     .detail = text,
+                     .buttons = {{.title = QVLocalized(QStringLiteral("common.ok"))}}},
+                    window, {});
+                alert->setObjectName(QStringLiteral("projectPackage.failure"));
+                alert->open();
             },
         .reveal = FileViewer::reveal,
     };

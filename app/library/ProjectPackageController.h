@@ -31,7 +31,8 @@ public:
         // `done` with the chosen path, or none when the dialog was cancelled.
         std::function<void(QWidget* window, const FileChooserRequest&, std::function<void(std::optional<QString>)> done)> save{};
         std::function<void(QWidget* window, const FileChooserRequest&, std::function<void(std::optional<QString>)> done)> open{};
-        // A warning with a title, a text and one button, application-modal; returns once dismissed.
+        // A warning with a title, a text and one button, window-modal on `window` (application-modal
+        // without one); returns at once, the file work going on meanwhile.
         std::function<void(QWidget* window, const QString& title, const QString& text)> failure{};
         FileRevealer reveal{};
 
@@ -62,7 +63,7 @@ public:
     // reason, for an alert. An import that was stopped tells `done` nothing is wrong.
     void importPackage(const QByteArray& path, std::function<void(const std::optional<QString>& failure)> done);
     // Tells of packages that could not be imported in one alert (a title and each name with its
-    // reason, the first few of many), returning once it is dismissed.
+    // reason, the first few of many).
     void presentImportFailures(const QList<ImportFailure>& failures, QWidget* attachedTo);
 
     // The file name suggested for a session's name, without the extension: every "/", ":" and "\"

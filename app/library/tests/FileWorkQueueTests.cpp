@@ -2,12 +2,14 @@
 
 #include "TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace qv {
@@ -84,6 +86,33 @@ TEST(FileWorkQueue, CancelStopsTheRunningPieceAndAQuitDropsTheWaitingOnes)
     EXPECT_EQ(ended.ends, (std::vector<QString>{"A stopped", "C stopped"})) << "one not begun ends at once, untried";
     ASSERT_TRUE(test::waitUntil([&] { return queue.isIdle(); }));
     EXPECT_EQ(ended.ends, (std::vector<QString>{"A stopped", "C stopped", "B stopped"}));
+    EXPECT_EQ(idle.count(), 1);
+}
+
+TEST(FileWorkQueue, AnEndThatWaitsHoldsUpNeitherTheNextPieceNorItsProgress)
+{
+    FileWorkQueue queue;
+    Ends ended;
+    QSignalSpy idle(&queue, &FileWorkQueue::becameIdle);
+    std::optional<FileWorkQueue::Progress> progressMeanwhile;
+    bool idleMeanwhile = true;
+    bool nextEndedMeanwhile = false;
+    // As a failure alert waits to be dismissed.
+    const auto waitingEnd = [&](const std::exception_ptr& failure) {
+        ended.of("A")(failure);
+        progressMeanwhile = queue.progress();
+        idleMeanwhile = queue.isIdle();
+        nextEndedMeanwhile = test::waitUntil([&] { return ended.ends.size() == 3; });
+    };
+    queue.enqueue({.title = "A", .work = [](const FileWork&) { throw std::runtime_error("disk full"); }, .done = waitingEnd});
+    queue.enqueue({.title = "B", .work = [](const FileWork&) {}, .done = ended.of("B")});
+    queue.enqueue({.title = "C", .work = [](const FileWork&) {}, .done = ended.of("C")});
+    ASSERT_TRUE(test::waitUntil([&] { return queue.isIdle() && idle.count() > 0; }, std::chrono::seconds(30)));
+    EXPECT_EQ(progressMeanwhile, (FileWorkQueue::Progress{.title = "B", .done = 0, .waiting = 1}));
+    EXPECT_FALSE(idleMeanwhile);
+    EXPECT_TRUE(nextEndedMeanwhile);
+    EXPECT_EQ(ended.ends, (std::vector<QString>{"A failed", "B done", "C done"}));
+    QCoreApplication::processEvents();
     EXPECT_EQ(idle.count(), 1);
 }
 

@@ -6,8 +6,10 @@
 #include "TestEnvironment.h"
 #include "ZipArchive.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace qv {
@@ -186,6 +188,40 @@ TEST(ProjectPackageController, AHostilePackageShowsTheFailureAndChangesNothing)
     ASSERT_EQ(listing.folders().size(), 1u);
     EXPECT_EQ(listing.folders()[0].sessionID, existing.id);
     EXPECT_FALSE(QFile::exists(library.path() + "/Sessions/../escaped.png"));
+}
+
+TEST(ProjectPackageController, TheFailureAlertOpensOnItsWindowWithoutWaiting)
+{
+    // The alert is told from the end of a piece of file work: waiting there for it to be
+    // dismissed would hold up the pieces after it.
+    QWidget window;
+    window.show();
+    const auto openAlert = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == "projectPackage.failure" && widget->isVisible())
+                return qobject_cast<QMessageBox*>(widget);
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    bool dismissedForTheCallToReturn = false;
+    QTimer dismiss;
+    dismiss.setSingleShot(true);
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        if (QMessageBox* alert = openAlert()) {
+            dismissedForTheCallToReturn = true;
+            alert->close();
+        }
+    });
+    dismiss.start(0);
+    ProjectPackageController::Panels::standard().failure(&window, "The project could not be imported", "Disk full");
+    EXPECT_FALSE(dismissedForTheCallToReturn);
+    QMessageBox* alert = openAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->parentWidget(), &window);
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(alert->text(), "The project could not be imported");
+    EXPECT_EQ(alert->informativeText(), "Disk full");
+    alert->close();
 }
 
 TEST(ProjectPackageController, CancelledDialogsDoNothingAndARefusedDestinationRevealsNothing)
