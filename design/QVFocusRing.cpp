@@ -28,7 +28,17 @@ QVFocusRing::QVFocusRing(QWidget& parent, QWidget* control, double radius, std::
     setFocusPolicy(Qt::NoFocus);
     hide();
     control->installEventFilter(this);
+    watchBoxes();
     follow();
+}
+
+void QVFocusRing::watchBoxes()
+{
+    for (QWidget* box = m_control ? m_control->parentWidget() : nullptr; box; box = box->parentWidget()) {
+        box->installEventFilter(this);
+        if (box->isWindow())
+            break;
+    }
 }
 
 void QVFocusRing::surround(QPointer<QVFocusRing>& ring, QWidget& control, double radius,
@@ -40,24 +50,30 @@ void QVFocusRing::surround(QPointer<QVFocusRing>& ring, QWidget& control, double
 
 bool QVFocusRing::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_control) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
-        case QEvent::EnabledChange:
-        // A key (Tab, even where it leaves the focus in place) may mark the window as used from
-        // the keyboard.
-        case QEvent::KeyRelease:
+    if (watched != m_control) {
+        // A box between the control and the ring's own moved or changed its size.
+        if (isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
             follow();
-            break;
-        default:
-            break;
-        }
+        return false;
+    }
+    if (event->type() == QEvent::ParentChange)
+        watchBoxes();
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::EnabledChange:
+    // A key (Tab, even where it leaves the focus in place) may mark the window as used from the
+    // keyboard.
+    case QEvent::KeyRelease:
+        follow();
+        break;
+    default:
+        break;
     }
     return false;
 }
@@ -71,9 +87,17 @@ void QVFocusRing::follow()
         hide();
         return;
     }
-    if (parentWidget() != parent)
-        setParent(parent);
-    setGeometry(m_control->geometry().adjusted(-room, -room, room, room));
+    // The ring stands in the nearest box with room for all of it: the box a control stands in often
+    // hugs it, and would cut off the ring's outer edges.
+    QWidget* box = parent;
+    QRect around = m_control->geometry().adjusted(-room, -room, room, room);
+    while (!box->rect().contains(around) && !box->isWindow() && box->parentWidget()) {
+        around.translate(box->pos());
+        box = box->parentWidget();
+    }
+    if (parentWidget() != box)
+        setParent(box);
+    setGeometry(around);
     raise();
     show();
     update();

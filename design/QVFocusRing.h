@@ -9,8 +9,9 @@ namespace qv {
 
 // The focus mark (QVFocusMark) of a control whose face fills its whole rectangle, such as a text
 // button: the control has no room around its face, so the ring is drawn by this widget, laid over
-// the control's parent just outside the control, apart from the face by the mark's gap. It follows
-// the control (moves, resizes, shows, hides) and shows while the control shows its mark, in a
+// the control's parent (or the nearest box above it with room for the whole ring) just outside the
+// control, apart from the face by the mark's gap. It follows the control (moves, resizes, shows,
+// hides) and the boxes it stands in, and shows while the control shows its mark, in a
 // colour that stands out from both the face (`faceColor`, asked at each painting) and the window.
 // It takes no input.
 class QVFocusRing : public QWidget {
@@ -31,6 +32,8 @@ protected:
 
 private:
     void follow();
+    // Follows the moves of the boxes between the control and its window.
+    void watchBoxes();
 
     QPointer<QWidget> m_control;
     double m_radius;

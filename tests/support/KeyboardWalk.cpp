@@ -1,5 +1,6 @@
 #include "KeyboardWalk.h"
 
+#include "QVFocusRing.h"
 #include "QVLocalization.h"
 #include "QVMotion.h"
 #include "QVSymbol.h"
@@ -208,6 +209,19 @@ QRect markRegion(QWidget& window, QWidget* stop)
         region = box;
     }
     return region.adjusted(-markRoom, -markRoom, markRoom, markRoom).intersected(window.rect());
+}
+
+// Whether the ring drawn around a focused control (by a widget of its own laid over the boxes the
+// control stands in) lies wholly inside the box that holds it, which would cut off what does not.
+bool focusRingFits(QWidget& window, QWidget& stop)
+{
+    const QRect control(stop.mapTo(&window, QPoint()), stop.size());
+    for (const QVFocusRing* ring : window.findChildren<QVFocusRing*>()) {
+        const QRect around(ring->mapTo(&window, QPoint()), ring->size());
+        if (ring->isVisible() && around.contains(control) && !ring->parentWidget()->rect().contains(ring->geometry()))
+            return false;
+    }
+    return true;
 }
 
 bool nameIsUnderstood(QAccessibleInterface* iface)
@@ -446,6 +460,9 @@ KeyboardWalk walkKeyboard(QWidget& window, const KeyboardWalkOptions& options)
                 }
                 settle();
                 const QRect region = markRegion(window, stop.data());
+                if (look == QVAppearance::light && !focusRingFits(window, *stop))
+                    walk.problems.append(QStringLiteral("the focus ring of %1 is cut off by the box it stands in")
+                                             .arg(describe(stop.data())));
                 const QImage focused = window.grab(region).toImage();
                 stop->clearFocus();
                 settle();

@@ -68,6 +68,13 @@ protected:
     }
 };
 
+TEST_F(LibraryKeyboardTest, TheEmptyLibrarysButtonsAreReachedAndMarked)
+{
+    const test::KeyboardWalk walk = test::walkKeyboard(shownWindow());
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
+    EXPECT_TRUE(walk.reaches(QStringLiteral("Open the Example"))) << walk.report().toStdString();
+}
+
 TEST_F(LibraryKeyboardTest, EveryControlIsNamedAndReachedInBothPresentations)
 {
     fixture.folder.add(session("Pinned guide", 1, {"Docs", "Work", "Team"}, {test::step("Click")}));
