@@ -75,7 +75,7 @@ public:
         if (!toolbarExport)
             return false;
         m_input.click(test::ProgramDriver::centre(*toolbarExport->bounds));
-        m_driver.press(ATSPI_ROLE_CHECK_BOX, format);
+        m_driver.press(ATSPI_ROLE_RADIO_BUTTON, format);
         const std::optional<test::AccessibleElement> sheetExport = m_driver.waitFor(
             ATSPI_ROLE_PUSH_BUTTON,
             [](const test::AccessibleElement& element) {
