@@ -2,6 +2,7 @@
 #include "AppSettings.h"
 
 #include "FileSystem.h"
+#include "GuiThread.h"
 #include "HotKeyValidation.h"
 #include "QVLocalized.h"
 #include "SessionStore.h"
@@ -12,7 +13,6 @@
 
 #include <QFileInfo>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QPromise>
 
 #include <algorithm>
@@ -306,16 +306,11 @@ std::shared_future<void> AppSettings::onKeyring(std::function<Result()> work, st
         result->finish();
         finished->set_value();
     }).detach();
-    // The answer comes as an event to a watcher that dies with the settings: settings gone before
-    // the keyring answers (a quit while it still asks) hear nothing.
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done = std::move(done)] {
+    // Settings gone before the keyring answers (a quit while it still asks) hear nothing.
+    whenFinished(answer, this, [this, done = std::move(done)](const QFuture<Result>& answered) {
         --m_keyringWork;
-        const Result value = watcher->result();
-        watcher->deleteLater();
-        done(value);
+        done(answered.result());
     });
-    watcher->setFuture(answer);
     return m_keyringQueue;
 }
 

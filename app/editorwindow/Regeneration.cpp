@@ -6,11 +6,11 @@
 #include "DocumentGenerationSheet.h"
 #include "DocumentPlanner.h"
 #include "Error.h"
+#include "GuiThread.h"
 #include "QVLocalized.h"
 #include "common/EditorAlert.h"
 #include "editor/EditorModel.h"
 
-#include <QFutureWatcher>
 #include <QAbstractButton>
 
 #include <utility>
@@ -129,10 +129,7 @@ void Regeneration::regenerateDocument(const DocumentGenerationPreferences& prefe
             const CloudDocumentPlanner planner(this, CloudVisualSamples::screenshotLoader(m_store));
             // The cloud model refines the regenerated guide, not the guide as the editor holds it.
             m_refinement = planner.refine(proposal, *cloud, preferences);
-            auto* watcher = new QFutureWatcher<CaptureSession>(this);
-            connect(watcher, &QFutureWatcher<CaptureSession>::finished, this, [this, watcher] {
-                watcher->deleteLater();
-                QFuture<CaptureSession> refinement = watcher->future();
+            whenFinished(*m_refinement, this, [this](QFuture<CaptureSession> refinement) {
                 m_refinement.reset();
                 if (m_isClosed)
                     return; // the window closed: nothing is shown
@@ -149,7 +146,6 @@ void Regeneration::regenerateDocument(const DocumentGenerationPreferences& prefe
                 }
                 propose(refinement.result());
             });
-            watcher->setFuture(*m_refinement);
         },
         Qt::QueuedConnection);
 }

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QUrl>
 
@@ -532,13 +531,8 @@ AppDelegate::TerminationReply AppDelegate::applicationShouldTerminate()
 
 void AppDelegate::terminateOnceFinished(const QFuture<void>& work)
 {
-    auto* watcher = new QFutureWatcher<void>(this);
-    // The watcher reports the end of the work however it ended, cancelled included.
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        completeTermination();
-    });
-    watcher->setFuture(work);
+    // However the work ended, cancelled included.
+    whenFinished(work, this, [this](const QFuture<void>&) { completeTermination(); });
 }
 
 void AppDelegate::completeTermination()
