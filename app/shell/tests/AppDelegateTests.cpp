@@ -39,10 +39,12 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 
@@ -709,16 +711,35 @@ TEST_F(AppDelegateTest, AGuideImportedBeforeTheStartEndedIsBusyUntilItsEditorOpe
         elsewhere.exportProjectPackage(session, package);
     }
     for (const bool quits : {false, true}) {
+        // The start's reading of the library waits until the import has ended: every thread of the
+        // shared pool it reads on is held till then.
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        for (int thread = 0; thread < QThreadPool::globalInstance()->maxThreadCount(); ++thread)
+            QThreadPool::globalInstance()->start([released] { released.wait(); });
         AppDelegate delegate(parts, settings);
+        const auto releaseOnce = qScopeGuard([&] {
+            if (released.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                release.set_value();
+        });
         ASSERT_FALSE(delegate.library().isLoaded());
         std::optional<std::optional<QString>> imported;
+        bool loadedAtImport = true;
+        std::size_t openedAtImport = 0;
+        qsizetype busyAtImport = 0;
         delegate.projectPackages()->importPackage(QFile::encodeName(package), [&](const std::optional<QString>& failure) {
             imported = failure;
-            if (!delegate.library().isLoaded()) {
-                EXPECT_TRUE(opened.empty());
-                EXPECT_EQ(delegate.busySessionIDs().size(), 1) << "storage clean-up must spare the waiting guide";
-            }
+            loadedAtImport = delegate.library().isLoaded();
+            openedAtImport = opened.size();
+            busyAtImport = delegate.busySessionIDs().size();
+            release.set_value();
         });
+        ASSERT_TRUE(test::waitUntil([&] { return imported.has_value() || quits; }));
+        if (!quits) {
+            EXPECT_FALSE(loadedAtImport);
+            EXPECT_EQ(openedAtImport, 0u);
+            EXPECT_EQ(busyAtImport, 1) << "storage clean-up must spare the waiting guide";
+        }
         if (quits) {
             QuitCount quitsDone(delegate);
             delegate.terminate();
