@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -570,6 +571,64 @@ TEST_F(RecordingRealPrograms, AGuideInChineseOrJapaneseNamesControlKindsInItsLan
         ASSERT_TRUE(running->endInOrder(60s));
         running.reset(); // the next language is read when the program starts
     }
+}
+
+// A hand that rests on one control and then points at another and presses it: the rest is a hover
+// step of its own, the pointing that leads into the press is the press.
+TEST_F(RecordingRealPrograms, AHoverThatLeadsIntoAPressIsThePress)
+{
+    if (!test::hasProgram(factoryName))
+        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    ASSERT_NO_FATAL_FAILURE(start());
+    test::OutsideApplication factory(factoryName, {});
+    // The factory shows each kind of button twice, once disabled.
+    const auto centreOf = [](int role, const QString& name) {
+        return [role, name]() -> std::optional<QPointF> {
+            for (const test::AccessibleElement& element : test::showingElements(factoryName, role)) {
+                if (element.name == name && element.enabled && element.bounds)
+                    return QPointF(qRound(element.bounds->center().x()), qRound(element.bounds->center().y()));
+            }
+            return std::nullopt;
+        };
+    };
+    const auto toggle = centreOf(ATSPI_ROLE_TOGGLE_BUTTON, QStringLiteral("togglebutton"));
+    const auto check = centreOf(ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton"));
+    ASSERT_TRUE(test::waitUntil([&] { return toggle() && check(); }, 60s));
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(factoryName, toggle));
+    const QPointF rested = *toggle();
+    const QPointF pressed = *check();
+    ASSERT_GT(QLineF(rested, pressed).length(), 60.0) << "the hand travels between the two";
+
+    const auto lastTitle = [&] {
+        const std::optional<CaptureSession> stored = guide();
+        return stored && !stored->steps.empty() ? stored->steps.back().title : QString();
+    };
+    // A hand glides: the pointer passes through the way between.
+    const auto glide = [&](QPointF from, QPointF to) {
+        for (int i = 1; i <= 4; ++i)
+            input.moveTo(from + (to - from) * i / 4);
+    };
+    // The hand arrives from afar and rests.
+    glide(pressed, rested);
+    ASSERT_TRUE(test::waitUntil([&] { return lastTitle() == QStringLiteral("Hover over “togglebutton”"); }, 30s))
+        << lastTitle().toStdString();
+    test::pause(1s); // it stays a while before it moves on
+    glide(rested, pressed);
+    ASSERT_TRUE(stepsReach(2)) << "resting on the check box is a hover too, until it is pressed";
+    input.click(pressed);
+    ASSERT_TRUE(test::waitUntil([&] { return lastTitle() == QStringLiteral("Check “checkbutton”"); }, 30s))
+        << lastTitle().toStdString();
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    QString reasons;
+    for (const CaptureStep& step : finished->steps) {
+        if (step.isSkipped && step.intelligence)
+            reasons += step.intelligence->reason.value_or(QString()) + u'\n';
+    }
+    EXPECT_EQ(titles(*finished),
+              (QStringList{QStringLiteral("Hover over “togglebutton”"), QStringLiteral("Check “checkbutton”")}))
+        << reasons.toStdString();
 }
 
 // Ctrl+L takes the keyboard from the page into Chromium's own address bar: what is typed next is
