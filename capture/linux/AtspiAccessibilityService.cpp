@@ -543,7 +543,7 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
 std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& area)
 {
     std::vector<QRectF> frames;
-    const auto front = m_windows.frontmostWindow();
+    const auto front = windowWorkedIn();
     auto found = front ? applicationWindows(front->processID) : std::nullopt;
     if (!found)
         return frames;
@@ -634,7 +634,7 @@ std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(
     return running;
 }
 
-std::optional<RunningApplication> AtspiAccessibilityService::frontmostApplication()
+std::optional<WindowInfo> AtspiAccessibilityService::windowWorkedIn() const
 {
     std::optional<WindowInfo> front = m_windows.frontmostWindow();
     // A window manager may call one of this program's panels active, which never keep the keyboard:
@@ -644,6 +644,12 @@ std::optional<RunningApplication> AtspiAccessibilityService::frontmostApplicatio
         if (auto focused = m_windows.focusedWindow(); focused && focused->processID > 0 && focused->processID != own)
             front = std::move(focused);
     }
+    return front;
+}
+
+std::optional<RunningApplication> AtspiAccessibilityService::frontmostApplication()
+{
+    const std::optional<WindowInfo> front = windowWorkedIn();
     // A panel that has the focus (for a tray icon's menu, say) is the desktop's, not an application
     // the user works in.
     if (!front || m_windows.isDesktopPanel(front->id))

@@ -3,6 +3,7 @@
 #include "AXElement.h"
 #include "AtspiToolkit.h"
 #include "Scheduler.h"
+#include "WindowSystem.h"
 
 #include <QRectF>
 
@@ -87,6 +88,9 @@ private:
     std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
     // The popup found last in this X window, read afresh, while it still shows at the point.
     std::shared_ptr<AtspiElement> knownPopup(quint32 windowID, QPointF point);
+    // The window in front, or the one this program's panel handed the focus to when the window
+    // manager calls the panel active.
+    std::optional<WindowInfo> windowWorkedIn() const;
     // A password field now, or one that was when it was seen before.
     bool isPasswordField(AtspiElement& element);
 

@@ -8,8 +8,13 @@
 #include "linux/AtspiFocusTracker.h"
 #include "linux/X11WindowSystem.h"
 
-#include <gtest/gtest.h>
+#include <QCoreApplication>
 
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace qv {
@@ -75,6 +80,58 @@ TEST_F(AccessibilityDesktopTest, FocusedFieldIsNamedByItsLabel)
     EXPECT_EQ(field.label, "Name:");
     EXPECT_FALSE(field.subrole);
     EXPECT_FALSE(inspector.isFocusedFieldSecure());
+}
+
+// A window manager may call one of this program's panels active, though the panel never takes the
+// keyboard and the form keeps it: the password fields a picture shows are those of the form.
+TEST_F(AccessibilityDesktopTest, PasswordFieldsAreThoseOfTheWindowWorkedInWhileAPanelOfOursIsCalledActive)
+{
+    input.click(centreOf("nameField"));
+    ASSERT_TRUE(test::waitUntil([&] { return inspector.focusedTarget().label == "Name:"; }, 10s));
+    const std::optional<QRectF> field = app->rectOf("passwordField");
+    ASSERT_TRUE(field);
+
+    // A window of this process, named active as a window manager that ignores the panel's hint does.
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(x), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    const xcb_window_t panel = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, panel, root, 0, 0, 200, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const auto pid = uint32_t(QCoreApplication::applicationPid());
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    const xcb_atom_t active = atom("_NET_ACTIVE_WINDOW");
+    xcb_get_property_reply_t* before
+        = xcb_get_property_reply(x, xcb_get_property(x, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const xcb_window_t wasActive
+        = before && xcb_get_property_value_length(before) == 4 ? *static_cast<xcb_window_t*>(xcb_get_property_value(before)) : 0;
+    std::free(before);
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, root, active, XCB_ATOM_WINDOW, 32, 1, &panel);
+    xcb_flush(x);
+
+    const X11WindowSystem& windows = X11WindowSystem::shared();
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const std::optional<WindowInfo> front = windows.frontmostWindow();
+            return front && front->processID == qint64(pid);
+        },
+        10s));
+    const std::optional<WindowInfo> focused = windows.focusedWindow();
+    EXPECT_TRUE(focused && focused->processID == app->pid()) << "the form keeps the keyboard";
+    const std::vector<QRectF> frames = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192));
+
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, root, active, XCB_ATOM_WINDOW, 32, 1, &wasActive);
+    xcb_destroy_window(x, panel);
+    xcb_disconnect(x);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frames.front().contains(field->center()));
 }
 
 TEST_F(AccessibilityDesktopTest, AnApplicationFoundIsTrustedForTwoSeconds)
