@@ -4,6 +4,7 @@
 #include "DesktopTestSupport.h"
 #include "HeadlessServices.h"
 #include "JourneyChecks.h"
+#include "PendingEnrichments.h"
 #include "ProgramDriver.h"
 #include "PDFReadBack.h"
 #include "RunningProgram.h"
@@ -21,6 +22,7 @@
 #include <X11/keysym.h>
 #include <atspi/atspi.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace qv {
@@ -35,6 +37,7 @@ const QString factoryName = QStringLiteral("gtk3-widget-factory");
 const QString renamedTitle = QStringLiteral("Open the project form");
 const QString hiddenWords = QStringLiteral("New Project");
 const QString typed = QStringLiteral("zebra");
+const QString password = QStringLiteral("hunter");
 
 // A rectangle of the step picture, as fractions of its size, from where a drag begins to where it ends.
 struct CanvasSpan {
@@ -195,20 +198,44 @@ protected:
             && waitForFile(document(extension));
     }
 
+    // The redactions the guide proposes, each confirmed from the export sheet's review as its
+    // author does: until then the sheet exports nothing.
+    void confirmProposedRedactions()
+    {
+        const auto pending = [&] {
+            const std::optional<CaptureSession> guide = storedGuide();
+            std::size_t count = 0;
+            for (const CaptureStep& step : guide ? guide->steps : std::vector<CaptureStep>())
+                count += step.pendingPrivacyRedactions().size();
+            return count;
+        };
+        ASSERT_NO_FATAL_FAILURE(pressToolbarExport());
+        ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Review")));
+        while (const std::size_t left = pending()) {
+            ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Confirm and Go to Next")));
+            ASSERT_TRUE(test::waitUntil([&] { return pending() < left; }, 30s)) << left << " awaiting review";
+        }
+    }
+
+    void pressToolbarExport()
+    {
+        const std::optional<test::AccessibleElement> toolbarExport = driver->waitFor(
+            ATSPI_ROLE_PUSH_BUTTON,
+            [](const test::AccessibleElement& element) {
+                return element.name == QStringLiteral("Export") && !element.description.isEmpty();
+            },
+            QStringLiteral("the toolbar's Export"));
+        ASSERT_TRUE(toolbarExport);
+        input.click(test::ProgramDriver::centre(*toolbarExport->bounds));
+    }
+
     // The guide written as each format, through the export sheet and the save dialog.
     void exportDocuments()
     {
         for (const auto& [format, extension] :
              {std::pair{"PDF", "pdf"}, std::pair{"Markdown", "md"}, std::pair{"HTML", "html"}}) {
             SCOPED_TRACE(format);
-            const std::optional<test::AccessibleElement> toolbarExport = driver->waitFor(
-                ATSPI_ROLE_PUSH_BUTTON,
-                [](const test::AccessibleElement& element) {
-                    return element.name == QStringLiteral("Export") && !element.description.isEmpty();
-                },
-                QStringLiteral("the toolbar's Export"));
-            ASSERT_TRUE(toolbarExport);
-            input.click(test::ProgramDriver::centre(*toolbarExport->bounds));
+            ASSERT_NO_FATAL_FAILURE(pressToolbarExport());
             ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_RADIO_BUTTON, QString::fromLatin1(format)));
             ASSERT_TRUE(driver->waitFor(
                 ATSPI_ROLE_RADIO_BUTTON,
@@ -602,6 +629,114 @@ TEST_F(FirstGuideJourney, TheExampleGuideIsRedactedExactlyAndComesBackFromTheFil
             words.append(test::wordsIn(picture));
         EXPECT_FALSE(words.join(u' ').contains(hiddenWords)) << "the redaction hides the words";
         EXPECT_TRUE(words.join(u' ').contains(QStringLiteral("Create"))) << "the other pictures read as before";
+    }));
+}
+
+// A password made to show during the capture, and the program killed as soon as the capture is
+// finished, before its work after the capture has run: started again, the guide it left is exported
+// in every format through the export sheet, and no picture of them shows the password.
+TEST_F(FirstGuideJourney, APasswordShownDuringACaptureKilledBeforeItsWorkAfterwardsShowsInNoExport)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
+    const QString formTitle = QStringLiteral("Sign In");
+    test::FixtureApp form({QStringLiteral("--title"), formTitle, QStringLiteral("--at"), QStringLiteral("80,120")});
+    ASSERT_TRUE(form.isReady()) << form.failure().toStdString();
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(formTitle));
+    const auto point = [&](const QString& name, double x) -> std::optional<QPointF> {
+        const std::optional<QRectF> rect = form.rectOf(name);
+        return rect ? std::optional(QPointF(qRound(rect->left() + x), qRound(rect->center().y()))) : std::nullopt;
+    };
+    const auto passwordField = [&] { return point(QStringLiteral("passwordField"), 40); };
+    ASSERT_NO_FATAL_FAILURE(
+        test::ProgramDriver::bringToFront(formTitle + QStringLiteral(" — Capture Fixture"), passwordField));
+    // Whether the guide has a step whose title holds these words.
+    const auto hasStep = [&](const QString& words) {
+        const std::optional<CaptureSession> draft = storedGuide();
+        return draft && std::any_of(draft->steps.begin(), draft->steps.end(), [&](const CaptureStep& step) {
+                   return step.title.contains(words);
+               });
+    };
+    // As a hand does: it arrives, rests a moment and presses.
+    const auto clickAt = [&](const std::optional<QPointF>& at) {
+        ASSERT_TRUE(at);
+        input.moveTo(*at);
+        test::pause(700ms);
+        input.click(*at);
+    };
+    // A first press the capture missed on a loaded desktop is pressed again, as a person would.
+    for (int press = 0; press < 3 && !hasStep(QStringLiteral("Password")); ++press) {
+        ASSERT_NO_FATAL_FAILURE(clickAt(passwordField()));
+        test::waitUntil([&] { return hasStep(QStringLiteral("Password")); }, 15s);
+    }
+    ASSERT_TRUE(hasStep(QStringLiteral("Password"))) << "the press in the password field makes a step";
+    input.type(password);
+    ASSERT_TRUE(test::waitUntil([&] { return form.textOf(QStringLiteral("passwordField")) == password; }, 10s));
+    // On the box's text, not its box: either turns it on.
+    ASSERT_NO_FATAL_FAILURE(clickAt(point(QStringLiteral("showPasswordCheckBox"), 30)));
+    ASSERT_TRUE(test::waitUntil([&] { return hasStep(QStringLiteral("Show password")); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(clickAt(point(QStringLiteral("saveButton"), 40)));
+    ASSERT_TRUE(test::waitUntil([&] { return hasStep(QStringLiteral("Save Report")); }, 30s));
+
+    test::ProgramDriver::pressCaptureHotKey();
+    const SessionStore store(sessionsFolder());
+    const auto owed = [&](const QUuid& id) {
+        const std::vector<QUuid> pending = PendingEnrichments(store).sessionIDs();
+        return std::find(pending.begin(), pending.end(), id) != pending.end();
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const std::optional<CaptureSession> guide = storedGuide();
+            return guide && guide->isFinished && owed(guide->id);
+        },
+        120s))
+        << "the capture ends in a finished guide that is owed its work after the capture";
+    ::kill(pid_t(running->processID()), SIGKILL);
+    running.reset();
+    const std::optional<CaptureSession> left = storedGuide();
+    ASSERT_TRUE(left);
+    ASSERT_TRUE(owed(left->id)) << "killed before the work after the capture ended";
+    const std::optional<QRectF> field = form.rectOf(QStringLiteral("passwordField"));
+    ASSERT_TRUE(field);
+    form.quit();
+    for (const CaptureStep& step : left->steps) {
+        SCOPED_TRACE(step.title.toStdString());
+        const QRectF fieldInPicture = step.frameInImage(*field).adjusted(1, 1, -1, -1);
+        const std::vector<Annotation> proposed = step.pendingPrivacyRedactions();
+        EXPECT_TRUE(std::any_of(proposed.begin(), proposed.end(), [&](const Annotation& mark) {
+            return mark.frame().contains(fieldInPicture);
+        })) << "the field is marked when the step is made";
+    }
+    const auto save = std::find_if(left->steps.begin(), left->steps.end(), [](const CaptureStep& step) {
+        return step.title.contains(QStringLiteral("Save Report"));
+    });
+    ASSERT_NE(save, left->steps.end());
+    const std::optional<QString> shownShot = store.screenshotURL(left->id, *save);
+    ASSERT_TRUE(shownShot);
+    const QString shown = test::wordsIn(QImage(*shownShot));
+    ASSERT_TRUE(shown.contains(password)) << "the picture as taken shows the password: " << shown.toStdString();
+    guideName = left->name;
+    QStringList titles;
+    for (const CaptureStep& step : left->steps)
+        titles.append(step.title);
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::optional<test::AccessibleElement> card = waitForCard();
+    ASSERT_TRUE(card);
+    input.doubleClick(test::ProgramDriver::centre(*card->bounds));
+    ASSERT_TRUE(waitForStep(1, titles.front()));
+    // Done before the review, which would otherwise meet the proposals it may still add.
+    EXPECT_TRUE(test::waitUntil([&] { return !owed(left->id); }, 300s)) << "the work is done at the next start";
+    ASSERT_NO_FATAL_FAILURE(confirmProposedRedactions());
+    ASSERT_NO_FATAL_FAILURE(exportDocuments());
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
+
+    ASSERT_NO_FATAL_FAILURE(checkExports(titles, [](const std::vector<QImage>& pictures) {
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const QString words = test::wordsIn(pictures[i]);
+            EXPECT_FALSE(words.contains(password, Qt::CaseInsensitive))
+                << "picture " << i + 1 << " shows the password: " << words.toStdString();
+        }
     }));
 }
 
