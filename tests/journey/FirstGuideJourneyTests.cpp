@@ -551,13 +551,8 @@ TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
                   QStringLiteral("null"), QStringLiteral("-")});
     ASSERT_TRUE(decode.waitForFinished(120000));
     EXPECT_EQ(decode.exitCode(), 0) << "the movie plays: " << decode.readAllStandardError().toStdString();
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                            QStringLiteral("format=duration"), QStringLiteral("-of"),
-                                            QStringLiteral("csv=p=0"), *movie});
-    ASSERT_TRUE(probe.waitForFinished(60000));
     // Eight actions, each after a rest of its own.
-    EXPECT_GE(probe.readAllStandardOutput().trimmed().toDouble(), 8.0) << "the movie lasts the capture";
+    EXPECT_GE(test::movieSeconds(*movie), 8.0) << "the movie lasts the capture";
     // Done with the recorded program, whose window would otherwise lie over the library's cards.
     factory.stop();
 

@@ -58,6 +58,17 @@ QStringList markdownPictures(const QString& markdown)
     return files;
 }
 
+double movieSeconds(const QString& movie)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("format=duration"), QStringLiteral("-of"),
+                                            QStringLiteral("csv=p=0"), movie});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return 0;
+    return probe.readAllStandardOutput().trimmed().toDouble();
+}
+
 std::vector<QImage> pdfPictures(const QString& pdf, const QString& workFolder)
 {
     QDir().mkpath(workFolder);

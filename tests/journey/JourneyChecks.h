@@ -20,6 +20,9 @@ std::vector<QImage> embeddedPictures(const QByteArray& html);
 QStringList activeContent(const QByteArray& html);
 // The files a Markdown document's pictures name, as written.
 QStringList markdownPictures(const QString& markdown);
+// How long a movie plays, as ffprobe reads it (also one still being written in fragments); 0 when
+// it cannot be read.
+double movieSeconds(const QString& movie);
 // The pictures a PDF draws, extracted by pdfimages into `workFolder`.
 std::vector<QImage> pdfPictures(const QString& pdf, const QString& workFolder);
 

@@ -790,7 +790,8 @@ TEST_F(RecordingRealPrograms, KeysPressedInTheTrayMenuMakeNoStep)
     clickAt(*save());
     ASSERT_TRUE(fixture->waitForLine(QStringLiteral("clicked saveButton")));
     ASSERT_TRUE(stepsReach(1));
-    test::pause(1500ms); // a key step, had there been one, is written by now
+    // A key step, had there been one, is in the finished guide: the click and the finish each
+    // write the typing before them.
     const std::optional<CaptureSession> finished = finishCapture();
     ASSERT_TRUE(finished);
     EXPECT_EQ(titles(*finished), QStringList{QStringLiteral("Click “Save Report”")});
@@ -945,7 +946,11 @@ TEST_F(RecordingRealPrograms, AFullDiskEndsTheCaptureWithWhatItHasAndSaysSo)
             return stored && !stored->steps.empty() && stored->steps[0].screenshotFile;
         },
         30s));
-    test::pause(1s); // the movie has a second more
+    const SessionStore store(driver->sessionsFolder());
+    const std::optional<QString> movie = store.recordingURL(guide().value_or(CaptureSession()));
+    ASSERT_TRUE(movie) << "the guide names its movie";
+    // More than a second of movie is saved: its fragments reach the file as they close.
+    ASSERT_TRUE(test::waitUntil([&] { return test::movieSeconds(*movie) > 1.2; }, 60s));
 
     rlimit full{4096, RLIM_INFINITY};
     ASSERT_EQ(::prlimit(pid_t(running->processID()), RLIMIT_FSIZE, &full, nullptr), 0);
@@ -962,17 +967,10 @@ TEST_F(RecordingRealPrograms, AFullDiskEndsTheCaptureWithWhatItHasAndSaysSo)
     const std::optional<CaptureSession> stored = guide();
     ASSERT_TRUE(stored);
     ASSERT_GE(stored->steps.size(), 1u);
-    const SessionStore store(driver->sessionsFolder());
     EXPECT_FALSE(QImage(store.screenshotURL(stored->id, stored->steps[0]).value_or(QString())).isNull())
         << "the first step keeps its picture";
-    const std::optional<QString> movie = store.recordingURL(*stored);
-    ASSERT_TRUE(movie) << "the guide still names its movie";
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                            QStringLiteral("format=duration"), QStringLiteral("-of"),
-                                            QStringLiteral("csv=p=0"), *movie});
-    ASSERT_TRUE(probe.waitForFinished(60000));
-    EXPECT_GT(probe.readAllStandardOutput().trimmed().toDouble(), 1.0) << "the movie saved before plays";
+    ASSERT_EQ(store.recordingURL(*stored), movie) << "the guide still names its movie";
+    EXPECT_GT(test::movieSeconds(*movie), 1.0) << "the movie saved before plays";
 }
 
 // One action of the long capture and the title its step must have.

@@ -15,6 +15,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 namespace qv {
@@ -33,6 +35,37 @@ QRgb screenPixel(QPoint point)
 {
     return test::screenOnceShown(QRect(point, QSize(1, 1)), [](const QImage&) { return true; }).pixel(0, 0);
 }
+
+// The system's screen, telling how far a movie recorded from it has come: the time of the last
+// picture handed to the recorder.
+class WatchedScreen final : public ScreenSource {
+public:
+    std::vector<DisplayInfo> displays() const override { return m_screen.displays(); }
+    std::optional<quint32> mainDisplayID() const override { return m_screen.mainDisplayID(); }
+    std::optional<QPointF> pointerLocation() const override { return m_screen.pointerLocation(); }
+    QImage grab(const QRect& area) override { return m_screen.grab(area); }
+    std::unique_ptr<ScreenStream> startStream(const StreamRequest& request, FrameHandler onFrame,
+                                              StreamStopHandler onStop) override
+    {
+        return m_screen.startStream(
+            request,
+            [this, onFrame = std::move(onFrame)](const QImage& picture, std::chrono::nanoseconds presentationTime) {
+                onFrame(picture, presentationTime);
+                m_lastFrame = presentationTime;
+            },
+            std::move(onStop));
+    }
+
+    // Whether the movie has a picture taken `span` after `since` (on the stream's monotonic clock).
+    bool recordedPast(std::chrono::steady_clock::time_point since, std::chrono::milliseconds span) const
+    {
+        return m_lastFrame.load() >= (since + span).time_since_epoch();
+    }
+
+private:
+    ScreenSource& m_screen = ScreenSource::system();
+    std::atomic<std::chrono::nanoseconds> m_lastFrame{std::chrono::nanoseconds::min()};
+};
 
 // The window side: a backdrop in one colour, a movie and screenshots of the screen begun before the
 // panels come up (as a capture begins before its HUD does), then the panels over the backdrop.
@@ -75,12 +108,14 @@ TEST_F(CapturePanelsHost, DISABLED_TheirPixelsReachTheScreenButNoPicture)
 
     QTemporaryDir folder;
     const QString moviePath = folder.filePath("recording.mov");
-    ScreenVideoRecorder recorder(moviePath);
+    WatchedScreen movieScreen;
+    ScreenVideoRecorder recorder(moviePath, movieScreen);
+    const auto started = std::chrono::steady_clock::now();
     recorder.start(CaptureTarget::fullScreen, std::nullopt, std::nullopt);
     ScreenCapturer capturer;
     capturer.capture(corner.center(), QRectF(corner)); // the corner as it is without the panels
     // Some movie without the panels, as a capture has before its HUD shows.
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(700));
+    ASSERT_TRUE(test::waitUntil([&] { return movieScreen.recordedPast(started, std::chrono::milliseconds(700)); }));
 
     begin();
     clickSave();
@@ -96,7 +131,8 @@ TEST_F(CapturePanelsHost, DISABLED_TheirPixelsReachTheScreenButNoPicture)
     })) << "the panels never showed on the display";
     const QRect panels = m_hud->frameGeometry().united(m_document->frameGeometry());
     // Some movie with them.
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+    const auto shown = std::chrono::steady_clock::now();
+    ASSERT_TRUE(test::waitUntil([&] { return movieScreen.recordedPast(shown, std::chrono::milliseconds(1500)); }));
 
     const CapturedFrame shot = capturer.capture(panels.center(), QRectF(panels));
     for (const QPoint point : panelPoints()) {
