@@ -190,16 +190,20 @@ void CaptureSheet::chooseRegion()
 {
     if (m_choosingRegion || !m_services.selectRegion)
         return;
+    // Disabled while the region is drawn, the button loses the focus to the next control; it gets it back.
+    const bool hadFocus = focusWidget() == m_regionButton;
     m_choosingRegion = true;
     sync();
     const QPointer<CaptureSheet> self(this);
-    m_services.selectRegion(m_options.get().region, [self](std::optional<QRectF> region) {
+    m_services.selectRegion(m_options.get().region, [self, hadFocus](std::optional<QRectF> region) {
         if (!self)
             return;
         self->m_choosingRegion = false;
         if (region)
             self->edit([&](CaptureOptions& options) { options.region = region; });
         self->sync();
+        if (hadFocus)
+            self->m_regionButton->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -226,6 +226,19 @@ TEST_F(CaptureSheetTest, ReturnAndSpacePressTheFocusedButtonNeverStartPastIt)
     }
 }
 
+TEST_F(CaptureSheetTest, AfterTheRegionIsDrawnOrCancelledTheFocusIsBackOnChooseRegion)
+{
+    options.target = CaptureTarget::region;
+    CaptureSheet& shown = open();
+    for (const std::optional<QRectF>& drawn : {std::optional<QRectF>(), std::optional<QRectF>(QRectF(0, 0, 640, 480))}) {
+        ASSERT_TRUE(test::tabTo(shown, shown.regionButton()));
+        test::pressKey(shown, Qt::Key_Return);
+        ASSERT_FALSE(shown.regionButton()->isEnabled()) << "while the region is being drawn";
+        regionDone(drawn);
+        EXPECT_EQ(shown.focusWidget(), shown.regionButton());
+    }
+}
+
 TEST_F(CaptureSheetTest, OtherTargetsKeepTheWindowAndTheWayBackListsAgain)
 {
     CaptureSheet& shown = open();
