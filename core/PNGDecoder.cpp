@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace qv::PNGDecoder {
 
@@ -52,37 +53,38 @@ uchar paeth(int left, int up, int upLeft)
     return uchar(toLeft <= toUp && toLeft <= toUpLeft ? left : nearer);
 }
 
-// Undoes a row's filter in place; `above` is the row above, already undone (zeros for the first).
-// The pixel on the left is kept at hand rather than read back from the row just written.
+// Undoes a row's filter from `in` into `out`; `above` is the row above, already undone (zeros for
+// the first). The pixel on the left is kept at hand rather than read back from the row just written.
 template<int PixelBytes>
-bool unfilter(uchar filter, uchar* row, const uchar* above, qsizetype size)
+bool unfilter(uchar filter, const uchar* in, uchar* out, const uchar* above, qsizetype size)
 {
     int left[PixelBytes] = {};
     int upLeft[PixelBytes] = {};
     switch (filter) {
     case 0:
+        std::memcpy(out, in, std::size_t(size));
         return true;
     case 1:
         for (qsizetype i = 0; i < size; i += PixelBytes) {
             for (int c = 0; c < PixelBytes; ++c)
-                left[c] = row[i + c] = uchar(row[i + c] + left[c]);
+                left[c] = out[i + c] = uchar(in[i + c] + left[c]);
         }
         return true;
     case 2:
         for (qsizetype i = 0; i < size; ++i)
-            row[i] = uchar(row[i] + above[i]);
+            out[i] = uchar(in[i] + above[i]);
         return true;
     case 3:
         for (qsizetype i = 0; i < size; i += PixelBytes) {
             for (int c = 0; c < PixelBytes; ++c)
-                left[c] = row[i + c] = uchar(row[i + c] + (left[c] + above[i + c]) / 2);
+                left[c] = out[i + c] = uchar(in[i + c] + (left[c] + above[i + c]) / 2);
         }
         return true;
     case 4:
         for (qsizetype i = 0; i < size; i += PixelBytes) {
             for (int c = 0; c < PixelBytes; ++c) {
                 const int up = above[i + c];
-                left[c] = row[i + c] = uchar(row[i + c] + paeth(left[c], up, upLeft[c]));
+                left[c] = out[i + c] = uchar(in[i + c] + paeth(left[c], up, upLeft[c]));
                 upLeft[c] = up;
             }
         }
@@ -94,30 +96,42 @@ bool unfilter(uchar filter, uchar* row, const uchar* above, qsizetype size)
 
 std::optional<QImage> pixels(const Header& header, const QByteArray& compressed)
 {
+    QImage image(header.width, header.height, header.pixelBytes == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
     const qsizetype rowBytes = qsizetype(header.width) * header.pixelBytes;
     const std::size_t size = std::size_t(header.height) * std::size_t(rowBytes + 1);
-    const std::unique_ptr<uchar[]> raw(new (std::nothrow) uchar[size]);
-    const std::unique_ptr<uchar[]> zeros(new (std::nothrow) uchar[std::size_t(rowBytes)]());
+    const auto pictureBytes = std::size_t(image.sizeInBytes());
+    // RGB rows are inflated into the end of the picture itself, which is larger: a row of pixels
+    // written from the front never reaches a row not yet read, and the picture costs no more memory
+    // than it takes. RGBA rows (one byte longer each) take a buffer of their own.
+    std::unique_ptr<uchar[]> ownBuffer;
+    uchar* raw = nullptr;
+    if (size <= pictureBytes) {
+        raw = image.bits() + (pictureBytes - size);
+    } else {
+        ownBuffer.reset(new (std::nothrow) uchar[size]);
+        raw = ownBuffer.get();
+    }
+    const std::unique_ptr<uchar[]> rows(new (std::nothrow) uchar[2 * std::size_t(rowBytes)]());
     const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(libdeflate_alloc_decompressor());
-    if (!raw || !zeros || !decompressor)
+    if (!raw || !rows || !decompressor)
         return std::nullopt;
     std::size_t inflated = 0;
-    if (libdeflate_zlib_decompress(decompressor.get(), compressed.constData(), std::size_t(compressed.size()),
-                                   raw.get(), size, &inflated)
+    if (libdeflate_zlib_decompress(decompressor.get(), compressed.constData(), std::size_t(compressed.size()), raw,
+                                   size, &inflated)
             != LIBDEFLATE_SUCCESS
         || inflated != size)
         return std::nullopt;
 
-    QImage image(header.width, header.height, header.pixelBytes == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull())
-        return std::nullopt;
-    const uchar* above = zeros.get();
+    uchar* above = rows.get(); // zeros for the first row
+    uchar* row = above + rowBytes;
     for (int y = 0; y < header.height; ++y) {
-        uchar* row = raw.get() + std::size_t(y) * std::size_t(rowBytes + 1);
-        if (!(header.pixelBytes == 4 ? unfilter<4>(row[0], row + 1, above, rowBytes)
-                                     : unfilter<3>(row[0], row + 1, above, rowBytes)))
+        const uchar* filtered = raw + std::size_t(y) * std::size_t(rowBytes + 1);
+        if (!(header.pixelBytes == 4 ? unfilter<4>(filtered[0], filtered + 1, row, above, rowBytes)
+                                     : unfilter<3>(filtered[0], filtered + 1, row, above, rowBytes)))
             return std::nullopt;
-        const uchar* in = row + 1;
+        const uchar* in = row;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         if (header.pixelBytes == 4) {
             for (int x = 0; x < header.width; ++x, in += 4)
@@ -126,7 +140,7 @@ std::optional<QImage> pixels(const Header& header, const QByteArray& compressed)
             for (int x = 0; x < header.width; ++x, in += 3)
                 out[x] = qRgb(in[0], in[1], in[2]);
         }
-        above = row + 1;
+        std::swap(above, row);
     }
     return image;
 }
