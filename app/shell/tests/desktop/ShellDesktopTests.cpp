@@ -198,6 +198,38 @@ TEST_F(ShellDesktopTest, TheApplicationOpensItsWindowAndEndsInOrderWhenTheSessio
     EXPECT_FALSE(QFile::exists(marker)) << "an orderly end removes the launch marker";
 }
 
+// A second start hands over to the program already running, which is busy (held stopped here).
+// Its receipt may come late: within the second start's patience that is a plain success; after it,
+// the second start says the program is busy and will open what it was given. Neither is a failure.
+TEST_F(ShellDesktopTest, ASecondStartToABusyProgramEndsWithATrueStatusAndMessage)
+{
+    requireDisplay();
+    QProcess application;
+    ASSERT_NO_FATAL_FAILURE(startApplication(application));
+    const pid_t running = pid_t(application.processId());
+    const auto resume = qScopeGuard([running] { ::kill(running, SIGCONT); });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    ::kill(running, SIGSTOP);
+    QProcess late;
+    late.setProcessEnvironment(environment);
+    late.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), {});
+    ASSERT_TRUE(late.waitForStarted(10000));
+    EXPECT_FALSE(late.waitForFinished(3000)) << "it waits for the receipt: " << late.readAllStandardError().toStdString();
+    ::kill(running, SIGCONT);
+    ASSERT_TRUE(late.waitForFinished(60000));
+    EXPECT_EQ(late.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(late.readAllStandardError()).trimmed(), QString()) << "a late receipt still counts";
+
+    ::kill(running, SIGSTOP);
+    const Ended unanswered = runQuillora({}, 120s, environment);
+    ::kill(running, SIGCONT);
+    EXPECT_EQ(unanswered.exitCode, 0);
+    EXPECT_EQ(unanswered.err.trimmed(), QVLocalized(QStringLiteral("shell.notice.instanceBusy")));
+    ASSERT_NO_FATAL_FAILURE(endInOrder(application));
+}
+
 TEST_F(ShellDesktopTest, ALockedKeyringIsNotAskedAtTheStartOfACloudUsersProgram)
 {
     requireDisplay();
