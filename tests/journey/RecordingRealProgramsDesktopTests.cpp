@@ -580,6 +580,8 @@ TEST_F(RecordingRealPrograms, AHoverThatLeadsIntoAPressIsThePress)
     if (!test::hasProgram(factoryName))
         GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
     ASSERT_NO_FATAL_FAILURE(start());
+    // The factory's window, once it shows, may cover the library's button.
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
     test::OutsideApplication factory(factoryName, {});
     // The factory shows each kind of button twice, once disabled.
     const auto centreOf = [](int role, const QString& name) {
@@ -594,7 +596,6 @@ TEST_F(RecordingRealPrograms, AHoverThatLeadsIntoAPressIsThePress)
     const auto toggle = centreOf(ATSPI_ROLE_TOGGLE_BUTTON, QStringLiteral("togglebutton"));
     const auto check = centreOf(ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton"));
     ASSERT_TRUE(test::waitUntil([&] { return toggle() && check(); }, 60s));
-    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
     ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(factoryName, toggle));
     const QPointF rested = *toggle();
     const QPointF pressed = *check();
