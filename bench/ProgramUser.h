@@ -10,6 +10,9 @@
 #include "SessionStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
 
 #include <X11/keysym.h>
 #include <atspi/atspi.h>
@@ -91,12 +94,28 @@ public:
         return m_driver.waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")).has_value();
     }
 
-    // Saves in the dialog, until the sheet says the export is done.
+    // Saves in the dialog, until the sheet says the export is done. Only the sheet's window is
+    // looked in, every 10 ms: each question over the accessibility bus is answered by the program's
+    // window thread, and a walk of all its windows takes a few hundred milliseconds of it, which
+    // slowed the export being timed and saw its end up to a second late.
     bool saveExport()
     {
         using namespace std::chrono_literals;
         m_input.tap(XK_Return);
-        return m_driver.waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"), 120s).has_value();
+        const test::Wanted done{.application = QStringLiteral("quillora"),
+                                .role = ATSPI_ROLE_LABEL,
+                                .name = QStringLiteral("Export Complete"),
+                                .window = QStringLiteral("Exporting")};
+        QElapsedTimer waited;
+        waited.start();
+        while (!test::locate(done)) {
+            if (waited.elapsed() > 120000) {
+                std::fprintf(stderr, "the export never completed\n");
+                return false;
+            }
+            test::pause(10ms);
+        }
+        return true;
     }
 
     bool dismissExport()
