@@ -55,6 +55,56 @@ TEST(ChangedRegionTextRecognizer, ReadsAgainTheBandsOfRowsThatChangedOutToPlainR
         EXPECT_EQ(ChangedRegionTextRecognizer::changedBands(test.before, test.now), test.bands) << test.name;
 }
 
+// A band of strokes at 5-15 in each [from, to) of a 300 x 20 picture, beside a dark panel at 0-40.
+QImage band(const std::vector<std::pair<int, int>>& spans)
+{
+    QImage image(300, 20, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 40, 20, QColor(40, 40, 40));
+    for (const auto& [from, to] : spans) {
+        for (int x = from; x < to; x += 4)
+            painter.fillRect(x, 5, 2, 10, Qt::black);
+    }
+    return image;
+}
+
+RecognizedLine lineOver(const std::vector<std::pair<int, int>>& words)
+{
+    RecognizedLine line{.text = QStringLiteral("line"), .words = {}};
+    for (const auto& [left, right] : words)
+        line.words.push_back({.start = 0, .length = 4, .box = QRectF(left, 5, right - left, 10)});
+    return line;
+}
+
+TEST(ChangedRegionTextRecognizer, ReadsTheColumnsThatChangedOutToAWidePlainGapAndOverTheLinesTheyTouch)
+{
+    struct Case {
+        const char* name;
+        QImage before;
+        QImage now;
+        std::vector<RecognizedLine> lines;
+        ChangedRegionTextRecognizer::Columns columns;
+    };
+    const std::vector<Case> cases{
+        // Out to the plain gaps: past the gaps between the strokes, short of the panel.
+        {"a line grows", band({{100, 160}}), band({{100, 200}}), {}, {68, 231}},
+        {"a value changes beside a label far off", band({{45, 60}, {100, 140}}), band({{45, 60}, {100, 180}}), {},
+         {68, 211}},
+        // The line takes in the label, and the panel beyond its narrow gap.
+        {"a line read before reaches the label", band({{45, 60}, {100, 140}}), band({{45, 60}, {100, 180}}),
+         {lineOver({{45, 60}, {100, 140}})}, {8, 211}},
+        {"a line read before elsewhere", band({{45, 60}, {100, 140}}), band({{45, 60}, {100, 180}}),
+         {lineOver({{45, 60}}), lineOver({{250, 290}})}, {68, 211}},
+        {"up to the edges", band({{250, 290}}), band({{250, 300}}), {}, {218, 300}},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(ChangedRegionTextRecognizer::changedColumns(test.before, test.now, {0, 20}, test.lines),
+                  test.columns)
+            << test.name;
+    }
+}
+
 // Notes the sizes of the pictures it reads and reads one line at the top of each.
 class NotingReader : public TextRecognizer {
 public:
@@ -80,7 +130,7 @@ TEST(ChangedRegionTextRecognizer, KeepsTheLinesWhereNothingChangedAndPlacesTheLi
     // A line below the first: only its band is read; the first line stays as read.
     const std::vector<RecognizedLine> second = recognizer.recognize(picture({{1, 10}, {80, 10}}));
     ASSERT_EQ(reader->sizes.size(), 2u);
-    EXPECT_EQ(reader->sizes[1], QSize(120, 11));
+    EXPECT_EQ(reader->sizes[1], QSize(101, 11));
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0].text, QStringLiteral("read 1"));
     EXPECT_EQ(second[1].text, QStringLiteral("read 2"));
