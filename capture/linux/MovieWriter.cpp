@@ -35,10 +35,12 @@ namespace {
 
 constexpr AVRational nanosecondBase{1, 1000000000};
 constexpr AVRational codecBase{1, 90000};
-// YUV pictures between the callers and the encoder, the one being encoded included: as many as fit
-// in 10 MB, three to eight; at 1080p three (9 MB). Enough to ride out a slow frame or two (a
-// keyframe, a busy moment) without holding a second's worth of pictures.
-constexpr std::size_t poolBytes = std::size_t(10) << 20;
+// YUV pictures between the callers and the encoder, the one being encoded included: three made at
+// the start and more only while the encoder falls behind, up to as many as fit in 26 MB, at most
+// eight (at 1080p eight, a quarter of a second). On a busy machine the encoder's threads wait for a
+// core now and then for longer than three frames last; the movie is still never more than a
+// quarter of a second behind the screen.
+constexpr std::size_t poolBytes = std::size_t(26) << 20;
 constexpr std::size_t minPoolFrames = 3;
 constexpr std::size_t maxPoolFrames = 8;
 // A fragment is closed once it holds this much movie, at the latest, and at each keyframe: a crash
@@ -67,7 +69,8 @@ struct MovieWriter::State {
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
     AVPacket* packet = nullptr;
-    std::vector<AVFrame*> frames; // every frame of the pool, whoever holds it
+    std::vector<AVFrame*> frames; // every frame of the pool, whoever holds it; grown by the callers
+    std::size_t poolLimit = minPoolFrames;
     QImage scaled;                // a picture of another size, scaled to the movie's; the callers' own
     std::int64_t lastPts = AV_NOPTS_VALUE; // of the last picture queued
     std::int64_t lastKeyframePts = AV_NOPTS_VALUE;
@@ -213,6 +216,42 @@ struct MovieWriter::State {
         }
     }
 
+    // Adds a frame of the movie's size to the pool, held by the caller; on the caller's thread.
+    int addFrame(AVFrame*& added)
+    {
+        added = av_frame_alloc();
+        if (!added)
+            return AVERROR(ENOMEM);
+        frames.push_back(added);
+        added->format = codec->pix_fmt;
+        added->width = codec->width;
+        added->height = codec->height;
+        added->colorspace = codec->colorspace;
+        added->color_range = codec->color_range;
+        return av_frame_get_buffer(added, 0);
+    }
+
+    // A frame of the pool for the caller's next picture: an idle one, else a new one while the pool
+    // may grow, else the next one the encoder gives back (in real time none).
+    AVFrame* takeFrame()
+    {
+        std::unique_lock guard(lock);
+        if (idle.empty() && frames.size() < poolLimit && failure.isEmpty()) {
+            guard.unlock();
+            AVFrame* added = nullptr;
+            if (addFrame(added) >= 0)
+                return added;
+            guard.lock();
+        }
+        if (idle.empty() && !settings.realTime)
+            changed.wait(guard, [&] { return !idle.empty() || !failure.isEmpty(); });
+        if (!failure.isEmpty() || idle.empty())
+            return nullptr;
+        AVFrame* frame = idle.back();
+        idle.pop_back();
+        return frame;
+    }
+
     // Fills a frame of the pool with a picture; on the caller's thread.
     bool convert(const QImage& picture, AVFrame& frame)
     {
@@ -348,21 +387,12 @@ MovieWriter::MovieWriter(const QString& path, const Settings& settings)
     if (!state.packet)
         failed(AVERROR(ENOMEM));
     const std::size_t frameBytes = std::size_t(codec.width) * std::size_t(codec.height) * 3 / 2;
-    const std::size_t poolFrames =
-        std::clamp(poolBytes / std::max<std::size_t>(1, frameBytes), minPoolFrames, maxPoolFrames);
-    for (std::size_t i = 0; i < poolFrames; ++i) {
-        AVFrame* frame = av_frame_alloc();
-        if (!frame)
-            failed(AVERROR(ENOMEM));
-        state.frames.push_back(frame);
-        state.idle.push_back(frame);
-        frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = codec.width;
-        frame->height = codec.height;
-        frame->colorspace = codec.colorspace;
-        frame->color_range = codec.color_range;
-        if (const int error = av_frame_get_buffer(frame, 0); error < 0)
+    state.poolLimit = std::clamp(poolBytes / std::max<std::size_t>(1, frameBytes), minPoolFrames, maxPoolFrames);
+    for (std::size_t i = 0; i < minPoolFrames; ++i) {
+        AVFrame* frame = nullptr;
+        if (const int error = state.addFrame(frame); error < 0)
             failed(error);
+        state.idle.push_back(frame);
     }
     state.startEncoder();
 }
@@ -380,16 +410,9 @@ bool MovieWriter::append(const QImage& picture, std::chrono::nanoseconds time)
     const std::int64_t pts = av_rescale_q(time.count(), nanosecondBase, codecBase);
     if (state.lastPts != AV_NOPTS_VALUE && pts <= state.lastPts)
         return false;
-    AVFrame* frame = nullptr;
-    {
-        std::unique_lock guard(state.lock);
-        if (state.idle.empty() && !state.settings.realTime)
-            state.changed.wait(guard, [&] { return !state.idle.empty() || !state.failure.isEmpty(); });
-        if (!state.failure.isEmpty() || state.idle.empty())
-            return false;
-        frame = state.idle.back();
-        state.idle.pop_back();
-    }
+    AVFrame* frame = state.takeFrame();
+    if (!frame)
+        return false;
     const bool converted = state.convert(picture, *frame);
     frame->pts = pts;
     {

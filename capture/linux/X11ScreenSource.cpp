@@ -1,5 +1,6 @@
 #include "X11ScreenSource.h"
 
+#include "FrameTicks.h"
 #include "X11Grabber.h"
 
 #include <QPainter>
@@ -17,8 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A series of pictures taken on a thread of its own, at most `framesPerSecond` a second; a tick
-// missed while a picture was handled is skipped, never made up.
+// A series of pictures taken on a thread of its own, at most `framesPerSecond` a second, paced by
+// FrameTicks.
 class X11ScreenStream final : public ScreenStream {
 public:
     X11ScreenStream(std::unique_ptr<X11Grabber> grabber, const StreamRequest& request, FrameHandler onFrame,
@@ -35,10 +36,13 @@ public:
         bool ended = false;
         std::optional<Shot> first = shoot(ended);
         m_thread = std::thread([this, ended, first = std::move(first)] {
+            // Ticks count from the first picture, so that a slow first handling costs no picture.
+            FrameTicks ticks(first ? first->shownAt : Clock::now(), m_request.framesPerSecond);
             if (first)
                 m_onFrame(first->picture, first->shownAt.time_since_epoch());
+            ticks.taken(Clock::now());
             if (!ended)
-                run();
+                run(ticks);
         });
     }
 
@@ -61,16 +65,14 @@ public:
     }
 
 private:
-    void run()
+    void run(FrameTicks& ticks)
     {
         // Thread names are cut to the 15 characters the kernel keeps.
         pthread_setname_np(pthread_self(), m_request.workerName.left(15).toUtf8().constData());
-        const auto interval = std::chrono::nanoseconds(std::chrono::seconds(1)) / std::max(1, m_request.framesPerSecond);
-        auto next = Clock::now() + interval;
         for (;;) {
             {
                 std::unique_lock guard(m_lock);
-                m_wake.wait_until(guard, next, [this] { return m_stopping; });
+                m_wake.wait_until(guard, ticks.next(), [this] { return m_stopping; });
                 if (m_stopping)
                     return;
             }
@@ -79,10 +81,7 @@ private:
                 m_onFrame(shot->picture, shot->shownAt.time_since_epoch());
             if (ended)
                 return;
-            next += interval;
-            const auto now = Clock::now();
-            if (next < now)
-                next += ((now - next) / interval + 1) * interval;
+            ticks.taken(Clock::now());
         }
     }
 

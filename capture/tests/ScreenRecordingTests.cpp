@@ -1,4 +1,5 @@
 #include "FakeScreen.h"
+#include "FrameTicks.h"
 #include "MovieFixture.h"
 #include "RecordingFrameExtractor.h"
 #include "ScreenVideoRecorder.h"
@@ -68,6 +69,57 @@ TEST(VideoTimeline, APauseBeforeTheFirstFrameWaitsForOneToMeasureFrom)
     timeline.appended(50s, *first);
     // The next frame measures the pending gap against the first one; a normal interval adds nothing.
     EXPECT_EQ(timeline.admit(50s + frame), frame);
+}
+
+TEST(FrameTicks, ATickMissedWhileAPictureWasHandledIsTakenAtOnceAndOnlyTheLatestOfSeveral)
+{
+    using Time = FrameTicks::Clock::time_point;
+    const Time start{100s};
+    const FrameTicks::Clock::duration tick = nanoseconds(1s) / 30;
+    FrameTicks ticks(start, 30);
+    EXPECT_EQ(ticks.next(), start);
+    struct Case {
+        const char* what;
+        Time handledBy;
+        Time next;
+    };
+    const Case cases[] = {
+        {"in time: the next tick", start + 5ms, start + tick},
+        {"in time", start + tick + 5ms, start + 2 * tick},
+        {"one tick passed meanwhile: taken at once", start + 2 * tick + 40ms, start + 3 * tick},
+        {"handled just as the next tick comes: that tick", start + 4 * tick, start + 4 * tick},
+        {"four ticks passed: the latest, the others skipped", start + 4 * tick + 140ms, start + 8 * tick},
+        {"in time again", start + 8 * tick + 1ms, start + 9 * tick},
+    };
+    for (const Case& each : cases) {
+        ticks.taken(each.handledBy);
+        EXPECT_EQ(ticks.next(), each.next) << each.what;
+        EXPECT_LE(ticks.next(), each.handledBy + tick) << each.what;
+    }
+}
+
+TEST(MovieWriter, ALiveMovieTakesAQuarterSecondOfPicturesTheEncoderHasNotCaughtUpWith)
+{
+    // At full HD a busy machine's encoder may stall for several frames; none of them is dropped.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("burst.mov");
+    MovieWriter writer(path, {.size = {1920, 1080}, .bitRate = 8000000});
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    constexpr int burst = 8;
+    for (int i = 0; i < burst; ++i) {
+        picture.fill(qRgb(i * 30, 100, 200));
+        EXPECT_TRUE(writer.append(picture, i * frame)) << i;
+    }
+    EXPECT_FALSE(writer.finish());
+    std::vector<double> times;
+    for (int i = 0; i < burst; ++i)
+        times.push_back(std::chrono::duration<double>(i * frame).count());
+    std::vector<double> shown;
+    MovieFrameReader(path).read(times, std::nullopt,
+                                [&](const MovieFrameReader::Frame& each) { shown.push_back(each.actualTime); });
+    ASSERT_EQ(shown.size(), times.size());
+    for (int i = 0; i < burst; ++i)
+        EXPECT_NEAR(shown[i], times[i], 1e-3) << i;
 }
 
 TEST(MovieWriter, WritesH264HighInShortFragmentsWithAKeyframeAtLeastEveryTwoSeconds)
