@@ -211,6 +211,14 @@ void PDFCanvas::drawImage(const QImage& image, const QRectF& rect)
     m_painter.restore();
 }
 
+void PDFCanvas::drawPicture(QSize pixels, QByteArray deflated, const QRectF& rect)
+{
+    const qsizetype start = m_bytes.size();
+    drawImage(PDFImageStreams::standIn(), rect);
+    if (!m_pictures.replace(m_bytes, start, m_bytes.size(), pixels, std::move(deflated)))
+        throw ExportError::couldNotCreateContext(m_path);
+}
+
 void PDFCanvas::transformed(QPointF origin, double degrees, const std::function<void()>& draw)
 {
     m_painter.save();
@@ -227,7 +235,10 @@ QByteArray PDFCanvas::finish()
     m_buffer.close();
     setExactMediaBoxes(m_bytes, m_writer.pageLayout().fullRectPoints().size(),
                        QSizeF(m_geometry.width, m_geometry.height));
-    return std::exchange(m_bytes, {});
+    QByteArray document = m_pictures.apply(std::exchange(m_bytes, {}));
+    if (document.isEmpty())
+        throw ExportError::couldNotCreateContext(m_path);
+    return document;
 }
 
 } // namespace qv

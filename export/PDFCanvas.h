@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PDFImageStreams.h"
 #include "PDFPageGeometry.h"
 #include "PaperSize.h"
 
@@ -12,6 +13,7 @@
 #include <QPdfWriter>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -59,6 +61,8 @@ public:
     void strokeRect(const QRectF& rect, const QColor& color, double lineWidth);
     void strokeLine(QPointF from, QPointF to, const QColor& color, double lineWidth);
     void drawImage(const QImage& image, const QRectF& rect);
+    // A picture of `pixels` whose rows of 8-bit red, green and blue `deflated` holds zlib-compressed.
+    void drawPicture(QSize pixels, QByteArray deflated, const QRectF& rect);
     // Runs `draw` with the origin moved to `origin` and the axes turned by `degrees`
     // (counter-clockwise when positive).
     void transformed(QPointF origin, double degrees, const std::function<void()>& draw);
@@ -71,6 +75,7 @@ private:
     QBuffer m_buffer;
     QPdfWriter m_writer;
     QPainter m_painter;
+    PDFImageStreams m_pictures;
     PDFPageGeometry m_geometry;
     QString m_path;
     bool m_pageBegun = false;

@@ -64,7 +64,7 @@ PDFDocument::PDFDocument(PDFCanvas& canvas, const ExportPlan& plan, const std::o
     if (logo && !logo->isNull()) {
         m_logoPixels = logo->size();
         // Nothing lies beneath a logo but the paper, so laying it on white changes nothing.
-        m_logo = PDFPicture::make(*logo, logoSize(m_logoPixels, coverLogoHeight, geometry().textWidth())).image;
+        m_logo = PDFPicture::printImage(*logo, logoSize(m_logoPixels, coverLogoHeight, geometry().textWidth()));
     }
     const ExportPlan::Options& options = plan.options();
     m_brandText = DocumentBranding::brandDisplayName(options.brand.name, m_logo.has_value());
@@ -152,7 +152,7 @@ void PDFDocument::drawPicture(const PDFPicture& picture, QPointF origin)
 {
     const QRectF rect(origin, picture.size);
     m_canvas.strokeRect(rect.adjusted(-0.375, -0.375, 0.375, 0.375), PDFColor::hairline(), 0.75);
-    m_canvas.drawImage(picture.image, rect);
+    m_canvas.drawPicture(picture.pixels, picture.deflated, rect);
 }
 
 } // namespace qv
