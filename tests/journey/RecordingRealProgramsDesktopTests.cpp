@@ -13,6 +13,7 @@
 #include "linux/X11WindowSystem.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -328,12 +329,14 @@ protected:
         return guide();
     }
 
-    // Clicks as a hand does: it arrives, rests a moment and presses.
-    void clickAt(QPointF point)
+    // Clicks as a hand does: it arrives, rests a moment and presses. Gives when it pressed.
+    QDateTime clickAt(QPointF point)
     {
         input.moveTo(point);
         test::pause(700ms);
+        const QDateTime pressed = QDateTime::currentDateTimeUtc();
         input.click(point);
+        return pressed;
     }
 
     // A window of the running program whose frame contains the point.
@@ -877,42 +880,93 @@ TEST_F(RecordingRealPrograms, AProgramClosedDuringTheCaptureLeavesNoGhostInThePi
         60s))
         << "the capture never started";
     const XConnection x;
-    const auto stepNow = [&](std::size_t count) {
-        input.moveTo(QPointF(x.screenSize().width() / 2, x.screenSize().height() - 2));
-        test::ProgramDriver::xdotool({QStringLiteral("keydown"), QStringLiteral("alt+super+4"), QStringLiteral("sleep"),
-                                      QStringLiteral("0.15"), QStringLiteral("keyup"), QStringLiteral("alt+super+4")});
-        return stepsReach(count);
-    };
-    constexpr QRgb ghost = qRgb(0xD0, 0x20, 0xB0);
-    ColourWindow closedLater(x, place, ghost);
-    ASSERT_TRUE(test::waitUntil([&] { return x.shownAt(place.center()) == ghost; }, 10s));
-    test::pause(300ms); // in the live pictures too
-    ASSERT_TRUE(stepNow(1));
-    closedLater.close();
-    ASSERT_TRUE(test::waitUntil([&] { return x.shownAt(place.center()) != ghost; }, 10s));
-    test::pause(300ms);
-    ASSERT_TRUE(stepNow(2));
-    const std::optional<CaptureSession> finished = finishCapture();
-    ASSERT_TRUE(finished);
-    ASSERT_EQ(finished->steps.size(), 2u);
+    // The closed window also reaches past the library's place, where no window of the program lies:
+    // there every picture shows the screen as it was, so a picture showing the window there was
+    // taken before it closed, and one not showing it after.
+    const QRect screen(QPoint(0, 0), x.screenSize());
+    std::optional<QRect> reach;
+    constexpr int width = 24;
+    for (const QRect& strip : {QRect(place.left(), place.bottom() + 1, place.width(), width),
+                               QRect(place.left(), place.top() - width, place.width(), width),
+                               QRect(place.right() + 1, place.top(), width, place.height()),
+                               QRect(place.left() - width, place.top(), width, place.height())}) {
+        if (!reach && screen.contains(strip) && !programWindowAt(strip.center()))
+            reach = strip;
+    }
+    ASSERT_TRUE(reach) << "no room beside the library window";
+    const QPoint witness = reach->center();
 
     const SessionStore store(driver->sessionsFolder());
-    const auto pictureOf = [&](const CaptureStep& step) {
-        return QImage(store.screenshotURL(finished->id, step).value_or(QString()));
-    };
-    const QImage before = pictureOf(finished->steps[0]);
-    const QImage after = pictureOf(finished->steps[1]);
-    ASSERT_FALSE(before.isNull());
-    ASSERT_FALSE(after.isNull());
     const auto pixelAt = [](const QImage& picture, const CaptureStep& step, QPoint point) {
         const double scale = picture.width() / step.displayFrame.width();
         return picture.pixel(((QPointF(point) - step.displayFrame.topLeft()) * scale).toPoint());
     };
-    EXPECT_EQ(pixelAt(before, finished->steps[0], place.center()), ghost) << "the window showed while it was open";
+    const auto pictureOf = [&](const CaptureSession& session, const CaptureStep& step) {
+        return QImage(store.screenshotURL(session.id, step).value_or(QString()));
+    };
+    constexpr QRgb ghost = qRgb(0xD0, 0x20, 0xB0);
+    // Takes steps now until one's picture shows the window beside the library (or not): the live
+    // pictures a step is cut from come a few times a second. Gives that step's identifier.
+    const auto stepShowing = [&](bool windowBeside) -> std::optional<QUuid> {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const std::size_t count = stepCount() + 1;
+            input.moveTo(QPointF(x.screenSize().width() / 2, x.screenSize().height() - 2));
+            test::ProgramDriver::xdotool({QStringLiteral("keydown"), QStringLiteral("alt+super+4"),
+                                          QStringLiteral("sleep"), QStringLiteral("0.15"), QStringLiteral("keyup"),
+                                          QStringLiteral("alt+super+4")});
+            std::optional<QUuid> taken;
+            bool showing = false;
+            if (!test::waitUntil(
+                    [&] {
+                        const std::optional<CaptureSession> stored = guide();
+                        if (!stored || stored->steps.size() < count)
+                            return false;
+                        const QImage picture = pictureOf(*stored, stored->steps[count - 1]);
+                        if (picture.isNull())
+                            return false;
+                        taken = stored->steps[count - 1].id;
+                        showing = pixelAt(picture, stored->steps[count - 1], witness) == ghost;
+                        return true;
+                    },
+                    30s))
+                return std::nullopt;
+            if (showing == windowBeside)
+                return taken;
+        }
+        return std::nullopt;
+    };
+
+    ColourWindow closedLater(x, place.united(*reach), ghost);
+    ASSERT_TRUE(test::waitUntil([&] { return x.shownAt(witness) == ghost; }, 10s));
+    const std::optional<QUuid> whileOpen = stepShowing(true);
+    ASSERT_TRUE(whileOpen) << "no step's picture showed the open window";
+    closedLater.close();
+    ASSERT_TRUE(test::waitUntil([&] { return x.shownAt(witness) != ghost; }, 10s));
+    const std::optional<QUuid> afterClose = stepShowing(false);
+    ASSERT_TRUE(afterClose) << "every step's picture still showed the window beside the library";
+    const std::size_t steps = stepCount();
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(finished->steps.size(), steps);
+
+    const auto stepOf = [&](const QUuid& id) {
+        for (const CaptureStep& step : finished->steps) {
+            if (step.id == id)
+                return step;
+        }
+        return CaptureStep();
+    };
+    const CaptureStep before = stepOf(*whileOpen);
+    const CaptureStep after = stepOf(*afterClose);
+    const QImage beforePicture = pictureOf(*finished, before);
+    const QImage afterPicture = pictureOf(*finished, after);
+    ASSERT_FALSE(beforePicture.isNull());
+    ASSERT_FALSE(afterPicture.isNull());
+    EXPECT_EQ(pixelAt(beforePicture, before, place.center()), ghost) << "the window showed while it was open";
     int ghostly = 0;
     for (int y = place.top() + 4; y < place.bottom(); y += 37) {
         for (int x = place.left() + 4; x < place.right(); x += 41)
-            ghostly += pixelAt(after, finished->steps[1], QPoint(x, y)) == ghost ? 1 : 0;
+            ghostly += pixelAt(afterPicture, after, QPoint(x, y)) == ghost ? 1 : 0;
     }
     EXPECT_EQ(ghostly, 0) << "points of the closed window in the picture taken after it closed";
     // Back on the screen once the capture is over.
@@ -993,6 +1047,7 @@ Action typing(const QString& label)
 struct Made {
     QString program;
     const Action* action;
+    QDateTime began; // when it pressed or began to type; invalid when it could not
     std::vector<QUuid> steps;
 };
 
@@ -1112,12 +1167,10 @@ TEST_F(RecordingRealPrograms, ALongCaptureOfRealProgramsTitlesItsStepsAsAUserWou
         }));
         for (const Action& action : recorded.actions) {
             SCOPED_TRACE(action.title.toStdString());
-            std::vector<QUuid> before;
-            if (const std::optional<CaptureSession> stored = guide()) {
-                for (const CaptureStep& step : stored->steps)
-                    before.push_back(step.id);
-            }
+            const std::size_t before = stepCount();
+            QDateTime began;
             if (action.target.application.isEmpty()) {
+                began = QDateTime::currentDateTimeUtc();
                 input.type(typed);
             } else {
                 std::optional<QRectF> bounds;
@@ -1129,26 +1182,27 @@ TEST_F(RecordingRealPrograms, ALongCaptureOfRealProgramsTitlesItsStepsAsAUserWou
                         },
                         20s)) {
                     ADD_FAILURE() << "not found on the accessibility bus";
-                    made.push_back({recorded.name, &action, {}});
+                    made.push_back({recorded.name, &action, {}, {}});
                     continue;
                 }
-                clickAt(QPointF(qRound(bounds->left() + bounds->width() * action.at.x()),
-                                qRound(bounds->top() + bounds->height() * action.at.y())));
+                began = clickAt(QPointF(qRound(bounds->left() + bounds->width() * action.at.x()),
+                                        qRound(bounds->top() + bounds->height() * action.at.y())));
             }
-            stepsReach(before.size() + 1, 20s);
-            test::pause(300ms); // a second step of one action would come now
-            Made outcome{recorded.name, &action, {}};
-            if (const std::optional<CaptureSession> stored = guide()) {
-                for (const CaptureStep& step : stored->steps) {
-                    if (std::find(before.begin(), before.end(), step.id) == before.end())
-                        outcome.steps.push_back(step.id);
-                }
-            }
-            made.push_back(std::move(outcome));
+            made.push_back({recorded.name, &action, began, {}});
+            stepsReach(before + 1, 20s);
         }
     }
     const std::optional<CaptureSession> finished = finishCapture();
     ASSERT_TRUE(finished) << "the capture ends in a finished guide";
+    // A step belongs to the action begun last when it was taken: a second step of one action
+    // comes before the next action begins, or counts against that one.
+    for (const CaptureStep& step : finished->steps) {
+        const auto owner = std::find_if(made.rbegin(), made.rend(), [&](const Made& each) {
+            return each.began.isValid() && each.began <= step.capturedAt;
+        });
+        if (owner != made.rend())
+            owner->steps.push_back(step.id);
+    }
     ASSERT_TRUE(running->endInOrder(120s)) << "the program ends in order";
 
     // Each action against the guide as saved.
