@@ -39,8 +39,6 @@ constexpr int outsideSearchLimit = 64;
 // How long an application found is taken without asking the desktop again: longer than the
 // pointer rests between two readings, far shorter than it takes a process's number to be reused.
 constexpr std::chrono::seconds recentApplicationLife(2);
-// The longest any question to the accessibility bus may hold up the input.
-constexpr std::chrono::milliseconds busTimeout(250);
 
 // The children of an accessible, each with its own reference. `answered`, when given, tells
 // whether the accessible answered at all.

@@ -7,6 +7,7 @@
 
 #include <QRectF>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +70,9 @@ public:
 
     // Connects to the accessibility bus once, with the program's time-outs; false without a bus.
     static bool connectBus();
+
+    // The longest any question to the accessibility bus may hold up the input.
+    static constexpr std::chrono::milliseconds busTimeout{250};
 
 private:
     // One found a moment ago is taken again only while its connection is on the bus; one that left

@@ -2,6 +2,8 @@
 
 #include "AtspiAccessibilityService.h"
 
+#include <QCoreApplication>
+
 #include <atspi/atspi.h>
 
 namespace qv {
@@ -52,6 +54,11 @@ void AtspiFocusTracker::noteFocused(AtspiAccessible* accessible)
     clear();
     m_focused = static_cast<AtspiAccessible*>(g_object_ref(accessible));
     m_processID = AtspiAccessibilityService::connectionProcessID(accessible).value_or(0);
+    // This program answers the bus on this very thread: asking one of its own elements would hold
+    // its windows for the whole bus time-out at every focus change in them, and the answer would
+    // come too late anyway. A capture leaves this program's windows out.
+    if (m_processID == QCoreApplication::applicationPid())
+        return;
     GError* error = nullptr;
     m_role = atspi_accessible_get_role(accessible, &error);
     g_clear_error(&error);

@@ -9,7 +9,10 @@
 #include "linux/X11WindowSystem.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
+#include <atspi/atspi.h>
+#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -194,6 +197,85 @@ TEST_F(AccessibilityDesktopTest, AGtkApplicationThatEndedIsNotServedFromWhatWasF
     // stands still, so only the bus's answer can drop what was found.
     dialog.reset();
     EXPECT_TRUE(test::waitUntil([&] { return service.applicationElement(pid) == nullptr; }, 10s));
+}
+
+// The accessibility bus's address, as the session bus tells it; empty without one.
+std::string accessibilityBusAddress()
+{
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* session = dbus_bus_get(DBUS_BUS_SESSION, &error);
+    dbus_error_free(&error);
+    if (!session)
+        return {};
+    DBusMessage* question = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(session, question, 10000, &error);
+    dbus_message_unref(question);
+    const char* address = nullptr;
+    std::string result;
+    if (reply && dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID))
+        result = address;
+    if (reply)
+        dbus_message_unref(reply);
+    dbus_error_free(&error);
+    dbus_connection_unref(session);
+    return result;
+}
+
+// A toolkit in this program answers the bus on the thread that hears the focus events: a question
+// to one of the program's own elements would wait out the whole time-out, at every focus change in
+// its windows (each step the editor's list moves to). Here the toolkit is a connection nobody
+// answers on, and the time-out is long, so such a question could not go unseen.
+TEST(AccessibilityFocusDesktopTest, AFocusInThisProgramIsNotedWithoutAskingIt)
+{
+    const QString reason = test::desktopUnavailableReason(false);
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    AtspiFocusTracker tracker;
+    const std::string address = accessibilityBusAddress();
+    ASSERT_FALSE(address.empty());
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* toolkit = dbus_connection_open_private(address.c_str(), &error);
+    ASSERT_TRUE(toolkit && dbus_bus_register(toolkit, &error)) << error.message;
+    constexpr std::chrono::seconds longTimeout(30);
+    atspi_set_timeout(int(std::chrono::milliseconds(longTimeout).count()),
+                      int(std::chrono::milliseconds(longTimeout).count()));
+
+    // The toolkit's focus event for one of its elements.
+    DBusMessage* event = dbus_message_new_signal("/org/a11y/atspi/accessible/1", "org.a11y.atspi.Event.Object",
+                                                 "StateChanged");
+    DBusMessageIter arguments;
+    dbus_message_iter_init_append(event, &arguments);
+    const char* kind = "focused";
+    const dbus_int32_t gained = 1;
+    const dbus_int32_t none = 0;
+    dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &kind);
+    dbus_message_iter_append_basic(&arguments, DBUS_TYPE_INT32, &gained);
+    dbus_message_iter_append_basic(&arguments, DBUS_TYPE_INT32, &none);
+    DBusMessageIter variant;
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_VARIANT, "i", &variant);
+    dbus_message_iter_append_basic(&variant, DBUS_TYPE_INT32, &none);
+    dbus_message_iter_close_container(&arguments, &variant);
+    DBusMessageIter properties;
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &properties);
+    dbus_message_iter_close_container(&arguments, &properties);
+    QElapsedTimer clock;
+    clock.start();
+    dbus_connection_send(toolkit, event, nullptr);
+    dbus_message_unref(event);
+    dbus_connection_flush(toolkit);
+
+    const bool noted = test::waitUntil([&] { return tracker.focused() != nullptr; }, 10s);
+    const qint64 waited = clock.elapsed();
+    atspi_set_timeout(int(AtspiAccessibilityService::busTimeout.count()),
+                      int(AtspiAccessibilityService::busTimeout.count()));
+    dbus_connection_close(toolkit);
+    dbus_connection_unref(toolkit);
+    EXPECT_TRUE(noted);
+    EXPECT_LT(waited, std::chrono::milliseconds(longTimeout).count() / 2) << "the tracker asked this program";
+    EXPECT_EQ(tracker.focusedProcessID(), QCoreApplication::applicationPid());
+    EXPECT_FALSE(tracker.isFocusedElementSecure());
 }
 
 } // namespace
