@@ -90,9 +90,10 @@ public:
     struct Look {
         quint64 checksum = 0;
         std::size_t colours = 0;
+        double backgroundShare = 0; // of the pixels, those of the given background colour
     };
 
-    Look look(const QRect& area) const
+    Look look(const QRect& area, unsigned long background) const
     {
         Look seen;
         XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x(), area.y(), unsigned(area.width()),
@@ -100,17 +101,32 @@ public:
         if (!image)
             return seen;
         std::set<unsigned long> colours;
+        std::size_t samples = 0;
+        std::size_t onBackground = 0;
         for (int y = 0; y < area.height(); y += 2) {
             for (int x = 0; x < area.width(); x += 2) {
                 const unsigned long pixel = XGetPixel(image, x, y);
                 seen.checksum = seen.checksum * 1099511628211ull + pixel;
                 if (colours.size() < 64)
                     colours.insert(pixel);
+                ++samples;
+                onBackground += pixel == background ? 1 : 0;
             }
         }
         seen.colours = colours.size();
+        seen.backgroundShare = samples ? double(onBackground) / double(samples) : 1;
         XDestroyImage(image);
         return seen;
+    }
+
+    unsigned long pixel(QPoint at) const
+    {
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), at.x(), at.y(), 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        const unsigned long value = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return value;
     }
 
     // A key pressed now; released by release().
@@ -185,18 +201,22 @@ public:
         waitForRest(pid);
         const double processorBefore = processorMilliseconds(pid);
         ScreenArea screen;
+        // The canvas's own colour, beside the picture.
+        const unsigned long canvasColour = screen.pixel(canvas->topLeft() + QPoint(4, 4));
         std::vector<double> waits;
         int missed = 0;
         for (int i = 0; i < presses; ++i) {
-            const ScreenArea::Look before = screen.look(area);
+            const ScreenArea::Look before = screen.look(area, canvasColour);
             QElapsedTimer clock;
             clock.start();
             screen.press(XK_Down);
             bool shown = false;
             while (clock.elapsed() < 5000) {
-                const ScreenArea::Look now = screen.look(area);
-                // A picture of rows of text, not the one before and not an empty canvas.
-                if (now.checksum != before.checksum && now.colours > 8) {
+                const ScreenArea::Look now = screen.look(area, canvasColour);
+                // A picture of rows of text over the whole area, not the one before; not an empty
+                // canvas, nor its loading placeholder (a few lines of text on the canvas's colour),
+                // which shows while the step's picture is made.
+                if (now.checksum != before.checksum && now.colours > 8 && now.backgroundShare < 0.5) {
                     shown = true;
                     break;
                 }
