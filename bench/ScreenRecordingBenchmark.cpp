@@ -1,8 +1,11 @@
 // Screen recording at 1920x1080 and 30 frames a second while the screen keeps changing, next to
 // ffmpeg's x11grab recording the same scene at the recorder's x264 settings (superfast, zerolatency,
-// High profile, no B-frames, four threads, the same bit rate), one after the other in the same run: CPU seconds per
-// second of movie, resident memory (steady and peak) and the frames written against the frames real
-// time asks for, and the recorder's ratios to ffmpeg.
+// High profile, no B-frames, four threads, the same bit rate, fragments of 0.3 s), one after the other
+// in the same run: CPU seconds per second of movie and per frame, resident memory (steady and peak)
+// and the frames written against the frames real time asks for, and the recorder's ratios to ffmpeg.
+// Both movies hold only pictures taken of the screen, each at the time it was taken: left to itself
+// ffmpeg fills a movie of this format to a steady 30 frames a second with copies of the last
+// picture wherever grabbing fell behind, which on a busy machine are most of its frames.
 //   ScreenRecordingBenchmark [<seconds>] [--recorder-only]
 // Each recording lasts 60 s by default; --recorder-only leaves ffmpeg out (for long runs that watch
 // the memory stay flat). Needs an X display, for example inside scripts/headless-desktop.sh. The
@@ -100,6 +103,7 @@ struct Run {
     double load = 0;         // the machine's one-minute load average at the end
 
     double cpuPerSecond() const { return movieSeconds > 0 ? cpu / movieSeconds : 0; }
+    double cpuPerFrame() const { return frames > 0 ? cpu / frames : 0; }
 };
 
 double loadAverage()
@@ -165,8 +169,10 @@ std::optional<Run> recordWithFFmpeg(const QString& path, double duration, std::i
         // The recorder's encoder settings.
         "-c:v", "libx264", "-preset", "superfast", "-tune", "zerolatency", "-profile:v", "high", "-bf", "0", "-g",
         "60", "-threads", "4", "-b:v", QString::number(bitRate), "-pix_fmt", "yuv420p",
-        // Half-second fragments pushed to the file at once.
-        "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "500000", "-flush_packets", "1",
+        // The pictures grabbed, at the times they were grabbed, as the recorder writes them.
+        "-fps_mode", "passthrough",
+        // Fragments of 0.3 s pushed to the file at once.
+        "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "300000", "-flush_packets", "1",
         path};
     ffmpeg.start("ffmpeg", arguments);
     if (!ffmpeg.waitForStarted(10000))
@@ -217,9 +223,10 @@ std::optional<Run> recordWithRecorder(const QString& path, double duration)
 
 void print(const char* name, const Run& run)
 {
-    std::printf("%-9s CPU %6.1f s for %5.1f s of movie = %.3f s a second; %d frames of %.0f (%.1f%%); resident "
-                "%.0f MB steady (%.0f after 10 s, %.0f at the end), %.0f MB peak; load %.1f\n",
-                name, run.cpu, run.movieSeconds, run.cpuPerSecond(), run.frames, run.movieSeconds * 30,
+    std::printf("%-9s CPU %6.1f s for %5.1f s of movie = %.3f s a second, %.1f ms a frame; %d frames of %.0f (%.1f%%); "
+                "resident %.0f MB steady (%.0f after 10 s, %.0f at the end), %.0f MB peak; load %.1f\n",
+                name, run.cpu, run.movieSeconds, run.cpuPerSecond(), run.cpuPerFrame() * 1000, run.frames,
+                run.movieSeconds * 30,
                 run.movieSeconds > 0 ? 100.0 * run.frames / (run.movieSeconds * 30) : 0.0, run.steady, run.firstSample,
                 run.lastSample, run.peak, run.load);
     std::fflush(stdout);
@@ -267,9 +274,11 @@ int main(int argc, char** argv)
     if (!recorded)
         return 1;
     print("recorder", *recorded);
-    if (reference && reference->cpuPerSecond() > 0 && reference->steady > 0)
-        std::printf("recorder / ffmpeg: CPU a second of movie %.2fx; resident memory %.2fx steady, %.2fx peak\n",
-                    recorded->cpuPerSecond() / reference->cpuPerSecond(), recorded->steady / reference->steady,
+    if (reference && reference->cpuPerFrame() > 0 && reference->steady > 0)
+        std::printf("recorder / ffmpeg: CPU a second of movie %.2fx, a frame %.2fx; resident memory %.2fx steady, "
+                    "%.2fx peak\n",
+                    recorded->cpuPerSecond() / reference->cpuPerSecond(),
+                    recorded->cpuPerFrame() / reference->cpuPerFrame(), recorded->steady / reference->steady,
                     recorded->peak / reference->peak);
     return 0;
 }
