@@ -1,5 +1,6 @@
 #include "FileChooser.h"
 
+#include "GuiThread.h"
 #include "linux/PortalFileRequest.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,7 @@ void FileChooser::choose(QWidget* window, const FileChooserRequest& request, Don
     if (window && m_waitingWindows.contains(window)) {
         // The desktop's chooser of that window is still open: this question is answered as
         // cancelled, later, as every answer comes.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
-                                  Qt::QueuedConnection);
+        onGuiThread([done = std::move(done)] { done(std::nullopt); });
         return;
     }
     if (m_portalVersion) {

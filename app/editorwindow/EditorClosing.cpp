@@ -1,9 +1,9 @@
 #include "EditorClosing.h"
 
+#include "GuiThread.h"
 #include "QVLocalized.h"
 #include "editor/EditorModel.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace qv {
@@ -62,7 +62,7 @@ bool EditorClosing::prepareForApplicationTermination()
             // Posted to the application, not to this editor: the window's owner lets go of the
             // editor on the same turn, before the application asks the other editors again.
             if (requestTermination)
-                QMetaObject::invokeMethod(QCoreApplication::instance(), requestTermination, Qt::QueuedConnection);
+                onGuiThread(requestTermination);
         });
     return false;
 }
