@@ -3,15 +3,18 @@
 // the sheet's state on the GUI thread. Reports the longest wait between two updates the sheet saw
 // (from the start to the first, between updates, and from the last to the end), which must stay
 // within 250 ms; and the same for the first PDF the process writes, which loads the fonts first.
-// Then what the author waits for: the whole export of the guide as PDF, HTML and Markdown through
-// the same flow, from the start until the sheet says it is done, and the processor time it took.
+// Then what the author waits for: the whole export of a guide of 100 screenshots of text, as the
+// program benchmarks use, as PDF, HTML and Markdown through the same flow, from the start until the
+// sheet says it is done, and the processor time it took.
 #include "BenchmarkMain.h"
 #include "AppSettings.h"
 #include "ProcessStatus.h"
+#include "TypicalSession.h"
 #include "ExportPlan.h"
 #include "PreferenceStore.h"
 #include "SessionStore.h"
 #include "editorwindow/EditorWindowController.h"
+#include "editorwindow/ExportChoices.h"
 #include "editorwindow/ExportFlow.h"
 #include "editorwindow/FileExportProgressState.h"
 
@@ -21,6 +24,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace {
 
@@ -44,7 +49,8 @@ struct Guide {
     SessionStore store{folder.path()};
     CaptureSession session;
 
-    Guide()
+    // `png` makes the screenshot of step `i`.
+    explicit Guide(const std::function<QByteArray(int i)>& png)
     {
         session.id = QUuid::createUuid();
         session.name = QStringLiteral("Benchmark guide");
@@ -59,8 +65,7 @@ struct Guide {
         }
         store.create(session);
         for (int i = 0; i < stepCount; ++i) {
-            const QByteArray png = *ExportPlan::encodePNG(screenshot(i));
-            session.steps[std::size_t(i)].screenshotFile = store.writeScreenshot(png, session.id, i + 1);
+            session.steps[std::size_t(i)].screenshotFile = store.writeScreenshot(png(i), session.id, i + 1);
         }
         store.save(session);
     }
@@ -98,7 +103,10 @@ struct ExportingEditor {
     {
         const QString destination = output.filePath(QStringLiteral("guide.") + *fileExtension(format));
         Gaps gaps;
-        flow.beginFileExport(FileExportJob{guide.session, guide.store, format, destination, {}});
+        // The choices a fresh program's export sheet starts with.
+        const ExportPlan::Options options =
+            ExportChoices::fromSettings(settings).exportOptions(settings.brandKit(), std::nullopt);
+        flow.beginFileExport(FileExportJob{guide.session, guide.store, format, destination, options});
         FileExportProgressState* progress = flow.fileExportState();
         QElapsedTimer clock;
         clock.start();
@@ -126,7 +134,7 @@ struct ExportingEditor {
 
 void BM_ProgressOfA100StepPdfExport(benchmark::State& state)
 {
-    static Guide guide;
+    static Guide guide([](int i) { return *ExportPlan::encodePNG(screenshot(i)); });
     ExportingEditor editor(guide);
     // The first PDF of a process also loads the document fonts before its first page.
     const Gaps first = editor.exportOnce();
@@ -150,7 +158,8 @@ BENCHMARK(BM_ProgressOfA100StepPdfExport)->Unit(benchmark::kMillisecond)->UseRea
 // done; the first, which loads the fonts, is left out.
 void BM_ExportOfA100StepGuide(benchmark::State& state)
 {
-    static Guide guide;
+    // Text compresses far slower than the flat bands above, as real screenshots do.
+    static Guide guide([](int i) { return bench::screenshotPNG(i % 16); });
     const auto format = ExportFormat(state.range(0));
     state.SetLabel(displayName(format).toStdString());
     ExportingEditor editor(guide);
