@@ -96,6 +96,7 @@ struct Run {
     double cpu = 0;          // CPU seconds
     double movieSeconds = 0; // length of the movie
     int frames = 0;          // frames in the movie
+    int backToBack = 0;      // of them, taken less than 10 ms after the one before
     double steady = 0;       // mean resident megabytes from 10 s on
     double firstSample = 0;  // resident megabytes after 10 s
     double lastSample = 0;   // resident megabytes at the end
@@ -140,17 +141,27 @@ void watchMemory(const std::string& pid, const std::function<bool()>& done, Run&
     run.steady = samples > 0 ? sum / samples : 0;
 }
 
-// The number of frames and the length of a movie, as ffprobe reads them.
+// The frames of a movie, the length of it and the frames taken back to back, as ffprobe reads them.
 void probe(const QString& path, Run& run)
 {
     QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-count_packets", "-show_entries", "stream=nb_read_packets:format=duration",
-                            "-of", "default=nw=1:nk=1", path});
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time:format=duration",
+                            "-of", "csv=p=0", path});
     probe.waitForFinished(300000);
     const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    if (lines.size() >= 2) {
-        run.frames = lines[0].trimmed().toInt();
-        run.movieSeconds = lines[1].trimmed().toDouble();
+    if (lines.isEmpty())
+        return;
+    // The format's line comes last.
+    run.movieSeconds = lines.last().trimmed().toDouble();
+    std::vector<double> times;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        times.push_back(lines[i].trimmed().toDouble());
+    std::sort(times.begin(), times.end());
+    run.frames = int(times.size());
+    // A grab that catches up with a missed tick at once shows next to nothing new.
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        if (times[i] - times[i - 1] < 0.010)
+            ++run.backToBack;
     }
 }
 
@@ -223,12 +234,11 @@ std::optional<Run> recordWithRecorder(const QString& path, double duration)
 
 void print(const char* name, const Run& run)
 {
-    std::printf("%-9s CPU %6.1f s for %5.1f s of movie = %.3f s a second, %.1f ms a frame; %d frames of %.0f (%.1f%%); "
-                "resident %.0f MB steady (%.0f after 10 s, %.0f at the end), %.0f MB peak; load %.1f\n",
+    std::printf("%-9s CPU %6.1f s for %5.1f s of movie = %.3f s a second, %.1f ms a frame; %d frames of %.0f (%.1f%%), "
+                "%d back to back; resident %.0f MB steady (%.0f after 10 s, %.0f at the end), %.0f MB peak; load %.1f\n",
                 name, run.cpu, run.movieSeconds, run.cpuPerSecond(), run.cpuPerFrame() * 1000, run.frames,
-                run.movieSeconds * 30,
-                run.movieSeconds > 0 ? 100.0 * run.frames / (run.movieSeconds * 30) : 0.0, run.steady, run.firstSample,
-                run.lastSample, run.peak, run.load);
+                run.movieSeconds * 30, run.movieSeconds > 0 ? 100.0 * run.frames / (run.movieSeconds * 30) : 0.0,
+                run.backToBack, run.steady, run.firstSample, run.lastSample, run.peak, run.load);
     std::fflush(stdout);
 }
 
