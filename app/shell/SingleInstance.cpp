@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "QVLocalized.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -177,7 +179,7 @@ SingleInstance::SingleInstance(std::function<void(const QList<QByteArray>&)> rec
     , m_lock(name.isEmpty() ? QString() : name + QStringLiteral(".lock"))
 {
     if (name.isEmpty()) {
-        m_listenError = QStringLiteral("no folder of this user's own for the socket");
+        m_listenError = QVLocalized(QStringLiteral("shell.error.noPrivateFolder"));
         return;
     }
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -186,7 +188,7 @@ SingleInstance::SingleInstance(std::function<void(const QList<QByteArray>&)> rec
     if (!m_lock.tryLock(0)) {
         m_heldElsewhere = m_lock.error() == QLockFile::LockFailedError;
         if (!m_heldElsewhere)
-            m_listenError = QStringLiteral("the lock file %1 cannot be made").arg(name + QStringLiteral(".lock"));
+            m_listenError = QVLocalized(QStringLiteral("shell.error.lockFileUnmade"), name + QStringLiteral(".lock"));
         return;
     }
     // A socket left by a program that was killed answers nobody: it is replaced. Only this user can

@@ -1,5 +1,6 @@
 #include "shell/SingleInstance.h"
 
+#include "QVLocalized.h"
 #include "TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -232,6 +233,14 @@ TEST(SingleInstanceTest, AProgramThatCannotListenSaysWhyAndLeavesLaterStartsToTh
     EXPECT_FALSE(first.listenError().isEmpty());
     const SingleInstance later([](const QList<QByteArray>&) {}, name);
     EXPECT_FALSE(later.isHeldElsewhere()) << "the lock was let go";
+
+    // The reasons of the program's own are told in the user's language.
+    EXPECT_EQ(SingleInstance([](const QList<QByteArray>&) {}, QString()).listenError(),
+              QVLocalized(QStringLiteral("shell.error.noPrivateFolder")));
+    const QString unmade = test::isolatedHome() + QStringLiteral("/no such folder/app.quillora.Quillora");
+    const SingleInstance lockless([](const QList<QByteArray>&) {}, unmade);
+    EXPECT_FALSE(lockless.isHeldElsewhere());
+    EXPECT_EQ(lockless.listenError(), QVLocalized(QStringLiteral("shell.error.lockFileUnmade"), unmade + QStringLiteral(".lock")));
 }
 
 TEST(SingleInstanceTest, AProgramBusyForLongGetsEachHandOverOnceAndEachSecondStartTellsTheTruth)
