@@ -1,5 +1,7 @@
 #include "VideoFramePictures.h"
 
+#include "linux/SwscalePicture.h"
+
 #include <QVideoFrame>
 
 extern "C" {
@@ -89,10 +91,9 @@ QImage convertFrame(const QVideoFrame& source, QSize target, SwsContext*& scaler
         return {};
     const QSize size = fitted(frame.size(), target);
     // BGRA in memory is QImage's RGB32 on the little-endian machines Qt Multimedia's FFmpeg backend runs on.
-    QImage picture(size, QImage::Format_RGB32);
     scaler = sws_getCachedContext(scaler, frame.width(), frame.height(), *format, size.width(), size.height(),
                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler || picture.isNull()) {
+    if (!scaler) {
         frame.unmap();
         return {};
     }
@@ -106,11 +107,9 @@ QImage convertFrame(const QVideoFrame& source, QSize target, SwsContext*& scaler
         planes[plane] = frame.bits(plane);
         strides[plane] = frame.bytesPerLine(plane);
     }
-    uint8_t* const into[] = {picture.bits()};
-    const int intoStrides[] = {int(picture.bytesPerLine())};
-    const int rows = sws_scale(scaler, planes, strides, 0, frame.height(), into, intoStrides);
+    QImage picture = swscalePicture(scaler, planes, strides, frame.height(), size);
     frame.unmap();
-    return rows > 0 ? picture : QImage();
+    return picture;
 }
 
 } // namespace

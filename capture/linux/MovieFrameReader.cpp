@@ -2,6 +2,7 @@
 
 #include "BackgroundThreadPool.h"
 #include "FFmpegErrorText.h"
+#include "SwscalePicture.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -155,13 +156,7 @@ struct MovieFrameReader::State {
         context = sws_getCachedContext(context, frame.width, frame.height, AVPixelFormat(frame.format), size.width(),
                                        size.height(), AV_PIX_FMT_BGRA, scaledTo ? SWS_AREA : SWS_BILINEAR, nullptr,
                                        nullptr, nullptr);
-        QImage image(size, QImage::Format_RGB32);
-        if (!context || image.isNull())
-            return {};
-        uint8_t* target[] = {image.bits()};
-        const int targetStride[] = {int(image.bytesPerLine())};
-        sws_scale(context, frame.data, frame.linesize, 0, frame.height, target, targetStride);
-        return image;
+        return swscalePicture(context, frame.data, frame.linesize, frame.height, size);
     }
 };
 

@@ -122,6 +122,30 @@ protected:
     CaptureSession session{.id = QUuid::createUuid(), .name = "Recorded", .createdAt = QDateTime::currentDateTimeUtc()};
 };
 
+// Screens 1366 pixels wide are common; the converter's runs of 8 pixels once left the last
+// columns of such frames as whatever the memory held.
+TEST(MovieFrameReader, FramesAreWholeAtWidthsThatAreNoMultipleOfEight)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("movie.mov");
+    test::writeMovie(path, 1, [](QImage& picture, double) { picture.fill(qRgb(200, 60, 60)); }, QSize(322, 180));
+    MovieFrameReader reader(path);
+    int read = 0;
+    for (const std::optional<QSize>& scaledTo : {std::optional<QSize>(), std::optional(QSize(90, 20))}) {
+        reader.read({0.5}, scaledTo, [&](const MovieFrameReader::Frame& frame) {
+            const QImage& image = frame.image;
+            ASSERT_EQ(image.size(), scaledTo.value_or(QSize(322, 180)));
+            for (const int x : {0, image.width() / 2, image.width() - 2, image.width() - 1}) {
+                for (const int y : {0, image.height() - 1})
+                    EXPECT_TRUE(test::closeTo(image.pixel(x, y), qRgb(200, 60, 60)))
+                        << x << "," << y << ": " << std::hex << image.pixel(x, y);
+            }
+            ++read;
+        });
+    }
+    EXPECT_EQ(read, 2);
+}
+
 TEST_F(RecordingEvidenceTest, WritesBeforeAfterAndStableFramesAndClassifiesTheChange)
 {
     const CaptureStep note = CaptureStep::textBlock(ActionKind::note, "Note", "", QUuid::createUuid());
