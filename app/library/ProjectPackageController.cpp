@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <cstdlib>
+#include <sys/stat.h>
+
 namespace qv {
 
 namespace {
@@ -17,6 +20,21 @@ namespace {
 QString pattern(const char* extension)
 {
     return QStringLiteral("*.") + QString::fromLatin1(extension);
+}
+
+// Where a symbolic link at the path leads, free of links, when that is a regular file; else the path
+// itself, so that the import still meets, and refuses, the link.
+QByteArray linkedRegularFile(const QByteArray& path)
+{
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    char* resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved)
+        return path;
+    const QByteArray target(resolved);
+    std::free(resolved);
+    return ::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode) ? target : path;
 }
 
 } // namespace
@@ -149,7 +167,10 @@ void ProjectPackageController::importPackage(const QByteArray& path,
     const QString name = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
     m_fileWork.enqueue({
         .title = QVLocalized(QStringLiteral("library.fileWork.importing"), name),
-        .work = [store = m_store, path, imported](const FileWork&) { *imported = store.importProjectPackage(path); },
+        // A file manager or a dialog may give a link to the package: the package is what it leads to.
+        .work = [store = m_store, path, imported](const FileWork&) {
+            *imported = store.importProjectPackage(linkedRegularFile(path));
+        },
         .done =
             [guard = QPointer<ProjectPackageController>(this), imported, done = std::move(done)](
                 const std::exception_ptr& failure) {

@@ -58,9 +58,10 @@ public:
         QString reason;
     };
 
-    // Adds the package at the path (the file system's bytes) to the library and hands its session
-    // to the import callback; then `done` gets none, or, when the package cannot be read, the
-    // reason, for an alert. An import that was stopped tells `done` nothing is wrong.
+    // Adds the package at the path (the file system's bytes; a link stands for the file it leads
+    // to) to the library and hands its session to the import callback; then `done` gets none, or,
+    // when the package cannot be read, the reason, for an alert. An import that was stopped tells
+    // `done` nothing is wrong.
     void importPackage(const QByteArray& path, std::function<void(const std::optional<QString>& failure)> done);
     // Tells of packages that could not be imported in one alert (a title and each name with its
     // reason, the first few of many).

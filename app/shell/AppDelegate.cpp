@@ -25,27 +25,9 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <cstdlib>
-#include <sys/stat.h>
-
 namespace qv {
 
 namespace {
-
-// Where a symbolic link at the path leads, free of links, when that is a regular file; else the path
-// itself, so that the import still meets, and refuses, the link.
-QByteArray linkedRegularFile(const QByteArray& path)
-{
-    struct stat status {};
-    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-        return path;
-    char* resolved = ::realpath(path.constData(), nullptr);
-    if (!resolved)
-        return path;
-    const QByteArray target(resolved);
-    std::free(resolved);
-    return ::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode) ? target : path;
-}
 
 void logActivity(IntelligenceLogLevel level, const QString& operation, const QString& message)
 {
@@ -209,8 +191,7 @@ void AppDelegate::openFiles(const QList<QByteArray>& paths)
             if (qstricmp(extension.constData(), known) != 0)
                 continue;
             ++m_handOversImporting;
-            // A file manager may hand over a link to the package: the package is what it leads to.
-            importer->importPackage(linkedRegularFile(path), [this, importer, fileName = QFile::decodeName(name)](
+            importer->importPackage(path, [this, importer, fileName = QFile::decodeName(name)](
                                               const std::optional<QString>& failure) {
                 // A quit stops what was not yet done, and tells of nothing.
                 if (m_termination != Termination::none)

@@ -156,6 +156,16 @@ TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnoth
               test::readAll(*from.store().screenshotURL(guide.id, guide.steps[0])));
     EXPECT_TRUE(QFile::exists(*to.store().evidenceURL(arrived.id, arrived.steps[0].visualEvidence->before->fileName)));
     EXPECT_EQ(test::readAll(to.store().recordingURL(arrived.id, "recording.mov")), "movie bytes");
+
+    // A package chosen through a link to it (as on a desktop) is the package the link leads to.
+    const QString link = from.path() + "/on the desktop.quillora";
+    ASSERT_TRUE(QFile::link(package, link));
+    importing.answer = link;
+    importer.importProject(nullptr);
+    settle(fileWork);
+    EXPECT_TRUE(importing.alerts.empty()) << (importing.alerts.empty() ? "" : importing.alerts[0].second.toStdString());
+    ASSERT_EQ(imported.size(), 2u);
+    EXPECT_EQ(imported[1].name, guide.name);
 }
 
 TEST(ProjectPackageController, AHostilePackageShowsTheFailureAndChangesNothing)
