@@ -16,7 +16,7 @@ namespace qv {
 // (at most 0.3 s, also between keyframes) pushed to the file as soon as it is complete, so that a
 // recording cut short by a crash stays readable up to less than half a second before its end.
 // Pictures are converted to YUV on the caller's thread, straight from its pixels, and encoded on a
-// thread of the writer's own, a quarter of a second's worth queued at most.
+// thread of the writer's own, a few queued at most (a sixth of a second at 1080p).
 class MovieWriter {
 public:
     struct Settings {

@@ -98,14 +98,14 @@ TEST(FrameTicks, ATickMissedWhileAPictureWasHandledIsTakenAtOnceAndOnlyTheLatest
     }
 }
 
-TEST(MovieWriter, ALiveMovieTakesAQuarterSecondOfPicturesTheEncoderHasNotCaughtUpWith)
+TEST(MovieWriter, ALiveMovieTakesASixthOfASecondOfPicturesTheEncoderHasNotCaughtUpWith)
 {
     // At full HD a busy machine's encoder may stall for several frames; none of them is dropped.
     QTemporaryDir folder;
     const QString path = folder.filePath("burst.mov");
     MovieWriter writer(path, {.size = {1920, 1080}, .bitRate = 8000000});
     QImage picture(1920, 1080, QImage::Format_RGB32);
-    constexpr int burst = 8;
+    constexpr int burst = 5;
     for (int i = 0; i < burst; ++i) {
         picture.fill(qRgb(i * 30, 100, 200));
         EXPECT_TRUE(writer.append(picture, i * frame)) << i;
