@@ -38,8 +38,8 @@ constexpr AVRational codecBase{1, 90000};
 // YUV pictures between the callers and the encoder, the one being encoded included: three made at
 // the start and more only while the encoder falls behind, up to as many as fit in 16 MB, at most
 // eight (at 1080p five, a sixth of a second). On a busy machine the encoder's threads wait for a
-// core now and then for longer than three frames last; the movie is still never more than a
-// quarter of a second behind the screen, and the recorder stays within its memory.
+// core now and then for longer than three frames last; the movie is still never more than eight
+// frames behind the screen, and the recorder stays within its memory.
 constexpr std::size_t poolBytes = std::size_t(16) << 20;
 constexpr std::size_t minPoolFrames = 3;
 constexpr std::size_t maxPoolFrames = 8;
