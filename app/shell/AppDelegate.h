@@ -189,6 +189,8 @@ public:
     // that could not be imported are told in one alert once every package handed over has been
     // tried.
     void openFiles(const QList<QByteArray>& paths);
+    // Whether a quit is under way: files handed over now would not be opened.
+    bool isTerminating() const { return m_termination != Termination::none; }
 
     // What the library window, the settings window and the wizard ask of the shell.
     void showSettings();

@@ -144,7 +144,7 @@ int runApplication(int argc, char** argv)
         return toldHandOver(handOver);
     // What later starts hand over arrives on the event loop, once the delegate exists.
     AppDelegate* launched = nullptr;
-    const SingleInstance instance(
+    SingleInstance instance(
         [&launched](const QList<QByteArray>& handedOver) {
             if (!launched)
                 return;
@@ -168,6 +168,7 @@ int runApplication(int argc, char** argv)
     application.setQuitOnLastWindowClosed(false);
     AppDelegate delegate;
     launched = &delegate;
+    instance.setAccepting([&delegate] { return !delegate.isTerminating(); });
     QObject::connect(&delegate, &AppDelegate::readyToQuit, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     const TerminationSignals endSignals([&delegate] { delegate.terminate(); });
     QMetaObject::invokeMethod(

@@ -236,6 +236,10 @@ void SingleInstance::accept()
             if (!handOver)
                 return;
             disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+            if (m_accepting && !m_accepting()) {
+                socket->abort();
+                return;
+            }
             // The receipt goes before anything is opened: opening may take long, and the sender
             // waits for nothing else.
             socket->write(&receipt, 1);

@@ -57,6 +57,10 @@ public:
                             const QString& name = socketName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // While `accepting` says no (the program is quitting), a hand-over is refused rather than
+    // confirmed: its sender says so instead of reporting files that will never open.
+    void setAccepting(std::function<bool()> accepting) { m_accepting = std::move(accepting); }
+
     bool isListening() const;
     // Whether another program holds the lock: this one is a second start.
     bool isHeldElsewhere() const;
@@ -69,6 +73,7 @@ private:
     bool alreadyReceived(const QByteArray& id);
 
     std::function<void(const QList<QByteArray>&)> m_received;
+    std::function<bool()> m_accepting;
     QLocalServer* m_server;
     QLockFile m_lock;
     bool m_heldElsewhere = false;

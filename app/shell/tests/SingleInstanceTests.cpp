@@ -326,3 +326,24 @@ TEST(SingleInstanceTest, AListThatWentOverIsNeverSentAgainAndOneReceivedTwiceOpe
     lastStart.join();
     EXPECT_EQ(received, (std::vector<QList<QByteArray>>{{"/home/ann/Small B.quillora"}, lastFiles}));
 }
+
+TEST(SingleInstanceTest, AProgramThatIsQuittingRefusesAHandOverInsteadOfConfirmingIt)
+{
+    const QString name = freshSocketName();
+    std::vector<QList<QByteArray>> received;
+    SingleInstance running([&](const QList<QByteArray>& files) { received.push_back(files); }, name);
+    ASSERT_TRUE(running.isListening());
+    bool quitting = true;
+    running.setAccepting([&] { return !quitting; });
+    const QList<QByteArray> files{"/home/ann/Small B.quillora"};
+    for (const HandOver expected : {HandOver::refused, HandOver::delivered}) {
+        std::atomic<int> forwarded{-1};
+        std::thread start([&] { forwarded = int(SingleInstance::forward(files, patience, name)); });
+        EXPECT_TRUE(test::waitUntil([&] { return forwarded != -1; }));
+        start.join();
+        EXPECT_EQ(forwarded, int(expected)) << "quitting: " << quitting;
+        quitting = false;
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, std::vector<QList<QByteArray>>{files}) << "only the hand-over taken after the quit was off";
+}
