@@ -5,11 +5,11 @@
 #include "DesktopTestSupport.h"
 #include "HeapRestPolicy.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace qv::bench {
@@ -21,14 +21,16 @@ inline double threadProcessorMilliseconds(qint64 pid, const QString& task)
     return stat.open(QIODevice::ReadOnly) ? stat.readAll().split(' ').value(0).toDouble() / 1e6 : 0;
 }
 
-// The processor time of every thread of the process so far, in milliseconds.
+// The processor time of the process so far, in milliseconds. Its own clock keeps the time of
+// threads that have ended: a sum over /proc/<pid>/task left out the threads an export starts and
+// ends, most of its work.
 inline double processorMilliseconds(qint64 pid)
 {
-    double total = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        total += threadProcessorMilliseconds(pid, task);
-    return total;
+    clockid_t clock{};
+    timespec now{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &now) != 0)
+        return 0;
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The processor time of the process's window thread (its first) so far, in milliseconds.
