@@ -228,7 +228,16 @@ struct MovieWriter::State {
         added->height = codec->height;
         added->colorspace = codec->colorspace;
         added->color_range = codec->color_range;
-        return av_frame_get_buffer(added, 0);
+        if (const int error = av_frame_get_buffer(added, 0); error < 0)
+            return error;
+        // Written once now, so that its pages are in before a picture is converted into it: the
+        // first touch of fresh memory costs a page fault every 4 KB, which made the first pictures
+        // of a recording late.
+        for (AVBufferRef* buffer : added->buf) {
+            if (buffer)
+                std::memset(buffer->data, 0, buffer->size);
+        }
+        return 0;
     }
 
     // A frame of the pool for the caller's next picture: an idle one, else a new one while the pool

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -93,6 +94,12 @@ ShmPicturePool::Segment* ShmPicturePool::attach(std::size_t bytes)
         error = xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, segment, quint32(id), 0));
     const bool attached = address != reinterpret_cast<void*>(-1) && !error;
     std::free(error);
+#ifdef MADV_POPULATE_WRITE
+    // Mapped here at once rather than a fault at a time when a picture is first read (an older
+    // kernel refuses, and the faults come as before).
+    if (attached)
+        madvise(address, bytes, MADV_POPULATE_WRITE);
+#endif
     // Marked for removal at once: the segment goes away with the last process that detaches it,
     // however this one ends.
     shmctl(id, IPC_RMID, nullptr);
@@ -138,6 +145,18 @@ ShmPicturePool::Segment* ShmPicturePool::acquire(std::size_t bytes)
     }
     best->lent = true;
     return best;
+}
+
+void ShmPicturePool::reserve(const QRect& area, std::size_t count)
+{
+    // Each picture held while the next is grabbed, so that each lands in a segment of its own.
+    std::vector<QImage> held;
+    while (held.size() < std::min(count, maxSegments)) {
+        QImage picture = grab(area);
+        if (picture.isNull())
+            return;
+        held.push_back(std::move(picture));
+    }
 }
 
 QImage ShmPicturePool::grab(const QRect& area)

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstddef>
 #include <memory>
 
 struct xcb_connection_t;
@@ -26,6 +27,11 @@ public:
     // The root window's pixels in `area` (which lies on it) as an opaque QImage::Format_RGB32 picture
     // in a segment of the pool; null when the server refuses or every segment is lent out.
     QImage grab(const QRect& area);
+    // Makes `count` segments for pictures of `area` ready ahead of the first grabs: the server has
+    // written each once and this process has mapped it, since the first touch of 8 MB of fresh
+    // shared memory takes each side a page fault every 4 KB, which made the first pictures of a
+    // series several frame intervals late.
+    void reserve(const QRect& area, std::size_t count);
 
 private:
     struct Shared;

@@ -161,6 +161,13 @@ QImage X11Grabber::grab(const QRect& area, OwnWindowMask& mask, bool withPointer
     return picture;
 }
 
+void X11Grabber::prepare(const QRect& area)
+{
+    // The picture being grabbed and the last one, which the mask remembers.
+    if (isConnected() && m_pictures && m_pictures->isUsable())
+        m_pictures->reserve(area.intersected(m_rootBounds), 2);
+}
+
 std::optional<QRect> X11Grabber::windowFrame(quint32 windowID) const
 {
     if (!isConnected() || windowID == 0)

@@ -40,6 +40,9 @@ public:
     // The root window's pixels in `area` (the parts off the root window black), the program's own
     // windows painted over through `mask`, the pointer drawn in when asked. Null on failure.
     QImage grab(const QRect& area, OwnWindowMask& mask, bool withPointer);
+    // Readies the shared memory for a series of pictures of `area`, so that its first pictures come
+    // as fast as the others.
+    void prepare(const QRect& area);
     // A window's present bounds in screen pixels, its window manager's frame included; none when it
     // is gone.
     std::optional<QRect> windowFrame(quint32 windowID) const;

@@ -32,14 +32,18 @@ public:
     {
         // The first picture is taken before the stream is handed out, so that it shows the screen as
         // it was when it was asked for, before whatever the caller shows next; the handler gets it on
-        // the stream's thread, so that the caller does not wait for its work.
+        // the stream's thread, so that the caller does not wait for its work. The shared memory is
+        // readied first, so that the first pictures come on their ticks like the others.
+        m_grabber->prepare(m_area);
         bool ended = false;
         std::optional<Shot> first = shoot(ended);
-        m_thread = std::thread([this, ended, first = std::move(first)] {
+        m_thread = std::thread([this, ended, first = std::move(first)]() mutable {
             // Ticks count from the first picture, so that a slow first handling costs no picture.
             FrameTicks ticks(first ? first->shownAt : Clock::now(), m_request.framesPerSecond);
             if (first)
                 m_onFrame(first->picture, first->shownAt.time_since_epoch());
+            // Kept here, its shared memory would stay lent while the stream runs.
+            first.reset();
             ticks.taken(Clock::now());
             if (!ended)
                 run(ticks);

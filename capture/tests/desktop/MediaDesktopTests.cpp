@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace qv {
@@ -206,6 +207,38 @@ TEST_F(MediaDesktopTest, PicturesKeptWhileMoreAreTakenKeepTheirPixels)
     }
     for (std::size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ(kept[i].pixel(area.center() - area.topLeft()), colours[i]) << i;
+}
+
+TEST_F(MediaDesktopTest, AStreamLetsGoOfEachPictureOnceItsHandlerAndTheNextPictureAreDone)
+{
+    // A picture lies in shared memory that is not grabbed into again while anyone holds it, so one
+    // the stream kept would hold memory for as long as it runs; the first picture is taken apart
+    // from the others, before the stream is handed out.
+    X11ScreenSource source;
+    std::mutex lock;
+    std::vector<QImage> pictures;
+    StreamRequest request;
+    request.area = QRect(0, 0, 320, 240);
+    request.framesPerSecond = 30;
+    request.workerName = QStringLiteral("test.pictures");
+    const auto stream = source.startStream(
+        request,
+        [&](const QImage& picture, std::chrono::nanoseconds) {
+            const std::lock_guard guard(lock);
+            if (pictures.size() < 3)
+                pictures.push_back(picture);
+        },
+        [](const QString&) {});
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const std::lock_guard guard(lock);
+            return pictures.size() == 3;
+        },
+        10s));
+    const std::lock_guard guard(lock);
+    // The third is still the one the mask compares the next with.
+    EXPECT_TRUE(pictures[0].isDetached());
+    EXPECT_TRUE(pictures[1].isDetached());
 }
 
 TEST_F(MediaDesktopTest, ATenSecondRecordingPlaysForTenSecondsAndGivesBackWhatWasDrawn)
