@@ -97,6 +97,7 @@ struct Run {
     double movieSeconds = 0; // length of the movie
     int frames = 0;          // frames in the movie
     int backToBack = 0;      // of them, taken less than 10 ms after the one before
+    int firstSecond = 0;     // of them, in the movie's first second (30 when none is missing there)
     double steady = 0;       // mean resident megabytes from 10 s on
     double firstSample = 0;  // resident megabytes after 10 s
     double lastSample = 0;   // resident megabytes at the end
@@ -158,6 +159,8 @@ void probe(const QString& path, Run& run)
         times.push_back(lines[i].trimmed().toDouble());
     std::sort(times.begin(), times.end());
     run.frames = int(times.size());
+    // Where frames go missing: a slow start shows here.
+    run.firstSecond = int(std::count_if(times.begin(), times.end(), [](double time) { return time < 1.0; }));
     // A grab that catches up with a missed tick at once shows next to nothing new.
     for (std::size_t i = 1; i < times.size(); ++i) {
         if (times[i] - times[i - 1] < 0.010)
@@ -235,10 +238,10 @@ std::optional<Run> recordWithRecorder(const QString& path, double duration)
 void print(const char* name, const Run& run)
 {
     std::printf("%-9s CPU %6.1f s for %5.1f s of movie = %.3f s a second, %.1f ms a frame; %d frames of %.0f (%.1f%%), "
-                "%d back to back; resident %.0f MB steady (%.0f after 10 s, %.0f at the end), %.0f MB peak; load %.1f\n",
+                "%d in the first second, %d back to back; resident %.0f MB steady (%.0f after 10 s, %.0f at the end), %.0f MB peak; load %.1f\n",
                 name, run.cpu, run.movieSeconds, run.cpuPerSecond(), run.cpuPerFrame() * 1000, run.frames,
                 run.movieSeconds * 30, run.movieSeconds > 0 ? 100.0 * run.frames / (run.movieSeconds * 30) : 0.0,
-                run.backToBack, run.steady, run.firstSample, run.lastSample, run.peak, run.load);
+                run.firstSecond, run.backToBack, run.steady, run.firstSample, run.lastSample, run.peak, run.load);
     std::fflush(stdout);
 }
 
