@@ -4,38 +4,57 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace qv {
 
 namespace {
 
-bool sameRow(const QImage& first, int firstRow, const QImage& second, int secondRow)
-{
-    return std::memcmp(first.constScanLine(firstRow), second.constScanLine(secondRow), std::size_t(first.width())) == 0;
-}
+// A step from one pixel to its neighbour this steep is an edge of something drawn.
+constexpr int edge = 24;
 
-// A row between lines of text: flat but for a few edges (of panels, frames, a sidebar), where a
-// row through text crosses the strokes of its letters.
-bool isPlain(const QImage& image, int row)
+// Pixels [left, right) x [top, bottom) of a picture.
+struct Region {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool operator==(const Region&) const = default;
+
+    bool meets(const Region& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    Region united(const Region& other) const
+    {
+        return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+                std::max(bottom, other.bottom)};
+    }
+    qint64 area() const { return qint64(right - left) * (bottom - top); }
+    QRect rect() const { return QRect(left, top, right - left, bottom - top); }
+};
+
+// A row of a region between lines of text: flat but for a few edges (of panels, frames), where a row
+// through text crosses the strokes of its letters.
+bool isPlainRow(const QImage& image, int row, const Region& across)
 {
     if (row <= 0 || row >= image.height())
         return true;
-    constexpr int edge = 24;
     constexpr int fewEdges = 6;
     const uchar* pixels = image.constScanLine(row);
     int edges = 0;
-    for (int x = 1; x < image.width() && edges <= fewEdges; ++x)
+    for (int x = across.left + 1; x < across.right && edges <= fewEdges; ++x)
         edges += std::abs(int(pixels[x]) - int(pixels[x - 1])) > edge;
     return edges <= fewEdges;
 }
 
-// A column of a band without text: no step from one pixel to the next across it, in any row.
-bool isPlainColumn(const QImage& image, int column, ChangedRegionTextRecognizer::Band band)
+// A column of a region without text: no step from one pixel to the next across it, in any row.
+bool isPlainColumn(const QImage& image, int column, const Region& across)
 {
     if (column <= 0 || column >= image.width())
         return true;
-    constexpr int edge = 24;
-    for (int y = band.top; y < band.bottom; ++y) {
+    for (int y = across.top; y < across.bottom; ++y) {
         const uchar* pixels = image.constScanLine(y);
         if (std::abs(int(pixels[column]) - int(pixels[column - 1])) > edge)
             return false;
@@ -43,27 +62,158 @@ bool isPlainColumn(const QImage& image, int column, ChangedRegionTextRecognizer:
     return true;
 }
 
-QRect regionOf(ChangedRegionTextRecognizer::Band band, ChangedRegionTextRecognizer::Columns columns)
+bool touches(const RecognizedLine::Word& word, const QRect& region)
 {
-    return QRect(columns.left, band.top, columns.right - columns.left, band.bottom - band.top);
+    return word.box.bottom() > region.top() && word.box.top() < region.top() + region.height()
+           && word.box.right() > region.left() && word.box.left() < region.left() + region.width();
 }
 
-bool touches(const RecognizedLine& line, const QRect& region)
+bool touchesAny(const RecognizedLine::Word& word, const std::vector<QRect>& regions)
 {
-    return std::any_of(line.words.begin(), line.words.end(), [&](const RecognizedLine::Word& word) {
-        return word.box.bottom() > region.top() && word.box.top() < region.top() + region.height()
-               && word.box.right() > region.left() && word.box.left() < region.left() + region.width();
-    });
-}
-
-bool touchesAny(const RecognizedLine& line, const std::vector<QRect>& regions)
-{
-    return std::any_of(regions.begin(), regions.end(), [&](const QRect& region) { return touches(line, region); });
+    return std::any_of(regions.begin(), regions.end(), [&](const QRect& region) { return touches(word, region); });
 }
 
 double topOf(const RecognizedLine& line)
 {
     return line.words.empty() ? 0 : line.words.front().box.top();
+}
+
+// A line of words (its text, where it lies), spelt as the engine spells a line: one space between words.
+struct Phrase {
+    std::vector<std::pair<QString, QRectF>> words;
+
+    void add(const RecognizedLine& line)
+    {
+        for (const RecognizedLine::Word& word : line.words)
+            words.emplace_back(line.text.mid(word.start, word.length), word.box);
+    }
+    RecognizedLine line()
+    {
+        std::stable_sort(words.begin(), words.end(),
+                         [](const auto& a, const auto& b) { return a.second.left() < b.second.left(); });
+        RecognizedLine line;
+        for (const auto& [text, box] : words) {
+            if (!line.text.isEmpty())
+                line.text += QLatin1Char(' ');
+            line.words.push_back({.start = line.text.size(), .length = text.size(), .box = box});
+            line.text += text;
+        }
+        return line;
+    }
+};
+
+// The pixels that differ, in separate pieces: changed tiles that touch are one piece, tightened to
+// the pixels that changed in it.
+std::vector<Region> changedPieces(const QImage& before, const QImage& now)
+{
+    constexpr int tile = 16;
+    const int width = now.width();
+    const int height = now.height();
+    const int columns = (width + tile - 1) / tile;
+    const int rows = (height + tile - 1) / tile;
+    std::vector<char> changed(std::size_t(columns) * std::size_t(rows), 0);
+    const auto at = [&](int column, int row) -> char& {
+        return changed[std::size_t(row) * std::size_t(columns) + std::size_t(column)];
+    };
+    for (int y = 0; y < height; ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = now.constScanLine(y);
+        if (std::memcmp(a, b, std::size_t(width)) == 0)
+            continue;
+        for (int x = 0; x < width; ++x) {
+            if (a[x] != b[x])
+                at(x / tile, y / tile) = 1;
+        }
+    }
+    std::vector<Region> pieces;
+    std::vector<std::pair<int, int>> toVisit;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (at(column, row) != 1)
+                continue;
+            Region tiles{column, row, column + 1, row + 1};
+            at(column, row) = 2;
+            toVisit.assign(1, {column, row});
+            while (!toVisit.empty()) {
+                const auto [c, r] = toVisit.back();
+                toVisit.pop_back();
+                tiles = tiles.united({c, r, c + 1, r + 1});
+                for (int nr = std::max(0, r - 1); nr <= std::min(rows - 1, r + 1); ++nr) {
+                    for (int nc = std::max(0, c - 1); nc <= std::min(columns - 1, c + 1); ++nc) {
+                        if (at(nc, nr) == 1) {
+                            at(nc, nr) = 2;
+                            toVisit.emplace_back(nc, nr);
+                        }
+                    }
+                }
+            }
+            Region piece{width, height, 0, 0};
+            for (int y = tiles.top * tile; y < std::min(height, tiles.bottom * tile); ++y) {
+                const uchar* a = before.constScanLine(y);
+                const uchar* b = now.constScanLine(y);
+                for (int x = tiles.left * tile; x < std::min(width, tiles.right * tile); ++x) {
+                    if (a[x] != b[x])
+                        piece = piece.united({x, y, x + 1, y + 1});
+                }
+            }
+            pieces.push_back(piece);
+        }
+    }
+    return pieces;
+}
+
+// A changed piece grown until nothing read there runs across its edges: out to plain rows above and
+// below and a wide plain gap each side, in both pictures, and over the words of every line read
+// before that reach into it.
+Region grown(const QImage& before, const QImage& now, Region region, const std::vector<RecognizedLine>& lines)
+{
+    constexpr int gap = ChangedRegionTextRecognizer::plainGap;
+    const int width = now.width();
+    const int height = now.height();
+    const auto plainRow = [&](int row) { return isPlainRow(now, row, region) && isPlainRow(before, row, region); };
+    const auto plainColumn = [&](int column) {
+        return isPlainColumn(now, column, region) && isPlainColumn(before, column, region);
+    };
+    for (;;) {
+        const Region was = region;
+        while (region.top > 0 && !plainRow(region.top))
+            --region.top;
+        while (region.bottom < height && !plainRow(region.bottom))
+            ++region.bottom;
+        // The gap may lie inside the region already: plain columns anywhere part text alike.
+        int run = 0;
+        while (run < gap && region.left + run < region.right && plainColumn(region.left + run))
+            ++run;
+        while (region.left > 0 && run < gap)
+            run = plainColumn(--region.left) ? run + 1 : 0;
+        run = 0;
+        while (run < gap && region.right - 1 - run >= region.left && plainColumn(region.right - 1 - run))
+            ++run;
+        while (region.right < width && run < gap)
+            run = plainColumn(region.right++) ? run + 1 : 0;
+        // A line read before that reaches into it is read again over the words run together with
+        // what it touches; words of that line past a wide gap stay as read (a busy window's line
+        // may run across the whole screen) and are joined again to what is read beside them.
+        for (const RecognizedLine& line : lines) {
+            for (std::size_t first = 0, end = 0; first < line.words.size(); first = end) {
+                end = first + 1;
+                while (end < line.words.size() && line.words[end].box.left() - line.words[end - 1].box.right() <= gap)
+                    ++end;
+                if (std::none_of(line.words.begin() + qsizetype(first), line.words.begin() + qsizetype(end),
+                                 [&](const RecognizedLine::Word& word) { return touches(word, region.rect()); }))
+                    continue;
+                for (std::size_t i = first; i < end; ++i) {
+                    const QRectF& box = line.words[i].box;
+                    region = region.united({std::max(0, int(std::floor(box.left()))),
+                                            std::max(0, int(std::floor(box.top()))),
+                                            std::min(width, int(std::ceil(box.right()))),
+                                            std::min(height, int(std::ceil(box.bottom())))});
+                }
+            }
+        }
+        if (region == was)
+            return region;
+    }
 }
 
 } // namespace
@@ -73,84 +223,37 @@ ChangedRegionTextRecognizer::ChangedRegionTextRecognizer(std::shared_ptr<const T
 {
 }
 
-std::optional<std::vector<ChangedRegionTextRecognizer::Band>>
-ChangedRegionTextRecognizer::changedBands(const QImage& before, const QImage& now)
+std::optional<std::vector<QRect>> ChangedRegionTextRecognizer::changedRegions(const QImage& before, const QImage& now,
+                                                                              const std::vector<RecognizedLine>& lines)
 {
-    std::vector<Band> bands;
-    const int height = now.height();
-    for (int row = 0; row < height; ++row) {
-        if (sameRow(before, row, now, row))
-            continue;
-        Band band{row, row + 1};
-        while (band.bottom < height && !sameRow(before, band.bottom, now, band.bottom))
-            ++band.bottom;
-        // Out to the plain rows around the change, in both pictures, so that every line it touches
-        // is read whole and every line read before that it touched is dropped whole.
-        const auto plainInBoth = [&](int at) { return isPlain(now, at) && isPlain(before, at); };
-        int grown = 0;
-        while (band.top > 0 && !plainInBoth(band.top) && grown++ < maximumGrowth)
-            --band.top;
-        grown = 0;
-        while (band.bottom < height && !plainInBoth(band.bottom) && grown++ < maximumGrowth)
-            ++band.bottom;
-        if (!plainInBoth(band.top) || !plainInBoth(band.bottom))
-            return std::nullopt;
-        if (!bands.empty() && band.top <= bands.back().bottom)
-            bands.back().bottom = std::max(bands.back().bottom, band.bottom);
-        else
-            bands.push_back(band);
-        row = band.bottom - 1;
+    std::vector<Region> toGrow = changedPieces(before, now);
+    std::vector<Region> regions;
+    while (!toGrow.empty()) {
+        const Region region = grown(before, now, toGrow.back(), lines);
+        toGrow.pop_back();
+        // Regions that meet are read as one, grown again as a whole.
+        const auto met =
+            std::find_if(regions.begin(), regions.end(), [&](const Region& other) { return other.meets(region); });
+        if (met == regions.end()) {
+            regions.push_back(region);
+        } else {
+            toGrow.push_back(met->united(region));
+            regions.erase(met);
+        }
     }
-    int changed = 0;
-    for (const Band& band : bands)
-        changed += band.bottom - band.top;
-    if (changed > mostOfThePicture * height)
+    qint64 area = 0;
+    std::vector<QRect> rects;
+    for (const Region& region : regions) {
+        area += region.area();
+        rects.push_back(region.rect());
+    }
+    if (double(area) > mostOfThePicture * double(now.width()) * double(now.height()))
         return std::nullopt;
-    return bands;
-}
-
-ChangedRegionTextRecognizer::Columns ChangedRegionTextRecognizer::changedColumns(const QImage& before,
-                                                                               const QImage& now, Band band,
-                                                                               const std::vector<RecognizedLine>& lines)
-{
-    const int width = now.width();
-    Columns content{width, 0};
-    for (int y = band.top; y < band.bottom; ++y) {
-        const uchar* a = before.constScanLine(y);
-        const uchar* b = now.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            if (a[x] != b[x]) {
-                content.left = std::min(content.left, x);
-                content.right = std::max(content.right, x + 1);
-            }
-        }
-    }
-    if (content.right <= content.left)
-        return {0, width};
-    const auto plainInBoth = [&](int column) {
-        return isPlainColumn(now, column, band) && isPlainColumn(before, column, band);
-    };
-    for (;;) {
-        // Out to a gap of plain columns each side (or the picture's edge), taking in that gap.
-        Columns region = content;
-        for (int run = 0; region.left > 0 && run < plainGap;)
-            run = plainInBoth(--region.left) ? run + 1 : 0;
-        for (int run = 0; region.right < width && run < plainGap;)
-            run = plainInBoth(region.right++) ? run + 1 : 0;
-        // A line read before that reaches into it is read again whole.
-        Columns grown = content;
-        for (const RecognizedLine& line : lines) {
-            if (!touches(line, regionOf(band, region)))
-                continue;
-            for (const RecognizedLine::Word& word : line.words) {
-                grown.left = std::min(grown.left, std::max(0, int(std::floor(word.box.left()))));
-                grown.right = std::max(grown.right, std::min(width, int(std::ceil(word.box.right()))));
-            }
-        }
-        if (grown == content)
-            return region;
-        content = grown;
-    }
+    std::sort(rects.begin(), rects.end(),
+              [](const QRect& a, const QRect& b) {
+                  return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
+              });
+    return rects;
 }
 
 std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage& image) const
@@ -158,16 +261,29 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     std::optional<std::vector<QRect>> regions;
     std::vector<RecognizedLine> lines;
+    // Lines read before that a region cuts: the words left outside it, and the rows the line spans.
+    std::vector<std::pair<Phrase, std::pair<double, double>>> cut;
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_lastPicture.isNull() && m_lastPicture.size() == grey.size()) {
-            if (const std::optional<std::vector<Band>> bands = changedBands(m_lastPicture, grey)) {
-                regions.emplace();
-                for (const Band& band : *bands)
-                    regions->push_back(regionOf(band, changedColumns(m_lastPicture, grey, band, m_lastLines)));
-                for (const RecognizedLine& line : m_lastLines) {
-                    if (!line.words.empty() && !touchesAny(line, *regions))
+        if (!m_lastPicture.isNull() && m_lastPicture.size() == grey.size())
+            regions = changedRegions(m_lastPicture, grey, m_lastLines);
+        if (regions) {
+            for (const RecognizedLine& line : m_lastLines) {
+                RecognizedLine outside{.text = line.text, .words = {}};
+                std::copy_if(line.words.begin(), line.words.end(), std::back_inserter(outside.words),
+                             [&](const RecognizedLine::Word& word) { return !touchesAny(word, *regions); });
+                if (outside.words.size() == line.words.size()) {
+                    if (!line.words.empty())
                         lines.push_back(line);
+                } else if (!outside.words.empty()) {
+                    double top = outside.words.front().box.top();
+                    double bottom = outside.words.front().box.bottom();
+                    for (const RecognizedLine::Word& word : line.words) {
+                        top = std::min(top, word.box.top());
+                        bottom = std::max(bottom, word.box.bottom());
+                    }
+                    cut.emplace_back(Phrase{}, std::pair(top, bottom));
+                    cut.back().first.add(outside);
                 }
             }
         }
@@ -180,9 +296,19 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
             for (RecognizedLine& line : read) {
                 for (RecognizedLine::Word& word : line.words)
                     word.box.translate(region.topLeft());
-                lines.push_back(std::move(line));
+                // What is read where a line read before was cut joins what is left of that line.
+                const double middle = line.words.empty() ? -1 : line.words.front().box.center().y();
+                const auto into = std::find_if(cut.begin(), cut.end(), [&](const auto& at) {
+                    return middle >= at.second.first && middle <= at.second.second;
+                });
+                if (into != cut.end())
+                    into->first.add(line);
+                else
+                    lines.push_back(std::move(line));
             }
         }
+        for (auto& [phrase, rows] : cut)
+            lines.push_back(phrase.line());
         std::stable_sort(lines.begin(), lines.end(),
                          [](const RecognizedLine& a, const RecognizedLine& b) { return topOf(a) < topOf(b); });
     }

@@ -7,24 +7,46 @@ using namespace qv;
 
 namespace {
 
-using Band = ChangedRegionTextRecognizer::Band;
+// Draws a line of text as the strokes of its letters over [from, to), rows [top, top + height).
+void drawLine(QImage& image, int top, int height, int from = 10, int to = 70)
+{
+    QPainter painter(&image);
+    for (int x = from; x < to; x += 4)
+        painter.fillRect(x, top, 2, height, Qt::black);
+}
 
-// A white grey picture with lines of text, each drawn as the strokes of its letters: (top, height).
+// A white grey picture with lines of text: (top, height).
 QImage picture(const std::vector<std::pair<int, int>>& lines, int width = 120, int height = 200)
 {
     QImage image(width, height, QImage::Format_Grayscale8);
     image.fill(255);
-    QPainter painter(&image);
-    for (const auto& [top, lineHeight] : lines) {
-        for (int x = 10; x < 70; x += 4)
-            painter.fillRect(x, top, 2, lineHeight, Qt::black);
-    }
+    for (const auto& [top, lineHeight] : lines)
+        drawLine(image, top, lineHeight);
     return image;
 }
 
-TEST(ChangedRegionTextRecognizer, ReadsAgainTheBandsOfRowsThatChangedOutToPlainRows)
+// A busy screen: a level meter of thin bars down its right side crosses every row, so that no row
+// of the whole picture is plain.
+QImage busy(const std::vector<std::pair<int, int>>& lines)
 {
-    // Grain everywhere: no row is plain.
+    QImage image = picture(lines, 300);
+    QPainter painter(&image);
+    for (int x = 250; x < 300; x += 4)
+        painter.fillRect(x, 0, 2, 200, QColor(60, 60, 60));
+    return image;
+}
+
+RecognizedLine lineOver(int top, const std::vector<std::pair<int, int>>& words)
+{
+    RecognizedLine line{.text = QStringLiteral("line"), .words = {}};
+    for (const auto& [left, right] : words)
+        line.words.push_back({.start = 0, .length = 4, .box = QRectF(left, top, right - left, 10)});
+    return line;
+}
+
+TEST(ChangedRegionTextRecognizer, ReadsAgainWhatChangedOutToPlainRowsAndAWidePlainGapAroundIt)
+{
+    // Grain everywhere: nothing is plain.
     QImage grain(120, 200, QImage::Format_Grayscale8);
     for (int row = 0; row < grain.height(); ++row) {
         for (int x = 0; x < grain.width(); ++x)
@@ -34,75 +56,54 @@ TEST(ChangedRegionTextRecognizer, ReadsAgainTheBandsOfRowsThatChangedOutToPlainR
     grainChanged.scanLine(100)[5] = 100;
     QImage inverted = picture({{20, 10}});
     inverted.invertPixels();
+    QImage spinner = busy({{50, 11}});
+    spinner.setPixel(275, 150, 255);
+    // A label and its value far apart on one line.
+    QImage labelled = picture({}, 400);
+    drawLine(labelled, 50, 10, 100, 130);
+    drawLine(labelled, 50, 10, 200, 240);
+    QImage longerValue = labelled;
+    drawLine(longerValue, 50, 10, 240, 280);
+    // Two words typed a narrow gap apart.
+    QImage twoWords = picture({}, 300);
+    drawLine(twoWords, 50, 10, 100, 120);
+    drawLine(twoWords, 50, 10, 150, 170);
 
-    struct Case {
-        const char* name;
-        QImage before;
-        QImage now;
-        std::optional<std::vector<Band>> bands;
-    };
-    const std::vector<Case> cases{
-        {"the same picture", picture({{20, 10}}), picture({{20, 10}}), std::vector<Band>{}},
-        {"a line added", picture({{20, 10}}), picture({{20, 10}, {50, 11}}), std::vector<Band>{{49, 61}}},
-        {"a line gone", picture({{20, 10}, {50, 11}}), picture({{20, 10}}), std::vector<Band>{{49, 61}}},
-        {"a line changed in place", picture({{50, 11}}), picture({{50, 12}}), std::vector<Band>{{49, 62}}},
-        {"two lines apart", picture({}), picture({{20, 10}, {150, 10}}), std::vector<Band>{{19, 30}, {149, 160}}},
-        {"two lines touching", picture({}), picture({{20, 10}, {30, 10}}), std::vector<Band>{{19, 40}}},
-        {"most of the picture", picture({{20, 10}}), inverted, std::nullopt},
-        {"no plain rows around the change", grain, grainChanged, std::nullopt},
-    };
-    for (const Case& test : cases)
-        EXPECT_EQ(ChangedRegionTextRecognizer::changedBands(test.before, test.now), test.bands) << test.name;
-}
-
-// A band of strokes at 5-15 in each [from, to) of a 300 x 20 picture, beside a dark panel at 0-40.
-QImage band(const std::vector<std::pair<int, int>>& spans)
-{
-    QImage image(300, 20, QImage::Format_Grayscale8);
-    image.fill(255);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 40, 20, QColor(40, 40, 40));
-    for (const auto& [from, to] : spans) {
-        for (int x = from; x < to; x += 4)
-            painter.fillRect(x, 5, 2, 10, Qt::black);
-    }
-    return image;
-}
-
-RecognizedLine lineOver(const std::vector<std::pair<int, int>>& words)
-{
-    RecognizedLine line{.text = QStringLiteral("line"), .words = {}};
-    for (const auto& [left, right] : words)
-        line.words.push_back({.start = 0, .length = 4, .box = QRectF(left, 5, right - left, 10)});
-    return line;
-}
-
-TEST(ChangedRegionTextRecognizer, ReadsTheColumnsThatChangedOutToAWidePlainGapAndOverTheLinesTheyTouch)
-{
     struct Case {
         const char* name;
         QImage before;
         QImage now;
         std::vector<RecognizedLine> lines;
-        ChangedRegionTextRecognizer::Columns columns;
+        std::optional<std::vector<QRect>> regions;
     };
     const std::vector<Case> cases{
-        // Out to the plain gaps: past the gaps between the strokes, short of the panel.
-        {"a line grows", band({{100, 160}}), band({{100, 200}}), {}, {68, 231}},
-        {"a value changes beside a label far off", band({{45, 60}, {100, 140}}), band({{45, 60}, {100, 180}}), {},
-         {68, 211}},
-        // The line takes in the label, and the panel beyond its narrow gap.
-        {"a line read before reaches the label", band({{45, 60}, {100, 140}}), band({{45, 60}, {100, 180}}),
-         {lineOver({{45, 60}, {100, 140}})}, {8, 211}},
-        {"a line read before elsewhere", band({{45, 60}, {100, 140}}), band({{45, 60}, {100, 180}}),
-         {lineOver({{45, 60}}), lineOver({{250, 290}})}, {68, 211}},
-        {"up to the edges", band({{250, 290}}), band({{250, 300}}), {}, {218, 300}},
+        {"the same picture", picture({{20, 10}}), picture({{20, 10}}), {}, std::vector<QRect>{}},
+        // Out to the picture's left edge, past the gaps between the strokes to the right.
+        {"a line added", picture({{20, 10}}), picture({{20, 10}, {50, 11}}), {}, std::vector<QRect>{{0, 49, 101, 12}}},
+        {"a line gone", picture({{20, 10}, {50, 11}}), picture({{20, 10}}), {}, std::vector<QRect>{{0, 49, 101, 12}}},
+        {"a line changed in place", picture({{50, 11}}), picture({{50, 12}}), {}, std::vector<QRect>{{0, 49, 101, 13}}},
+        {"two lines apart", picture({}), picture({{20, 10}, {150, 10}}), {},
+         std::vector<QRect>{{0, 19, 101, 11}, {0, 149, 101, 11}}},
+        {"two lines touching", picture({}), picture({{20, 10}, {30, 10}}), {}, std::vector<QRect>{{0, 19, 101, 21}}},
+        // What moves beside a change is read apart from it.
+        {"a line added beside a busy meter", busy({}), busy({{50, 11}}), {}, std::vector<QRect>{{0, 49, 101, 12}}},
+        {"a line added and a spot changed far off on a busy screen", busy({}), spinner, {},
+         std::vector<QRect>{{218, 0, 82, 200}, {0, 49, 101, 12}}},
+        {"a value grows far from its label", labelled, longerValue, {}, std::vector<QRect>{{168, 49, 143, 11}}},
+        // Its words run together with what changed are read again, out to a wide plain gap.
+        {"a line read before reaches into the change", labelled, longerValue, {lineOver(50, {{140, 150}, {170, 240}})},
+         std::vector<QRect>{{140, 49, 171, 11}}},
+        {"a line read before has words past a wide gap", labelled, longerValue, {lineOver(50, {{100, 130}, {200, 240}})},
+         std::vector<QRect>{{168, 49, 143, 11}}},
+        {"a line read before elsewhere", labelled, longerValue, {lineOver(50, {{100, 130}}), lineOver(150, {{200, 240}})},
+         std::vector<QRect>{{168, 49, 143, 11}}},
+        {"changes that meet once grown are read as one", picture({}, 300), twoWords, {},
+         std::vector<QRect>{{68, 49, 133, 11}}},
+        {"most of the picture", picture({{20, 10}}), inverted, {}, std::nullopt},
+        {"nothing plain around the change", grain, grainChanged, {}, std::nullopt},
     };
-    for (const Case& test : cases) {
-        EXPECT_EQ(ChangedRegionTextRecognizer::changedColumns(test.before, test.now, {0, 20}, test.lines),
-                  test.columns)
-            << test.name;
-    }
+    for (const Case& test : cases)
+        EXPECT_EQ(ChangedRegionTextRecognizer::changedRegions(test.before, test.now, test.lines), test.regions) << test.name;
 }
 
 // Notes the sizes of the pictures it reads and reads one line at the top of each.
@@ -119,6 +120,51 @@ public:
     mutable std::vector<QSize> sizes;
     mutable int releases = 0;
 };
+
+// Answers each reading with the next of its prepared lines and notes the sizes it was given.
+class ScriptedReader : public TextRecognizer {
+public:
+    explicit ScriptedReader(std::vector<std::vector<RecognizedLine>> answers) : m_answers(std::move(answers)) {}
+
+    std::vector<RecognizedLine> recognize(const QImage& image) const override
+    {
+        sizes.push_back(image.size());
+        return sizes.size() <= m_answers.size() ? m_answers[sizes.size() - 1] : std::vector<RecognizedLine>{};
+    }
+
+    mutable std::vector<QSize> sizes;
+
+private:
+    std::vector<std::vector<RecognizedLine>> m_answers;
+};
+
+TEST(ChangedRegionTextRecognizer, JoinsWhatIsReadAgainToTheWordsOfItsLineLeftAsRead)
+{
+    // A label far left of its field, whose value changes: only the value is read again, and the
+    // label's rules still see it beside the value.
+    QImage first = picture({}, 400, 60);
+    drawLine(first, 20, 10, 20, 60);
+    drawLine(first, 20, 10, 200, 240);
+    QImage second = first;
+    drawLine(second, 20, 10, 240, 260);
+    const auto reader = std::make_shared<ScriptedReader>(std::vector<std::vector<RecognizedLine>>{
+        {{.text = QStringLiteral("Password: hunter1"),
+          .words = {{.start = 0, .length = 9, .box = QRectF(20, 20, 40, 10)},
+                    {.start = 10, .length = 7, .box = QRectF(200, 20, 40, 10)}}}},
+        {{.text = QStringLiteral("hunter12"), .words = {{.start = 0, .length = 8, .box = QRectF(32, 1, 60, 10)}}}},
+    });
+    const ChangedRegionTextRecognizer recognizer(reader);
+    recognizer.recognize(first);
+
+    const std::vector<RecognizedLine> lines = recognizer.recognize(second);
+
+    ASSERT_EQ(reader->sizes.size(), 2u);
+    EXPECT_EQ(reader->sizes[1], QSize(123, 11));
+    EXPECT_EQ(lines, (std::vector<RecognizedLine>{
+                         {.text = QStringLiteral("Password: hunter12"),
+                          .words = {{.start = 0, .length = 9, .box = QRectF(20, 20, 40, 10)},
+                                    {.start = 10, .length = 8, .box = QRectF(200, 20, 60, 10)}}}}));
+}
 
 TEST(ChangedRegionTextRecognizer, KeepsTheLinesWhereNothingChangedAndPlacesTheLinesReadInABand)
 {

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <latch>
 
@@ -170,9 +171,28 @@ TEST(SensitiveContentDetectorIntegration, RedactsAnAddressATokenAndAPasswordInAR
     EXPECT_EQ(regions.size(), 3u);
 }
 
+// What reading only what changed proposes for a screen is what reading it whole proposes, and it
+// covers the screen's secrets. (The engine places a word's box a pixel apart when other parts of the
+// page change, so boxes agree to within a pixel or two.)
+void expectSameProposals(const SensitiveContentDetector& changes, const SensitiveContentDetector& whole,
+                         const SettingsScreen& screen)
+{
+    const QByteArray png = *imagePNG(screen.image);
+    const std::vector<QRectF> proposed = changes.detect(png, {}).result();
+    const std::vector<QRectF> reference = whole.detect(png, {}).result();
+    ASSERT_EQ(proposed.size(), reference.size());
+    for (std::size_t i = 0; i < proposed.size(); ++i) {
+        for (const auto edge : {&QRectF::left, &QRectF::top, &QRectF::right, &QRectF::bottom})
+            EXPECT_NEAR((proposed[i].*edge)(), (reference[i].*edge)(), 2) << testing::PrintToString(proposed[i]);
+    }
+    for (const QRectF& value : screen.values) {
+        EXPECT_TRUE(std::any_of(proposed.begin(), proposed.end(), [&](const QRectF& r) { return r.contains(value); }))
+            << "not covered: " << testing::PrintToString(value);
+    }
+}
+
 // Screens one after another, as steps capture them: reading only the rows that changed since the
-// screen before proposes what reading each screen whole does. (The engine places a word's box a
-// pixel apart when other rows of the page change, so boxes agree to within a pixel or two.)
+// screen before proposes what reading each screen whole does.
 TEST(SensitiveContentDetectorIntegration, ReadingOnlyWhatChangedProposesWhatReadingTheWholeScreenDoes)
 {
     const std::vector<std::pair<QString, QString>> first{{"Signed in as ", "jane.doe@example.com"},
@@ -190,19 +210,98 @@ TEST(SensitiveContentDetectorIntegration, ReadingOnlyWhatChangedProposesWhatRead
         std::make_shared<ChangedRegionTextRecognizer>(std::make_shared<TesseractTextRecognizer>()));
     for (const auto& rows : {first, second, third, first}) {
         const SettingsScreen screen = settingsScreen(rows);
-        const QByteArray png = *imagePNG(screen.image);
-        const std::vector<QRectF> proposed = changes.detect(png, {}).result();
-        const std::vector<QRectF> reference = whole.detect(png, {}).result();
-        ASSERT_EQ(proposed.size(), reference.size());
-        for (std::size_t i = 0; i < proposed.size(); ++i) {
-            for (const auto edge : {&QRectF::left, &QRectF::top, &QRectF::right, &QRectF::bottom})
-                EXPECT_NEAR((proposed[i].*edge)(), (reference[i].*edge)(), 2) << testing::PrintToString(proposed[i]);
-        }
-        for (const QRectF& value : screen.values) {
-            EXPECT_TRUE(std::any_of(proposed.begin(), proposed.end(), [&](const QRectF& r) { return r.contains(value); }))
-                << "not covered: " << testing::PrintToString(value);
-        }
+        ASSERT_NO_FATAL_FAILURE(expectSameProposals(changes, whole, screen));
     }
+}
+
+// Hands what it is given to the real text recognition and notes the sizes it was given.
+class NotingTesseract : public TextRecognizer {
+public:
+    std::vector<RecognizedLine> recognize(const QImage& image) const override
+    {
+        sizes.push_back(image.size());
+        return m_engine.recognize(image);
+    }
+
+    mutable std::vector<QSize> sizes;
+
+private:
+    TesseractTextRecognizer m_engine;
+};
+
+// A busy window as a widget gallery draws it: a level meter down its side crossing every row, a
+// progress bar and a spinner that move in every picture, buttons, and a form whose fields are typed
+// into. `frame` turns the spinner and moves the progress bar.
+SettingsScreen busyWindow(int frame, const QString& mail, const QString& card)
+{
+    SettingsScreen screen{QImage(1280, 800, QImage::Format_RGB32), {}};
+    screen.image.fill(QColor(246, 245, 244));
+    QPainter painter(&screen.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &screen.image);
+    for (int x = 1220; x < 1260; x += 4)
+        painter.fillRect(x, 0, 2, 800, QColor(53, 132, 228));
+    painter.fillRect(600, 40, 400, 6, QColor(220, 220, 220));
+    painter.fillRect(600 + 40 * (frame % 8), 40, 80, 6, QColor(53, 132, 228));
+    for (int dot = 0; dot < 8; ++dot) {
+        const double angle = 0.785398 * dot;
+        painter.setBrush(dot == frame % 8 ? QColor(40, 40, 40) : QColor(190, 190, 190));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(1150 + 10 * std::cos(angle), 40 + 10 * std::sin(angle)), 2.5, 2.5);
+    }
+    const QStringList buttons{"Open", "Save", "Print", "Share", "Undo", "Redo", "Find", "Replace", "Settings"};
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const QRectF button(40 + 110 * double(i % 3), 90 + 40 * double(i / 3), 100, 30);
+        painter.setPen(QColor(200, 199, 196));
+        painter.setBrush(QColor(250, 250, 250));
+        painter.drawRoundedRect(button, 4, 4);
+        painter.setPen(QColor(46, 52, 54));
+        painter.drawText(button, Qt::AlignCenter, buttons[i]);
+    }
+    const std::vector<std::pair<QString, QString>> fields{
+        {"Name:", "Jane Doe"}, {"E-mail:", mail}, {"Card:", card}, {"City:", "Springfield"}};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const double top = 420 + 36 * double(i);
+        painter.setPen(QColor(46, 52, 54));
+        painter.drawText(QPointF(40, top + 18), fields[i].first);
+        painter.setPen(QColor(205, 199, 194));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(120, top, 420, 26), 3, 3);
+        painter.setPen(QColor(46, 52, 54));
+        const QPointF at(128, top + 18);
+        painter.drawText(at, fields[i].second);
+        if (i == 1 || i == 2)
+            screen.values.push_back(metrics.tightBoundingRect(fields[i].second).translated(at));
+    }
+    return screen;
+}
+
+// On a busy window that changes somewhere in every picture, only what changed is read, and what that
+// proposes is what reading each picture whole proposes.
+TEST(SensitiveContentDetectorIntegration, ReadingOnlyWhatChangedOnABusyWindowProposesWhatReadingItWholeDoes)
+{
+    const std::vector<std::tuple<int, QString, QString>> pictures{
+        {0, "jane.doe@example.com", "4111 1111 1111 1111"},
+        {1, "jane.doe@example.com", "5500 0000 0000 0004"},
+        {2, "john.smith@example.org", "5500 0000 0000 0004"},
+        {3, "john.smith@example.org", "5500 0000 0000 0004"},
+    };
+    const SensitiveContentDetector whole(std::make_shared<TesseractTextRecognizer>());
+    const auto reader = std::make_shared<NotingTesseract>();
+    const SensitiveContentDetector changes(std::make_shared<ChangedRegionTextRecognizer>(reader));
+    for (const auto& [frame, mail, card] : pictures) {
+        SCOPED_TRACE(frame);
+        const SettingsScreen screen = busyWindow(frame, mail, card);
+        ASSERT_NO_FATAL_FAILURE(expectSameProposals(changes, whole, screen));
+    }
+    // The first picture whole, then only pieces of the others.
+    ASSERT_GT(reader->sizes.size(), 1u);
+    EXPECT_EQ(reader->sizes.front(), QSize(1280, 800));
+    for (std::size_t i = 1; i < reader->sizes.size(); ++i)
+        EXPECT_LT(qint64(reader->sizes[i].width()) * reader->sizes[i].height(), 1280 * 800 / 4) << i;
 }
 
 // A form's fields at the sizes of controls' text, which is where a user types a secret: what the
