@@ -149,7 +149,9 @@ void compressStrip(const Pixels& pixels, RowUnpacker unpack, std::size_t pixelBy
         return;
     const std::unique_ptr<z_stream, EndDeflate> ending(&stream);
     const std::size_t stripBytes = rowBytes * std::size_t(strip.endRow - strip.firstRow);
-    strip.deflated.resize(qsizetype(deflateBound(&stream, uLong(stripBytes))) + 64);
+    // Screens compress several times over, and the buffer grows when one does not: room for the
+    // worst case would hold a picture's size in buffers for every picture being encoded.
+    strip.deflated = QByteArray(qsizetype(stripBytes / 4) + 64, Qt::Uninitialized);
     qsizetype used = 0;
     // This row and the one above it, unpacked; the row above the picture is zeros.
     const std::unique_ptr<uchar[]> rows(new uchar[2 * pixelBytes]());

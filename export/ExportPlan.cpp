@@ -11,6 +11,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,9 @@ ExportPlan::ExportPlan(CaptureSession session, SessionStore store, Options optio
     }
     if (m_steps.empty())
         throw ExportError::noExportableSteps();
+    // Half the cores: the decoding is a part of each picture's work only, and a screenshot decoded
+    // whole is a few times the size of the picture made from it.
+    m_wholeScreenshots = std::make_shared<std::counting_semaphore<>>(std::max(1, QThread::idealThreadCount() / 2));
 }
 
 std::vector<ExportPlan::NumberedBlock> ExportPlan::numberedBlocks() const
@@ -137,14 +141,20 @@ std::optional<QImage> ExportPlan::composedImage(const CaptureStep& step) const
     const std::optional<QSize> size = ImageDecoding::imagePixelSize(*path);
     if (!size)
         return std::nullopt;
-    const std::optional<QImage> image = ImageDecoding::loadImage(*path, maxPixel(m_options.quality));
+    std::optional<QImage> image;
+    {
+        m_wholeScreenshots->acquire();
+        const std::unique_ptr<std::counting_semaphore<>, void (*)(std::counting_semaphore<>*)> held(
+            m_wholeScreenshots.get(), [](std::counting_semaphore<>* slots) { slots->release(); });
+        image = ImageDecoding::loadImage(*path, maxPixel(m_options.quality));
+    }
     if (!image)
         return std::nullopt;
     // A password field recorded with the picture is never shown without its mark, also when the
     // work after the capture that proposes it never ran.
     CaptureStep shown = step;
     RedactionProposals::markSecureFields(shown);
-    return StepRenderer::render(shown, *image, QSizeF(*size)).image;
+    return StepRenderer::render(shown, std::move(*image), QSizeF(*size)).image;
 }
 
 std::optional<QByteArray> ExportPlan::pngData(const CaptureStep& step) const

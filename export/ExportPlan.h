@@ -13,7 +13,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
+#include <semaphore>
 #include <vector>
 
 namespace qv {
@@ -83,6 +85,8 @@ private:
     SessionStore m_store;
     Options m_options;
     std::vector<CaptureStep> m_steps;
+    // Screenshots decoded whole at once, before each is reduced to the quality's size.
+    std::shared_ptr<std::counting_semaphore<>> m_wholeScreenshots;
 };
 
 } // namespace qv

@@ -28,18 +28,18 @@ std::optional<PDFPicture> PDFPicture::make(const ExportPlan& plan, const Capture
 {
     if (!(box.width() > 0) || !(box.height() > 0))
         return std::nullopt;
-    const std::optional<QImage> composed = plan.composedImage(step);
+    std::optional<QImage> composed = plan.composedImage(step);
     if (!composed)
         return std::nullopt;
     const std::optional<QSizeF> size = fittedSize(composed->size(), box);
     if (!size)
         return std::nullopt;
-    return make(*composed, *size);
+    return make(std::move(*composed), *size);
 }
 
-std::optional<PDFPicture> PDFPicture::make(const QImage& picture, QSizeF size)
+std::optional<PDFPicture> PDFPicture::make(QImage picture, QSizeF size)
 {
-    const QImage image = printImage(picture, size);
+    const QImage image = printImage(std::move(picture), size);
     if (image.isNull())
         return std::nullopt;
     // Row by row, so that no copy of the whole picture is made on the way; at the level Qt's PDF
@@ -81,25 +81,29 @@ std::optional<PDFPicture> PDFPicture::make(const QImage& picture, QSizeF size)
     return PDFPicture{image.size(), std::move(deflated), size};
 }
 
-QImage PDFPicture::printImage(const QImage& picture, QSizeF size)
+QImage PDFPicture::printImage(QImage picture, QSizeF size)
 {
     const double shown = size.width() / 72 * printResolution;
-    QImage image = picture;
     if (shown < picture.width()) {
         const double factor = shown / picture.width();
         const QSize pixels(std::max(1, int(std::lround(picture.width() * factor))),
                            std::max(1, int(std::lround(picture.height() * factor))));
-        image = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (image.hasAlphaChannel()) {
-        QImage opaque(image.size(), QImage::Format_RGB32);
+    if (picture.format() == QImage::Format_ARGB32_Premultiplied) {
+        // White beneath every pixel on the picture itself (a composed step's format); the same
+        // pixels as drawing the picture on white.
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(picture.rect(), Qt::white);
+    } else if (picture.hasAlphaChannel()) {
+        QImage opaque(picture.size(), QImage::Format_RGB32);
         opaque.fill(Qt::white);
-        QPainter(&opaque).drawImage(0, 0, image);
-        image = std::move(opaque);
-    } else {
-        image.convertTo(QImage::Format_RGB32);
+        QPainter(&opaque).drawImage(0, 0, picture);
+        picture = std::move(opaque);
     }
-    return image;
+    picture.convertTo(QImage::Format_RGB32);
+    return picture;
 }
 
 } // namespace qv

@@ -26,10 +26,10 @@ struct PDFPicture {
     // has no room or memory ran out. Runs on any thread.
     static std::optional<PDFPicture> make(const ExportPlan& plan, const CaptureStep& step, QSizeF box);
     // The picture drawn at `size`, its pixels those of printImage(); none when memory ran out.
-    static std::optional<PDFPicture> make(const QImage& picture, QSizeF size);
+    static std::optional<PDFPicture> make(QImage picture, QSizeF size);
     // `picture` reduced to what `size` (points) shows at the print resolution (never enlarged) and
-    // laid on white, the colour of the paper beneath it.
-    static QImage printImage(const QImage& picture, QSizeF size);
+    // laid on white, the colour of the paper beneath it; in place when it is handed over.
+    static QImage printImage(QImage picture, QSizeF size);
 };
 
 } // namespace qv

@@ -74,14 +74,16 @@ QImage cut(const QImage& image, const QRectF& crop)
 
 } // namespace
 
-Output render(const CaptureStep& step, const QImage& image, QSizeF sourceSize)
+Output render(const CaptureStep& step, QImage image, QSizeF sourceSize)
 {
-    if (sourceSize.width() > 0)
-        return render(step.scaled(image.width() / sourceSize.width()), image);
-    return render(step, image);
+    if (sourceSize.width() > 0) {
+        const double factor = image.width() / sourceSize.width();
+        return render(step.scaled(factor), std::move(image));
+    }
+    return render(step, std::move(image));
 }
 
-Output render(const CaptureStep& step, const QImage& image)
+Output render(const CaptureStep& step, QImage image)
 {
     const QSizeF size = image.size();
     const QRectF picture(QPointF(0, 0), size);
@@ -90,15 +92,12 @@ Output render(const CaptureStep& step, const QImage& image)
     const std::optional<Annotation> arrow = dragArrow(step, crop);
     const bool nothingToDraw = !ring && !arrow && step.annotations.empty();
 
-    QImage working = image;
-    if (crop == picture) {
-        if (nothingToDraw)
-            return {image, crop};
-    } else if (const QImage cropped = cut(image, crop); !cropped.isNull()) {
-        working = cropped;
+    if (crop != picture) {
+        if (QImage cropped = cut(image, crop); !cropped.isNull())
+            image = std::move(cropped);
     }
     if (nothingToDraw)
-        return {working, crop};
+        return {std::move(image), crop};
 
     std::vector<Annotation> marks;
     marks.reserve(step.annotations.size());
@@ -106,9 +105,18 @@ Output render(const CaptureStep& step, const QImage& image)
     for (const Annotation& mark : step.annotations)
         marks.push_back(mark.translated(shift));
 
-    QImage canvas = working.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A redaction's blocks are averages of the picture's own pixels, not of the marks drawn before
+    // it, so only then is the unmarked picture kept beside the one drawn on.
+    const bool readsUnmarked = std::any_of(marks.begin(), marks.end(), [](const Annotation& mark) {
+        return mark.kind == AnnotationKind::redaction;
+    });
+    const QImage unmarked = readsUnmarked ? image : QImage();
+    const QSizeF workingSize = image.size();
+    // In place when nothing else holds the picture: opaque pixels are already premultiplied.
+    QImage canvas = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Not converted in place, `image` is unchanged: the picture without marks.
     if (canvas.isNull())
-        return {working, crop};
+        return {std::move(image), crop};
     // Text sizes reach the fonts through the picture's resolution, and one stated below half a dot
     // per inch would size every text to nothing.
     if (canvas.logicalDpiY() <= 0) {
@@ -117,8 +125,7 @@ Output render(const CaptureStep& step, const QImage& image)
     }
     QPainter painter;
     if (!painter.begin(&canvas))
-        return {working, crop};
-    const QSizeF workingSize = working.size();
+        return {canvas, crop};
     if (ring) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
@@ -128,9 +135,9 @@ Output render(const CaptureStep& step, const QImage& image)
         painter.restore();
     }
     if (arrow)
-        AnnotationRenderer::draw({*arrow}, painter, workingSize, working);
+        AnnotationRenderer::draw({*arrow}, painter, workingSize, unmarked);
     if (!marks.empty())
-        AnnotationRenderer::draw(marks, painter, workingSize, working);
+        AnnotationRenderer::draw(marks, painter, workingSize, unmarked);
     painter.end();
     return {canvas, crop};
 }

@@ -25,9 +25,10 @@ struct Output {
 
 // The entry point of every caller: the step, whose stored geometry is in pixels of a screenshot of
 // `sourceSize`, is first scaled to the loaded image (by the widths; a width that is not positive
-// leaves the step as it is).
-Output render(const CaptureStep& step, const QImage& image, QSizeF sourceSize);
+// leaves the step as it is). A picture handed over (moved in) is drawn on in place, without a second
+// copy of it, unless a mark needs its unmarked pixels.
+Output render(const CaptureStep& step, QImage image, QSizeF sourceSize);
 // The composition itself; the step's geometry must already be in pixels of `image`.
-Output render(const CaptureStep& step, const QImage& image);
+Output render(const CaptureStep& step, QImage image);
 
 } // namespace qv::StepRenderer

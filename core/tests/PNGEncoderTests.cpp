@@ -1,6 +1,8 @@
+#include "HeapBlockCounter.h"
 #include "PNGEncoder.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -106,6 +108,30 @@ TEST(PNGEncoder, GivesBackEveryPixel)
                 << int(urgency);
         }
     }
+}
+
+// An export encodes a picture on every core at once: the encoder's buffers must not hold the
+// picture's size again for each (room for the worst case of every strip did).
+TEST(PNGEncoder, HoldsLittleBesideThePictureWhileEncodingAScreen)
+{
+    QImage screen(1600, 900, QImage::Format_RGB32);
+    screen.fill(QColor(236, 238, 242));
+    QPainter painter(&screen);
+    for (int row = 0; row < 36; ++row) {
+        for (int word = 0; word < 12; ++word)
+            painter.fillRect(300 + word * 70, 12 + row * 24, 20 + (row * 7 + word * 13) % 45, 9, QColor(40, 44, 52));
+    }
+    painter.end();
+    const test::HeapBlockCounter counter(64 * 1024);
+    if (!test::HeapBlockCounter::isCounting())
+        GTEST_SKIP() << "counting heap blocks needs the address sanitizer";
+    const std::optional<QByteArray> png = PNGEncoder::encode({.data = screen.constBits(),
+                                                              .width = screen.width(),
+                                                              .height = screen.height(),
+                                                              .bytesPerLine = screen.bytesPerLine(),
+                                                              .layout = PixelLayout::bgrx});
+    ASSERT_TRUE(png);
+    EXPECT_LT(counter.mostBytes(), std::size_t(screen.sizeInBytes()) / 4);
 }
 
 TEST(PNGEncoder, RefusesBuffersThatDoNotHoldThePicture)

@@ -1,8 +1,13 @@
 #include "ExportError.h"
 #include "ExportPlan.h"
 #include "ExportTestSupport.h"
+#include "HeapBlockCounter.h"
 #include "QVLocalized.h"
 
+#include <QThread>
+
+#include <latch>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -154,6 +159,39 @@ TEST_F(ExportPlanTest, ComposesPicturesAtTheQualitySizeAndNoneWithoutAScreenshot
         EXPECT_FALSE(standard.composedImage(session.steps[index])) << index;
         EXPECT_FALSE(standard.pngData(session.steps[index])) << index;
     }
+}
+
+// An export makes its pictures on every core; a screenshot decoded whole, before it is reduced to the
+// quality's size, is a few times the size of the picture made from it, so at most half the cores
+// hold one at once.
+TEST_F(ExportPlanTest, DecodesAtMostHalfTheCoresScreenshotsWholeAtOnce)
+{
+    constexpr int pictures = 16;
+    session.steps = {captured(1, "shot")};
+    giveScreenshot(0, test::screenshot(1920, 1080), 1);
+    for (int ordinal = 2; ordinal <= pictures; ++ordinal) {
+        session.steps.push_back(captured(ordinal, "shot"));
+        session.steps.back().screenshotFile = session.steps.front().screenshotFile;
+    }
+    const ExportPlan high = plan({.quality = ImageQuality::high});
+    const test::HeapBlockCounter wholeScreenshots(std::size_t(1920) * 1080 * 4);
+    if (!test::HeapBlockCounter::isCounting())
+        GTEST_SKIP() << "counting heap blocks needs the address sanitizer";
+    std::latch start(pictures);
+    std::vector<std::optional<QImage>> composed(pictures);
+    std::vector<std::thread> threads;
+    for (int index = 0; index < pictures; ++index) {
+        threads.emplace_back([&, index] {
+            start.arrive_and_wait();
+            composed[std::size_t(index)] = high.composedImage(session.steps[std::size_t(index)]);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::optional<QImage>& picture : composed)
+        EXPECT_EQ(picture ? picture->size() : QSize(), QSize(1600, 900));
+    EXPECT_GE(wholeScreenshots.mostBlocks(), 1u);
+    EXPECT_LE(wholeScreenshots.mostBlocks(), std::size_t(std::max(1, QThread::idealThreadCount() / 2)));
 }
 
 // A guide whose work after the capture never ran has no mark over the password field its picture

@@ -226,6 +226,35 @@ TEST(StepRenderer, TextsKeepTheirPixelSizeWhateverResolutionThePictureStates)
     }
 }
 
+// The export hands its loaded picture over: it is drawn on where it lies, without a second picture
+// of its size, and composes as a picture the caller keeps does; a redaction still averages the
+// pixels beneath the ring and the arrow, not them.
+TEST(StepRenderer, AHandedOverPictureIsDrawnOnInPlaceAndComposesTheSame)
+{
+    const QImage screenshot = test::patternImage(400, 300).convertToFormat(QImage::Format_RGB32);
+    const CaptureStep dragged = dragStep({50, 150}, {350, 150});
+    CaptureStep redacted = dragged;
+    redacted.annotations.push_back({.kind = AnnotationKind::redaction, .start = QPointF(0, 100), .end = QPointF(400, 200)});
+    CaptureStep cropped = ringStep();
+    cropped.customCrop = QRectF(100, 100, 200, 100);
+    cropped.annotations.push_back({.kind = AnnotationKind::arrow, .start = QPointF(120, 120), .end = QPointF(280, 180)});
+    const struct {
+        const char* name;
+        CaptureStep step;
+        bool drawnInPlace;
+    } cases[] = {{"ring and drag arrow", dragged, true}, {"redaction", redacted, false}, {"crop", cropped, false}};
+    for (const auto& [name, step, drawnInPlace] : cases) {
+        const QImage kept = StepRenderer::render(step, screenshot).image;
+        QImage handed = screenshot.copy();
+        const uchar* pixels = handed.constBits();
+        const QImage composed = StepRenderer::render(step, std::move(handed)).image;
+        EXPECT_EQ(composed, kept) << name;
+        if (drawnInPlace) {
+            EXPECT_EQ(composed.constBits(), pixels) << name;
+        }
+    }
+}
+
 TEST(StepRenderer, ComposesTheSamePictureOnManyThreadsAtOnce)
 {
     const QImage pattern = test::patternImage(480, 320);
