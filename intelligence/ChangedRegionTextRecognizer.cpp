@@ -102,6 +102,15 @@ struct Phrase {
     }
 };
 
+// A line read before where no region took all of it, and what is read in its rows.
+struct LeftAsRead {
+    RecognizedLine whole; // the line as read, until a region cuts it or what is read joins it
+    bool cut = false;     // a region took some of its words
+    double top = 0;       // the rows the line spans
+    double bottom = 0;
+    Phrase words;         // its words outside every region, and what is read that joins them
+};
+
 // The pixels that differ, in separate pieces: changed tiles that touch are one piece, tightened to
 // the pixels that changed in it.
 std::vector<Region> changedPieces(const QImage& before, const QImage& now)
@@ -261,8 +270,10 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     std::optional<std::vector<QRect>> regions;
     std::vector<RecognizedLine> lines;
-    // Lines read before that a region cuts: the words left outside it, and the rows the line spans.
-    std::vector<std::pair<Phrase, std::pair<double, double>>> cut;
+    // Lines read before, each with the words left outside every region and the rows it spans: what
+    // is read in those rows joins it, where a region cut it and where none did (a label far from the
+    // value typed anew beside it).
+    std::vector<LeftAsRead> left;
     {
         const std::lock_guard lock(m_mutex);
         if (!m_lastPicture.isNull() && m_lastPicture.size() == grey.size())
@@ -272,18 +283,18 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
                 RecognizedLine outside{.text = line.text, .words = {}};
                 std::copy_if(line.words.begin(), line.words.end(), std::back_inserter(outside.words),
                              [&](const RecognizedLine::Word& word) { return !touchesAny(word, *regions); });
-                if (outside.words.size() == line.words.size()) {
-                    if (!line.words.empty())
-                        lines.push_back(line);
-                } else if (!outside.words.empty()) {
-                    double top = outside.words.front().box.top();
-                    double bottom = outside.words.front().box.bottom();
-                    for (const RecognizedLine::Word& word : line.words) {
-                        top = std::min(top, word.box.top());
-                        bottom = std::max(bottom, word.box.bottom());
-                    }
-                    cut.emplace_back(Phrase{}, std::pair(top, bottom));
-                    cut.back().first.add(outside);
+                if (outside.words.empty())
+                    continue;
+                const bool cut = outside.words.size() < line.words.size();
+                LeftAsRead& kept = left.emplace_back(LeftAsRead{.whole = cut ? RecognizedLine{} : line,
+                                                                .cut = cut,
+                                                                .top = outside.words.front().box.top(),
+                                                                .bottom = outside.words.front().box.bottom(),
+                                                                .words = {}});
+                kept.words.add(outside);
+                for (const RecognizedLine::Word& word : line.words) {
+                    kept.top = std::min(kept.top, word.box.top());
+                    kept.bottom = std::max(kept.bottom, word.box.bottom());
                 }
             }
         }
@@ -296,19 +307,24 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
             for (RecognizedLine& line : read) {
                 for (RecognizedLine::Word& word : line.words)
                     word.box.translate(region.topLeft());
-                // What is read where a line read before was cut joins what is left of that line.
+                // What is read in the rows of a line read before joins it, the line it cut first.
                 const double middle = line.words.empty() ? -1 : line.words.front().box.center().y();
-                const auto into = std::find_if(cut.begin(), cut.end(), [&](const auto& at) {
-                    return middle >= at.second.first && middle <= at.second.second;
-                });
-                if (into != cut.end())
-                    into->first.add(line);
-                else
+                const auto inRows = [&](const LeftAsRead& kept) { return middle >= kept.top && middle <= kept.bottom; };
+                auto into = std::find_if(left.begin(), left.end(),
+                                         [&](const LeftAsRead& kept) { return kept.cut && inRows(kept); });
+                if (into == left.end())
+                    into = std::find_if(left.begin(), left.end(), inRows);
+                if (into != left.end()) {
+                    into->words.add(line);
+                    into->whole = {};
+                } else {
                     lines.push_back(std::move(line));
+                }
             }
         }
-        for (auto& [phrase, rows] : cut)
-            lines.push_back(phrase.line());
+        // A line nothing joined stays as read, spelt as the engine spelt it.
+        for (LeftAsRead& kept : left)
+            lines.push_back(kept.whole.words.empty() ? kept.words.line() : std::move(kept.whole));
         std::stable_sort(lines.begin(), lines.end(),
                          [](const RecognizedLine& a, const RecognizedLine& b) { return topOf(a) < topOf(b); });
     }

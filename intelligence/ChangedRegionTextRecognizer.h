@@ -17,12 +17,12 @@ namespace qv {
 // each grown out to plain rows above and below and to a wide plain gap each side (judged across the
 // rectangle only, where no text is, so that no line is cut) and over the words of a line read before
 // that run into it, merged where they meet, keeping the lines read before wherever nothing changed
-// (the rest of a line cut so is joined again to what is read in its place, as one line). One step's
-// screenshot and the next share most of their text, which is then read once; a change is read apart
-// from the panels beside it, which the engine would read as part of its line, several times over, and
-// apart from what keeps moving elsewhere on a busy screen (a spinner, a progress bar). Where the
-// rectangles cover most of the picture, the whole picture is read. Any thread, one recognition at a
-// time.
+// (what is read in the rows of a line read before joins it as one line: the rest of a line cut so,
+// a label beside a value typed anew). One step's screenshot and the next share most of their text,
+// which is then read once; a change is read apart from the panels beside it, which the engine would
+// read as part of its line, several times over, and apart from what keeps moving elsewhere on a busy
+// screen (a spinner, a progress bar). Where the rectangles cover most of the picture, the whole
+// picture is read. Any thread, one recognition at a time.
 class ChangedRegionTextRecognizer final : public TextRecognizer {
 public:
     // Rectangles covering more than this share of the picture together: the whole picture is read.

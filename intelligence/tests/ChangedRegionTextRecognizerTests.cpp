@@ -166,6 +166,32 @@ TEST(ChangedRegionTextRecognizer, JoinsWhatIsReadAgainToTheWordsOfItsLineLeftAsR
                                     {.start = 10, .length = 8, .box = QRectF(200, 20, 60, 10)}}}}));
 }
 
+// A value typed into an empty field far right of its label: the label's rules see it beside the
+// value, as in a line read whole.
+TEST(ChangedRegionTextRecognizer, JoinsWhatIsReadToALineReadBeforeInItsRowsThatNothingCut)
+{
+    QImage first = picture({}, 400, 60);
+    drawLine(first, 20, 10, 20, 60);
+    QImage second = first;
+    drawLine(second, 20, 10, 200, 260);
+    const RecognizedLine label{.text = QStringLiteral("Password:"),
+                               .words = {{.start = 0, .length = 9, .box = QRectF(20, 20, 40, 10)}}};
+    const auto reader = std::make_shared<ScriptedReader>(std::vector<std::vector<RecognizedLine>>{
+        {label},
+        {{.text = QStringLiteral("hunter12"), .words = {{.start = 0, .length = 8, .box = QRectF(32, 1, 60, 10)}}}},
+    });
+    const ChangedRegionTextRecognizer recognizer(reader);
+    recognizer.recognize(first);
+
+    EXPECT_EQ(recognizer.recognize(second),
+              (std::vector<RecognizedLine>{{.text = QStringLiteral("Password: hunter12"),
+                                            .words = {{.start = 0, .length = 9, .box = QRectF(20, 20, 40, 10)},
+                                                      {.start = 10, .length = 8, .box = QRectF(200, 20, 60, 10)}}}}));
+    ASSERT_EQ(reader->sizes.size(), 2u);
+    // The value cleared: the label alone again.
+    EXPECT_EQ(recognizer.recognize(first), std::vector<RecognizedLine>{label});
+}
+
 TEST(ChangedRegionTextRecognizer, KeepsTheLinesWhereNothingChangedAndPlacesTheLinesReadInABand)
 {
     const auto reader = std::make_shared<NotingReader>();

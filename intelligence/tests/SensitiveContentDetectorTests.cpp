@@ -304,6 +304,39 @@ TEST(SensitiveContentDetectorIntegration, ReadingOnlyWhatChangedOnABusyWindowPro
         EXPECT_LT(qint64(reader->sizes[i].width()) * reader->sizes[i].height(), 1280 * 800 / 4) << i;
 }
 
+// A form whose label stands well apart from its field: a secret typed into the empty field is read
+// with its label, as reading the whole screen reads it, and proposed.
+TEST(SensitiveContentDetectorIntegration, ASecretTypedIntoAnEmptyFieldIsReadWithItsLabel)
+{
+    const auto form = [](const QString& typed) {
+        SettingsScreen screen{QImage(900, 300, QImage::Format_RGB32), {}};
+        screen.image.fill(QColor(246, 245, 244));
+        QPainter painter(&screen.image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(13);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, &screen.image);
+        painter.setPen(QColor(46, 52, 54));
+        painter.drawText(QPointF(40, 118), QStringLiteral("Password:"));
+        painter.setPen(QColor(205, 199, 194));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(160, 100, 420, 26), 3, 3);
+        painter.setPen(QColor(46, 52, 54));
+        const QPointF at(168, 118);
+        painter.drawText(at, typed);
+        if (!typed.isEmpty())
+            screen.values.push_back(metrics.tightBoundingRect(typed).translated(at));
+        return screen;
+    };
+    const SensitiveContentDetector whole(std::make_shared<TesseractTextRecognizer>());
+    const SensitiveContentDetector changes(
+        std::make_shared<ChangedRegionTextRecognizer>(std::make_shared<TesseractTextRecognizer>()));
+    for (const QString& typed : {QString(), QStringLiteral("Tr0ub4dor3x")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_NO_FATAL_FAILURE(expectSameProposals(changes, whole, form(typed)));
+    }
+}
+
 // A form's fields at the sizes of controls' text, which is where a user types a secret: what the
 // rules match is read and covered however small the text is.
 TEST(SensitiveContentDetectorIntegration, CoversWhatIsTypedIntoFieldsAtTheSizeOfControlsText)
