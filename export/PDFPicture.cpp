@@ -90,13 +90,7 @@ QImage PDFPicture::printImage(QImage picture, QSizeF size)
                            std::max(1, int(std::lround(picture.height() * factor))));
         picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (picture.format() == QImage::Format_ARGB32_Premultiplied) {
-        // White beneath every pixel on the picture itself (a composed step's format); the same
-        // pixels as drawing the picture on white.
-        QPainter painter(&picture);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        painter.fillRect(picture.rect(), Qt::white);
-    } else if (picture.hasAlphaChannel()) {
+    if (picture.hasAlphaChannel()) {
         QImage opaque(picture.size(), QImage::Format_RGB32);
         opaque.fill(Qt::white);
         QPainter(&opaque).drawImage(0, 0, picture);

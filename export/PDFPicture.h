@@ -28,7 +28,7 @@ struct PDFPicture {
     // The picture drawn at `size`, its pixels those of printImage(); none when memory ran out.
     static std::optional<PDFPicture> make(QImage picture, QSizeF size);
     // `picture` reduced to what `size` (points) shows at the print resolution (never enlarged) and
-    // laid on white, the colour of the paper beneath it; in place when it is handed over.
+    // laid on white, the colour of the paper beneath it. A picture handed over is let go once reduced.
     static QImage printImage(QImage picture, QSizeF size);
 };
 

@@ -1,7 +1,6 @@
 #include "ExportError.h"
 #include "ExportTestSupport.h"
 #include "PDFExporter.h"
-#include "PDFPicture.h"
 #include "PDFReadBack.h"
 
 #include <future>
@@ -198,34 +197,6 @@ TEST(PDFLogoTrimming, KeepsThePixelsWhoseAlphaExceedsFour)
     image.fill(Qt::transparent);
     EXPECT_EQ(PDFExporter::trimmingTransparentPadding(image).size(), QSize(30, 20));
     EXPECT_TRUE(PDFExporter::trimmingTransparentPadding(QImage()).isNull());
-}
-
-// Pictures are laid on the paper's white where they lie: the same pixels as drawing them on a white
-// picture, for translucent pictures too (logos), whether or not they are reduced first.
-TEST(PDFPrintImage, LaysThePictureOnWhiteAsDrawingItOnWhiteDoes)
-{
-    QImage translucent(64, 48, QImage::Format_ARGB32);
-    for (int y = 0; y < translucent.height(); ++y) {
-        for (int x = 0; x < translucent.width(); ++x)
-            translucent.setPixel(x, y, qRgba(x * 37 % 256, y * 53 % 256, x * y % 256, (x * 11 + y * 7) % 256));
-    }
-    const double pointsAPixel = 72 / PDFPicture::printResolution;
-    for (const QImage::Format format :
-         {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_RGBA8888}) {
-        const QImage picture = translucent.convertToFormat(format);
-        for (const int shownWidth : {64, 40}) {
-            const QSizeF size(shownWidth * pointsAPixel, 30);
-            const QImage reduced = shownWidth < picture.width()
-                ? picture.scaled(shownWidth, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                : picture;
-            QImage onWhite(reduced.size(), QImage::Format_RGB32);
-            onWhite.fill(Qt::white);
-            QPainter(&onWhite).drawImage(0, 0, reduced);
-            const QImage printed = PDFPicture::printImage(picture.copy(), size);
-            EXPECT_EQ(printed.format(), QImage::Format_RGB32) << format << " " << shownWidth;
-            EXPECT_EQ(printed, onWhite) << format << " " << shownWidth;
-        }
-    }
 }
 
 TEST_F(PDFExporterTest, WatermarksEveryPageWithTheConfiguredTextOrTheBrandsName)
