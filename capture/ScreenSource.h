@@ -98,6 +98,9 @@ public:
 
     // The desktop's screen (X11); without a display every answer is empty and streams fail.
     static ScreenSource& system();
+    // The desktop's screen through a connection of its own: the shared memory its pictures lie in
+    // and the pixels its mask remembers go with it, rather than stay with system() for good.
+    static std::unique_ptr<ScreenSource> open();
 };
 
 } // namespace qv

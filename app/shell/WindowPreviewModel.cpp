@@ -16,7 +16,10 @@ WindowPreviewModel::WindowPreviewModel(Scheduler& scheduler, const WindowSystem&
     : QObject(parent), m_scheduler(scheduler), m_windows(windows), m_capturer(std::move(capturer))
 {
     if (!m_capturer) {
-        m_screenCapturer = std::make_unique<ScreenCapturer>(ScreenSource::system(), windows);
+        // A screen of the preview's own: the pictures of one window every 0.9 s would otherwise
+        // leave their shared memory with the program's screen once the sheet is gone.
+        m_screen = ScreenSource::open();
+        m_screenCapturer = std::make_unique<ScreenCapturer>(*m_screen, windows);
         m_capturer = [this](quint32 windowID) { return m_screenCapturer->previewImage(windowID); };
     }
 }

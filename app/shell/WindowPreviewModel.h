@@ -14,6 +14,7 @@
 namespace qv {
 
 class ScreenCapturer;
+class ScreenSource;
 
 // The live picture of the window chosen in the capture sheet: one shot of the window now, then one
 // 0.9 s after each shot ends, until the run is cancelled. In place of a picture it may hold a
@@ -55,6 +56,7 @@ private:
 
     Scheduler& m_scheduler;
     const WindowSystem& m_windows;
+    std::unique_ptr<ScreenSource> m_screen;
     std::unique_ptr<ScreenCapturer> m_screenCapturer;
     Capturer m_capturer;
     ScheduledTask m_next;

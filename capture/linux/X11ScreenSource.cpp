@@ -151,6 +151,11 @@ ScreenSource& ScreenSource::system()
     return source;
 }
 
+std::unique_ptr<ScreenSource> ScreenSource::open()
+{
+    return std::make_unique<X11ScreenSource>();
+}
+
 X11ScreenSource::X11ScreenSource(const QByteArray& displayName)
     : m_displayName(displayName)
     , m_grabber(std::make_unique<X11Grabber>(displayName))
