@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace qv {
 
@@ -107,19 +108,22 @@ void SensitiveContentDetector::releaseMemory() const
 std::vector<QRectF> SensitiveContentDetector::detectSynchronously(const QByteArray& imageData,
                                                                   const std::vector<QRectF>& secureRegions) const
 {
-    const std::optional<QImage> image = ImageDecoding::decodeImage(imageData);
+    std::optional<QImage> image = ImageDecoding::decodeImage(imageData);
     if (!image)
         throw DetectionError(DetectionError::Kind::invalidImage);
+    const QSize size = image->size();
+    // Text is read in grey levels: the colour picture is let go before the engine reads.
+    const QImage grey = std::exchange(*image, QImage()).convertToFormat(QImage::Format_Grayscale8);
 
     std::vector<QRectF> regions = secureRegions;
-    for (const RecognizedLine& line : m_recognizer->recognize(*image)) {
+    for (const RecognizedLine& line : m_recognizer->recognize(grey)) {
         for (const SensitiveTextRules::TextRange& range : SensitiveTextRules::ranges(line.text)) {
             if (const std::optional<QRectF> box = boxOf(line, range))
                 regions.push_back(
                     box->adjusted(-horizontalPadding, -verticalPadding, horizontalPadding, verticalPadding));
         }
     }
-    return merging(regions, image->size());
+    return merging(regions, size);
 }
 
 } // namespace qv

@@ -153,6 +153,8 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
         shared.api = makeApi();
     tesseract::TessBaseAPI& api = *shared.api;
     api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+    // The engine reads its own copy: ours, at twice the size, need not be held while it reads.
+    gray = QImage();
     // A program that ends does not wait for the rest of a page.
     tesseract::ETEXT_DESC monitor;
     monitor.cancel = [](void*, int) { return BackgroundThreadPool::stopRequested(); };

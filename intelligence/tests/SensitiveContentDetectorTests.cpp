@@ -22,19 +22,21 @@ using namespace qv;
 
 namespace {
 
-// Hands back prepared lines and notes the thread it ran on.
+// Hands back prepared lines and notes the picture it was given and the thread it ran on.
 class FakeRecognizer : public TextRecognizer {
 public:
     explicit FakeRecognizer(std::vector<RecognizedLine> lines) : m_lines(std::move(lines)) {}
 
-    std::vector<RecognizedLine> recognize(const QImage&) const override
+    std::vector<RecognizedLine> recognize(const QImage& image) const override
     {
+        given = image;
         ranOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         if (failure)
             throw TextRecognitionError("engine missing");
         return m_lines;
     }
 
+    mutable QImage given;
     mutable std::optional<bool> ranOnMainThread;
     bool failure = false;
 
@@ -99,6 +101,20 @@ TEST(SensitiveContentDetector, MergesNearbyRegionsAndClipsThemToTheImage)
                                             QRectF(14, 16, 222, 22), QRectF(14, 50, 112, 22)}));
 
     EXPECT_TRUE(detectWith({line({"Nothing", "here"}, 10, 10, {50, 40})}).empty());
+}
+
+TEST(SensitiveContentDetector, HandsTheRecognizerTheScreenshotInGreyLevelsOnly)
+{
+    // A full-size screenshot in colour is four times what is read: the engine gets one byte a pixel.
+    QImage colour(40, 30, QImage::Format_RGB32);
+    colour.fill(QColor(200, 40, 90));
+    const auto recognizer = std::make_shared<FakeRecognizer>(std::vector{line({"jane@example.com"}, 2, 2, {30})});
+    const std::vector<QRectF> regions =
+        SensitiveContentDetector(recognizer).detect(*imagePNG(colour), {}).result();
+
+    EXPECT_EQ(regions, (std::vector<QRectF>{QRectF(0, 0, 38, 20)}));
+    EXPECT_EQ(recognizer->given.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(recognizer->given, colour.convertToFormat(QImage::Format_Grayscale8));
 }
 
 TEST(SensitiveContentDetector, RecognisesOnABackgroundThreadAndReportsFailures)
