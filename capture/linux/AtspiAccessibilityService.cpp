@@ -30,8 +30,11 @@ namespace {
 
 // Elements visited when searching a subtree (popups, the focused element).
 constexpr int searchLimit = 3000;
-// The longest walk for the password fields a step's picture shows.
+// The longest walks of a subtree: for the password fields a step's picture shows, for the element
+// with the focus and for a popup at a point.
 constexpr std::chrono::milliseconds secureFieldSearchTime(200);
+constexpr std::chrono::milliseconds focusSearchTime(500);
+constexpr std::chrono::milliseconds popupSearchTime(1000);
 // Elements descended through from a window to the element at a point.
 constexpr int descentLimit = 64;
 // Elements looked at when a child lies outside its parent's bounds.
@@ -39,25 +42,6 @@ constexpr int outsideSearchLimit = 64;
 // How long an application found is taken without asking the desktop again: longer than the
 // pointer rests between two readings, far shorter than it takes a process's number to be reused.
 constexpr std::chrono::seconds recentApplicationLife(2);
-
-// The children of an accessible, each with its own reference. `answered`, when given, tells
-// whether the accessible answered at all.
-std::vector<AtspiAccessible*> children(AtspiAccessible* accessible, bool* answered = nullptr)
-{
-    GError* error = nullptr;
-    const gint count = atspi_accessible_get_child_count(accessible, &error);
-    if (answered)
-        *answered = !error;
-    g_clear_error(&error);
-    std::vector<AtspiAccessible*> result;
-    for (gint i = 0; i < count; ++i) {
-        AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, &error);
-        g_clear_error(&error);
-        if (child)
-            result.push_back(child);
-    }
-    return result;
-}
 
 // The name of the bus connection an accessible lives on; empty when unknown.
 std::string busName(AtspiAccessible* accessible)
@@ -171,17 +155,17 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 proc
     }
     ++m_applicationLookups;
     AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (!desktop)
+        return nullptr;
     std::shared_ptr<AtspiElement> found;
     std::map<std::string, qint64> present;
-    for (AtspiAccessible* candidate : children(desktop)) {
-        auto application = wrap(candidate);
+    for (auto& application : wrap(desktop)->children()) {
         const auto pid = application->processID();
-        if (const auto name = busName(candidate); pid && !name.empty())
+        if (const auto name = busName(application->accessible()); pid && !name.empty())
             present.emplace(name, *pid);
         if (!found && pid == processID)
             found = std::move(application);
     }
-    g_object_unref(desktop);
     // Only the applications still on the bus are kept.
     std::erase_if(m_toolkits, [&present](const auto& entry) { return !present.contains(entry.first); });
     m_processIDs = std::move(present);
@@ -270,15 +254,11 @@ std::optional<std::vector<std::shared_ptr<AtspiElement>>>
 AtspiAccessibilityService::showingWindows(AtspiElement& application)
 {
     bool answered = false;
-    const auto all = children(application.accessible(), &answered);
-    std::vector<std::shared_ptr<AtspiElement>> windows;
-    for (AtspiAccessible* child : all) {
-        auto window = wrap(child);
-        if (window->isShown())
-            windows.push_back(std::move(window));
-    }
+    std::vector<std::shared_ptr<AtspiElement>> windows =
+        application.children(QDeadlineTimer(QDeadlineTimer::Forever), &answered);
     if (!answered)
         return std::nullopt;
+    std::erase_if(windows, [](const std::shared_ptr<AtspiElement>& window) { return !window->isShown(); });
     return windows;
 }
 
@@ -328,10 +308,10 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     // The toolkit found no child there, yet one may lie outside its parent's bounds (a notebook
     // page is the child of its tab, which covers only the tab's label): the smallest shown element
     // at the point among a few children and grandchildren. Tables and lists that manage their
-    // descendants answer hit tests themselves and may hold thousands of rows.
+    // descendants answer hit tests themselves and may hold millions of cells.
     // Controls hold nothing else to find, so only tabs and containers are searched.
     const int role = element.atspiRole();
-    if (element.hasState(ATSPI_STATE_MANAGES_DESCENDANTS)
+    if (element.isTooLargeToWalk()
         || (role != ATSPI_ROLE_PAGE_TAB_LIST && role != ATSPI_ROLE_PAGE_TAB
             && !AXRoles::opaque().contains(AtspiRoleTable::axRole(role, {}))))
         return nullptr;
@@ -340,7 +320,7 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     int visited = 0;
     for (auto& child : element.showingChildren()) {
         std::vector<std::shared_ptr<AtspiElement>> candidates;
-        if (!child->hasState(ATSPI_STATE_MANAGES_DESCENDANTS) && visited < outsideSearchLimit)
+        if (visited < outsideSearchLimit)
             candidates = child->showingChildren();
         candidates.push_back(std::move(child));
         for (auto& candidate : candidates) {
@@ -423,13 +403,13 @@ AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElemen
     std::shared_ptr<AtspiElement> best;
     double bestArea = std::numeric_limits<double>::infinity();
     int visited = 0;
-    while (!pending.empty() && visited < searchLimit) {
+    const QDeadlineTimer deadline(popupSearchTime);
+    while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
         auto [element, bounds] = std::move(pending.back());
         pending.pop_back();
-        for (AtspiAccessible* child : children(element->accessible())) {
-            ++visited;
-            auto candidate = wrap(child);
-            candidate->placeIn(*element);
+        for (auto& candidate : element->children(deadline)) {
+            if (++visited > searchLimit || deadline.hasExpired())
+                break;
             if (!candidate->isShown())
                 continue;
             const QRectF rect = candidate->extents().value_or(QRectF());
@@ -520,13 +500,13 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
         return nullptr;
     std::vector<std::shared_ptr<AtspiElement>> pending{window};
     int visited = 0;
-    while (!pending.empty() && visited < searchLimit) {
+    const QDeadlineTimer deadline(focusSearchTime);
+    while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
         auto element = std::move(pending.back());
         pending.pop_back();
-        for (AtspiAccessible* child : children(element->accessible())) {
-            ++visited;
-            auto candidate = wrap(child);
-            candidate->placeIn(*element);
+        for (auto& candidate : element->children(deadline)) {
+            if (++visited > searchLimit || deadline.hasExpired())
+                break;
             if (candidate->hasState(ATSPI_STATE_FOCUSED)) {
                 m_focus.noteFocused(candidate->accessible());
                 return candidate;
@@ -561,8 +541,9 @@ std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& a
     while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
         auto element = std::move(pending.back());
         pending.pop_back();
-        for (auto& child : element->showingChildren()) {
-            ++visited;
+        for (auto& child : element->showingChildren(/*includeHidden=*/false, deadline)) {
+            if (++visited > searchLimit || deadline.hasExpired())
+                break;
             if (isPasswordField(*child)) {
                 if (const std::optional<QRectF> frame = child->extents(); frame && frame->intersects(area))
                     frames.push_back(*frame);

@@ -4,6 +4,7 @@
 
 #include "AtspiToolkit.h"
 
+#include <QDeadlineTimer>
 #include <QPointF>
 #include <QRectF>
 
@@ -23,6 +24,8 @@ class AtspiAccessibilityService;
 // of an editable element or a password field.
 class AtspiElement final : public AXElement {
 public:
+    static constexpr int childLimit = 500;
+
     // Takes over one reference to the accessible.
     AtspiElement(AtspiAccessible* accessible, AtspiAccessibilityService& service);
     ~AtspiElement() override;
@@ -64,12 +67,25 @@ public:
     AtspiToolkit toolkit();
     // The name the application gives the element, a toolkit's stand-ins for no name left out.
     std::optional<QString> name();
-    // The children that are shown (or all of them), each with its own reference.
-    std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false);
+    // The children, each with its own reference and placed in this element, as far as `deadline`
+    // allows; none of a container that manages its descendants or reports more than `childLimit`
+    // children: a spreadsheet's table reports millions of cells, each one a question to its
+    // program. What is needed of such a container (the cell at a point) the hit test finds.
+    // `answered`, when given, tells whether the element answered at all.
+    std::vector<std::shared_ptr<AtspiElement>> children(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+                                                        bool* answered = nullptr);
+    // The children that are shown (or all of them), as children() gives them.
+    std::vector<std::shared_ptr<AtspiElement>> showingChildren(
+        bool includeHidden = false, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Whether the element manages its descendants or has more children than a walk may ask for.
+    bool isTooLargeToWalk();
     // The element a LABELLED_BY relation names, else the one label placed before this field.
     AXElementRef labelElement();
 
 private:
+    // What the element reports (0 when it does not answer), asked anew each time: an application's
+    // element serves several inspections while its windows come and go.
+    int childCount(bool* answered = nullptr);
     // Takes the coordinate origin from an element of the same window, when that one knows it.
     void shareWindowWith(AtspiElement& sameWindow);
     std::optional<QString> value();

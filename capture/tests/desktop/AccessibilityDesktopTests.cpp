@@ -199,6 +199,36 @@ TEST_F(AccessibilityDesktopTest, AGtkApplicationThatEndedIsNotServedFromWhatWasF
     EXPECT_TRUE(test::waitUntil([&] { return service.applicationElement(pid) == nullptr; }, 10s));
 }
 
+// A window whose table reports a million cells, as a spreadsheet's does: the walks for the password
+// fields a picture shows and for the focused element ask for none of its cells (each one a question
+// to the program), so they end at once; a click on a cell still finds the cell by the hit test.
+TEST(AccessibilitySheetDesktopTest, AWindowWithAMillionCellsIsWalkedAtOnce)
+{
+    const QString reason = test::desktopUnavailableReason(false);
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    test::FixtureApp app({QStringLiteral("--sheet")});
+    ASSERT_TRUE(app.isReady()) << app.failure().toStdString();
+    const std::optional<QRectF> cell = app.rectOf(QStringLiteral("cell:B3"));
+    ASSERT_TRUE(cell);
+    const QPointF point(qRound(cell->center().x()), qRound(cell->center().y()));
+    test::SyntheticInput input;
+    input.click(point); // the sheet takes the focus
+
+    const AXInspector inspector;
+    QElapsedTimer clock;
+    clock.start();
+    const ActionTarget target = inspector.target(point);
+    const std::vector<QRectF> fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192));
+    const ActionTarget focused = inspector.focusedTarget();
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(target.role, "AXCell");
+    EXPECT_EQ(target.label, "B3");
+    EXPECT_EQ(fields.size(), 1u) << "the form's password field";
+    EXPECT_TRUE(focused.role);
+    EXPECT_LT(took, 3000) << "ms to describe a cell, the focus and the password fields";
+}
+
 // The accessibility bus's address, as the session bus tells it; empty without one.
 std::string accessibilityBusAddress()
 {
