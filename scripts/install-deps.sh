@@ -31,8 +31,9 @@ packages=(
   xvfb xdotool evilwm x11-utils x11-xkb-utils
   # applications nobody on this project wrote, whose controls the accessibility tests name
   gtk-3-examples gtk-4-examples zenity firefox-esr chromium
-  # LibreOffice Writer; it shows its controls on the accessibility bus only through its GTK 3 front end
-  libreoffice-writer libreoffice-gtk3
+  # LibreOffice Writer and Calc; they show their controls on the accessibility bus only through their
+  # GTK 3 front end
+  libreoffice-writer libreoffice-calc libreoffice-gtk3
   # fonts that render and extract Chinese and Japanese text
   fonts-wqy-microhei fonts-ipafont-gothic fonts-dejavu-core
   # the icon theme the windows' symbols come from where the desktop names none (SVG icons load
