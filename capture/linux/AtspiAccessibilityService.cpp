@@ -4,15 +4,12 @@
 #include "AtspiElement.h"
 #include "AtspiFocusTracker.h"
 #include "AtspiRoleTable.h"
-#include "DesktopEntries.h"
-#include "QVLocalization.h"
+#include "ProcessApplication.h"
 #include "SystemScheduler.h"
 #include "X11WindowSystem.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
 
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
@@ -74,9 +71,10 @@ double distance(const QRectF& a, const QRectF& b)
 
 std::shared_ptr<AccessibilityService> AccessibilityService::system()
 {
-    static const auto service = std::make_shared<AtspiAccessibilityService>(
-        X11WindowSystem::shared(), AtspiFocusTracker::shared(), SystemScheduler::shared());
-    return service;
+    // Never destroyed: the thread it lives on may still run while the program's statics go.
+    static const auto* const service = new std::shared_ptr<AtspiAccessibilityService>(std::make_shared<AtspiAccessibilityService>(
+        X11WindowSystem::shared(), AtspiFocusTracker::shared(), SystemScheduler::shared()));
+    return *service;
 }
 
 bool AtspiAccessibilityService::connectBus()
@@ -142,8 +140,8 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::wrap(AtspiAccessible* a
 
 std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 processID)
 {
-    // This program answers the bus on this very thread, so a question to itself would wait out the
-    // time-out and hold up the capture's input; a capture leaves its windows out anyway.
+    // This program answers the bus on its window thread, so a question to itself from there would
+    // wait out the time-out; a capture leaves its windows out anyway.
     if (processID <= 0 || processID == QCoreApplication::applicationPid() || !connectBus())
         return nullptr;
     const auto now = m_clock.now();
@@ -263,13 +261,15 @@ AtspiAccessibilityService::showingWindows(AtspiElement& application)
 }
 
 std::optional<AtspiAccessibilityService::ApplicationWindows>
-AtspiAccessibilityService::applicationWindows(qint64 processID)
+AtspiAccessibilityService::applicationWindows(qint64 processID, bool* answered)
 {
     auto app = application(processID);
     if (!app)
         return std::nullopt;
     // A busy application is asked once: each question to it waits out the time-out.
     auto windows = showingWindows(*app);
+    if (answered)
+        *answered = windows.has_value();
     if (!windows)
         return std::nullopt;
     return ApplicationWindows{std::move(app), std::move(*windows)};
@@ -435,8 +435,10 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::knownPopup(quint32 wind
     return nullptr;
 }
 
-AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
+AXElementRef AtspiAccessibilityService::elementAt(QPointF point, bool* answered)
 {
+    if (answered)
+        *answered = true;
     if (!connectBus())
         return nullptr;
     const auto hit = m_windows.windowAt(point);
@@ -450,7 +452,7 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
         const auto front = m_windows.frontmostWindow();
         processID = front ? front->processID : 0;
     }
-    const auto found = applicationWindows(processID);
+    const auto found = applicationWindows(processID, answered);
     if (!found)
         return nullptr;
     const auto& windows = found->windows;
@@ -521,7 +523,7 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
 std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& area)
 {
     std::vector<QRectF> frames;
-    const auto front = windowWorkedIn();
+    const auto front = windowWorkedIn(m_windows);
     auto found = front ? applicationWindows(front->processID) : std::nullopt;
     if (!found)
         return frames;
@@ -577,50 +579,24 @@ std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(
     forgetOld(m_recentRunning, now);
     if (const auto recent = m_recentRunning.find(processID); recent != m_recentRunning.end())
         return recent->second.value;
-    const QString procFolder = QStringLiteral("/proc/") + QString::number(processID);
-    const QString executable = QFileInfo(QFile::symLinkTarget(procFolder + "/exe")).fileName();
-    const auto app = application(processID);
-    if (!app && executable.isEmpty())
+    std::optional<QString> ownName;
+    if (const auto app = application(processID))
+        ownName = app->string(AXAttribute::title);
+    std::optional<RunningApplication> running = ProcessApplication::describe(processID, std::move(ownName), m_windows);
+    if (!running)
         return std::nullopt;
-    RunningApplication running;
-    running.processID = processID;
-    if (app) {
-        if (auto name = app->string(AXAttribute::title); name && !name->isEmpty())
-            running.localizedName = std::move(name);
-    }
-    QString command;
-    if (QFile comm(procFolder + "/comm"); comm.open(QIODevice::ReadOnly))
-        command = QString::fromUtf8(comm.readAll()).trimmed();
-    if (!running.localizedName && !command.isEmpty())
-        running.localizedName = command;
-    // A program's file name ("soffice", "gtk4-demo") is no name for people: the desktop shows them
-    // the name of its desktop entry.
-    if (running.localizedName
-        && (*running.localizedName == QFileInfo(executable).baseName() || *running.localizedName == QFileInfo(command).baseName())) {
-        for (const WindowInfo& window : m_windows.windows()) {
-            if (window.processID != processID)
-                continue;
-            if (auto name = DesktopEntries::applicationName(m_windows.applicationIDs(window.id), executable,
-                                                            QVLocalization::currentLanguage())) {
-                running.localizedName = std::move(name);
-                break;
-            }
-        }
-    }
-    if (!executable.isEmpty())
-        running.bundleIdentifier = executable;
-    m_recentRunning[processID] = {running, now};
+    m_recentRunning[processID] = {*running, now};
     return running;
 }
 
-std::optional<WindowInfo> AtspiAccessibilityService::windowWorkedIn() const
+std::optional<WindowInfo> AtspiAccessibilityService::windowWorkedIn(const X11WindowSystem& windows)
 {
-    std::optional<WindowInfo> front = m_windows.frontmostWindow();
+    std::optional<WindowInfo> front = windows.frontmostWindow();
     // A window manager may call one of this program's panels active, which never keep the keyboard:
     // they hand the focus on to the window the user works in, and that window is the one in front.
     const qint64 own = QCoreApplication::applicationPid();
     if (front && front->processID == own) {
-        if (auto focused = m_windows.focusedWindow(); focused && focused->processID > 0 && focused->processID != own)
+        if (auto focused = windows.focusedWindow(); focused && focused->processID > 0 && focused->processID != own)
             front = std::move(focused);
     }
     return front;
@@ -628,7 +604,7 @@ std::optional<WindowInfo> AtspiAccessibilityService::windowWorkedIn() const
 
 std::optional<RunningApplication> AtspiAccessibilityService::frontmostApplication()
 {
-    const std::optional<WindowInfo> front = windowWorkedIn();
+    const std::optional<WindowInfo> front = windowWorkedIn(m_windows);
     // A panel that has the focus (for a tray icon's menu, say) is the desktop's, not an application
     // the user works in.
     if (!front || m_windows.isDesktopPanel(front->id))

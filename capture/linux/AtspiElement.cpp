@@ -455,11 +455,12 @@ int AtspiElement::childCount(bool* answered)
 {
     GError* error = nullptr;
     const gint count = atspi_accessible_get_child_count(m_accessible, &error);
+    // A question that waited in vain reports -1, without an error.
+    const bool failed = error != nullptr || count < 0;
     if (answered)
-        *answered = !error;
-    const bool failed = error != nullptr;
+        *answered = !failed;
     g_clear_error(&error);
-    return failed ? 0 : std::max(count, 0);
+    return failed ? 0 : count;
 }
 
 bool AtspiElement::isTooLargeToWalk()
