@@ -254,9 +254,9 @@ void CaptureCoordinator::inspectStepOutcome(const std::shared_ptr<StepJob>& job,
 {
     // The control as it is after the action; a program that did not answer about the control a
     // moment ago is not asked again.
-    std::shared_ptr<PendingTarget> outcome;
     if (!job->isTargetAnswered)
         return completeStepJob(job, done);
+    std::shared_ptr<PendingTarget> outcome;
     if (job->kind == ActionKind::shortcut)
         outcome = askFocusedTarget();
     else if (isClickLike(job->kind))
@@ -324,7 +324,7 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     });
     markSecureFields(session.steps.back(), m_automaticRedactionEnabled());
     publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, job->title);
-    if (isObservedKind(job->kind))
+    if (isObservedKind(job->kind) && job->isTargetAnswered)
         scheduleOutcomeObservation(job->sessionID, job->stepID, job->kind, job->target, job->grabPoint,
                                    job->generation);
     done();

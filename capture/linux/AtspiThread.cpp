@@ -3,6 +3,8 @@
 #include "AtspiAccessibilityService.h"
 #include "GuiThread.h"
 
+#include <QCoreApplication>
+
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
 #include <glib.h>
@@ -50,11 +52,32 @@ AtspiThread::AtspiThread()
         g_main_loop_run(state->loop);
         g_main_context_pop_thread_default(state->context);
     });
+    // It ends with the application, before the program's other statics go, which it may use.
+    if (QCoreApplication::instance())
+        qAddPostRoutine([] { shared().stop(); });
 }
 
 AtspiThread::~AtspiThread()
 {
-    g_main_loop_quit(m_state->loop);
+    stop();
+}
+
+void AtspiThread::stop()
+{
+    if (!m_state->thread.joinable())
+        return;
+    // Quit from within the loop, ahead of the questions waiting: a quit before it runs would be lost.
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_HIGH);
+    g_source_set_callback(
+        source,
+        [](gpointer loop) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+        },
+        m_state->loop, nullptr);
+    g_source_attach(source, m_state->context);
+    g_source_unref(source);
     m_state->thread.join();
 }
 

@@ -36,6 +36,8 @@ public:
 
 private:
     AtspiThread();
+    // Ends the thread; questions still waiting are dropped.
+    void stop();
 
     struct State;
     std::unique_ptr<State> m_state;
