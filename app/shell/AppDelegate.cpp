@@ -94,7 +94,13 @@ AppDelegate::AppDelegate(Parts parts, AppSettings& settings, QObject* parent)
 {
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The library's file work tells every piece's end, to callers of this delegate too: while they
+    // are all still here.
+    if (m_library)
+        m_library->fileWork().stopAndWait();
+}
 
 SessionStore& AppDelegate::store()
 {
