@@ -362,7 +362,7 @@ std::optional<CloudIntelligenceConfiguration> AppDelegate::configuredCloudModel(
 std::optional<CloudIntelligenceConfiguration> AppDelegate::cloudIntelligenceConfiguration() const
 {
     std::optional<CloudIntelligenceConfiguration> configuration = configuredCloudModel();
-    // White space alone counts as a key.
+    // None until the key has been read; white space alone counts as a key.
     if (!configuration || !m_settings.isIntelligenceAPIKeyKnown() || m_settings.intelligenceAPIKey().isEmpty())
         return std::nullopt;
     configuration->apiKey = m_settings.intelligenceAPIKey();
