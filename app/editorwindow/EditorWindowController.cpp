@@ -155,8 +155,9 @@ void EditorWindowController::buildWindow()
                                });
     buildToolbar();
     if (m_flows.cloudConfiguration)
-        m_regeneration = std::make_unique<Regeneration>(*m_model, m_store, m_flows.cloudConfiguration, *m_alerts,
-                                                        m_window.get(), regenerateButton());
+        m_regeneration = std::make_unique<Regeneration>(*m_model, m_store, m_flows.cloudConfiguration,
+                                                        m_flows.prepareCloud, *m_alerts, m_window.get(),
+                                                        regenerateButton());
 }
 
 void EditorWindowController::buildToolbar()
@@ -318,6 +319,17 @@ void EditorWindowController::insertSection()
     const std::vector<QUuid> selection = m_model->orderedSelection();
     m_model->insertTextBlock(ActionKind::section,
                              selection.empty() ? std::nullopt : std::optional<QUuid>(selection.front()));
+}
+
+void EditorWindowController::followCloudIntelligence()
+{
+    auto* button = qobject_cast<QVSymbolButton*>(regenerateButton());
+    if (!button || !m_regeneration)
+        return;
+    const EditorToolbarItems::ButtonItem item = EditorToolbarItems::regenerate(m_regeneration->usesConfiguredCloudIntelligence());
+    button->setLabel(item.toolTip);
+    button->setAccessibleName(item.label);
+    m_regeneration->followCloudIntelligence();
 }
 
 void EditorWindowController::regenerate()

@@ -50,6 +50,9 @@ public:
         // The cloud model that refines a regenerated guide, asked afresh at every use; none from it:
         // planning on this computer only. Without it the regenerate item is unavailable.
         std::function<std::optional<CloudIntelligenceConfiguration>()> cloudConfiguration;
+        // Gets what the cloud model still lacks (its key, from the keyring) when Regenerate is
+        // clicked, then calls `ready`; none: nothing to get.
+        std::function<void(std::function<void()> ready)> prepareCloud;
         // Asks the application to quit again, after the author answered a save-failure alert at quit.
         std::function<void()> requestTermination;
         // Where the window's alerts go; none: message boxes on the window.
@@ -97,6 +100,9 @@ public:
 
     // The flows, as the toolbar, the view and the menus start them.
     void regenerate();
+    // The cloud configuration may have changed (a setting, the key read): the regenerate item
+    // names what it now does.
+    void followCloudIntelligence();
     void preview();
     void exportDocument();
 
