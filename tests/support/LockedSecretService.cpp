@@ -1,9 +1,9 @@
 // A Secret Service whose one collection is locked, as a login keyring locked after an automatic
 // login looks to a program. It serves the session bus it is started on, holds one item for any
 // search, and prints "prompted" whenever a client starts the unlock prompt. The prompt is never
-// answered, unless it is started with --key KEY: then the interface app.quillora.test.Prompter at
-// /prompter answers it as a person at the keyboard would, Unlock() (the collection opens and its
-// item holds KEY) or Cancel().
+// answered, unless it is started with --key KEY: then Unlock() of the interface
+// app.quillora.test.Prompter at /prompter answers it as a person typing the password would (the
+// collection opens and its item holds KEY).
 // With --accessibility-bus ADDRESS it also tells the programs on its bus where the desktop's
 // accessibility bus is (org.a11y.Bus, assistive technologies on), as a desktop's session bus does.
 #include <QCommandLineParser>
@@ -181,7 +181,6 @@ public Q_SLOTS:
         QDBusConnection::sessionBus().send(changed);
         Q_EMIT m_prompt.Completed(false, QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(kItem)})));
     }
-    void Cancel() { Q_EMIT m_prompt.Completed(true, QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>()))); }
 
 private:
     Keyring& m_keyring;

@@ -104,8 +104,8 @@ struct FakeGrabber final : HotKeyGrabber {
 };
 
 // The keyring of a user who plans with a cloud model: it gives the key only once its password
-// prompt is answered (unlock()). Its state outlives the test: the settings read it on a thread that
-// nobody waits for.
+// prompt is answered (unlock()); a prompt dismissed (cancel()) reads as no key. Its state outlives
+// the test: the settings read it on a thread that nobody waits for.
 class LockedKeyring {
 public:
     IntelligenceCredentialAccess access() const
@@ -115,7 +115,7 @@ public:
                         std::unique_lock lock(state->mutex);
                         ++state->reads;
                         state->answered.wait(lock, [&] { return state->unlocked; });
-                        return QStringLiteral("sk-test");
+                        return state->key;
                     },
                 .write = [](const QString&) { return std::int32_t(0); },
                 .remove = [] { return std::int32_t(0); }};
@@ -123,6 +123,13 @@ public:
     void unlock()
     {
         const std::lock_guard lock(m_state->mutex);
+        m_state->unlocked = true;
+        m_state->answered.notify_all();
+    }
+    void cancel()
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->key.clear();
         m_state->unlocked = true;
         m_state->answered.notify_all();
     }
@@ -139,6 +146,7 @@ private:
         std::mutex mutex;
         std::condition_variable answered;
         bool unlocked = false;
+        QString key = QStringLiteral("sk-test");
         int reads = 0;
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
@@ -290,6 +298,26 @@ TEST_F(CaptureRoadTest, ACloudCapturesKeyIsAskedForBeforeItStartsNeverDuringItAn
     ASSERT_TRUE(runUntil([&] { return server.requests().size() == 1; }));
     EXPECT_EQ(server.requests()[0].headers.value("authorization"), "Bearer sk-test");
     EXPECT_EQ(keyring.reads(), 1) << "asked once";
+}
+
+// A prompt dismissed is no key: the capture the user asked for still starts, and plans on this
+// computer, as its bar says.
+TEST_F(CaptureRoadTest, ACloudCaptureWhoseKeyringPromptIsDismissedStartsAndPlansOnThisComputer)
+{
+    test::ScriptedHttpServer server;
+    planWithTheCloudModel(server);
+    launch();
+    pressHotKey(0);
+    ASSERT_TRUE(test::waitUntil([&] { return keyring.reads() == 1; }));
+    EXPECT_EQ(state(), CaptureCoordinator::State::idle);
+    keyring.cancel();
+    ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::capturing; }));
+    EXPECT_EQ(delegate->coordinator().intelligenceState(), CaptureCoordinator::IntelligenceState::local);
+    ASSERT_NO_FATAL_FAILURE(takeStep());
+    wait(5s); // past the cloud planning's pause
+    EXPECT_EQ(delegate->coordinator().intelligenceState(), CaptureCoordinator::IntelligenceState::local);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(keyring.reads(), 1);
 }
 
 // The work redone at the next start runs before anything asked for the key: its final plan is made
