@@ -16,7 +16,6 @@
 #include "linux/X11WindowSystem.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
@@ -36,24 +35,20 @@ using namespace std::chrono_literals;
 
 const QString program = QStringLiteral("quillora");
 
-// A home whose library holds `guides` guides of 50 steps, each with its first screenshot, and
-// whose first-run wizard is done.
+// A home whose library holds `guides` guides of 50 steps, each with its first screenshot as a
+// capture leaves it (with its small picture for lists), and whose first-run wizard is done.
 void prepareHome(const QString& home, int guides)
 {
     const SessionStore store = prepareFreshHome(home);
-    std::vector<QByteArray> pictures;
-    for (int variant = 0; variant < 16; ++variant)
-        pictures.push_back(bench::screenshotPNG(variant));
+    const std::vector<CapturedScreen> pictures = windowScreens(16);
     for (int i = 0; i < guides; ++i) {
         CaptureSession session = bench::typicalSession(50);
         session.name = QStringLiteral("Publish release note %1").arg(i);
         session.createdAt = session.createdAt.addSecs(i);
         session.tags = {QStringLiteral("docs"), QStringLiteral("team %1").arg(i % 20)};
         store.create(session);
-        QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps.front().screenshotFile);
-        const QByteArray& png = pictures[std::size_t(i) % pictures.size()];
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-            qFatal("cannot write the library's screenshots");
+        storeCapturedScreen(store, session.id, *session.steps.front().screenshotFile,
+                            pictures[std::size_t(i) % pictures.size()]);
     }
 }
 

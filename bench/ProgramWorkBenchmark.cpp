@@ -11,7 +11,6 @@
 #include "TypicalSession.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -36,8 +35,9 @@ using namespace std::chrono_literals;
 const QString exportGuide = QStringLiteral("Export a hundred steps");
 const QString longGuide = QStringLiteral("Walk five hundred steps");
 
-// A guide of `steps` click steps, each with its 1920 x 1080 screenshot, without a recording.
-void storeGuide(const SessionStore& store, const QString& name, int steps, const std::vector<QByteArray>& pictures)
+// A guide of `steps` click steps, each with its 1920 x 1080 screenshot as a capture leaves it,
+// without a recording.
+void storeGuide(const SessionStore& store, const QString& name, int steps, const std::vector<CapturedScreen>& pictures)
 {
     CaptureSession session = typicalSession(steps);
     session.name = name;
@@ -45,20 +45,15 @@ void storeGuide(const SessionStore& store, const QString& name, int steps, const
     for (CaptureStep& step : session.steps)
         step.visualEvidence.reset();
     store.create(session);
-    for (int i = 0; i < steps; ++i) {
-        const QByteArray& png = pictures[std::size_t(i) % pictures.size()];
-        QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps[std::size_t(i)].screenshotFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-            qFatal("cannot write the screenshots");
-    }
+    for (int i = 0; i < steps; ++i)
+        storeCapturedScreen(store, session.id, *session.steps[std::size_t(i)].screenshotFile,
+                            pictures[std::size_t(i) % pictures.size()]);
 }
 
 void prepareHome(const QString& home)
 {
     const SessionStore store = prepareFreshHome(home);
-    std::vector<QByteArray> pictures;
-    for (int variant = 0; variant < 16; ++variant)
-        pictures.push_back(screenshotPNG(variant));
+    const std::vector<CapturedScreen> pictures = windowScreens(16);
     storeGuide(store, exportGuide, 100, pictures);
     storeGuide(store, longGuide, 500, pictures);
 }
