@@ -23,6 +23,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <atspi/atspi.h>
 
 #include <algorithm>
@@ -236,7 +237,9 @@ public:
         for (int i = 0; i < notches; ++i)
             m_input.scroll(at, false);
     }
+    void clickAt(QPointF at) { m_input.click(at); }
     void type(const QString& text) { m_input.type(text); }
+    void tap(unsigned long keysym) { m_input.tap(keysym); }
     test::ProgramDriver& driver() { return m_driver; }
 };
 
@@ -285,22 +288,24 @@ std::optional<Figures> runOnce(bool webPage)
     // The actions, each followed by the two seconds a person takes to look.
     std::vector<std::function<bool()>> actions;
     if (webPage) {
-        const QPointF reading = ready->center() + QPointF(300, 300);
+        // Where the page's text lies, right of the form.
+        const QPointF reading = ready->center() + QPointF(250, 260);
         for (int round = 0; round < 2; ++round) {
             actions.push_back([&] { return user.click(web(ATSPI_ROLE_ENTRY, QStringLiteral("Full name"))); });
             actions.push_back([&] { user.type(QStringLiteral("Jane Doe")); return true; });
             actions.push_back([&] { return user.click(web(ATSPI_ROLE_ENTRY, QStringLiteral("Email address"))); });
             actions.push_back([&] { user.type(QStringLiteral("jane.doe@example.com")); return true; });
-            for (int i = 0; i < 4; ++i)
+            actions.push_back([&, round] {
+                return user.click(web(ATSPI_ROLE_LINK, QStringLiteral("Related article %1").arg(round * 6 + 3)));
+            });
+            for (int i = 0; i < 3; ++i) {
+                actions.push_back([&, reading] { user.clickAt(reading); return true; });
                 actions.push_back([&, reading] { user.scrollDown(reading, 5); return true; });
-            actions.push_back([&, round] {
-                return user.click(web(ATSPI_ROLE_LINK, QStringLiteral("Related article %1").arg(round * 5 + 1)));
-            });
-            actions.push_back([&, round] {
-                return user.click(web(ATSPI_ROLE_LINK, QStringLiteral("Related article %1").arg(round * 5 + 7)));
-            });
+            }
+            actions.push_back([&] { user.tap(XK_Home); return true; });
         }
     } else {
+        // Its controls, its notebook's tabs and its three pages (the header's "Page" buttons).
         for (const auto& [role, name] : std::vector<std::pair<int, QString>>{
                  {ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")},
                  {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("radiobutton")},
@@ -310,24 +315,27 @@ std::optional<Figures> runOnce(bool webPage)
                  {ATSPI_ROLE_TABLE_CELL, QStringLiteral("Otto")},
                  {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 3")},
                  {ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Lock")},
-                 {ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 3")},
-                 {ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 1")},
+                 {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 2")},
+                 {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 1")},
                  {ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")},
                  {ATSPI_ROLE_TOGGLE_BUTTON, QStringLiteral("togglebutton")},
-                 {ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 2")},
-                 {ATSPI_ROLE_TABLE_CELL, QStringLiteral("Andrea")},
-                 {ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 1")},
-                 {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("radiobutton")},
                  {ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 3")},
                  {ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 1")},
+                 {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 2")},
+                 {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 3")},
+                 {ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Lock")},
+                 {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Page 1")},
+                 {ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("radiobutton")},
                  {ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")},
-                 {ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 2")},
              })
             actions.push_back([&, role, name] { return user.click(widget(role, name)); });
     }
     int done = 0;
-    for (const auto& action : actions) {
-        done += action() ? 1 : 0;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (actions[i]())
+            ++done;
+        else
+            std::fprintf(stderr, "action %zu found nothing to press\n", i + 1);
         test::pause(2s);
     }
     if (done < int(actions.size()) * 3 / 4)
