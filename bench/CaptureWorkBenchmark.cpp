@@ -99,7 +99,16 @@ public:
         std::sort(sorted.begin(), sorted.end());
         return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * std::size_t(percent) / 100)];
     }
-    std::size_t answered() const { return m_late.size(); }
+    // The answers later than `limit`, each with when its ping was sent (seconds since the start).
+    QString lateOnes(double limit) const
+    {
+        QStringList late;
+        for (std::size_t i = 0; i < m_late.size(); ++i) {
+            if (m_late[i] > limit)
+                late.append(QStringLiteral("%1 ms at %2 s").arg(m_late[i], 0, 'f', 0).arg(m_sent[i], 0, 'f', 1));
+        }
+        return late.join(QStringLiteral(", "));
+    }
 
 private:
     // A window of the process that is on screen, from the window manager's list.
@@ -140,6 +149,8 @@ private:
         const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
         const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
         unsigned long stamp = 1;
+        QElapsedTimer since;
+        since.start();
         while (!m_stop) {
             const std::optional<Window> window = shownWindow(display, pid);
             if (!window) {
@@ -170,8 +181,10 @@ private:
                 if (!answered)
                     std::this_thread::sleep_for(1ms);
             }
-            if (answered)
+            if (answered) {
                 m_late.push_back(double(clock.nsecsElapsed()) / 1e6);
+                m_sent.push_back(double(since.nsecsElapsed() - clock.nsecsElapsed()) / 1e9);
+            }
             std::this_thread::sleep_for(50ms);
         }
         XCloseDisplay(display);
@@ -179,6 +192,7 @@ private:
 
     std::atomic<bool> m_stop = false;
     std::vector<double> m_late;
+    std::vector<double> m_sent;
     std::thread m_thread;
 };
 
@@ -251,6 +265,7 @@ struct Figures {
     double captureMB = 0;
     double pingWorstMs = 0;
     double pingP99Ms = 0;
+    QString latePings;
 };
 
 std::optional<Figures> runOnce(bool webPage)
@@ -364,6 +379,7 @@ std::optional<Figures> runOnce(bool webPage)
     figures.captureMB = captureMB;
     figures.pingWorstMs = pings.worstMs();
     figures.pingP99Ms = pings.percentileMs(99);
+    figures.latePings = pings.lateOnes(50);
     running.endInOrder(60s);
     return figures;
 }
@@ -393,6 +409,7 @@ int main(int argc, char** argv)
                     web ? "web page" : "widget factory", figures->steps, figures->seconds, figures->cpuPerStep,
                     figures->peakMB, figures->captureMB, figures->pingP99Ms, figures->pingWorstMs, loadBefore,
                     loadAverage());
+        std::printf("  answers later than 50 ms: %s\n", qPrintable(figures->latePings));
         std::fflush(stdout);
     }
     return 0;
