@@ -1,10 +1,12 @@
 // Exporting a 100-step guide of real screens' 1920 x 1080 screenshots (300-500 KB each, as
-// captures store them) as one HTML page and as a PDF, composing pictures on all cores; and a PDF of
-// a guide whose texts are one very long word.
+// captures store them) as one HTML page and as a PDF, composing pictures on all cores, with the
+// processor time of all the process's threads per export; and a PDF of a guide whose texts are one
+// very long word.
 #include "BenchmarkMain.h"
 #include "ExportPlan.h"
 #include "HTMLExporter.h"
 #include "PDFExporter.h"
+#include "ProcessStatus.h"
 #include "SessionStore.h"
 #include "TypicalSession.h"
 
@@ -50,8 +52,10 @@ void htmlExport(benchmark::State& state)
     const qv::ExportPlan::Options options{.quality = state.range(0) == 1600 ? qv::ImageQuality::high
                                                                              : qv::ImageQuality::standard};
     const qv::HTMLExporter exporter(library.session, library.store, options);
+    const double before = qv::bench::processMilliseconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(exporter.write(output.filePath(QStringLiteral("guide.html"))));
+    state.counters["cpu_s"] = (qv::bench::processMilliseconds() - before) / 1e3 / double(state.iterations());
 }
 BENCHMARK(htmlExport)->Arg(900)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -66,8 +70,10 @@ void pdfExport(benchmark::State& state)
                    .density = state.range(1) == 1 ? qv::PageDensity::compact : qv::PageDensity::onePerPage},
         .quality = state.range(0) == 1600 ? qv::ImageQuality::high : qv::ImageQuality::standard};
     const qv::PDFExporter exporter(library.session, library.store, options);
+    const double before = qv::bench::processMilliseconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(exporter.write(output.filePath(QStringLiteral("guide.pdf"))));
+    state.counters["cpu_s"] = (qv::bench::processMilliseconds() - before) / 1e3 / double(state.iterations());
 }
 BENCHMARK(pdfExport)
     ->ArgsProduct({{900, 1600}, {0, 1}})
