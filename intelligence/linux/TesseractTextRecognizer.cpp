@@ -1,10 +1,13 @@
 #include "TesseractTextRecognizer.h"
 
 #include "BackgroundThreadPool.h"
+#include "QVLocalization.h"
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
+
+#include <QLocale>
 
 #include <omp.h>
 
@@ -22,7 +25,9 @@ namespace {
 
 struct Engine {
     std::mutex mutex;
-    std::unique_ptr<tesseract::TessBaseAPI> api; // guarded by the mutex; made at first use
+    // Guarded by the mutex; made at first use, and again for other languages.
+    std::unique_ptr<tesseract::TessBaseAPI> api;
+    QByteArray languages;
 
     // Touching the library's dictionary cache first makes it outlive this engine, which hands its
     // dictionaries back to it when destroyed at exit.
@@ -37,16 +42,14 @@ Engine& engine()
 
 // Word dictionaries off: tokens, addresses and numbers must come out as written, not as the nearest
 // word. The init-only settings must be given to Init itself.
-std::unique_ptr<tesseract::TessBaseAPI> makeApi()
+std::unique_ptr<tesseract::TessBaseAPI> makeApi(const QByteArray& languages)
 {
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     std::vector<std::string> names{"load_system_dawg", "load_freq_dawg"};
     std::vector<std::string> values{"0", "0"};
-    if (api->Init(nullptr, TesseractTextRecognizer::languages, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
-                  &values, false)
-        != 0)
+    if (api->Init(nullptr, languages.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
         throw TextRecognitionError(QStringLiteral("Tesseract could not load the language data for ")
-                                   + QLatin1StringView(TesseractTextRecognizer::languages));
+                                   + QLatin1StringView(languages));
     api->SetPageSegMode(tesseract::PSM_AUTO);
     api->SetVariable("debug_file", "/dev/null"); // no notes on stderr per image
     return api;
@@ -125,6 +128,23 @@ std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, doubl
 
 } // namespace
 
+QString TesseractTextRecognizer::languagesFor(const QStringList& userLanguages)
+{
+    bool chinese = false, japanese = false;
+    for (const QString& language : userLanguages) {
+        const QString code = language.trimmed().replace(u'_', u'-').toLower();
+        chinese = chinese || code == u"zh" || code.startsWith(u"zh-");
+        japanese = japanese || code == u"ja" || code.startsWith(u"ja-");
+    }
+    return QStringLiteral("eng") + (chinese ? QStringLiteral("+chi_sim") : QString())
+           + (japanese ? QStringLiteral("+jpn") : QString());
+}
+
+QStringList TesseractTextRecognizer::userLanguages()
+{
+    return QStringList{QVLocalization::currentLanguage()} + QLocale::system().uiLanguages();
+}
+
 double TesseractTextRecognizer::scaleFor(QSize size) const
 {
     const double pixels = double(size.width()) * size.height();
@@ -149,8 +169,12 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
     // The engine's parallel loops would otherwise take every core; one is faster in total.
     // (OMP_THREAD_LIMIT cannot be set from inside: the OpenMP runtime reads it when it is loaded.)
     omp_set_max_active_levels(0);
-    if (!shared.api)
-        shared.api = makeApi();
+    // The user's languages are looked up when the engine is made, not for every piece of a page.
+    if (!shared.api || (m_languages && shared.languages != m_languages->toLatin1())) {
+        shared.languages = m_languages.value_or(languagesFor(userLanguages())).toLatin1();
+        shared.api.reset();
+        shared.api = makeApi(shared.languages);
+    }
     tesseract::TessBaseAPI& api = *shared.api;
     api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
     // The engine reads its own copy: ours, at twice the size, need not be held while it reads.

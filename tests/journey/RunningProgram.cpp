@@ -38,7 +38,8 @@ RunningProgram::RunningProgram(const QString& home, const QString& errorLog, con
     m_process.setWorkingDirectory(home);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(errorLog);
-    m_process.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), arguments);
+    // Benchmarks compare another build of the program in the same run.
+    m_process.start(qEnvironmentVariable("QV_QUILLORA_EXECUTABLE", QStringLiteral(QV_QUILLORA_EXECUTABLE)), arguments);
     m_process.waitForStarted(10000);
 }
 
