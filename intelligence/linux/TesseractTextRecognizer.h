@@ -2,14 +2,19 @@
 
 #include "TextRecognizer.h"
 
+namespace tesseract {
+class TessBaseAPI;
+} // namespace tesseract
+
 namespace qv {
 
 // Text recognition with Tesseract 5: the LSTM engine with English, Simplified Chinese and Japanese,
 // automatic page layout and no word dictionaries. One engine serves the whole process and reads one
 // image at a time on a single core; it is made at first use and kept until releaseMemory().
 // Pictures are read enlarged: the engine misses or misreads screen text of 11-13 pixels, the size of
-// most controls' text, and reads it as written at twice that. Word boxes are in the given picture's
-// pixels.
+// most controls' text, and reads it as written at twice that. Larger text it misreads enlarged (a
+// 34-pixel "g" read as "9"): lines of it are read again at their own size. Word boxes are in the
+// given picture's pixels.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     static constexpr const char* languages = "eng+chi_sim+jpn";
@@ -17,6 +22,8 @@ public:
     // A larger picture is enlarged less, so that the engine's copies of it stay within what the work
     // after a capture may hold (a full HD screen at twice its size).
     static constexpr qint64 maximumReadPixels = 3840 * 2160;
+    // Lines at least this high (pixels of the given picture) are read at their own size.
+    static constexpr double largeTextHeight = 22;
 
     explicit TesseractTextRecognizer(double scale = defaultScale) : m_scale(scale) {}
 
@@ -25,6 +32,10 @@ public:
 
 private:
     double scaleFor(QSize size) const;
+    // Recognises the image or rectangle the engine was given; boxes divided by `scale`.
+    static std::vector<RecognizedLine> readAll(tesseract::TessBaseAPI& api, double scale);
+    // Reads the lines of large text again in `gray`, the picture at its own size, in their place.
+    static void readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray, std::vector<RecognizedLine>& lines);
 
     double m_scale;
 };
