@@ -152,7 +152,9 @@ public:
     // stage that fails leaves the session as it was; the future never fails and finishes on the GUI
     // thread, cancelled without a result when a background pool was stopped under it. Touches no state of the coordinator, so a new capture may run meanwhile. The caller
     // merges the result into the session as it is now (CaptureSessionEnrichment::merge, with the
-    // handed session as the baseline) and saves it.
+    // handed session as the baseline) and saves it. With automatic redaction on, the future's
+    // progress counts the steps read for sensitive text, of the steps and one more for the rest of
+    // the work; without, it reports none (its maximum stays 0).
     QFuture<CaptureSession> enrichFinalizedSession(const CaptureSession& session);
 
 Q_SIGNALS:
