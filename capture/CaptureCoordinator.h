@@ -341,6 +341,7 @@ private:
     ScheduledTask m_typingTargetCheck;
     // What typing changed in the texts of the desktop during this capture, which no step keeps.
     TypingTraces m_typingTraces;
+    quint64 m_typingRunsBegun = 0;
     ScheduledTask m_typingFlush;
     ScheduledTask m_scrollSettle;
     std::optional<QPointF> m_pendingScrollPoint;

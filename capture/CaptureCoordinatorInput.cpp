@@ -191,6 +191,7 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
         if (shouldIgnore(target))
             return;
         m_typingRun = TypingRun{.target = m_typingTraces.begin(std::move(target)), .isSecure = secure};
+        ++m_typingRunsBegun;
         m_typingTargetCheck = m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(); });
     }
     m_typingRun->hasDeletion = m_typingRun->hasDeletion || isDeletion;

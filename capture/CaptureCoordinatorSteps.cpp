@@ -114,7 +114,9 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, ActionTarge
     if (!m_session)
         return std::nullopt;
     target = m_typingTraces.cleaned(std::move(target));
+    m_typingTraces.noteAction(target);
     auto job = std::make_shared<StepJob>();
+    job->typingRunsBefore = m_typingRunsBegun;
     job->sessionID = m_session->id;
     cancelOutcomeObservation();
     job->generation = ++m_outcomeObservationGeneration;
@@ -225,6 +227,9 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     // meanwhile (a step the author included) is kept.
     if (!m_session || m_session->id != job->sessionID)
         return done();
+    // Keys typed since the action change what the look after it saw, not the action's doing.
+    if (job->outcomeTarget && job->kind != ActionKind::typing && m_typingRunsBegun != job->typingRunsBefore)
+        job->outcomeTarget = TypingTraces::withTextsBeforeTheKeys(std::move(*job->outcomeTarget), job->target);
     CaptureSession session = *m_session;
     session.steps.push_back({
         .id = job->stepID,
@@ -503,7 +508,8 @@ void CaptureCoordinator::scheduleOutcomeObservation(const QUuid& sessionID, cons
 void CaptureCoordinator::observeOutcome(const QUuid& sessionID, const QUuid& stepID, ActionKind kind,
                                         const ActionTarget& target, QPointF point, quint64 generation)
 {
-    if (generation != m_outcomeObservationGeneration)
+    // Keys typed since the step change what is seen now, not the step's doing.
+    if (generation != m_outcomeObservationGeneration || m_typingRun)
         return;
     ActionTarget observed = m_typingTraces.cleaned(kind == ActionKind::shortcut ? m_inspector->focusedTarget()
                                                                                 : m_inspector->target(point));

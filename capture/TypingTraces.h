@@ -22,8 +22,12 @@ public:
     static constexpr std::size_t controlLimit = 64;
     static constexpr qsizetype titleLimit = 256;
 
-    // A typing run begins in `control`, as described at its first key. Gives the description to
-    // keep, cleaned of what earlier runs changed.
+    // A control acted on (a click, a shortcut), described as the action began: what it and its window
+    // showed before any keys that follow.
+    void noteAction(const ActionTarget& target);
+    // A typing run begins in `control`, as described at its first key, which the program may well
+    // have shown already. Gives the description to keep, cleaned of what earlier runs changed, with
+    // the window title an action on the control had before the keys, when one did.
     ActionTarget begin(ActionTarget control);
     // A control typed into, described again after keys went to it: a window title that differs from
     // the one at the first key is what the typing made of it. `readAlike`: described the way the
@@ -39,6 +43,9 @@ public:
 
     // Whether two descriptions are of one control: the same application and role at the same place.
     static bool isSameControl(const ActionTarget& a, const ActionTarget& b);
+    // A look taken after an action that keys followed: it keeps the texts the action's own
+    // description had (its window's title in the same application, the name of the same control).
+    static ActionTarget withTextsBeforeTheKeys(ActionTarget after, const ActionTarget& before);
 
 private:
     struct Control {
@@ -47,13 +54,17 @@ private:
         QPointF origin;
         std::optional<QString> label; // as at the first key; none once it followed the content
         std::optional<QString> windowTitle; // as at the first key, cleaned
+
+        bool describes(const ActionTarget& target) const;
     };
 
     Control* controlOf(const ActionTarget& target);
     const Control* controlOf(const ActionTarget& target) const;
     std::optional<QString> titleBeforeTyping(const ActionTarget& target) const;
+    void remember(const std::optional<QString>& application, const QString& typedTitle, const QString& titleBefore);
 
     std::vector<Control> m_controls; // the one typed into last at the end
+    std::vector<Control> m_actedOn; // the controls of the latest actions, the newest at the end
     QHash<QString, QString> m_titles; // application and a title typing made, to the title before it
 };
 

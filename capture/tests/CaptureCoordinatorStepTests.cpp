@@ -235,10 +235,11 @@ TEST_F(CaptureStepTest, AControlNamedAfterWhatItShowsIsNamedByNothingOnceTypedIn
     EXPECT_FALSE(stored.contains(QStringLiteral("817"))) << stored.toStdString();
 }
 
-// An editor titles its window after the document's first line: every step in that window, the
-// typing run's own (read at its first key), the look after it and whatever comes later, keeps the
-// title the window had before the typing, and no caption quotes what the typing made of it. Another
-// window keeps its own title.
+// An editor titles its window after the document's first line. Every step in that window keeps the
+// title it had before the typing, and no caption quotes what the typing made of it: the click that
+// put the focus there (looked at once keys had come), the typing run (whose first key the program
+// had before it was asked), the look after it and whatever comes later. Another window keeps its
+// own title.
 TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleFromBeforeTheTyping)
 {
     const QRectF bodyFrame(60, 60, 300, 200);
@@ -260,12 +261,12 @@ TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleFromBeforeTheT
     windowTitled(untitled);
     m_inspector->place(openPoint, titled(control(QStringLiteral("Open")), QStringLiteral("Preferences")));
     begin();
-    key(0);
+    press(bodyFrame.center());
     windowTitled(QStringLiteral("A - Notes"));
-    key(1);
+    key(0);
     wait(300ms);
     windowTitled(typed + QStringLiteral(" - Notes"));
-    key(2);
+    key(1);
     wait(2s); // the run ends, and is looked at afterwards
     press(savePoint);
     wait(1s);
@@ -281,8 +282,9 @@ TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleFromBeforeTheT
     wait(1s);
     const std::optional<CaptureSession> finished = finishCapture();
     ASSERT_TRUE(finished);
-    ASSERT_EQ(kindsOf(*finished), (std::vector{ActionKind::typing, ActionKind::click, ActionKind::shortcut,
-                                               ActionKind::typing, ActionKind::click, ActionKind::click}));
+    ASSERT_EQ(kindsOf(*finished),
+              (std::vector{ActionKind::click, ActionKind::typing, ActionKind::click, ActionKind::shortcut,
+                           ActionKind::typing, ActionKind::click, ActionKind::click}));
     for (std::size_t i = 0; i + 1 < finished->steps.size(); ++i) {
         const CaptureStep& step = finished->steps[i];
         SCOPED_TRACE(step.title.toStdString());
@@ -295,6 +297,7 @@ TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleFromBeforeTheT
     const QString stored = storedText(*finished);
     ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
     EXPECT_FALSE(stored.contains(QStringLiteral("Tuesday"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("A - Notes"))) << stored.toStdString();
 }
 
 TEST_F(CaptureStepTest, WithoutMergingEveryKeystrokeIsAStep)
