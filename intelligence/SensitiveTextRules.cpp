@@ -31,8 +31,9 @@ const std::array<RuleDefinition, 4> kRules{{
     {Rule::email, R"([A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,})", UREGEX_CASE_INSENSITIVE, 0},
     {Rule::token, R"(\b(?:sk|rk|[g9q]hp|[g9q][il1|]thub|[g9q][il1|]pat|x[o0]xb)[-_][A-Za-z0-9_-]{8,}\b)",
      UREGEX_CASE_INSENSITIVE, 0},
+    // The key name "api key" as text recognition also reads it ("apl_key", "apLkey").
     {Rule::keyValue,
-     R"((?:api[_ -]?key|token|secret|password|passwd|pwd|account|账号|账户)\s*[:=：]\s*["']?([^\s"',;，；]{4,}))",
+     R"((?:ap[il1|][_ -]?key|token|secret|password|passwd|pwd|account|账号|账户)\s*[:=：]\s*["']?([^\s"',;，；]{4,}))",
      UREGEX_CASE_INSENSITIVE, 1},
     {Rule::card, R"((?<!\d)(?:\d[ -]?){13,19}(?!\d))", 0, 0},
 }};

@@ -93,7 +93,9 @@ QImage withMargin(const QImage& gray)
     return framed;
 }
 
-std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, double scale)
+// The lines read, and the height of each one's text as the engine measured its row (ascenders to
+// descenders, unswayed by a tall mark beside the words such as a text cursor).
+std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, double scale, std::vector<double>& heights)
 {
     std::vector<RecognizedLine> lines;
     qsizetype cursor = 0;
@@ -105,6 +107,9 @@ std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, doubl
             // The engine's own line text keeps its spacing (none between CJK words).
             const QString text = takeText(iterator.GetUTF8Text(tesseract::RIL_TEXTLINE)).trimmed();
             lines.push_back({.text = text, .words = {}});
+            float height = 0, descenders = 0, ascenders = 0;
+            iterator.RowAttributes(&height, &descenders, &ascenders);
+            heights.push_back(height / scale);
             cursor = 0;
         }
         RecognizedLine& line = lines.back();
@@ -160,13 +165,15 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
     // The engine lets go of its copy and of what it read once done, also when reading fails.
     const std::unique_ptr<tesseract::TessBaseAPI, void (*)(tesseract::TessBaseAPI*)> cleared(
         &api, [](tesseract::TessBaseAPI* used) { used->Clear(); });
-    std::vector<RecognizedLine> lines = readAll(api, readScale);
+    std::vector<double> heights;
+    std::vector<RecognizedLine> lines = readAll(api, readScale, heights);
     if (readScale > 1)
-        readLargeLinesAgain(api, gray, lines);
+        readLargeLinesAgain(api, gray, lines, heights);
     return lines;
 }
 
-std::vector<RecognizedLine> TesseractTextRecognizer::readAll(tesseract::TessBaseAPI& api, double scale)
+std::vector<RecognizedLine> TesseractTextRecognizer::readAll(tesseract::TessBaseAPI& api, double scale,
+                                                             std::vector<double>& heights)
 {
     // A program that ends does not wait for the rest of a page.
     tesseract::ETEXT_DESC monitor;
@@ -176,7 +183,7 @@ std::vector<RecognizedLine> TesseractTextRecognizer::readAll(tesseract::TessBase
     if (status == 0) {
         const std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
         if (iterator)
-            lines = readLines(*iterator, scale);
+            lines = readLines(*iterator, scale, heights);
     }
     if (status != 0)
         throw TextRecognitionError(QStringLiteral("Tesseract could not recognise the image"));
@@ -184,7 +191,7 @@ std::vector<RecognizedLine> TesseractTextRecognizer::readAll(tesseract::TessBase
 }
 
 void TesseractTextRecognizer::readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray,
-                                                  std::vector<RecognizedLine>& lines)
+                                                  std::vector<RecognizedLine>& lines, const std::vector<double>& heights)
 {
     struct Large {
         std::size_t index;
@@ -197,7 +204,7 @@ void TesseractTextRecognizer::readLargeLinesAgain(tesseract::TessBaseAPI& api, c
         QRectF box;
         for (const RecognizedLine::Word& word : lines[i].words)
             box = box.united(word.box);
-        if (box.height() < largeTextHeight)
+        if (i >= heights.size() || heights[i] < largeTextHeight)
             continue;
         // With room around it for what the enlarged reading cut off, short of the lines beside it.
         const QRect area =
@@ -213,7 +220,8 @@ void TesseractTextRecognizer::readLargeLinesAgain(tesseract::TessBaseAPI& api, c
     for (auto entry = large.rbegin(); entry != large.rend(); ++entry) {
         const QRect area = entry->area.translated(kMargin, kMargin);
         api.SetRectangle(area.x(), area.y(), area.width(), area.height());
-        std::vector<RecognizedLine> again = readAll(api, 1);
+        std::vector<double> unused;
+        std::vector<RecognizedLine> again = readAll(api, 1, unused);
         // What the rectangle caught of the lines beside it is theirs.
         std::erase_if(again, [&](const RecognizedLine& line) {
             QRectF box;

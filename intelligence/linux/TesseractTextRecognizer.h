@@ -32,10 +32,12 @@ public:
 
 private:
     double scaleFor(QSize size) const;
-    // Recognises the image or rectangle the engine was given; boxes divided by `scale`.
-    static std::vector<RecognizedLine> readAll(tesseract::TessBaseAPI& api, double scale);
-    // Reads the lines of large text again in `gray`, the picture at its own size, in their place.
-    static void readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray, std::vector<RecognizedLine>& lines);
+    // Recognises the image or rectangle the engine was given; boxes and the heights of the lines'
+    // text divided by `scale`.
+    static std::vector<RecognizedLine> readAll(tesseract::TessBaseAPI& api, double scale, std::vector<double>& heights);
+    // Reads the lines whose text is large again in `gray`, the picture at its own size, in their place.
+    static void readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray, std::vector<RecognizedLine>& lines,
+                                    const std::vector<double>& heights);
 
     double m_scale;
 };

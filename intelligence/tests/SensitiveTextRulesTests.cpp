@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a quoted value", "API-Key = \"AbCd1234\" rest", {"AbCd1234"}},
         Case{"a full-width colon and comma", "账号：zhangsan2024，下一项", {"zhangsan2024"}},
         Case{"a key name ending a longer word", "access_token='tok9876';", {"tok9876"}},
+        Case{"an api key name as the recogniser misreads it", "|apLkey=Q7fT2mXw9LpA3nR apl_key: abcd1234",
+             {"Q7fT2mXw9LpA3nR", "abcd1234"}},
         // Cards: 13 to 19 digits that pass Luhn; a failing number, 12 or 20 digits or zeros are not.
         Case{"a card number with its trailing separator", "Card 4111 1111 1111 1111 exp", {"4111 1111 1111 1111 "}},
         Case{"a card number failing Luhn", "Card 4111-1111-1111-1112 exp", {}},
