@@ -355,6 +355,12 @@ void EditorWindowController::applyBackgroundEnrichment(const CaptureSession& enr
     m_model->applyBackgroundEnrichment(enriched, baseline);
 }
 
+void EditorWindowController::setTextPassProgress(std::optional<TextPassProgress> progress)
+{
+    m_textPassProgress = progress;
+    Q_EMIT textPassProgressChanged();
+}
+
 void EditorWindowController::showRecording(std::optional<double> time)
 {
     if (m_recordingWindow && m_recordingPlayback) {

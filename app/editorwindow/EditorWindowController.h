@@ -86,6 +86,10 @@ public:
     // Makes and shows the window the first time; afterwards brings it forward.
     void show() override;
     void applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline) override;
+    void setTextPassProgress(std::optional<TextPassProgress> progress) override;
+    // How far the work after the capture has read the guide's pictures for sensitive text; none
+    // when it has ended or does not run.
+    const std::optional<TextPassProgress>& textPassProgress() const { return m_textPassProgress; }
 
     // The step commands of the menus, for the editor whose window is active.
     void undo();
@@ -139,6 +143,9 @@ public:
     // None until the window is made, or without a cloud configuration flow.
     Regeneration* regeneration() const { return m_regeneration.get(); }
 
+Q_SIGNALS:
+    void textPassProgressChanged();
+
 private:
     void buildWindow();
     void buildToolbar();
@@ -163,6 +170,7 @@ private:
     Scheduler& m_scheduler;
     RecordingPlaybackWindow* m_recordingWindow = nullptr;
     RecordingPlaybackViewController* m_recordingPlayback = nullptr;
+    std::optional<TextPassProgress> m_textPassProgress;
 };
 
 } // namespace qv

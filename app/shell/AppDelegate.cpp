@@ -327,6 +327,8 @@ void AppDelegate::openEditor(const CaptureSession& session)
     });
     EditorWindow& shown = *editor;
     m_editors[session.id] = std::move(editor);
+    if (const auto textPass = m_textPasses.constFind(session.id); textPass != m_textPasses.constEnd())
+        shown.setTextPassProgress(*textPass);
     shown.show();
 }
 

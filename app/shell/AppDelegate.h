@@ -150,7 +150,9 @@ public:
     void stopCapture(const QString& reason);
     // Merges the enriched session into its open editor, else into the stored session. The work is
     // noted in the library until its result is saved; a run that ended before that leaves it to the
-    // next start, which does it again once the library is read.
+    // next start, which does it again once the library is read. While it reads the guide's pictures
+    // for sensitive text, the guide's editor, also one opened meanwhile, is told how far it got, and
+    // that it ended once its result was merged.
     void enrichFinishedCapture(const CaptureSession& session);
     void resumeInterruptedEnrichments();
 
@@ -295,6 +297,9 @@ private:
     QList<QUuid> m_editorsAfterStart; // imported before the start had upgraded the guides
     // The sessions under background enrichment, with the number of enrichments of each.
     QHash<QUuid, int> m_enrichments;
+    // Those whose pictures it reads for sensitive text, with how far it got.
+    QHash<QUuid, TextPassProgress> m_textPasses;
+    void setTextPassProgress(const QUuid& sessionID, std::optional<TextPassProgress> progress);
     // Whether a quit waits for a capture, or was granted; either way a new request changes nothing.
     enum class Termination { none, pending, granted } m_termination = Termination::none;
 };

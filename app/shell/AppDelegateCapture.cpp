@@ -213,7 +213,18 @@ void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
     // Its evidence files are written before any manifest names them: clean-up
     // must wait for the merge.
     ++m_enrichments[session.id];
-    whenFinished(coordinator().enrichFinalizedSession(session), this,
+    const QFuture<CaptureSession> work = coordinator().enrichFinalizedSession(session);
+    if (work.progressMaximum() > 0) {
+        setTextPassProgress(session.id, TextPassProgress{work.progressValue(), work.progressMaximum()});
+        auto* progress = new QFutureWatcher<CaptureSession>(this);
+        connect(progress, &QFutureWatcherBase::progressValueChanged, this, [this, id = session.id, progress](int read) {
+            if (m_textPasses.contains(id))
+                setTextPassProgress(id, TextPassProgress{read, progress->progressMaximum()});
+        });
+        connect(progress, &QFutureWatcherBase::finished, progress, &QObject::deleteLater);
+        progress->setFuture(work);
+    }
+    whenFinished(work, this,
         [this, baseline = session](const QFuture<CaptureSession>& enrichment) {
             if (--m_enrichments[baseline.id] == 0)
                 m_enrichments.remove(baseline.id);
@@ -238,8 +249,23 @@ void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
                     }
                 }
             }
+            if (m_textPasses.contains(baseline.id))
+                setTextPassProgress(baseline.id, std::nullopt);
             library().reload();
         });
+}
+
+void AppDelegate::setTextPassProgress(const QUuid& sessionID, std::optional<TextPassProgress> progress)
+{
+    const auto known = m_textPasses.constFind(sessionID);
+    if (progress && known != m_textPasses.constEnd() && *known == *progress)
+        return;
+    if (progress)
+        m_textPasses.insert(sessionID, *progress);
+    else
+        m_textPasses.remove(sessionID);
+    if (const auto open = m_editors.find(sessionID); open != m_editors.end())
+        open->second->setTextPassProgress(progress);
 }
 
 void AppDelegate::resumeInterruptedEnrichments()

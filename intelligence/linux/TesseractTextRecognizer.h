@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace tesseract {
+class TessBaseAPI;
+} // namespace tesseract
+
 namespace qv {
 
 // Text recognition with Tesseract 5: the LSTM engine with English, and Simplified Chinese and
@@ -13,14 +17,17 @@ namespace qv {
 // serves the whole process and reads one image at a time on a single core; it is made at first use
 // with the languages of that moment and kept until releaseMemory().
 // Pictures are read enlarged: the engine misses or misreads screen text of 11-13 pixels, the size of
-// most controls' text, and reads it as written at twice that. Word boxes are in the given picture's
-// pixels.
+// most controls' text, and reads it as written at twice that. Larger text it misreads enlarged (a
+// 34-pixel "g" read as "9"): lines of it are read again at their own size. Word boxes are in the
+// given picture's pixels.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     static constexpr double defaultScale = 2;
     // A larger picture is enlarged less, so that the engine's copies of it stay within what the work
     // after a capture may hold (a full HD screen at twice its size).
     static constexpr qint64 maximumReadPixels = 3840 * 2160;
+    // Lines at least this high (pixels of the given picture) are read at their own size.
+    static constexpr double largeTextHeight = 22;
 
     explicit TesseractTextRecognizer(double scale = defaultScale) : m_scale(scale) {}
     // Reads in the given languages (as languagesFor() names them) whoever the user is.
@@ -40,6 +47,12 @@ public:
 
 private:
     double scaleFor(QSize size) const;
+    // Recognises the image or rectangle the engine was given; boxes and the heights of the lines'
+    // text divided by `scale`.
+    static std::vector<RecognizedLine> readAll(tesseract::TessBaseAPI& api, double scale, std::vector<double>& heights);
+    // Reads the lines whose text is large again in `gray`, the picture at its own size, in their place.
+    static void readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray, std::vector<RecognizedLine>& lines,
+                                    const std::vector<double>& heights);
 
     double m_scale;
     std::optional<QString> m_languages;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace qv::test {
@@ -20,6 +21,9 @@ public:
 
     RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments = {},
                    HeapProbe heapProbe = HeapProbe::off);
+    // Started with its text recognition held back while the file `textRecognitionGate` exists.
+    static std::unique_ptr<RunningProgram> withTextRecognitionGate(const QString& home, const QString& errorLog,
+                                                                   const QString& textRecognitionGate);
     // Kills it when it is still running.
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
@@ -49,6 +53,8 @@ public:
     QString errorOutputTail() const;
 
 private:
+    RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments,
+                   const QProcessEnvironment& extra);
     std::optional<quint32> windowTitled(const QString& title, bool onScreenOnly) const;
 
     QProcess m_process;

@@ -110,6 +110,7 @@ struct FakeEditor final : EditorWindow {
     QWidget* editorWindow() const override { return nullptr; }
     void saveChanges() override {}
     void applyBackgroundEnrichment(const CaptureSession&, const CaptureSession&) override {}
+    void setTextPassProgress(std::optional<TextPassProgress>) override {}
 
     CaptureSession edited;
     bool saved = false;

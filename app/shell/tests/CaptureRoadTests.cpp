@@ -66,8 +66,9 @@ struct FakeLibraryWindow final : LibraryWindow {
 };
 
 struct FakeEditor final : EditorWindow {
-    explicit FakeEditor(Events& events)
+    FakeEditor(Events& events, Events& textPass)
         : events(events)
+        , textPass(textPass)
     {
     }
     bool prepareForApplicationTermination() override { return true; }
@@ -80,7 +81,13 @@ struct FakeEditor final : EditorWindow {
         events.push_back(QStringLiteral("enriched in the editor"));
         EXPECT_EQ(enriched.id, baseline.id);
     }
+    void setTextPassProgress(std::optional<TextPassProgress> progress) override
+    {
+        textPass.push_back(progress ? QStringLiteral("%1 of %2").arg(progress->completed).arg(progress->total)
+                                    : QStringLiteral("ended after %1").arg(events.back()));
+    }
     Events& events;
+    Events& textPass; // what the editor was told of the reading for sensitive text
     CaptureSession edited;
 };
 
@@ -167,7 +174,7 @@ protected:
         parts.libraryWindow = [this](AppDelegate&) { return std::make_unique<FakeLibraryWindow>(events); };
         parts.editorWindow = [this](AppDelegate&, const CaptureSession&, std::function<void(const QUuid&)> onClose) {
             closeEditor = std::move(onClose);
-            return std::make_unique<FakeEditor>(events);
+            return std::make_unique<FakeEditor>(events, textPass);
         };
         parts.permissions = [this] { return std::make_unique<PermissionsService>(m_permissionSystem); };
         parts.captureDevices = [this] { return fakeDevices(); };
@@ -224,6 +231,7 @@ protected:
     LockedKeyring keyring;
     AppSettings settings{preferences, std::nullopt, keyring.access()};
     Events events;
+    Events textPass;
     std::vector<EditorAlert> alerts;
     std::function<void(std::size_t)> answerAlert;
     std::function<void(const QUuid&)> closeEditor;
@@ -476,6 +484,35 @@ TEST_F(CaptureRoadTest, FinishingOnceOpensTheEditorOrTheLibraryAsTheSettingAndTh
         }
         EXPECT_TRUE(runUntil([&] { return !delegate->busySessionIDs().contains(sessionID); }));
         EXPECT_EQ(events, c.shown);
+    }
+}
+
+// While the work after a capture reads the guide's pictures for sensitive text, the guide's editor
+// knows how far it got, and hears that it ended only once what it proposed was merged; without
+// automatic redaction nothing is read and it hears nothing.
+TEST_F(CaptureRoadTest, TheEditorFollowsTheReadingForSensitiveTextUntilWhatItFoundIsMerged)
+{
+    launch();
+    settings.setOpensEditorAfterCapture(true);
+    for (const bool redacts : {true, false}) {
+        SCOPED_TRACE(redacts);
+        settings.setAutomaticallyRedactsSensitiveContent(redacts);
+        startCapturing();
+        takeStep();
+        const QUuid sessionID = delegate->coordinator().session()->id;
+        events.clear();
+        textPass.clear();
+        pressHotKey(0);
+        ASSERT_TRUE(runUntil([&] { return events == Events{"editor", "enriched in the editor"}; }));
+        if (redacts) {
+            // A step read so soon after the start may go untold.
+            const Events told{"0 of 2", "1 of 2", "ended after enriched in the editor"};
+            const Events untold{"0 of 2", "ended after enriched in the editor"};
+            EXPECT_TRUE(textPass == told || textPass == untold) << testing::PrintToString(textPass);
+        } else {
+            EXPECT_EQ(textPass, Events{});
+        }
+        closeEditor(sessionID);
     }
 }
 
