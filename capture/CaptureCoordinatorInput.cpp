@@ -21,10 +21,10 @@ using namespace std::chrono_literals;
 constexpr Scheduler::Duration doubleClickTime = 350ms;
 constexpr double doubleClickDistance = 8;
 constexpr Scheduler::Duration typingFlushDelay = 1200ms;
-// A program tells of a focus move a moment after the key that made it (Ctrl+L into a browser's
-// address bar), and may leave the control it left marked focused meanwhile: the keys that follow go
-// to where the focus is once that news is in.
-constexpr Scheduler::Duration typingTargetDelay = 250ms;
+// A program may tell of a focus move a moment after the key that made it (Ctrl+L into a browser's
+// address bar) and leave the control it left marked focused meanwhile: the run's control is looked
+// at again once that news is in.
+constexpr Scheduler::Duration typingTargetCheckDelay = 250ms;
 constexpr Scheduler::Duration scrollSettleDelay = 450ms;
 
 bool isDeletion(quint16 keyCode)
@@ -207,8 +207,14 @@ void CaptureCoordinator::mouseMoved(const InputEvent::MouseMoved& event)
 void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool isSecureInput)
 {
     if (!m_typingRun) {
-        m_typingRun = TypingRun{.target = nullptr, .isSecure = isSecureInput};
-        m_typingTargetRead = m_scheduler.schedule(typingTargetDelay, [this] { readTypingTarget(); });
+        // Asked at the first key, before the keys change what the control or its window shows.
+        auto begun = std::make_shared<PendingTarget>();
+        askFocusedTarget()->whenSettled([this, begun](const std::optional<ActionTarget>& first) {
+            begun->settle(first ? std::optional(m_typingTraces.begin(*first)) : std::nullopt);
+        });
+        m_typingRun = TypingRun{.target = std::move(begun), .isSecure = isSecureInput};
+        ++m_typingRunsBegun;
+        m_typingTargetCheck = m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(); });
     }
     m_typingRun->hasDeletion = m_typingRun->hasDeletion || isDeletion;
     m_typingRun->hasText = m_typingRun->hasText || hasText;
@@ -220,18 +226,32 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
     m_typingFlush = m_scheduler.schedule(typingFlushDelay, [this] { flushTyping(); });
 }
 
-void CaptureCoordinator::readTypingTarget()
+void CaptureCoordinator::checkTypingTarget()
 {
-    m_typingTargetRead.cancel();
-    if (m_typingRun && !m_typingRun->target)
-        m_typingRun->target = askFocusedTarget();
+    if (!m_typingRun)
+        return;
+    const std::shared_ptr<PendingTarget> atFirstKey = m_typingRun->target;
+    const std::shared_ptr<PendingTarget> now = askFocusedTarget();
+    auto checked = std::make_shared<PendingTarget>();
+    m_typingRun->target = checked;
+    atFirstKey->whenSettled([this, now, checked](const std::optional<ActionTarget>& first) {
+        now->whenSettled([this, first, checked](const std::optional<ActionTarget>& again) {
+            if (!again)
+                return checked->settle(first);
+            if (first && TypingTraces::isSameControl(*first, *again)) {
+                m_typingTraces.learn(*again, true);
+                return checked->settle(m_typingTraces.cleaned(*first));
+            }
+            // The focus had moved before the first key (or was not told then): the keys went where it is now.
+            checked->settle(m_typingTraces.begin(*again));
+        });
+    });
 }
 
 void CaptureCoordinator::flushTyping()
 {
     m_typingFlush.cancel();
-    // Input that ends the run comes before the program has acted on it: the focus is still the run's.
-    readTypingTarget();
+    m_typingTargetCheck.cancel();
     if (!m_typingRun)
         return;
     TypingRun run = std::move(*m_typingRun);

@@ -138,7 +138,13 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
     if (!m_session)
         return std::nullopt;
     auto job = std::make_shared<StepJob>();
+    // What keys typed after the action change in the desktop's texts is told against the control as it was.
+    target->whenSettled([this, sessionID = m_session->id](const std::optional<ActionTarget>& answer) {
+        if (answer && m_session && m_session->id == sessionID)
+            m_typingTraces.noteAction(m_typingTraces.cleaned(*answer));
+    });
     job->kind = kind;
+    job->typingRunsBefore = m_typingRunsBegun;
     job->targetRule = std::move(rule);
     job->actionPoint = actionPoint;
     job->typingIntent = typingIntent;
@@ -175,7 +181,7 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
 bool CaptureCoordinator::applyTarget(StepJob& job, const std::optional<ActionTarget>& answer)
 {
     job.isTargetAnswered = answer.has_value();
-    job.target = answer ? *answer : m_inspector->knownTarget(job.actionPoint);
+    job.target = m_typingTraces.cleaned(answer ? *answer : m_inspector->knownTarget(job.actionPoint));
     if (job.targetRule && !job.targetRule(job, answer.has_value()))
         return false;
     job.isTargetApplied = true;
@@ -270,6 +276,12 @@ void CaptureCoordinator::inspectStepOutcome(const std::shared_ptr<StepJob>& job,
 void CaptureCoordinator::recordOutcome(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done,
                                        std::optional<ActionTarget> outcome)
 {
+    if (outcome) {
+        // The look after a typing run tells what the keys made of its window's title.
+        if (job->kind == ActionKind::typing)
+            m_typingTraces.learn(*outcome, false);
+        outcome = m_typingTraces.cleaned(std::move(*outcome));
+    }
     job->outcomeTarget = std::move(outcome);
     if (job->kind != ActionKind::click || !job->outcomeTarget)
         return completeStepJob(job, done);
@@ -282,7 +294,9 @@ void CaptureCoordinator::recordOutcome(const std::shared_ptr<StepJob>& job, cons
         return completeStepJob(job, done);
     // Look once more after the control had time to redraw.
     m_settleRecheck = m_scheduler.schedule(settleRecheckDelay, [this, job, done] {
-        askTarget(job->grabPoint)->whenSettled([this, job, done](const std::optional<ActionTarget>& again) {
+        askTarget(job->grabPoint)->whenSettled([this, job, done](std::optional<ActionTarget> again) {
+            if (again)
+                again = m_typingTraces.cleaned(std::move(*again));
             if (again && sameControl(job->target, *again)) {
                 job->isOutcomeUnchangedConfirmed =
                     isCheckBox(job->target) && knownAndEqual(job->target.isSelected, again->isSelected);
@@ -299,11 +313,15 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     // meanwhile (a step the author included) is kept.
     if (!m_session || m_session->id != job->sessionID)
         return done();
+    // Keys typed since the action change what the look after it saw, not the action's doing.
+    if (job->outcomeTarget && job->kind != ActionKind::typing && m_typingRunsBegun != job->typingRunsBefore)
+        job->outcomeTarget = TypingTraces::withTextsBeforeTheKeys(std::move(*job->outcomeTarget), job->target);
     CaptureSession session = *m_session;
     session.steps.push_back({
         .id = job->stepID,
         .kind = job->kind,
-        .target = job->target,
+        // Read before the typing that came before this step was looked at afterwards.
+        .target = m_typingTraces.withTitleBeforeTyping(job->target),
         .capturedAt = job->capturedAt,
         .recordingTime = job->recordingTime,
         .screenshotFile = job->screenshotFile,
@@ -514,8 +532,9 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
 
     const std::optional<QRectF> pressedFrame = step->target.elementFrame;
     const std::optional<QString> replacing = step->screenshotFile;
-    askTarget(job->endPoint)->whenSettled([this, job, done, pressedFrame, replacing](const std::optional<ActionTarget>& released) {
-        job->outcomeTarget = released;
+    askTarget(job->endPoint)->whenSettled([this, job, done, pressedFrame, replacing](std::optional<ActionTarget> released) {
+        if (released)
+            job->outcomeTarget = m_typingTraces.cleaned(std::move(*released));
         takePicture(job->endPoint, pressedFrame, [this, job, done, replacing](std::optional<CapturedFrame> frame) {
             if (!frame)
                 return completeDragUpgrade(job, done);
@@ -613,13 +632,15 @@ void CaptureCoordinator::observeOutcome(const QUuid& sessionID, const QUuid& ste
                                         const ActionTarget& target, QPointF point, quint64 generation,
                                         std::function<void()> ended)
 {
-    if (generation != m_outcomeObservationGeneration)
+    // Keys typed since the step change what is seen now, not the step's doing.
+    if (generation != m_outcomeObservationGeneration || m_typingRun)
         return ended();
     const std::shared_ptr<PendingTarget> observed = kind == ActionKind::shortcut ? askFocusedTarget() : askTarget(point);
-    observed->whenSettled([this, sessionID, stepID, target, generation, ended](const std::optional<ActionTarget>& seen) {
-        // A newer step made the look obsolete while it waited for the answer.
-        if (seen && generation == m_outcomeObservationGeneration)
-            applyObservedOutcome(sessionID, stepID, target, *seen);
+    observed->whenSettled([this, sessionID, stepID, target, generation, runs = m_typingRunsBegun,
+                           ended](const std::optional<ActionTarget>& seen) {
+        // A newer step or keys made the look obsolete while it waited for the answer.
+        if (seen && generation == m_outcomeObservationGeneration && runs == m_typingRunsBegun)
+            applyObservedOutcome(sessionID, stepID, target, m_typingTraces.cleaned(*seen));
         ended();
     });
 }
