@@ -77,6 +77,15 @@ bool hasObservableOutcome(const ActionTarget& before, const ActionTarget& after)
     return after.isExpanded != before.isExpanded;
 }
 
+// With the control's state before the action unknown, a look that finds its state other than the
+// first look after the action did saw the outcome arrive late.
+bool changedSinceFirstLook(const ActionTarget& before, const std::optional<ActionTarget>& firstLook,
+                           const ActionTarget& after)
+{
+    return !before.isSelected && firstLook && sameControl(*firstLook, after) && firstLook->isSelected
+        && after.isSelected && *firstLook->isSelected != *after.isSelected;
+}
+
 CaptureStep* findStep(CaptureSession& session, const QUuid& stepID)
 {
     for (CaptureStep& step : session.steps) {
@@ -648,8 +657,6 @@ void CaptureCoordinator::observeOutcome(const QUuid& sessionID, const QUuid& ste
 void CaptureCoordinator::applyObservedOutcome(const QUuid& sessionID, const QUuid& stepID, const ActionTarget& target,
                                               ActionTarget observed)
 {
-    if (!hasObservableOutcome(target, observed))
-        return;
     if (!m_session || m_session->id != sessionID)
         return;
     CaptureSession session = *m_session;
@@ -659,6 +666,8 @@ void CaptureCoordinator::applyObservedOutcome(const QUuid& sessionID, const QUui
     if (latest == session.steps.rend() || latest->id != stepID)
         return;
     CaptureStep* step = findStep(session, stepID);
+    if (!hasObservableOutcome(target, observed) && !changedSinceFirstLook(target, step->outcomeTarget, observed))
+        return;
     step->outcomeTarget = std::move(observed);
     // The second look after a click may have come before the toolkit reported the new state: a
     // change seen now wins over its verdict that nothing changed, and the step that verdict left

@@ -158,5 +158,25 @@ TEST_F(CaptureAnswerTest, AStateReadAfterThePressDecidesNoSkip)
     EXPECT_TRUE(step(0).isSkipped);
 }
 
+// A check box whose state at the press is not known and that turns on only after the first look
+// after the press: the later look that sees it turned on is the step's outcome.
+TEST_F(CaptureAnswerTest, AnOutcomeSeenLateIsKeptThoughTheStateAtThePressIsUnknown)
+{
+    ActionTarget box = control(QStringLiteral("Notify me"), QStringLiteral("AXCheckBox"));
+    box.isSelected = false;
+    begin();
+    m_inspector->place(boxPoint, box);
+    pressSeenEarlier(boxPoint, 80ms);
+    wait(150ms);
+    box.isSelected = true;
+    m_inspector->place(boxPoint, box);
+    wait(2s);
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_EQ(step(0).target.isSelected, std::nullopt);
+    ASSERT_TRUE(step(0).outcomeTarget);
+    EXPECT_EQ(step(0).outcomeTarget->isSelected, true);
+    EXPECT_FALSE(step(0).isSkipped);
+}
+
 } // namespace
 } // namespace qv
