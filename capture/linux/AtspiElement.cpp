@@ -480,9 +480,9 @@ bool AtspiElement::isSwitch()
 {
     if (!m_isSwitch) {
         m_isSwitch = false;
-        // GTK reports a switch as a check box or toggle button, one that answers "toggle".
-        const int role = atspiRole();
-        if (toolkit().isGtk && (role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_TOGGLE_BUTTON)) {
+        // GTK 4 reports a switch as a check box, GTK 3 as a toggle button; it answers "toggle".
+        const AtspiToolkit kit = toolkit();
+        if (kit.isGtk && atspiRole() == (kit.reportsWindowRelativeExtents ? ATSPI_ROLE_CHECK_BOX : ATSPI_ROLE_TOGGLE_BUTTON)) {
             if (AtspiAction* action = atspi_accessible_get_action_iface(m_accessible)) {
                 GError* error = nullptr;
                 gchar* name = atspi_action_get_action_name(action, 0, &error);
