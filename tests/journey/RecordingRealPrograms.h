@@ -101,6 +101,18 @@ protected:
         return test::waitUntil([&] { return stepCount() >= count; }, timeout);
     }
 
+    // Waits until the guide holds a typing step.
+    bool typingStepReached() const
+    {
+        return test::waitUntil(
+            [&] {
+                const std::optional<CaptureSession> stored = guide();
+                return stored && std::any_of(stored->steps.begin(), stored->steps.end(),
+                                             [](const CaptureStep& step) { return step.kind == ActionKind::typing; });
+            },
+            std::chrono::seconds(30));
+    }
+
     // Finishes the capture with the hot key and gives the finished guide.
     std::optional<CaptureSession> finishCapture()
     {
