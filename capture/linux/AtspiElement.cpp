@@ -333,8 +333,8 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
                 title = std::move(managed);
         }
         // GTK 4 names a button that holds a label of its program's making after the button's type;
-        // what it shows is the label's text.
-        if (title && title->isEmpty() && toolkit().namesUnnamedByType
+        // what it shows is the label's text (also when the name did not come in time).
+        if ((!title || title->isEmpty()) && toolkit().namesUnnamedByType
             && (atspiRole() == ATSPI_ROLE_PUSH_BUTTON || atspiRole() == ATSPI_ROLE_TOGGLE_BUTTON)) {
             if (const auto shown = showingChildren(); shown.size() == 1 && shown.front()->atspiRole() == ATSPI_ROLE_LABEL)
                 title = shown.front()->name();

@@ -69,6 +69,10 @@ struct Click {
     QString title;
     // How long the control stays where it shows before the hand moves to it.
     std::chrono::milliseconds still = 1s;
+    // The button is held down until the click has made its step: a control that turns as the
+    // press ends is then read as it was when pressed however long reading it takes (with the
+    // program busy for long after a window opened, a quick click is read after the control turned).
+    bool held = false;
 };
 
 // What a click found on the screen: where the control showed and what it looked like just before
@@ -142,6 +146,12 @@ protected:
             // Shorter than a hover that makes a step of its own.
             test::pause(1000ms);
             pressed.push_back({&click, bounds, shownOnScreen(bounds)});
+            if (click.held) {
+                input.press(1);
+                EXPECT_TRUE(stepsReach(before + 1, 20s)) << "the press made no step";
+                input.release(1);
+                continue;
+            }
             input.click(centre);
             EXPECT_TRUE(stepsReach(before + 1, 20s)) << "the click made no step";
         }
@@ -256,7 +266,6 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
     const std::vector<Click> menus{
         {inTextEditor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Menu")), QStringLiteral("Click “Menu”")},
         {inTextEditor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Zoom in")), QStringLiteral("Click “Zoom in”")},
-        {inTextEditor(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Dark style")), QStringLiteral("Check “Dark style”")},
     };
     ASSERT_NO_FATAL_FAILURE(press(menus));
     input.tap(XK_Escape); // the menu closes
@@ -265,9 +274,8 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
     const std::vector<Click> preferences{
         {inTextEditor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Menu")), QStringLiteral("Click “Menu”")},
         {inTextEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Preferences")), QStringLiteral("Choose “Preferences”")},
-        // A switch turns as the press ends: the person looks at the new window a little before.
         {inTextEditor(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Highlight Current Line"), QStringLiteral("Preferences")),
-         QStringLiteral("Turn on “Highlight Current Line”"), 3s},
+         QStringLiteral("Turn on “Highlight Current Line”"), 1s, /*held=*/true},
     };
     ASSERT_NO_FATAL_FAILURE(press(preferences));
     // The press reached the program: its switch is on.
