@@ -9,6 +9,7 @@
 #include "RecordingRealPrograms.h"
 #include "SessionStore.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -69,7 +70,7 @@ struct Click {
     QString title;
     // How long the control stays where it shows before the hand moves to it.
     std::chrono::milliseconds still = 1s;
-    // The button is held down until the click has made its step: a control that turns as the
+    // The button is held down until the press has made its picture: a control that turns as the
     // press ends is then read as it was when pressed however long reading it takes (with the
     // program busy for long after a window opened, a quick click is read after the control turned).
     bool held = false;
@@ -147,12 +148,15 @@ protected:
             test::pause(1000ms);
             pressed.push_back({&click, bounds, shownOnScreen(bounds)});
             if (click.held) {
+                const std::size_t picturesBefore = pictureCount();
                 input.press(1);
-                EXPECT_TRUE(stepsReach(before + 1, 20s)) << "the press made no step";
+                // Let go soon after, so that the looks after the click see what the release did.
+                EXPECT_TRUE(test::waitUntil([&] { return pictureCount() > picturesBefore; }, 20s))
+                    << "the press made no picture";
                 input.release(1);
-                continue;
+            } else {
+                input.click(centre);
             }
-            input.click(centre);
             EXPECT_TRUE(stepsReach(before + 1, 20s)) << "the click made no step";
         }
     }
@@ -187,6 +191,17 @@ protected:
                                                 pressed[i].before);
             EXPECT_LT(share, 0.05) << "the picture shows the control as it was pressed";
         }
+    }
+
+    // The pictures of steps taken so far.
+    std::size_t pictureCount() const
+    {
+        std::size_t count = 0;
+        for (QDirIterator it(driver->sessionsFolder(), {QStringLiteral("step-*.png")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++count;
+        return count;
     }
 
     std::vector<Pressed> pressed;
