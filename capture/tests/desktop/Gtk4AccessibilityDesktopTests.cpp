@@ -67,12 +67,23 @@ protected:
         return settled ? bounds : std::nullopt;
     }
 
-    // The target at the middle of what `wanted` names, as the person sees it on the screen.
+    // The target at the middle of what `wanted` names, as the person sees it on the screen, once
+    // the program answers what it is (a program busy starting or opening a window answers late).
     ActionTarget targetAt(const test::Wanted& wanted)
     {
         const std::optional<QRectF> bounds = stays(wanted);
         EXPECT_TRUE(bounds) << wanted.name.toStdString() << " is not shown";
-        return bounds ? inspector.target(bounds->center()) : ActionTarget{};
+        ActionTarget target;
+        if (bounds) {
+            EXPECT_TRUE(test::waitUntil(
+                [&] {
+                    target = inspector.target(bounds->center());
+                    return target.role.has_value();
+                },
+                30s))
+                << wanted.name.toStdString() << " never answered";
+        }
+        return target;
     }
 
     AXInspector inspector;
