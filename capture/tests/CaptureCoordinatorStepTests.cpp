@@ -201,7 +201,7 @@ TEST_F(CaptureStepTest, TypingGoesWhereTheFocusMovedThoughTheProgramToldOfItAfte
 
     // A click that ends a run sooner comes before the program has moved the focus: the run is the
     // field's it was typed in.
-    m_inspector->focused = control(QStringLiteral("Name"), QStringLiteral("AXTextField"));
+    m_inspector->focused = control(QStringLiteral("Name"), QStringLiteral("AXTextField"), QRectF(60, 60, 200, 24));
     key(2);
     press(savePoint);
     wait(3s);
@@ -329,6 +329,34 @@ TEST_F(CaptureStepTest, WithoutMergingEveryKeystrokeIsAStep)
     key(0);
     key(1);
     EXPECT_EQ(coordinator().stepCount(), 2);
+}
+
+// Without merging, each key is a run that ends before the program has shown the key: the display's
+// name at the next key is what the earlier keys made of it, and names no step.
+TEST_F(CaptureStepTest, WithoutMergingADisplayTypedIntoKeyByKeyIsNamedByNothing)
+{
+    const QRectF displayFrame(60, 30, 240, 40);
+    const auto showing = [&](const QString& number) {
+        const ActionTarget display = control(number, QStringLiteral("AXStaticText"), displayFrame);
+        m_inspector->focused = display;
+        m_inspector->place(displayFrame.center(), display);
+    };
+    showing(QStringLiteral("0"));
+    begin(CaptureTarget::activeWindow, {.mergeKeystrokes = false});
+    for (const auto& [digit, shown] : {std::pair{25, "9"}, std::pair{29, "90"}, std::pair{28, "908"}}) {
+        key(quint16(digit));
+        showing(QString::fromLatin1(shown));
+        wait(300ms);
+    }
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(kindsOf(*finished), (std::vector{ActionKind::typing, ActionKind::typing, ActionKind::typing}));
+    for (std::size_t i = 1; i < finished->steps.size(); ++i)
+        EXPECT_EQ(finished->steps[i].title, QVLocalized("title.typing.text"));
+    const QString stored = storedText(*finished);
+    ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
+    EXPECT_FALSE(stored.contains(QStringLiteral("“9")) || stored.contains(QStringLiteral("\"9")))
+        << stored.toStdString();
 }
 
 TEST_F(CaptureStepTest, InAPasswordFieldOnlyDeletionsAreRecorded)
