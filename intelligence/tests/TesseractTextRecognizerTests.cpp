@@ -57,7 +57,8 @@ TEST(TesseractTextRecognizerIntegration, AChineseUserHasTheValuesOfChineseLabels
 }
 
 // A page with a heading over a form: the heading's large text and the form's small text are each
-// read, every secret is covered, and the lines come top to bottom.
+// read, every secret is covered, and the lines come top to bottom. A text cursor as tall as its field
+// stands beside one value: its line is still small text.
 TEST(TesseractTextRecognizerIntegration, ReadsLargeAndSmallTextOfOnePageInReadingOrder)
 {
     struct Row {
@@ -84,6 +85,9 @@ TEST(TesseractTextRecognizerIntegration, ReadsLargeAndSmallTextOfOnePageInReadin
         baseline += 2.5 * row.size;
         const QPointF at(24, baseline);
         painter.drawText(at, row.label + row.secret);
+        if (row.secret.startsWith(u"qx7"))
+            painter.fillRect(QRectF(at.x() + metrics.horizontalAdvance(row.label + row.secret) + 2, at.y() - 20, 1, 26),
+                             QColor(30, 30, 30));
         secrets.push_back(
             metrics.tightBoundingRect(row.secret).translated(at.x() + metrics.horizontalAdvance(row.label), at.y()));
     }
