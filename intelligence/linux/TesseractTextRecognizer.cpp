@@ -165,14 +165,6 @@ void blank(QImage& gray, const std::vector<QRect>& rows)
     }
 }
 
-QRectF boxOf(const RecognizedLine& line)
-{
-    QRectF box;
-    for (const RecognizedLine::Word& word : line.words)
-        box = box.united(word.box);
-    return box;
-}
-
 } // namespace
 
 QString TesseractTextRecognizer::languagesFor(const QStringList& userLanguages)
@@ -293,12 +285,12 @@ void TesseractTextRecognizer::readLargeRows(tesseract::TessBaseAPI& api, const Q
         std::vector<RecognizedLine> found = readAll(api, 1);
         // What the rectangle caught of the rows beside it is theirs.
         std::erase_if(found, [&](const RecognizedLine& line) {
-            const QRectF words = boxOf(line);
+            const QRectF words = line.box();
             return words.isEmpty() || words.center().y() < box.top() || words.center().y() > box.bottom();
         });
         // In reading order: before the first line below the row.
         const auto below = std::find_if(lines.begin(), lines.end(), [&](const RecognizedLine& line) {
-            const QRectF words = boxOf(line);
+            const QRectF words = line.box();
             return !words.isEmpty() && words.center().y() > box.bottom();
         });
         lines.insert(below, std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

@@ -101,12 +101,8 @@ TEST(TesseractTextRecognizerIntegration, ReadsLargeAndSmallTextOfOnePageInReadin
     }
     const std::vector<RecognizedLine> lines = TesseractTextRecognizer().recognize(page);
     std::vector<double> tops;
-    for (const RecognizedLine& line : lines) {
-        QRectF box;
-        for (const RecognizedLine::Word& word : line.words)
-            box = box.united(word.box);
-        tops.push_back(box.top());
-    }
+    for (const RecognizedLine& line : lines)
+        tops.push_back(line.box().top());
     EXPECT_EQ(lines.size(), rows.size());
     EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end())) << testing::PrintToString(tops);
 }
