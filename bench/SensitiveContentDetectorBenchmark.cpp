@@ -64,7 +64,7 @@ BENCHMARK(detect)
 
 // The text recognition itself reading a full-HD screen full of text, as it reads a step's picture
 // the first time (nothing is remembered): two columns of lines at the size of controls' text (14
-// pixels) or of headings (34 pixels, which are read at their own size).
+// pixels) or of headings (34 pixels, which are read again at their own size).
 void recognize(benchmark::State& state)
 {
     const int size = int(state.range(0));

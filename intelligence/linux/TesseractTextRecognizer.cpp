@@ -96,8 +96,9 @@ QImage withMargin(const QImage& gray)
     return framed;
 }
 
-// The lines read; word boxes divided by `scale`.
-std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, double scale)
+// The lines read, and the height of each one's text as the engine measured its row (ascenders to
+// descenders, unswayed by a tall mark beside the words such as a text cursor).
+std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, double scale, std::vector<double>& heights)
 {
     std::vector<RecognizedLine> lines;
     qsizetype cursor = 0;
@@ -109,6 +110,9 @@ std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, doubl
             // The engine's own line text keeps its spacing (none between CJK words).
             const QString text = takeText(iterator.GetUTF8Text(tesseract::RIL_TEXTLINE)).trimmed();
             lines.push_back({.text = text, .words = {}});
+            float height = 0, descenders = 0, ascenders = 0;
+            iterator.RowAttributes(&height, &descenders, &ascenders);
+            heights.push_back(height / scale);
             cursor = 0;
         }
         RecognizedLine& line = lines.back();
@@ -125,44 +129,6 @@ std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, doubl
         cursor = start + word.size();
     } while (iterator.Next(tesseract::RIL_WORD));
     return lines;
-}
-
-// The rows the engine found in the picture it was given, and those whose text, as the engine
-// measured the row (ascenders to descenders, unswayed by a tall mark beside the words such as a text
-// cursor), is at least `height` pixels of the picture read at `scale`: their boxes there, in reading
-// order.
-struct Rows {
-    int count = 0;
-    std::vector<QRect> large;
-};
-
-Rows rowsOf(tesseract::PageIterator& rows, double scale, double height)
-{
-    Rows found;
-    rows.Begin();
-    do {
-        ++found.count;
-        float rowHeight = 0, descenders = 0, ascenders = 0;
-        rows.RowAttributes(&rowHeight, &descenders, &ascenders);
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (rowHeight / scale >= height && rows.BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-            found.large.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    } while (rows.Next(tesseract::RIL_TEXTLINE));
-    return found;
-}
-
-// Each row left plain in the level most common along its top edge, so that the engine finds no text
-// there.
-void blank(QImage& gray, const std::vector<QRect>& rows)
-{
-    for (const QRect& row : rows) {
-        const QRect area = row & gray.rect();
-        if (area.isEmpty())
-            continue;
-        const uchar level = commonLevel(gray, QRect(area.left(), area.top(), area.width(), 1));
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memset(gray.scanLine(y) + area.left(), level, std::size_t(area.width()));
-    }
 }
 
 } // namespace
@@ -217,38 +183,21 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
         shared.api = makeApi(shared.languages);
     }
     tesseract::TessBaseAPI& api = *shared.api;
+    api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
+    // The engine reads its own copy: ours, at twice the size, need not be held while it reads.
+    page = QImage();
     // The engine lets go of its copy and of what it read once done, also when reading fails.
     const std::unique_ptr<tesseract::TessBaseAPI, void (*)(tesseract::TessBaseAPI*)> cleared(
         &api, [](tesseract::TessBaseAPI* used) { used->Clear(); });
-    api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
-    // The rows are found first, so that each is read once at the size its text asks for: reading
-    // after finding them keeps what was found.
-    Rows rows;
-    if (readScale > 1) {
-        if (const std::unique_ptr<tesseract::PageIterator> found(api.AnalyseLayout()); found)
-            rows = rowsOf(*found, readScale, largeTextHeight);
-    }
-    if (rows.large.empty()) {
-        // The engine reads its own copy: ours, at twice the size, need not be held while it reads.
-        page = QImage();
-        return readAll(api, readScale);
-    }
-    // Large text is read at its own size (enlarged, a 34-pixel "g" was read as "9"), and the
-    // enlarged picture without it.
-    std::vector<RecognizedLine> lines;
-    if (rows.count > int(rows.large.size())) {
-        blank(page, rows.large);
-        api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
-        page = QImage();
-        lines = readAll(api, readScale);
-    } else {
-        page = QImage();
-    }
-    readLargeRows(api, gray, lines, rows.large, readScale);
+    std::vector<double> heights;
+    std::vector<RecognizedLine> lines = readAll(api, readScale, heights);
+    if (readScale > 1)
+        readLargeLinesAgain(api, gray, lines, heights);
     return lines;
 }
 
-std::vector<RecognizedLine> TesseractTextRecognizer::readAll(tesseract::TessBaseAPI& api, double scale)
+std::vector<RecognizedLine> TesseractTextRecognizer::readAll(tesseract::TessBaseAPI& api, double scale,
+                                                             std::vector<double>& heights)
 {
     // A program that ends does not wait for the rest of a page.
     tesseract::ETEXT_DESC monitor;
@@ -258,42 +207,53 @@ std::vector<RecognizedLine> TesseractTextRecognizer::readAll(tesseract::TessBase
     if (status == 0) {
         const std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
         if (iterator)
-            lines = readLines(*iterator, scale);
+            lines = readLines(*iterator, scale, heights);
     }
     if (status != 0)
         throw TextRecognitionError(QStringLiteral("Tesseract could not recognise the image"));
     return lines;
 }
 
-void TesseractTextRecognizer::readLargeRows(tesseract::TessBaseAPI& api, const QImage& gray,
-                                            std::vector<RecognizedLine>& lines, const std::vector<QRect>& rows,
-                                            double scale)
+void TesseractTextRecognizer::readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray,
+                                                  std::vector<RecognizedLine>& lines, const std::vector<double>& heights)
 {
-    const QImage page = withMargin(gray);
-    api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
+    struct Large {
+        std::size_t index;
+        QRectF box;
+        QRect area;
+    };
+    std::vector<Large> large;
     const QRect bounds = gray.rect();
-    for (const QRect& row : rows) {
-        const QRectF box((row.left() - kMargin) / scale, (row.top() - kMargin) / scale, row.width() / scale,
-                         row.height() / scale);
-        // With room around it for what its box cut off, short of the rows beside it.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QRectF box = lines[i].box();
+        if (i >= heights.size() || heights[i] < largeTextHeight)
+            continue;
+        // With room around it for what the enlarged reading cut off, short of the lines beside it.
         const QRect area =
             box.adjusted(-box.height(), -box.height() / 4, box.height(), box.height() / 4).toAlignedRect() & bounds;
-        if (area.isEmpty())
+        if (!area.isEmpty())
+            large.push_back({i, box, area});
+    }
+    if (large.empty())
+        return;
+    const QImage page = withMargin(gray);
+    api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
+    // From the last, so that the lines a reading replaces do not move those still to be read.
+    for (auto entry = large.rbegin(); entry != large.rend(); ++entry) {
+        const QRect area = entry->area.translated(kMargin, kMargin);
+        api.SetRectangle(area.x(), area.y(), area.width(), area.height());
+        std::vector<double> unused;
+        std::vector<RecognizedLine> again = readAll(api, 1, unused);
+        // What the rectangle caught of the lines beside it is theirs.
+        std::erase_if(again, [&](const RecognizedLine& line) {
+            const QRectF box = line.box();
+            return box.isEmpty() || box.center().y() < entry->box.top() || box.center().y() > entry->box.bottom();
+        });
+        if (again.empty())
             continue;
-        const QRect read = area.translated(kMargin, kMargin);
-        api.SetRectangle(read.x(), read.y(), read.width(), read.height());
-        std::vector<RecognizedLine> found = readAll(api, 1);
-        // What the rectangle caught of the rows beside it is theirs.
-        std::erase_if(found, [&](const RecognizedLine& line) {
-            const QRectF words = line.box();
-            return words.isEmpty() || words.center().y() < box.top() || words.center().y() > box.bottom();
-        });
-        // In reading order: before the first line below the row.
-        const auto below = std::find_if(lines.begin(), lines.end(), [&](const RecognizedLine& line) {
-            const QRectF words = line.box();
-            return !words.isEmpty() && words.center().y() > box.bottom();
-        });
-        lines.insert(below, std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        const auto at = lines.begin() + std::ptrdiff_t(entry->index);
+        *at = std::move(again.front());
+        lines.insert(at + 1, std::make_move_iterator(again.begin() + 1), std::make_move_iterator(again.end()));
     }
 }
 
@@ -307,4 +267,3 @@ void TesseractTextRecognizer::releaseMemory() const
 }
 
 } // namespace qv
-

@@ -2,7 +2,6 @@
 
 #include "TextRecognizer.h"
 
-#include <QRect>
 #include <QStringList>
 
 #include <optional>
@@ -19,8 +18,8 @@ namespace qv {
 // with the languages of that moment and kept until releaseMemory().
 // Pictures are read enlarged: the engine misses or misreads screen text of 11-13 pixels, the size of
 // most controls' text, and reads it as written at twice that. Larger text it misreads enlarged (a
-// 34-pixel "g" read as "9"): the rows of it, as found in the enlarged picture, are read at their own
-// size instead. Each row is read once. Word boxes are in the given picture's pixels.
+// 34-pixel "g" read as "9"): lines of it are read again at their own size. Word boxes are in the
+// given picture's pixels.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     static constexpr double defaultScale = 2;
@@ -48,12 +47,12 @@ public:
 
 private:
     double scaleFor(QSize size) const;
-    // Recognises the image or rectangle the engine was given; boxes divided by `scale`.
-    static std::vector<RecognizedLine> readAll(tesseract::TessBaseAPI& api, double scale);
-    // Reads the rows of large text in `gray`, the picture at its own size, into `lines` in reading
-    // order; the rows' boxes are in the margined picture enlarged by `scale`.
-    static void readLargeRows(tesseract::TessBaseAPI& api, const QImage& gray, std::vector<RecognizedLine>& lines,
-                              const std::vector<QRect>& rows, double scale);
+    // Recognises the image or rectangle the engine was given; boxes and the heights of the lines'
+    // text divided by `scale`.
+    static std::vector<RecognizedLine> readAll(tesseract::TessBaseAPI& api, double scale, std::vector<double>& heights);
+    // Reads the lines whose text is large again in `gray`, the picture at its own size, in their place.
+    static void readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray, std::vector<RecognizedLine>& lines,
+                                    const std::vector<double>& heights);
 
     double m_scale;
     std::optional<QString> m_languages;
