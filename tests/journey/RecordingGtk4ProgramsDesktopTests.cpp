@@ -18,6 +18,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <map>
 
 namespace qv {
 namespace {
@@ -74,6 +75,9 @@ struct Click {
     // press ends is then read as it was when pressed however long reading it takes (with the
     // program busy for long after a window opened, a quick click is read after the control turned).
     bool held = false;
+    // The title when the control's state could not be read before the press (a busy program
+    // answers late): a switch is then toggled, not turned to a side nobody saw it leave.
+    std::optional<QString> titleWithoutState = std::nullopt;
 };
 
 // What a click found on the screen: where the control showed and what it looked like just before
@@ -93,29 +97,45 @@ protected:
         auto app = std::make_unique<test::OutsideApplication>(program, QStringList{});
         EXPECT_TRUE(test::waitUntil([&] { return test::findGtk4(ready).has_value(); }, 120s))
             << program.toStdString() << " never showed";
-        // Managed for a second on end.
+        // Managed for a second on end. A window is handed over again only every few seconds: hiding
+        // and showing it at once is what makes the window manager let go of it, and a busy manager
+        // takes a while to take it.
         std::optional<QElapsedTimer> managedSince;
+        std::map<quint32, QElapsedTimer> handedOver;
         EXPECT_TRUE(test::waitUntil(
             [&] {
                 bool allManaged = true;
+                bool shown = false;
                 for (const X11WindowSystem::Surface& surface : X11WindowSystem::shared().surfaces(app->processID())) {
+                    if (surface.isPopup)
+                        continue;
+                    shown = true;
                     const bool managed = std::ranges::any_of(X11WindowSystem::shared().windows(), [&](const WindowInfo& window) {
                         return window.id == surface.id;
                     });
-                    if (surface.isPopup || managed)
+                    if (managed)
                         continue;
                     allManaged = false;
-                    const QString id = QString::number(surface.id);
-                    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QStringLiteral("--sync"), id});
-                    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QStringLiteral("--sync"), id});
+                    auto [last, first] = handedOver.try_emplace(surface.id);
+                    if (!first && last->second.elapsed() < 3000)
+                        continue;
+                    for (const QString& step : {QStringLiteral("windowunmap"), QStringLiteral("windowmap")}) {
+                        QProcess xdotool;
+                        xdotool.start(QStringLiteral("xdotool"), {step, QStringLiteral("--sync"), QString::number(surface.id)});
+                        if (!xdotool.waitForFinished(5000)) {
+                            xdotool.kill();
+                            xdotool.waitForFinished();
+                        }
+                    }
+                    last->second.start();
                 }
-                if (!allManaged)
+                if (!allManaged || !shown)
                     managedSince.reset();
                 else if (!managedSince)
                     managedSince.emplace().start();
                 return managedSince && managedSince->elapsed() >= 1000;
             },
-            30s))
+            120s))
             << "the window manager never kept " << program.toStdString() << "'s window";
         return app;
     }
@@ -175,7 +195,8 @@ protected:
         for (std::size_t i = 0; i < pressed.size(); ++i) {
             const CaptureStep& step = clicked[i];
             SCOPED_TRACE(pressed[i].click->title.toStdString());
-            EXPECT_EQ(step.title, pressed[i].click->title);
+            const Click& click = *pressed[i].click;
+            EXPECT_EQ(step.title, !step.target.isSelected && click.titleWithoutState ? *click.titleWithoutState : click.title);
             EXPECT_FALSE(step.isSkipped) << (step.intelligence ? step.intelligence->reason.value_or(QString()) : QString()).toStdString();
             ASSERT_TRUE(step.target.elementFrame);
             EXPECT_TRUE(step.target.elementFrame->contains(QRectF(pressed[i].bounds).center()))
@@ -290,7 +311,8 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
         {inTextEditor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Menu")), QStringLiteral("Click “Menu”")},
         {inTextEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Preferences")), QStringLiteral("Choose “Preferences”")},
         {inTextEditor(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Highlight Current Line"), QStringLiteral("Preferences")),
-         QStringLiteral("Turn on “Highlight Current Line”"), 1s, /*held=*/true},
+         QStringLiteral("Turn on “Highlight Current Line”"), 1s, /*held=*/true,
+         QStringLiteral("Toggle “Highlight Current Line”")},
     };
     ASSERT_NO_FATAL_FAILURE(press(preferences));
     // The press reached the program: its switch is on.
