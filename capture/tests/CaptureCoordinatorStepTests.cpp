@@ -355,8 +355,11 @@ TEST_F(CaptureStepTest, WithoutMergingADisplayTypedIntoKeyByKeyIsNamedByNothing)
         EXPECT_EQ(finished->steps[i].title, QVLocalized("title.typing.text"));
     const QString stored = storedText(*finished);
     ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
-    EXPECT_FALSE(stored.contains(QStringLiteral("“9")) || stored.contains(QStringLiteral("\"9")))
-        << stored.toStdString();
+    // Whole texts only: the step's random identifiers may begin with the same digits.
+    for (const QString& shown : {QStringLiteral("9"), QStringLiteral("90"), QStringLiteral("908")}) {
+        EXPECT_FALSE(stored.contains(u'"' + shown + u'"') || stored.contains(u'“' + shown + u'”'))
+            << shown.toStdString() << " in " << stored.toStdString();
+    }
 }
 
 TEST_F(CaptureStepTest, InAPasswordFieldOnlyDeletionsAreRecorded)
