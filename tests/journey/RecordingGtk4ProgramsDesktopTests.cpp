@@ -238,7 +238,9 @@ test::Wanted inCalculator(int role, const QString& name)
 // Digits and operators (named by GTK 4 twice: "7 7"), a button that shows a sign its program gave no
 // name, a click into the entry (named by its type), and the mode menu of the header bar: its button
 // and an entry of its popover.
-TEST_F(RecordingGtk4Programs, ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
+// Off until the test desktop's window manager keeps the calculator's window while other tests run
+// beside it: there it lets go of the window for minutes and the test cannot start.
+TEST_F(RecordingGtk4Programs, DISABLED_ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
 {
     if (!test::hasProgram(calculator))
         GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
