@@ -214,7 +214,8 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
         });
         m_typingRun = TypingRun{.target = std::move(begun), .isSecure = isSecureInput};
         ++m_typingRunsBegun;
-        m_typingTargetCheck = m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(); });
+        m_typingTargetCheck =
+            m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(FocusMove::follow); });
     }
     m_typingRun->hasDeletion = m_typingRun->hasDeletion || isDeletion;
     m_typingRun->hasText = m_typingRun->hasText || hasText;
@@ -226,7 +227,7 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
     m_typingFlush = m_scheduler.schedule(typingFlushDelay, [this] { flushTyping(); });
 }
 
-void CaptureCoordinator::checkTypingTarget()
+void CaptureCoordinator::checkTypingTarget(FocusMove focusMove)
 {
     if (!m_typingRun)
         return;
@@ -234,14 +235,16 @@ void CaptureCoordinator::checkTypingTarget()
     const std::shared_ptr<PendingTarget> now = askFocusedTarget();
     auto checked = std::make_shared<PendingTarget>();
     m_typingRun->target = checked;
-    atFirstKey->whenSettled([this, now, checked](const std::optional<ActionTarget>& first) {
-        now->whenSettled([this, first, checked](const std::optional<ActionTarget>& again) {
+    atFirstKey->whenSettled([this, now, checked, focusMove](const std::optional<ActionTarget>& first) {
+        now->whenSettled([this, first, checked, focusMove](const std::optional<ActionTarget>& again) {
             if (!again)
                 return checked->settle(first);
             if (first && TypingTraces::isSameControl(*first, *again)) {
                 m_typingTraces.learn(*again, true);
                 return checked->settle(m_typingTraces.cleaned(*first));
             }
+            if (focusMove == FocusMove::ignore)
+                return checked->settle(first);
             // The focus had moved before the first key (or was not told then): the keys went where it is now.
             checked->settle(m_typingTraces.begin(*again));
         });
@@ -251,6 +254,11 @@ void CaptureCoordinator::checkTypingTarget()
 void CaptureCoordinator::flushTyping()
 {
     m_typingFlush.cancel();
+    // A run that other input ends before its control was looked at again is looked at now, for what
+    // the keys made of its texts: the steps that follow look at it too. That input may have moved
+    // the focus already, so the run stays where it is.
+    if (m_typingTargetCheck.isPending())
+        checkTypingTarget(FocusMove::ignore);
     m_typingTargetCheck.cancel();
     if (!m_typingRun)
         return;

@@ -3,6 +3,7 @@
 #include "AXElement.h"
 #include "AtspiToolkit.h"
 #include "Scheduler.h"
+#include "SurfacePlacement.h"
 #include "WindowSystem.h"
 
 #include <QRectF>
@@ -54,11 +55,12 @@ public:
     // The toolkit of an element's application, asked once for the life of its connection to the bus.
     AtspiToolkit toolkit(AtspiElement& element);
 
-    // Where the window of an element whose toolkit reports positions relative to its window lies on
-    // the screen: the corner of the application's drawing in the X window of the same process that
-    // bears the window's name (else the one nearest its size), less the border the toolkit draws
-    // around the window's content. (0, 0) when no such window is found.
-    QPointF windowOrigin(AtspiElement& element);
+    // Where the positions of an element whose toolkit reports them relative to its window lie on
+    // the screen. A window is the X window of the same process that bears its name (else the one
+    // nearest its size, at the scale it is drawn at), less the border its toolkit draws around its
+    // content; a popover or tooltip is the popup window of the process of its size. The identity when
+    // neither is found.
+    SurfacePlacement placement(AtspiElement& element);
 
     // How often the desktop was asked for its applications: each time costs a question to every
     // application on the bus.
@@ -97,6 +99,8 @@ private:
     std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
     // The popup found last in this X window, read afresh, while it still shows at the point.
     std::shared_ptr<AtspiElement> knownPopup(quint32 windowID, QPointF point);
+    SurfacePlacement windowPlacement(AtspiElement& window);
+    SurfacePlacement popupPlacement(AtspiElement& popup);
     // A password field now, or one that was when it was seen before.
     bool isPasswordField(AtspiElement& element);
 
