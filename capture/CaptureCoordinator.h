@@ -265,13 +265,17 @@ private:
     void recordOutcome(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done,
                        std::optional<ActionTarget> outcome);
     void completeStepJob(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done);
-    // The picture for a point: the newest live frame cut to what the capture records, else a
-    // single screenshot. `windowFrame` is the frame of the window worked in (else of the control),
-    // for a window capture without a chosen window. Throws when even that fails.
-    std::optional<CapturedFrame> grabFrame(QPointF point, const std::optional<QRectF>& windowFrame);
+    // Where the picture for `point` is shot: a region on the display under its centre, wherever
+    // the action was.
+    QPointF pictureCentre(QPointF point) const;
+    // The picture for a point: `shown` (else the newest live frame) cut to what the capture
+    // records, else a single screenshot. `windowFrame` is the frame of the window worked in (else
+    // of the control), for a window capture without a chosen window. Throws when even that fails.
+    std::optional<CapturedFrame> grabFrame(QPointF point, const std::optional<QRectF>& windowFrame,
+                                           std::optional<CapturedFrame> shown);
     // The same, once the frame of the window worked in is known, a failure shown in `lastError`:
     // the step is still recorded, without a picture. `elementFrame` is the control's.
-    void takePicture(QPointF point, const std::optional<QRectF>& elementFrame,
+    void takePicture(QPointF point, const std::optional<QRectF>& elementFrame, std::optional<CapturedFrame> shown,
                      std::function<void(std::optional<CapturedFrame>)> taken);
     // The password fields a picture of `area` shows, as far as the program tells in time.
     void askPasswordFields(const QRectF& area, std::function<void(std::vector<QRectF>)> found);

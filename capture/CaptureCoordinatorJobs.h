@@ -36,6 +36,9 @@ struct CaptureCoordinator::StepJob {
     // Where the pointer was at the input, for a step that has no action point.
     QPointF pointer;
     QPointF grabPoint;
+    // The screen as the input found it, for a step at a point: the program may have answered the
+    // click (a menu closed, a page turned) before the question about its control did.
+    std::optional<CapturedFrame> shownAtInput;
     std::optional<QString> title;
     QDateTime capturedAt;
     std::optional<double> recordingTime;

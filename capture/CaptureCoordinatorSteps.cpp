@@ -159,7 +159,9 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
     job->typingIntent = typingIntent;
     job->keyboardShortcut = std::move(keyboardShortcut);
     job->title = std::move(overrideTitle);
-    if (!actionPoint)
+    if (actionPoint)
+        job->shownAtInput = m_frames.grab(pictureCentre(*actionPoint));
+    else
         job->pointer = pointerLocation();
     // A control known already is held to the rule now: a step it leaves out takes no place.
     if (target->isSettled() && !applyTarget(*job, target->target()))
@@ -244,7 +246,8 @@ void CaptureCoordinator::runStepJob(const std::shared_ptr<StepJob>& job, const s
 
 void CaptureCoordinator::takeStepPicture(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done)
 {
-    takePicture(job->grabPoint, job->target.elementFrame, [this, job, done](std::optional<CapturedFrame> frame) {
+    takePicture(job->grabPoint, job->target.elementFrame, std::exchange(job->shownAtInput, std::nullopt),
+                [this, job, done](std::optional<CapturedFrame> frame) {
         if (!frame)
             return inspectStepOutcome(job, done);
         job->displayID = frame->displayID;
@@ -360,7 +363,15 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
 
 // The picture of a step ------------------------------------------------------------------------
 
-std::optional<CapturedFrame> CaptureCoordinator::grabFrame(QPointF point, const std::optional<QRectF>& windowFrame)
+QPointF CaptureCoordinator::pictureCentre(QPointF point) const
+{
+    if (m_session && m_session->target == CaptureTarget::region && m_session->regionRect)
+        return m_session->regionRect->center();
+    return point;
+}
+
+std::optional<CapturedFrame> CaptureCoordinator::grabFrame(QPointF point, const std::optional<QRectF>& windowFrame,
+                                                           std::optional<CapturedFrame> shown)
 {
     std::optional<QRectF> crop;
     const CaptureTarget target = m_session ? m_session->target : CaptureTarget::fullScreen;
@@ -374,23 +385,22 @@ std::optional<CapturedFrame> CaptureCoordinator::grabFrame(QPointF point, const 
         crop = m_selectedWindow ? m_selectedWindow->currentFrame(m_windows) : windowFrame;
         break;
     }
-    // A region is shot on the display under its centre, wherever the action was.
-    const QPointF grabPoint = target == CaptureTarget::region && crop ? crop->center() : point;
-    if (std::optional<CapturedFrame> live = m_frames.grab(grabPoint)) {
+    if (std::optional<CapturedFrame> live = shown ? std::move(shown) : m_frames.grab(pictureCentre(point))) {
         if (!crop)
             return live;
         if (std::optional<CapturedFrame> cropped = LiveFrameBuffer::cropping(*live, *crop))
             return cropped;
     }
-    return m_capturer.capture(grabPoint, crop);
+    return m_capturer.capture(pictureCentre(point), crop);
 }
 
 void CaptureCoordinator::takePicture(QPointF point, const std::optional<QRectF>& elementFrame,
+                                     std::optional<CapturedFrame> shown,
                                      std::function<void(std::optional<CapturedFrame>)> taken)
 {
-    const auto grab = [this, point, taken](const std::optional<QRectF>& windowFrame) {
+    const auto grab = [this, point, shown = std::move(shown), taken](const std::optional<QRectF>& windowFrame) {
         try {
-            taken(grabFrame(point, windowFrame));
+            taken(grabFrame(point, windowFrame, shown));
         } catch (const Error& error) {
             setLastError(QVLocalized("capture.error.shotFailed", error.errorDescription()));
             taken(std::nullopt);
@@ -545,7 +555,7 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
     askTarget(job->endPoint)->whenSettled([this, job, done, pressedFrame, replacing](std::optional<ActionTarget> released) {
         if (released)
             job->outcomeTarget = m_typingTraces.cleaned(std::move(*released));
-        takePicture(job->endPoint, pressedFrame, [this, job, done, replacing](std::optional<CapturedFrame> frame) {
+        takePicture(job->endPoint, pressedFrame, std::nullopt, [this, job, done, replacing](std::optional<CapturedFrame> frame) {
             if (!frame)
                 return completeDragUpgrade(job, done);
             const QRectF area = frame->frame;

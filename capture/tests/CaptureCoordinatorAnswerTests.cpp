@@ -83,6 +83,25 @@ TEST_F(CaptureAnswerTest, SlowAnswersKeepTheStepsInInputOrder)
     EXPECT_EQ(step(2).screenshotFile, QStringLiteral("step-0003.png"));
 }
 
+// The program answers a press on the screen before it answers the question about its control (a
+// menu item closes its menu): the step's picture is the screen as the press found it, also for a
+// program that never answers.
+TEST_F(CaptureAnswerTest, AStepAnsweredLateShowsTheScreenAsThePressFoundIt)
+{
+    begin();
+    for (const bool stalled : {false, true}) {
+        SCOPED_TRACE(stalled ? "no answer" : "a late answer");
+        m_inspectorThread.delay = 200ms;
+        m_inspectorThread.stalled = stalled;
+        m_screen.deliver(0, qRgb(200, 0, 0));
+        press(savePoint);
+        m_screen.deliver(0, qRgb(0, 0, 200));
+        wait(5s);
+        ASSERT_FALSE(live().steps.empty());
+        EXPECT_EQ(picture(live().steps.back()).pixel(10, 10), qRgb(200, 0, 0));
+    }
+}
+
 // A press whose control is known only once it is answered: a control not worth a step, or one of
 // the program's own windows, leaves no step, and a press the answer calls the same control as the
 // hover before it takes the hover's place.

@@ -51,10 +51,6 @@ protected:
     }
 
     const CaptureStep& step(std::size_t index) const { return live().steps.at(index); }
-    QImage picture(const CaptureStep& step) const
-    {
-        return QImage(imageFile(live().id, step.screenshotFile.value_or(QString())));
-    }
 };
 
 TEST_F(CaptureStepTest, StepsKeepInputOrderWhenTheFirstPictureIsSlow)

@@ -381,6 +381,10 @@ protected:
     {
         return m_store.imagesDirectory(sessionID) + u'/' + name;
     }
+    QImage picture(const CaptureStep& step) const
+    {
+        return QImage(imageFile(live().id, step.screenshotFile.value_or(QString())));
+    }
 
     QTemporaryDir m_folder{test::isolatedHome() + QStringLiteral("/capture-XXXXXX")};
     SessionStore m_store{m_folder.path()};
