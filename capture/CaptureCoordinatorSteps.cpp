@@ -86,6 +86,22 @@ bool changedSinceFirstLook(const ActionTarget& before, const std::optional<Actio
         && after.isSelected && *firstLook->isSelected != *after.isSelected;
 }
 
+// A click's title told with a look after it, when that look found the same control.
+QString clickTitleSeen(const ActionTarget& target, const std::optional<ActionTarget>& after)
+{
+    if (after && sameControl(target, *after))
+        return StepTitler::clickTitleAfter(target, *after);
+    return StepTitler::title(ActionKind::click, target);
+}
+
+// A click still titled from what was known before its outcome (`earlier`, the look it was titled
+// with) is titled with the outcome; a title given otherwise (the cloud's, the author's) stays.
+void retitleClick(CaptureStep& step, const std::optional<ActionTarget>& earlier)
+{
+    if (step.kind == ActionKind::click && step.title == clickTitleSeen(step.target, earlier))
+        step.title = clickTitleSeen(step.target, step.outcomeTarget);
+}
+
 CaptureStep* findStep(CaptureSession& session, const QUuid& stepID)
 {
     for (CaptureStep& step : session.steps) {
@@ -353,8 +369,11 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
         .showsClickHighlight = m_stepDefaults.showsClickHighlight,
         .clickHighlightColorHex = clickHighlightColor,
     });
-    markSecureFields(session.steps.back(), m_automaticRedactionEnabled());
-    publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, job->title);
+    CaptureStep& made = session.steps.back();
+    retitleClick(made, std::nullopt);
+    markSecureFields(made, m_automaticRedactionEnabled());
+    const QString title = made.title;
+    publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, title);
     if (isObservedKind(job->kind) && job->isTargetAnswered)
         scheduleOutcomeObservation(job->sessionID, job->stepID, job->kind, job->target, job->grabPoint,
                                    job->generation);
@@ -679,7 +698,8 @@ void CaptureCoordinator::applyObservedOutcome(const QUuid& sessionID, const QUui
     CaptureStep* step = findStep(session, stepID);
     if (!hasObservableOutcome(target, observed) && !changedSinceFirstLook(target, step->outcomeTarget, observed))
         return;
-    step->outcomeTarget = std::move(observed);
+    const std::optional<ActionTarget> earlier = std::exchange(step->outcomeTarget, std::move(observed));
+    retitleClick(*step, earlier);
     // The second look after a click may have come before the toolkit reported the new state: a
     // change seen now wins over its verdict that nothing changed, and the step that verdict left
     // out is planned afresh (planning never shows a step it has skipped).

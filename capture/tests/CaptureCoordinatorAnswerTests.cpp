@@ -197,5 +197,40 @@ TEST_F(CaptureAnswerTest, AnOutcomeSeenLateIsKeptThoughTheStateAtThePressIsUnkno
     EXPECT_FALSE(step(0).isSkipped);
 }
 
+// A switch whose side at the press is not known is titled by the side the looks after the click find
+// it on (a click flips it), the last look that saw it turn included; with no side seen, it is toggled.
+TEST_F(CaptureAnswerTest, ASwitchWhoseSideAtThePressIsUnknownIsTitledByItsOutcome)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> firstSeen;
+        std::optional<bool> laterSeen; // after the first look after the click
+        const char* verb;
+    };
+    for (const Case& test : {Case{"seen on", true, true, "title.verb.turnOn"},
+                             Case{"seen off", false, false, "title.verb.turnOff"},
+                             Case{"turned on late", false, true, "title.verb.turnOn"},
+                             Case{"side never seen", std::nullopt, std::nullopt, "title.verb.toggle"}}) {
+        SCOPED_TRACE(test.name);
+        ActionTarget dark = control(QStringLiteral("Dark Style"), QStringLiteral("AXCheckBox"));
+        dark.subrole = QStringLiteral("AXSwitch");
+        dark.isSelected = test.firstSeen;
+        begin();
+        m_inspector->place(boxPoint, dark);
+        pressSeenEarlier(boxPoint, 80ms);
+        wait(150ms);
+        dark.isSelected = test.laterSeen;
+        m_inspector->place(boxPoint, dark);
+        wait(2s);
+        ASSERT_EQ(live().steps.size(), 1u);
+        EXPECT_EQ(step(0).target.isSelected, std::nullopt);
+        const QString title = QVLocalized("title.labelled", QVLocalized(test.verb), QStringLiteral("Dark Style"));
+        EXPECT_EQ(step(0).title, title);
+        EXPECT_EQ(coordinator().lastStepTitle(), title);
+        EXPECT_FALSE(step(0).isSkipped);
+        finishCapture();
+    }
+}
+
 } // namespace
 } // namespace qv
