@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -74,14 +73,9 @@ BENCHMARK(BM_TitleEditWithEditorViewOf500Steps)->Unit(benchmark::kMillisecond);
 struct GuideWithPictures : Guide {
     GuideWithPictures()
     {
-        std::vector<QByteArray> pictures;
-        for (int variant = 0; variant < 8; ++variant)
-            pictures.push_back(bench::screenshotPNG(variant));
-        for (std::size_t i = 0; i < session.steps.size(); ++i) {
-            QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps[i].screenshotFile);
-            if (!file.open(QIODevice::WriteOnly) || file.write(pictures[i % pictures.size()]) != pictures[i % pictures.size()].size())
-                qFatal("cannot write the guide's screenshots");
-        }
+        const std::vector<bench::CapturedScreen> pictures = bench::windowScreens(8);
+        for (std::size_t i = 0; i < session.steps.size(); ++i)
+            bench::storeCapturedScreen(store, session.id, *session.steps[i].screenshotFile, pictures[i % pictures.size()]);
     }
 };
 

@@ -1,14 +1,14 @@
-// The work after a capture: a finished 5-minute capture of 150 steps, each with a 1920 x 1080
-// screenshot full of text and the movie beside them, enriched as the program does it once the
-// capture ends (redaction proposals from text recognition, evidence frames from the movie). Measured:
-// the time until the enriched guide is handed back, the processor time of the whole process for it
+// The work after a capture: a finished 5-minute capture of 150 steps, each with its 1920 x 1080
+// screenshot of a real screen and the movie the recorder wrote beside them, enriched as the program
+// does it once the capture ends (redaction proposals from text recognition, evidence frames from
+// the movie). Measured: the time until the enriched guide is handed back, the processor time of the whole process for it
 // (all threads) and per step, the memory it took at its peak and what stays held afterwards, and how
 // late the GUI thread answered a 20 ms timer meanwhile (what the editor's windows and the
 // accessibility bus wait for) and when its latest answer came, beside when the text recognition
 // stage ended and the processor time spent until then. The process is set up as the program's. The
-// movie is made once with the ffmpeg command and kept in the temporary folder. Argument: 0 when
-// each step's screen differs from the one before in every row, 1 when in a few rows only, as
-// steps in one window mostly are.
+// movie is made once and kept in the temporary folder. Argument: the program captured, 0 a
+// widget-rich one, 1 a text-heavy web page; in either, a window scrolls, opens dialogs and is
+// typed into, and another window follows every 12 steps (bench::sessionScene).
 #include "CaptureCoordinator.h"
 #include "EventLoopWaits.h"
 #include "BenchmarkMain.h"
@@ -44,7 +44,8 @@ void BM_EnrichmentAfterA150StepCapture(benchmark::State& state)
 {
     QTemporaryDir folder;
     const SessionStore store(folder.path());
-    const CaptureSession session = bench::storeRecordedSession(store, steps, movieSeconds, state.range(0) == 1);
+    const CaptureSession session = bench::storeRecordedSession(
+        store, steps, movieSeconds, state.range(0) == 1 ? bench::ScreenKind::webPage : bench::ScreenKind::widgets);
 
     PermissionsService permissions;
     CaptureCoordinator coordinator(store, permissions, QStringLiteral("quillora"), {}, [] { return std::nullopt; },

@@ -1,37 +1,22 @@
-// Exporting a 100-step guide of 2880 x 1800 screenshots as one HTML page and as a PDF, composing
-// pictures on all cores; and a PDF of a guide whose texts are one very long word.
+// Exporting a 100-step guide of real screens' 1920 x 1080 screenshots (300-500 KB each, as
+// captures store them) as one HTML page and as a PDF, composing pictures on all cores, with the
+// processor time of all the process's threads per export; and a PDF of a guide whose texts are one
+// very long word.
 #include "BenchmarkMain.h"
 #include "ExportPlan.h"
 #include "HTMLExporter.h"
 #include "PDFExporter.h"
+#include "ProcessStatus.h"
 #include "SessionStore.h"
+#include "TypicalSession.h"
 
 #include <QDir>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int stepCount = 100;
-
-// Screen-like content that differs from step to step: flat areas, edges and some text.
-QImage screenshot(int variant)
-{
-    QImage image(2880, 1800, QImage::Format_RGB32);
-    image.fill(QColor(246, 246, 246));
-    QPainter painter(&image);
-    QFont font = painter.font();
-    font.setPixelSize(26);
-    painter.setFont(font);
-    for (int y = 0; y < image.height(); y += 60) {
-        painter.fillRect(0, y, image.width(), 30, QColor(225, 230 - variant % 20, 240));
-        painter.drawText(40 + variant * 7 % 300, y + 24,
-                         QStringLiteral("File  Edit  View  Window  Help  保存  設定  step %1").arg(variant));
-    }
-    painter.fillRect(600 + variant * 13 % 900, 400, 900, 700, QColor(255, 255, 255));
-    return image;
-}
 
 struct Library {
     QTemporaryDir folder;
@@ -46,7 +31,7 @@ struct Library {
         QDir().mkpath(store.imagesDirectory(session.id));
         for (int i = 0; i < stepCount; ++i) {
             qv::CaptureStep step{.id = QUuid::createUuid(), .kind = qv::ActionKind::click,
-                                 .scaleFactor = 2, .actionPoint = QPointF(700 + i, 500),
+                                 .actionPoint = QPointF(700 + i, 500),
                                  .title = QStringLiteral("Click Save %1").arg(i + 1),
                                  .caption = QStringLiteral("Saves the document.")};
             step.annotations = {
@@ -54,8 +39,7 @@ struct Library {
                 {.kind = qv::AnnotationKind::text, .start = QPointF(200, 1000), .end = QPointF(1400, 1200),
                  .text = QStringLiteral("Choose Save to keep the document")},
             };
-            const QByteArray png = *qv::ExportPlan::encodePNG(screenshot(i));
-            step.screenshotFile = store.writeScreenshot(png, session.id, i + 1);
+            step.screenshotFile = store.writeScreenshot(qv::bench::screenshotPNG(i), session.id, i + 1);
             session.steps.push_back(step);
         }
     }
@@ -68,8 +52,10 @@ void htmlExport(benchmark::State& state)
     const qv::ExportPlan::Options options{.quality = state.range(0) == 1600 ? qv::ImageQuality::high
                                                                              : qv::ImageQuality::standard};
     const qv::HTMLExporter exporter(library.session, library.store, options);
+    const double before = qv::bench::processMilliseconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(exporter.write(output.filePath(QStringLiteral("guide.html"))));
+    state.counters["cpu_s"] = (qv::bench::processMilliseconds() - before) / 1e3 / double(state.iterations());
 }
 BENCHMARK(htmlExport)->Arg(900)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -84,8 +70,10 @@ void pdfExport(benchmark::State& state)
                    .density = state.range(1) == 1 ? qv::PageDensity::compact : qv::PageDensity::onePerPage},
         .quality = state.range(0) == 1600 ? qv::ImageQuality::high : qv::ImageQuality::standard};
     const qv::PDFExporter exporter(library.session, library.store, options);
+    const double before = qv::bench::processMilliseconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(exporter.write(output.filePath(QStringLiteral("guide.pdf"))));
+    state.counters["cpu_s"] = (qv::bench::processMilliseconds() - before) / 1e3 / double(state.iterations());
 }
 BENCHMARK(pdfExport)
     ->ArgsProduct({{900, 1600}, {0, 1}})

@@ -158,7 +158,7 @@ BENCHMARK(BM_ProgressOfA100StepPdfExport)->Unit(benchmark::kMillisecond)->UseRea
 // done; the first, which loads the fonts, is left out.
 void BM_ExportOfA100StepGuide(benchmark::State& state)
 {
-    // Text compresses far slower than the flat bands above, as real screenshots do.
+    // Real screens compress far slower than the flat bands above.
     static Guide guide([](int i) { return bench::screenshotPNG(i % 16); });
     const auto format = ExportFormat(state.range(0));
     state.SetLabel(displayName(format).toStdString());

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWheelEvent>
-#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -54,16 +53,11 @@ std::vector<CaptureSession> library(int count)
 // The library on disk, each guide with its first screenshot (the one its card shows).
 void storeLibrary(const SessionStore& store, int count)
 {
-    std::vector<QByteArray> pictures;
-    for (int variant = 0; variant < 16; ++variant)
-        pictures.push_back(screenshotPNG(variant));
+    const std::vector<CapturedScreen> pictures = windowScreens(16);
     std::size_t index = 0;
     for (const CaptureSession& session : library(count)) {
         store.create(session);
-        const QByteArray& png = pictures[index++ % pictures.size()];
-        QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps.front().screenshotFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-            qFatal("cannot write the library's screenshots");
+        storeCapturedScreen(store, session.id, *session.steps.front().screenshotFile, pictures[index++ % pictures.size()]);
     }
 }
 

@@ -1,10 +1,12 @@
 // The real program as a user starts it, on the headless desktop with a fresh home: the time until
 // its library window shows, and until the first guide's card is on the accessibility bus, the memory
-// it holds then and once it is at rest, the processor time it took until then, the processor time
-// one wheel notch down the cards costs (the window thread's, and the whole program's with the
-// pictures of the cards it brings into view, until it is at rest again) and the memory at rest
-// after the notches, and the processor time one search keystroke costs (the whole program's, all
-// threads, until it is at rest again).
+// it holds then and once it is at rest, the processor time it took until then; for one wheel notch
+// down the cards, the time from the notch until the cards on the screen have moved, and the
+// processor time it costs (the window thread's, and the whole program's with the pictures of the
+// cards it brings into view, until it is at rest again) and the memory at rest after the notches;
+// for one search keystroke, the processor time it costs (the whole program's, all threads, until it
+// is at rest again) and, for the keys that bring other cards, the time from the key until the cards
+// on the screen have changed.
 // With an empty library and with 1,000 guides of 50 steps, each with its first screenshot, and what
 // the library adds to the start (the difference of the two). Run it inside the desktop:
 //   scripts/headless-desktop.sh build/release/bin/ProgramBenchmark [runs]
@@ -16,10 +18,12 @@
 #include "linux/X11WindowSystem.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
+
+// After Qt: X11 defines names Qt uses.
+#include "ScreenArea.h"
 
 #include <atspi/atspi.h>
 
@@ -36,24 +40,20 @@ using namespace std::chrono_literals;
 
 const QString program = QStringLiteral("quillora");
 
-// A home whose library holds `guides` guides of 50 steps, each with its first screenshot, and
-// whose first-run wizard is done.
+// A home whose library holds `guides` guides of 50 steps, each with its first screenshot as a
+// capture leaves it (with its small picture for lists), and whose first-run wizard is done.
 void prepareHome(const QString& home, int guides)
 {
     const SessionStore store = prepareFreshHome(home);
-    std::vector<QByteArray> pictures;
-    for (int variant = 0; variant < 16; ++variant)
-        pictures.push_back(bench::screenshotPNG(variant));
+    const std::vector<CapturedScreen> pictures = windowScreens(16);
     for (int i = 0; i < guides; ++i) {
         CaptureSession session = bench::typicalSession(50);
         session.name = QStringLiteral("Publish release note %1").arg(i);
         session.createdAt = session.createdAt.addSecs(i);
         session.tags = {QStringLiteral("docs"), QStringLiteral("team %1").arg(i % 20)};
         store.create(session);
-        QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps.front().screenshotFile);
-        const QByteArray& png = pictures[std::size_t(i) % pictures.size()];
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-            qFatal("cannot write the library's screenshots");
+        storeCapturedScreen(store, session.id, *session.steps.front().screenshotFile,
+                            pictures[std::size_t(i) % pictures.size()]);
     }
 }
 
@@ -85,7 +85,33 @@ struct Run {
     double notchCpuMs = 0;
     double scrolledMB = 0;
     double keystrokeCpuMs = 0;
+    double notchToPixelsMs = 0;     // median
+    double keystrokeToPixelsMs = 0; // median, of the keys that brought other cards
 };
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The cards in view: three columns and two rows from the first one's top left.
+QRect cardsArea(const QRectF& card)
+{
+    return QRect(card.topLeft().toPoint(), QSize(int(card.width() * 3), int(card.height() * 2)))
+        .intersected(QRect(0, 0, 1920, 1080));
+}
+
+// Milliseconds from `since` until the area looks other than `before`; none within `deadline` ms.
+std::optional<double> untilChanged(const ScreenArea& screen, const QRect& area, quint64 before,
+                                   const QElapsedTimer& since, qint64 deadline)
+{
+    while (since.elapsed() < deadline) {
+        if (screen.look(area, 0).checksum != before)
+            return double(since.nsecsElapsed()) / 1e6;
+    }
+    return std::nullopt;
+}
 
 constexpr int notches = 20;
 
@@ -105,12 +131,21 @@ bool scrollDown(Run& run, test::RunningProgram& running)
     test::SyntheticInput input;
     input.moveTo(card->center());
     waitForRest(pid);
+    const ScreenArea screen;
+    const QRect area = cardsArea(*card);
+    std::vector<double> toPixels;
     const double windowBefore = windowThreadProcessorMilliseconds(pid);
     const double processBefore = processorMilliseconds(pid);
     for (int i = 0; i < notches; ++i) {
+        const quint64 before = screen.look(area, 0).checksum;
+        QElapsedTimer clock;
+        clock.start();
         input.scroll(card->center(), false);
+        if (const std::optional<double> moved = untilChanged(screen, area, before, clock, 5000))
+            toPixels.push_back(*moved);
         waitForRest(pid);
     }
+    run.notchToPixelsMs = median(toPixels);
     run.notchWindowThreadMs = (windowThreadProcessorMilliseconds(pid) - windowBefore) / notches;
     run.notchCpuMs = (processorMilliseconds(pid) - processBefore) / notches;
     waitForMemoryHandedBack(pid);
@@ -163,24 +198,34 @@ std::optional<Run> runOnce(const QString& home, bool hasGuides)
         test::SyntheticInput input;
         input.click(search->center());
         waitForRest(pid);
+        const ScreenArea screen;
+        std::optional<QRectF> card;
+        for (const test::AccessibleElement& element : test::showingElements(program, ATSPI_ROLE_LIST_ITEM)) {
+            if (element.name.startsWith(QStringLiteral("Publish release note")) && element.bounds) {
+                card = element.bounds;
+                break;
+            }
+        }
+        const QRect area = card ? cardsArea(*card) : QRect();
         const QString text = QStringLiteral("note 99");
         double spent = 0;
+        std::vector<double> toPixels;
         for (const QChar character : text) {
             const double before = processorMilliseconds(pid);
+            const quint64 looked = screen.look(area, 0).checksum;
+            QElapsedTimer clock;
+            clock.start();
             input.type(QString(character));
+            if (const std::optional<double> changed = untilChanged(screen, area, looked, clock, 2000))
+                toPixels.push_back(*changed);
             waitForRest(pid);
             spent += processorMilliseconds(pid) - before;
         }
         run.keystrokeCpuMs = spent / double(text.size());
+        run.keystrokeToPixelsMs = median(toPixels);
     }
     running.endInOrder(30s);
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 double column(const std::vector<Run>& runs, double Run::*field)
@@ -194,17 +239,18 @@ double column(const std::vector<Run>& runs, double Run::*field)
 void report(const char* name, const std::vector<Run>& runs)
 {
     std::printf("%-24s window %7.0f ms  cards %7.0f ms  RSS at window %6.0f MB  at rest %6.0f MB  "
-                "CPU to rest %7.0f ms  per wheel notch: window thread %6.1f ms, CPU %6.1f ms  "
-                "RSS after scrolling %6.0f MB  CPU per keystroke %6.1f ms  (median of %zu)\n",
+                "CPU to rest %7.0f ms  per wheel notch: to the moved cards %6.1f ms, window thread %6.1f ms, "
+                "CPU %6.1f ms  RSS after scrolling %6.0f MB  per keystroke: to the other cards %6.1f ms, CPU %6.1f ms  "
+                "(median of %zu)\n",
                 name, column(runs, &Run::windowMs), column(runs, &Run::cardsMs), column(runs, &Run::windowMB),
-                column(runs, &Run::restMB), column(runs, &Run::startCpuMs), column(runs, &Run::notchWindowThreadMs),
-                column(runs, &Run::notchCpuMs), column(runs, &Run::scrolledMB), column(runs, &Run::keystrokeCpuMs),
-                runs.size());
+                column(runs, &Run::restMB), column(runs, &Run::startCpuMs), column(runs, &Run::notchToPixelsMs),
+                column(runs, &Run::notchWindowThreadMs), column(runs, &Run::notchCpuMs), column(runs, &Run::scrolledMB),
+                column(runs, &Run::keystrokeToPixelsMs), column(runs, &Run::keystrokeCpuMs), runs.size());
     for (const Run& run : runs)
-        std::printf("  run: window %.0f ms, cards %.0f ms, %.0f MB, %.0f MB, CPU %.0f ms, notch %.1f ms / %.1f ms, "
-                    "%.0f MB, keystroke %.1f ms\n",
-                    run.windowMs, run.cardsMs, run.windowMB, run.restMB, run.startCpuMs, run.notchWindowThreadMs,
-                    run.notchCpuMs, run.scrolledMB, run.keystrokeCpuMs);
+        std::printf("  run: window %.0f ms, cards %.0f ms, %.0f MB, %.0f MB, CPU %.0f ms, notch %.1f ms / %.1f ms / "
+                    "%.1f ms, %.0f MB, keystroke %.1f ms / %.1f ms\n",
+                    run.windowMs, run.cardsMs, run.windowMB, run.restMB, run.startCpuMs, run.notchToPixelsMs,
+                    run.notchWindowThreadMs, run.notchCpuMs, run.scrolledMB, run.keystrokeToPixelsMs, run.keystrokeCpuMs);
 }
 
 } // namespace

@@ -11,20 +11,18 @@
 #include "TypicalSession.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+// After Qt: X11 defines names Qt uses.
+#include "ScreenArea.h"
+
 #include <X11/keysym.h>
 #include <atspi/atspi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace {
@@ -36,8 +34,9 @@ using namespace std::chrono_literals;
 const QString exportGuide = QStringLiteral("Export a hundred steps");
 const QString longGuide = QStringLiteral("Walk five hundred steps");
 
-// A guide of `steps` click steps, each with its 1920 x 1080 screenshot, without a recording.
-void storeGuide(const SessionStore& store, const QString& name, int steps, const std::vector<QByteArray>& pictures)
+// A guide of `steps` click steps, each with its 1920 x 1080 screenshot as a capture leaves it,
+// without a recording.
+void storeGuide(const SessionStore& store, const QString& name, int steps, const std::vector<CapturedScreen>& pictures)
 {
     CaptureSession session = typicalSession(steps);
     session.name = name;
@@ -45,20 +44,15 @@ void storeGuide(const SessionStore& store, const QString& name, int steps, const
     for (CaptureStep& step : session.steps)
         step.visualEvidence.reset();
     store.create(session);
-    for (int i = 0; i < steps; ++i) {
-        const QByteArray& png = pictures[std::size_t(i) % pictures.size()];
-        QFile file(store.imagesDirectory(session.id) + u'/' + *session.steps[std::size_t(i)].screenshotFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-            qFatal("cannot write the screenshots");
-    }
+    for (int i = 0; i < steps; ++i)
+        storeCapturedScreen(store, session.id, *session.steps[std::size_t(i)].screenshotFile,
+                            pictures[std::size_t(i) % pictures.size()]);
 }
 
 void prepareHome(const QString& home)
 {
     const SessionStore store = prepareFreshHome(home);
-    std::vector<QByteArray> pictures;
-    for (int variant = 0; variant < 16; ++variant)
-        pictures.push_back(screenshotPNG(variant));
+    const std::vector<CapturedScreen> pictures = windowScreens(16);
     storeGuide(store, exportGuide, 100, pictures);
     storeGuide(store, longGuide, 500, pictures);
 }
@@ -74,74 +68,6 @@ double percentile90(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() * 9 / 10];
 }
-
-// The pixels of a part of the screen, as a user sees them.
-class ScreenArea {
-public:
-    ScreenArea() : m_display(XOpenDisplay(nullptr)) {}
-    ~ScreenArea()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    ScreenArea(const ScreenArea&) = delete;
-    ScreenArea& operator=(const ScreenArea&) = delete;
-
-    struct Look {
-        quint64 checksum = 0;
-        std::size_t colours = 0;
-        double backgroundShare = 0; // of the pixels, those of the given background colour
-    };
-
-    Look look(const QRect& area, unsigned long background) const
-    {
-        Look seen;
-        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x(), area.y(), unsigned(area.width()),
-                                  unsigned(area.height()), AllPlanes, ZPixmap);
-        if (!image)
-            return seen;
-        std::set<unsigned long> colours;
-        std::size_t samples = 0;
-        std::size_t onBackground = 0;
-        for (int y = 0; y < area.height(); y += 2) {
-            for (int x = 0; x < area.width(); x += 2) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                seen.checksum = seen.checksum * 1099511628211ull + pixel;
-                if (colours.size() < 64)
-                    colours.insert(pixel);
-                ++samples;
-                onBackground += pixel == background ? 1 : 0;
-            }
-        }
-        seen.colours = colours.size();
-        seen.backgroundShare = samples ? double(onBackground) / double(samples) : 1;
-        XDestroyImage(image);
-        return seen;
-    }
-
-    unsigned long pixel(QPoint at) const
-    {
-        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), at.x(), at.y(), 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0;
-        const unsigned long value = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return value;
-    }
-
-    // A key pressed now; released by release().
-    void press(unsigned long keysym) const { key(keysym, true); }
-    void release(unsigned long keysym) const { key(keysym, false); }
-
-private:
-    void key(unsigned long keysym, bool down) const
-    {
-        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, CurrentTime);
-        XFlush(m_display);
-    }
-
-    Display* m_display;
-};
 
 class Work : public ProgramUser {
 public:

@@ -4,6 +4,7 @@
 #include "ImagePNG.h"
 #include "SensitiveContentDetector.h"
 #include "VisualPrivacySanitizer.h"
+#include "linux/TesseractTextRecognizer.h"
 
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -58,6 +59,41 @@ BENCHMARK(detect)
     ->Arg(78)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The text recognition itself reading a full-HD screen full of text, as it reads a step's picture
+// the first time (nothing is remembered): two columns of lines at the size of controls' text (14
+// pixels) or of headings (34 pixels, which are read again at their own size).
+void recognize(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    QImage page(1920, 1080, QImage::Format_Grayscale8);
+    page.fill(246);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(size);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    const int lineHeight = size * 8 / 5;
+    int lines = 0;
+    for (int column = 0; column < 2; ++column) {
+        for (int y = 40 + size; y < 1060; y += lineHeight, ++lines)
+            painter.drawText(40 + 940 * column, y, QStringLiteral("%1 key ghp_Q7fT2mXw9LpA3nR8 lorem ipsum").arg(lines));
+    }
+    painter.end();
+    const qv::TesseractTextRecognizer engine;
+    std::size_t read = engine.recognize(page).size(); // loads the language data once
+    for (auto _ : state)
+        read = engine.recognize(page).size();
+    state.counters["lines"] = double(lines);
+    state.counters["read"] = double(read);
+}
+BENCHMARK(recognize)
+    ->Arg(14)
+    ->Arg(34)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 

@@ -246,10 +246,15 @@ ActionTarget AXInspector::focusedTarget() const
         return base;
     ActionTarget target = describe(*focused, std::nullopt, [&base] { return base; });
     // A focused text control is named by its title, placeholder, description or label, never by
-    // its value; an empty text names nothing.
+    // its value; an empty text names nothing. Nor is it named by a title that only repeats what it
+    // shows (a calculator's display): the keys about to come go there.
     target.label.reset();
+    const auto shown = mayReadValue(target.role, target.subrole) ? focused->string(AXAttribute::value) : std::nullopt;
+    const auto isShownText = [&](const QString& text) {
+        return shown && UnicodeText::trimmed(text) == UnicodeText::trimmed(*shown);
+    };
     for (const AXAttribute attribute : {AXAttribute::title, AXAttribute::placeholderValue, AXAttribute::description}) {
-        if (const auto text = focused->string(attribute); namesSomething(text)) {
+        if (const auto text = focused->string(attribute); namesSomething(text) && !isShownText(*text)) {
             target.label = condense(*text, labelLimit);
             return target;
         }

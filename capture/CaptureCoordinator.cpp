@@ -143,6 +143,7 @@ void CaptureCoordinator::resetForCapture(CaptureSession session, bool noRegion)
     m_pendingScrollDeltaY = 0;
     m_scrollSettle.cancel();
     m_manuallyIncludedStepIDs.clear();
+    m_typingTraces.clear();
     ++m_outcomeObservationGeneration;
     cancelOutcomeObservation();
     setLastStepTitle(std::nullopt);

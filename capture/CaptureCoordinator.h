@@ -20,6 +20,7 @@
 #include "ShortcutDeduplicator.h"
 #include "StepWriteChain.h"
 #include "TextRecognizer.h"
+#include "TypingTraces.h"
 
 #include <QFuture>
 #include <QObject>
@@ -151,7 +152,9 @@ public:
     // stage that fails leaves the session as it was; the future never fails and finishes on the GUI
     // thread, cancelled without a result when a background pool was stopped under it. Touches no state of the coordinator, so a new capture may run meanwhile. The caller
     // merges the result into the session as it is now (CaptureSessionEnrichment::merge, with the
-    // handed session as the baseline) and saves it.
+    // handed session as the baseline) and saves it. With automatic redaction on, the future's
+    // progress counts the steps read for sensitive text, of the steps and one more for the rest of
+    // the work; without, it reports none (its maximum stays 0).
     QFuture<CaptureSession> enrichFinalizedSession(const CaptureSession& session);
 
 Q_SIGNALS:
@@ -172,9 +175,9 @@ private:
     friend class CaptureCoordinatorTest;
     friend struct CaptureCoordinatorBenchmark;
 
-    // The gathered keystrokes of one typing run; its target is read a moment after its first key.
+    // The gathered keystrokes of one typing run; its target is read at its first key.
     struct TypingRun {
-        std::optional<ActionTarget> target;
+        ActionTarget target;
         bool hasText = false;
         bool hasDeletion = false;
         bool isSecure = false;
@@ -219,8 +222,9 @@ private:
 
     // Typing runs, scroll settle and hover dwell.
     void accumulateTyping(bool hasText, bool isDeletion, bool isSecureInput);
-    // Reads the running typing run's target, once; a run whose target is ignored is dropped.
-    void readTypingTarget();
+    // Looks at the focused control again a moment into the run: whether the focus had moved before
+    // the first key, and what the keys changed of the control's texts.
+    void checkTypingTarget();
     void flushTyping();
     void flushScroll();
     void armDwellTimer();
@@ -334,7 +338,10 @@ private:
     ShortcutDeduplicator m_shortcutDeduplicator;
     int m_screenshotOrdinal = 0;
     std::optional<TypingRun> m_typingRun;
-    ScheduledTask m_typingTargetRead;
+    ScheduledTask m_typingTargetCheck;
+    // What typing changed in the texts of the desktop during this capture, which no step keeps.
+    TypingTraces m_typingTraces;
+    quint64 m_typingRunsBegun = 0;
     ScheduledTask m_typingFlush;
     ScheduledTask m_scrollSettle;
     std::optional<QPointF> m_pendingScrollPoint;

@@ -74,9 +74,11 @@ QFuture<CaptureSession> CaptureCoordinator::enrichFinalizedSession(const Capture
     enrichment->session = session;
     enrichment->promise.start();
     QFuture<CaptureSession> future = enrichment->promise.future();
-    if (m_automaticRedactionEnabled())
+    if (m_automaticRedactionEnabled()) {
+        // The steps read for sensitive text, of all steps and one for the rest of the work.
+        enrichment->promise.setProgressRange(0, int(session.steps.size()) + 1);
         enrichWithRedactions(enrichment, 0);
-    else
+    } else
         enrichWithEvidence(enrichment);
     return future;
 }
@@ -85,6 +87,7 @@ void CaptureCoordinator::enrichWithRedactions(const std::shared_ptr<Enrichment>&
 {
     // Screenshots are read one after another, each off the GUI thread.
     const std::vector<CaptureStep>& steps = enrichment->session.steps;
+    enrichment->promise.setProgressValue(int(stepIndex));
     std::optional<QString> picture;
     for (; stepIndex < steps.size(); ++stepIndex) {
         if (!isTextBlock(steps[stepIndex])

@@ -20,10 +20,10 @@ using namespace std::chrono_literals;
 constexpr Scheduler::Duration doubleClickTime = 350ms;
 constexpr double doubleClickDistance = 8;
 constexpr Scheduler::Duration typingFlushDelay = 1200ms;
-// A program tells of a focus move a moment after the key that made it (Ctrl+L into a browser's
-// address bar), and may leave the control it left marked focused meanwhile: the keys that follow go
-// to where the focus is once that news is in.
-constexpr Scheduler::Duration typingTargetDelay = 250ms;
+// A program may tell of a focus move a moment after the key that made it (Ctrl+L into a browser's
+// address bar) and leave the control it left marked focused meanwhile: the run's control is looked
+// at again once that news is in.
+constexpr Scheduler::Duration typingTargetCheckDelay = 250ms;
 constexpr Scheduler::Duration scrollSettleDelay = 450ms;
 
 bool isDeletion(quint16 keyCode)
@@ -185,8 +185,14 @@ void CaptureCoordinator::mouseMoved(const InputEvent::MouseMoved& event)
 void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool isSecureInput)
 {
     if (!m_typingRun) {
-        m_typingRun = TypingRun{.target = std::nullopt, .isSecure = isSecureInput || m_inspector->isFocusedFieldSecure()};
-        m_typingTargetRead = m_scheduler.schedule(typingTargetDelay, [this] { readTypingTarget(); });
+        const bool secure = isSecureInput || m_inspector->isFocusedFieldSecure();
+        // At the first key, before the keys change what the control or its window shows.
+        ActionTarget target = m_inspector->focusedTarget();
+        if (shouldIgnore(target))
+            return;
+        m_typingRun = TypingRun{.target = m_typingTraces.begin(std::move(target)), .isSecure = secure};
+        ++m_typingRunsBegun;
+        m_typingTargetCheck = m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(); });
     }
     m_typingRun->hasDeletion = m_typingRun->hasDeletion || isDeletion;
     m_typingRun->hasText = m_typingRun->hasText || hasText;
@@ -198,32 +204,36 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
     m_typingFlush = m_scheduler.schedule(typingFlushDelay, [this] { flushTyping(); });
 }
 
-void CaptureCoordinator::readTypingTarget()
+void CaptureCoordinator::checkTypingTarget()
 {
-    m_typingTargetRead.cancel();
-    if (!m_typingRun || m_typingRun->target)
+    if (!m_typingRun)
         return;
-    ActionTarget target = m_inspector->focusedTarget();
-    if (shouldIgnore(target)) {
+    ActionTarget now = m_inspector->focusedTarget();
+    if (TypingTraces::isSameControl(m_typingRun->target, now)) {
+        m_typingTraces.learn(now, true);
+        m_typingRun->target = m_typingTraces.cleaned(std::move(m_typingRun->target));
+        return;
+    }
+    // The focus had moved before the first key; the keys went where it is now.
+    if (shouldIgnore(now)) {
         m_typingFlush.cancel();
         m_typingRun.reset();
         return;
     }
     m_typingRun->isSecure = m_typingRun->isSecure || m_inspector->isFocusedFieldSecure();
-    m_typingRun->target = std::move(target);
+    m_typingRun->target = m_typingTraces.begin(std::move(now));
 }
 
 void CaptureCoordinator::flushTyping()
 {
     m_typingFlush.cancel();
-    // Input that ends the run comes before the program has acted on it: the focus is still the run's.
-    readTypingTarget();
+    m_typingTargetCheck.cancel();
     if (!m_typingRun)
         return;
     TypingRun run = std::move(*m_typingRun);
     m_typingRun.reset();
 
-    ActionTarget target = std::move(*run.target);
+    ActionTarget target = std::move(run.target);
     if (run.isSecure && (!target.label || target.label->isEmpty()))
         target.label = QVLocalized("title.password");
     std::optional<QPointF> actionPoint;

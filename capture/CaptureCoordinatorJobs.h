@@ -20,6 +20,7 @@ struct CaptureCoordinator::StepJob {
     QDateTime capturedAt;
     std::optional<double> recordingTime;
     quint64 generation = 0;
+    quint64 typingRunsBefore = 0; // typing runs begun before the step
 
     // Learnt while the job runs.
     std::optional<std::uint32_t> displayID;

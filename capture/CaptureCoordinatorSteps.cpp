@@ -113,7 +113,10 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, ActionTarge
 {
     if (!m_session)
         return std::nullopt;
+    target = m_typingTraces.cleaned(std::move(target));
+    m_typingTraces.noteAction(target);
     auto job = std::make_shared<StepJob>();
+    job->typingRunsBefore = m_typingRunsBegun;
     job->sessionID = m_session->id;
     cancelOutcomeObservation();
     job->generation = ++m_outcomeObservationGeneration;
@@ -189,6 +192,12 @@ void CaptureCoordinator::inspectStepOutcome(const std::shared_ptr<StepJob>& job,
         job->outcomeTarget = m_inspector->focusedTarget();
     else if (isClickLike(job->kind))
         job->outcomeTarget = m_inspector->target(job->grabPoint);
+    if (job->outcomeTarget) {
+        // The look after a typing run tells what the keys made of its window's title.
+        if (job->kind == ActionKind::typing)
+            m_typingTraces.learn(*job->outcomeTarget, false);
+        job->outcomeTarget = m_typingTraces.cleaned(std::move(*job->outcomeTarget));
+    }
 
     if (job->kind == ActionKind::click && job->outcomeTarget) {
         const ActionTarget& before = job->target;
@@ -198,7 +207,7 @@ void CaptureCoordinator::inspectStepOutcome(const std::shared_ptr<StepJob>& job,
         if (selectionUnchanged || expansionUnchanged) {
             // Look once more after the control had time to redraw.
             m_settleRecheck = m_scheduler.schedule(settleRecheckDelay, [this, job, done] {
-                ActionTarget again = m_inspector->target(job->grabPoint);
+                ActionTarget again = m_typingTraces.cleaned(m_inspector->target(job->grabPoint));
                 if (sameControl(job->target, again)) {
                     job->isOutcomeUnchangedConfirmed =
                         isCheckBox(job->target) && knownAndEqual(job->target.isSelected, again.isSelected);
@@ -218,11 +227,15 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     // meanwhile (a step the author included) is kept.
     if (!m_session || m_session->id != job->sessionID)
         return done();
+    // Keys typed since the action change what the look after it saw, not the action's doing.
+    if (job->outcomeTarget && job->kind != ActionKind::typing && m_typingRunsBegun != job->typingRunsBefore)
+        job->outcomeTarget = TypingTraces::withTextsBeforeTheKeys(std::move(*job->outcomeTarget), job->target);
     CaptureSession session = *m_session;
     session.steps.push_back({
         .id = job->stepID,
         .kind = job->kind,
-        .target = job->target,
+        // Read before the typing that came before this step was looked at afterwards.
+        .target = m_typingTraces.withTitleBeforeTyping(job->target),
         .capturedAt = job->capturedAt,
         .recordingTime = job->recordingTime,
         .screenshotFile = job->screenshotFile,
@@ -408,7 +421,7 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
         || !(QLineF(*step->actionPoint, job->startPoint).length() < dragPressTolerance))
         return done();
 
-    job->outcomeTarget = m_inspector->target(job->endPoint);
+    job->outcomeTarget = m_typingTraces.cleaned(m_inspector->target(job->endPoint));
     std::optional<CapturedFrame> frame = grabPicture(job->endPoint, step->target.elementFrame);
     if (!frame)
         return completeDragUpgrade(job, done);
@@ -495,9 +508,11 @@ void CaptureCoordinator::scheduleOutcomeObservation(const QUuid& sessionID, cons
 void CaptureCoordinator::observeOutcome(const QUuid& sessionID, const QUuid& stepID, ActionKind kind,
                                         const ActionTarget& target, QPointF point, quint64 generation)
 {
-    if (generation != m_outcomeObservationGeneration)
+    // Keys typed since the step change what is seen now, not the step's doing.
+    if (generation != m_outcomeObservationGeneration || m_typingRun)
         return;
-    ActionTarget observed = kind == ActionKind::shortcut ? m_inspector->focusedTarget() : m_inspector->target(point);
+    ActionTarget observed = m_typingTraces.cleaned(kind == ActionKind::shortcut ? m_inspector->focusedTarget()
+                                                                                : m_inspector->target(point));
     if (!hasObservableOutcome(target, observed))
         return;
     if (!m_session || m_session->id != sessionID)

@@ -53,7 +53,7 @@ void writeMarkdown(const QString& destination, const ExportControl& control,
 
 // One document file. The render step gets a path in the staging folder, carrying the destination's
 // file name, and must create a regular file there; the transaction syncs nothing for it, so it
-// writes through AtomicFile.
+// writes through AtomicFile or syncs the file itself.
 template <class Render>
 auto writeFile(const QString& destination, const ExportControl& control, Render&& render)
 {

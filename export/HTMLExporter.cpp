@@ -3,9 +3,18 @@
 #include "AtomicFile.h"
 #include "DocumentBranding.h"
 #include "ExportTransaction.h"
+#include "FileSystem.h"
 #include "QVLocalized.h"
 #include "StepPictures.h"
 #include "UnicodeText.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -93,31 +102,64 @@ footer {
   font-size: 12px;
 })css";
 
-// The page grows as UTF-8 bytes: the pictures' Base64 text is most of it and never needs converting.
+// The page as UTF-8 bytes, written to its file as it grows: its pictures' Base64 text is most of it
+// (some 1 MB a step at the high quality), never held whole and never converted. The file lies in the
+// export's staging folder, so a page cut short never replaces a document.
 class Page {
 public:
-    Page& operator<<(QStringView text)
+    explicit Page(const QString& path)
+        : m_path(path)
+        , m_file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644))
     {
-        m_bytes += text.toUtf8();
-        return *this;
+        if (m_file < 0)
+            throw FileError(QStringLiteral("Creating file"), path, errno);
+        m_bytes.reserve(chunk);
     }
+    ~Page()
+    {
+        if (m_file >= 0)
+            ::close(m_file);
+    }
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    Page& operator<<(QStringView text) { return *this << text.toUtf8(); }
     Page& operator<<(const QString& text) { return *this << QStringView(text); }
-    Page& operator<<(const char* ascii)
-    {
-        m_bytes += ascii;
-        return *this;
-    }
-    Page& operator<<(const QByteArray& bytes)
+    Page& operator<<(const char* ascii) { return *this << QByteArrayView(ascii); }
+    Page& operator<<(const QByteArray& bytes) { return *this << QByteArrayView(bytes); }
+    Page& operator<<(QByteArrayView bytes)
     {
         m_bytes += bytes;
+        if (m_bytes.size() >= chunk)
+            flush();
         return *this;
     }
     void line(QStringView text) { *this << text << "\n"; }
     void line(const QString& text) { line(QStringView(text)); }
 
-    const QByteArray& bytes() const { return m_bytes; }
+    // Writes the rest and makes the file's bytes durable.
+    void finish()
+    {
+        flush();
+        if (::fsync(m_file) != 0)
+            throw FileError(QStringLiteral("Syncing file"), m_path, errno);
+        const int file = std::exchange(m_file, -1);
+        if (::close(file) != 0)
+            throw FileError(QStringLiteral("Writing file"), m_path, errno);
+    }
 
 private:
+    static constexpr qsizetype chunk = 1 << 20;
+
+    void flush()
+    {
+        if (const int error = FileSystem::writeAll(m_file, m_bytes.constData(), std::size_t(m_bytes.size())))
+            throw FileError(QStringLiteral("Writing file"), m_path, error);
+        m_bytes.resize(0); // keeps its room
+    }
+
+    QString m_path;
+    int m_file;
     QByteArray m_bytes;
 };
 
@@ -206,7 +248,7 @@ int HTMLExporter::writeRendered(const QString& path, const ExportControl& contro
 
     const QString watermark = DocumentBranding::watermarkDisplayText(m_options.watermarkText, brand.name, hasLogo);
 
-    Page page;
+    Page page(path);
     page.line(u"<!DOCTYPE html>");
     page.line(u"<html lang=\"" + escape(m_session.sourceLanguage) + u"\">");
     page.line(u"<head>");
@@ -245,7 +287,7 @@ int HTMLExporter::writeRendered(const QString& path, const ExportControl& contro
     page << "</html>";
 
     control.throwIfCancelled();
-    AtomicFile::write(path, page.bytes());
+    page.finish();
     return int(plan.steps().size());
 }
 

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+#include <zlib.h>
+
 namespace qv {
 
 namespace {
@@ -118,12 +120,59 @@ void setExactMediaBoxes(QByteArray& pdf, QSize written, QSizeF exact)
         pdf.replace(rounded, precise);
 }
 
+// The document's bytes in memory, each piece the writer writes passing `writerOutput` first.
+class WriterBuffer final : public QBuffer {
+public:
+    WriterBuffer(QByteArray* bytes, PDFCanvas::WriterOutput writerOutput)
+        : QBuffer(bytes), m_writerOutput(std::move(writerOutput))
+    {
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (!m_writerOutput)
+            return QBuffer::writeData(data, length);
+        QByteArray written(data, qsizetype(length));
+        m_writerOutput(written);
+        // The writer counts the bytes it gave to know where its objects begin.
+        if (written.size() != length)
+            return -1;
+        return QBuffer::writeData(written.constData(), written.size());
+    }
+
+private:
+    PDFCanvas::WriterOutput m_writerOutput;
+};
+
+// A picture's pixels back from the rows drawPicture() is given; a null image when they do not
+// inflate to exactly that many.
+QImage inflated(QSize pixels, const QByteArray& deflated)
+{
+    const qsizetype rowBytes = qsizetype(pixels.width()) * 3;
+    QByteArray rows(rowBytes * pixels.height(), Qt::Uninitialized);
+    uLongf length = uLongf(rows.size());
+    if (rows.isEmpty()
+        || uncompress(reinterpret_cast<Bytef*>(rows.data()), &length,
+                      reinterpret_cast<const Bytef*>(deflated.constData()), uLong(deflated.size())) != Z_OK
+        || length != uLongf(rows.size()))
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(rows.constData()), pixels.width(), pixels.height(), rowBytes,
+                  QImage::Format_RGB888)
+        .copy();
+}
+
 } // namespace
 
-PDFCanvas::PDFCanvas(PaperSize paper, const QString& title, const QString& path)
-    : m_buffer(&m_bytes), m_writer(&m_buffer), m_geometry(PDFPageGeometry::of(paper)), m_path(path)
+PDFCanvas::PDFCanvas(PaperSize paper, const QString& title, const QString& path, Pictures pictures,
+                     WriterOutput writerOutput)
+    : m_buffer(std::make_unique<WriterBuffer>(&m_bytes, std::move(writerOutput)))
+    , m_writer(m_buffer.get())
+    , m_picturePath(pictures)
+    , m_geometry(PDFPageGeometry::of(paper))
+    , m_path(path)
 {
-    m_buffer.open(QIODevice::WriteOnly);
+    m_buffer->open(QIODevice::WriteOnly);
     m_writer.setResolution(72);
     const QPageSize pageSize(QSizeF(m_geometry.width, m_geometry.height), QPageSize::Point, QString(),
                              QPageSize::FuzzyMatch);
@@ -213,10 +262,17 @@ void PDFCanvas::drawImage(const QImage& image, const QRectF& rect)
 
 void PDFCanvas::drawPicture(QSize pixels, QByteArray deflated, const QRectF& rect)
 {
+    if (m_picturePath == Pictures::drawnByWriter) {
+        const QImage picture = inflated(pixels, deflated);
+        if (picture.isNull())
+            throw ExportError::couldNotCreateContext(m_path);
+        drawImage(picture, rect);
+        return;
+    }
     const qsizetype start = m_bytes.size();
     drawImage(PDFImageStreams::standIn(), rect);
     if (!m_pictures.replace(m_bytes, start, m_bytes.size(), pixels, std::move(deflated)))
-        throw ExportError::couldNotCreateContext(m_path);
+        throw UnexpectedWriterOutput();
 }
 
 void PDFCanvas::transformed(QPointF origin, double degrees, const std::function<void()>& draw)
@@ -232,12 +288,12 @@ QByteArray PDFCanvas::finish()
 {
     if (!m_painter.end())
         throw ExportError::couldNotCreateContext(m_path);
-    m_buffer.close();
+    m_buffer->close();
     setExactMediaBoxes(m_bytes, m_writer.pageLayout().fullRectPoints().size(),
                        QSizeF(m_geometry.width, m_geometry.height));
     QByteArray document = m_pictures.apply(std::exchange(m_bytes, {}));
     if (document.isEmpty())
-        throw ExportError::couldNotCreateContext(m_path);
+        throw UnexpectedWriterOutput();
     return document;
 }
 

@@ -16,7 +16,9 @@
 #include <QSize>
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <memory>
 
 namespace qv {
 
@@ -36,9 +38,26 @@ struct PDFTextStyle {
 // boundaries; pictures are embedded losslessly. Used from one thread.
 class PDFCanvas {
 public:
+    // How pictures already compressed (drawPicture) reach the document.
+    enum class Pictures {
+        // Each takes a one-pixel stand-in's place in the finished file (PDFImageStreams), so that the
+        // writer does not compress it again. That needs the writer's bytes laid out as expected:
+        // where they are not, drawPicture() or finish() throws UnexpectedWriterOutput.
+        ownStreams,
+        // The writer embeds each picture itself, from its pixels: slower, but whatever its layout.
+        drawnByWriter,
+    };
+    struct UnexpectedWriterOutput : std::exception {
+        const char* what() const noexcept override { return "the PDF writer's output is not laid out as expected"; }
+    };
+    // Sees every piece the writer writes, as it is written, and may change it without changing its
+    // length. None in the program; tests lay the writer's bytes out as another writer would.
+    using WriterOutput = std::function<void(QByteArray& written)>;
+
     // A document with its first page ready to draw on; `path` only names the document in the error
     // (ExportError::couldNotCreateContext) thrown when drawing cannot begin.
-    PDFCanvas(PaperSize paper, const QString& title, const QString& path);
+    PDFCanvas(PaperSize paper, const QString& title, const QString& path, Pictures pictures = Pictures::ownStreams,
+              WriterOutput writerOutput = {});
     PDFCanvas(const PDFCanvas&) = delete;
     PDFCanvas& operator=(const PDFCanvas&) = delete;
 
@@ -72,9 +91,10 @@ public:
 
 private:
     QByteArray m_bytes;
-    QBuffer m_buffer;
+    std::unique_ptr<QBuffer> m_buffer;
     QPdfWriter m_writer;
     QPainter m_painter;
+    Pictures m_picturePath;
     PDFImageStreams m_pictures;
     PDFPageGeometry m_geometry;
     QString m_path;

@@ -8,10 +8,22 @@
 #include "PDFDocument.h"
 #include "PDFOnePerPageLayout.h"
 
+#include <QLoggingCategory>
+
 namespace qv {
 
-PDFExporter::PDFExporter(CaptureSession session, SessionStore store, ExportPlan::Options options)
-    : m_session(std::move(session)), m_store(std::move(store)), m_options(std::move(options))
+namespace {
+
+Q_LOGGING_CATEGORY(lcExport, "quillora.export")
+
+} // namespace
+
+PDFExporter::PDFExporter(CaptureSession session, SessionStore store, ExportPlan::Options options,
+                         std::function<void(QByteArray& written)> writerOutput)
+    : m_session(std::move(session))
+    , m_store(std::move(store))
+    , m_options(std::move(options))
+    , m_writerOutput(std::move(writerOutput))
 {
     if (const std::optional<QImage> logo = DocumentBranding::logoImage(m_options.brand))
         m_brandLogo = trimmingTransparentPadding(*logo);
@@ -58,11 +70,25 @@ QImage PDFExporter::trimmingTransparentPadding(const QImage& image)
 
 int PDFExporter::writeRendered(const QString& path, const QString& destination, const ExportControl& control) const
 {
+    try {
+        return render(path, destination, control, true);
+    } catch (const PDFCanvas::UnexpectedWriterOutput& unexpected) {
+        // Another Qt lays its documents out otherwise; the document is still written, if more slowly.
+        qCWarning(lcExport) << "PDF export:" << unexpected.what() << "- its writer embeds the pictures instead";
+        return render(path, destination, control, false);
+    }
+}
+
+int PDFExporter::render(const QString& path, const QString& destination, const ExportControl& control,
+                        bool ownPictureStreams) const
+{
     control.throwIfCancelled();
     const ExportPlan plan(m_session, m_store, m_options);
     const PageLayout& layout = m_options.layout;
     // Errors name the document the user chose, not the hidden file it is written to first.
-    PDFCanvas canvas(layout.paper, m_session.name, destination);
+    PDFCanvas canvas(layout.paper, m_session.name, destination,
+                     ownPictureStreams ? PDFCanvas::Pictures::ownStreams : PDFCanvas::Pictures::drawnByWriter,
+                     m_writerOutput);
     PDFDocument document(canvas, plan, m_brandLogo);
     int pages = 0;
     if (layout.includesCover) {

@@ -2,15 +2,19 @@
 
 #include <QPainter>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <memory>
 
 namespace qv {
 
 namespace {
+
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
 
 // `pixels` at the largest scale that fits `box`, small pictures enlarged; none when a side of either
 // is not positive.
@@ -39,46 +43,49 @@ std::optional<PDFPicture> PDFPicture::make(const ExportPlan& plan, const Capture
 
 std::optional<PDFPicture> PDFPicture::make(QImage picture, QSizeF size)
 {
-    const QImage image = printImage(std::move(picture), size);
+    QImage image = printImage(std::move(picture), size);
     if (image.isNull())
         return std::nullopt;
-    // Row by row, so that no copy of the whole picture is made on the way; at the level Qt's PDF
-    // writer compresses its own pictures with.
-    z_stream stream{};
-    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+    // The rows become 8-bit red, green and blue in the picture's own memory (each pixel written no
+    // later than it was read), so that no second copy of the picture is made on the way.
+    const int width = image.width(), height = image.height();
+    uchar* packed = image.bits();
+    if (!packed)
         return std::nullopt;
-    const qsizetype step = 256 * 1024;
-    QByteArray deflated;
-    std::vector<uchar> row(std::size_t(image.width()) * 3);
-    bool ok = true;
-    for (int y = 0; y < image.height() && ok; ++y) {
+    uchar* out = packed;
+    for (int y = 0; y < height; ++y) {
         const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uchar* out = row.data();
-        for (int x = 0; x < image.width(); ++x, ++pixel) {
-            *out++ = uchar(qRed(*pixel));
-            *out++ = uchar(qGreen(*pixel));
-            *out++ = uchar(qBlue(*pixel));
+        for (int x = 0; x < width; ++x, ++pixel) {
+            const QRgb value = *pixel;
+            *out++ = uchar(qRed(value));
+            *out++ = uchar(qGreen(value));
+            *out++ = uchar(qBlue(value));
         }
-        stream.next_in = row.data();
-        stream.avail_in = uInt(row.size());
-        const int flush = y + 1 == image.height() ? Z_FINISH : Z_NO_FLUSH;
-        int result = Z_OK;
-        do {
-            if (stream.avail_out == 0) {
-                deflated.resize(deflated.size() + step);
-                stream.next_out = reinterpret_cast<Bytef*>(deflated.data()) + stream.total_out;
-                stream.avail_out = uInt(step);
-            }
-            result = deflate(&stream, flush);
-        } while (result == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0 || flush == Z_FINISH));
-        ok = flush == Z_FINISH ? result == Z_STREAM_END : result == Z_OK || result == Z_BUF_ERROR;
     }
-    deflated.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    if (!ok)
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
+    // libdeflate at zlib's default level: a third of zlib's time for a slightly smaller stream.
+    const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(6));
+    if (!compressor)
         return std::nullopt;
+    // Screens shrink to a small part of their pixels; a picture that does not is compressed again
+    // into room for the worst case.
+    QByteArray deflated;
+    std::size_t written = 0;
+    for (const std::size_t room : {bytes / 2 + 1024, libdeflate_zlib_compress_bound(compressor.get(), bytes)}) {
+        deflated = QByteArray();
+        deflated.resize(qsizetype(room));
+        if (deflated.size() != qsizetype(room))
+            return std::nullopt;
+        written = libdeflate_zlib_compress(compressor.get(), packed, bytes, deflated.data(), room);
+        if (written > 0)
+            break;
+    }
+    if (written == 0)
+        return std::nullopt;
+    image = QImage();
+    deflated.truncate(qsizetype(written));
     deflated.squeeze(); // held until the document is finished, so no larger than it is
-    return PDFPicture{image.size(), std::move(deflated), size};
+    return PDFPicture{QSize(width, height), std::move(deflated), size};
 }
 
 QImage PDFPicture::printImage(QImage picture, QSizeF size)

@@ -250,6 +250,7 @@ std::optional<QString> AppSettings::setIntelligenceAPIKey(const QString& key)
     ++m_keyChanges;
     m_keyLoading = KeyLoading::known;
     publish(m_intelligenceAPIKey, trimmed, &AppSettings::intelligenceAPIKeyChanged);
+    keyBecameKnown();
     const auto written = [this, changes = m_keyChanges](const std::int32_t& status) {
         if (changes == m_keyChanges) // else a newer change tells its own outcome
             setCredentialState(status == 0 ? IntelligenceCredentialState::saved() : IntelligenceCredentialState::failed(status));
@@ -261,7 +262,7 @@ std::optional<QString> AppSettings::setIntelligenceAPIKey(const QString& key)
 void AppSettings::removeIntelligenceAPIKey()
 {
     ++m_keyChanges;
-    m_keyLoading = KeyLoading::known;
+    keyBecameKnown();
     // The key stays in use until the keyring has let it go.
     const auto removed = [this, changes = m_keyChanges](const std::int32_t& status) {
         if (changes != m_keyChanges)
@@ -285,7 +286,28 @@ void AppSettings::loadIntelligenceAPIKey()
         m_keyLoading = KeyLoading::known;
         publish(m_intelligenceAPIKey, key, &AppSettings::intelligenceAPIKeyChanged);
         setCredentialState(key.isEmpty() ? IntelligenceCredentialState::idle() : IntelligenceCredentialState::saved());
+        keyBecameKnown();
     });
+}
+
+void AppSettings::whenIntelligenceAPIKeyKnown(QObject* context, std::function<void()> known)
+{
+    if (isIntelligenceAPIKeyKnown()) {
+        known();
+        return;
+    }
+    m_keyWaiters.emplace_back(context, std::move(known));
+    loadIntelligenceAPIKey();
+}
+
+void AppSettings::keyBecameKnown()
+{
+    m_keyLoading = KeyLoading::known;
+    // Queued: the change that made it known ends first.
+    for (auto& [context, known] : std::exchange(m_keyWaiters, {})) {
+        if (context)
+            QMetaObject::invokeMethod(context, std::move(known), Qt::QueuedConnection);
+    }
 }
 
 template <class Result>

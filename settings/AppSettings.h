@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -36,7 +39,8 @@ namespace qv {
 // in the keyring (never in the store), the brand logo in a file.
 //
 // The API key is not read when the object is made: a locked keyring may ask for its password first,
-// and people who plan locally never need the key. loadIntelligenceAPIKey() reads it in the background.
+// and people who plan locally never need the key. loadIntelligenceAPIKey() reads it in the background,
+// whenIntelligenceAPIKeyKnown() too and then calls back.
 //
 // Values are read from the store once, when the object is made; a missing or unusable value (of
 // another kind, an unknown case name, undecodable data) reads as the default and stays in the
@@ -199,6 +203,10 @@ public:
     void loadIntelligenceAPIKey();
     // The key was read, typed or removed: intelligenceAPIKey() is what the keyring holds.
     bool isIntelligenceAPIKeyKnown() const { return m_keyLoading == KeyLoading::known; }
+    // Calls `known` at once when the key is known; otherwise reads it as loadIntelligenceAPIKey()
+    // does and calls `known` on a later turn, once it is known (read, typed or removed), unless
+    // `context` is gone by then.
+    void whenIntelligenceAPIKeyKnown(QObject* context, std::function<void()> known);
     // A read, write or removal of the key has not answered yet.
     bool isKeyringBusy() const { return m_keyringWork > 0; }
     // Waits at most `limit` for the keyring to take the last key typed or removed: a quit just
@@ -288,6 +296,8 @@ private:
     template <class T, class Signal>
     void assign(T& field, const T& value, Signal signal, QLatin1StringView key);
     void setCredentialState(const IntelligenceCredentialState& state);
+    // The key is known from now on: those waiting for it hear so on a later turn.
+    void keyBecameKnown();
     // Runs `work` after the keyring work asked for before it, on a thread of its own, and then
     // `done` with its result on this object's thread. The result is the end of `work`.
     template <class Result>
@@ -305,6 +315,7 @@ private:
     std::shared_future<void> m_keyringQueue; // the end of the last keyring work asked for
     std::shared_future<void> m_keyChangeStored; // the end of the last write or removal
     int m_keyringWork = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_keyWaiters;
     std::optional<QString> m_brandLogoStorageURL;
     bool m_brandLogoPersistenceFailed = false;
 

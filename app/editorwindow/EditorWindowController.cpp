@@ -155,8 +155,9 @@ void EditorWindowController::buildWindow()
                                });
     buildToolbar();
     if (m_flows.cloudConfiguration)
-        m_regeneration = std::make_unique<Regeneration>(*m_model, m_store, m_flows.cloudConfiguration, *m_alerts,
-                                                        m_window.get(), regenerateButton());
+        m_regeneration = std::make_unique<Regeneration>(*m_model, m_store, m_flows.cloudConfiguration,
+                                                        m_flows.prepareCloud, *m_alerts, m_window.get(),
+                                                        regenerateButton());
 }
 
 void EditorWindowController::buildToolbar()
@@ -320,6 +321,17 @@ void EditorWindowController::insertSection()
                              selection.empty() ? std::nullopt : std::optional<QUuid>(selection.front()));
 }
 
+void EditorWindowController::followCloudIntelligence()
+{
+    auto* button = qobject_cast<QVSymbolButton*>(regenerateButton());
+    if (!button || !m_regeneration)
+        return;
+    const EditorToolbarItems::ButtonItem item = EditorToolbarItems::regenerate(m_regeneration->usesConfiguredCloudIntelligence());
+    button->setLabel(item.toolTip);
+    button->setAccessibleName(item.label);
+    m_regeneration->followCloudIntelligence();
+}
+
 void EditorWindowController::regenerate()
 {
     if (m_regeneration)
@@ -341,6 +353,12 @@ void EditorWindowController::exportDocument()
 void EditorWindowController::applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline)
 {
     m_model->applyBackgroundEnrichment(enriched, baseline);
+}
+
+void EditorWindowController::setTextPassProgress(std::optional<TextPassProgress> progress)
+{
+    m_textPassProgress = progress;
+    Q_EMIT textPassProgressChanged();
 }
 
 void EditorWindowController::showRecording(std::optional<double> time)

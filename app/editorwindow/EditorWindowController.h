@@ -50,6 +50,9 @@ public:
         // The cloud model that refines a regenerated guide, asked afresh at every use; none from it:
         // planning on this computer only. Without it the regenerate item is unavailable.
         std::function<std::optional<CloudIntelligenceConfiguration>()> cloudConfiguration;
+        // Gets what the cloud model still lacks (its key, from the keyring) when Regenerate is
+        // clicked, then calls `ready`; none: nothing to get.
+        std::function<void(std::function<void()> ready)> prepareCloud;
         // Asks the application to quit again, after the author answered a save-failure alert at quit.
         std::function<void()> requestTermination;
         // Where the window's alerts go; none: message boxes on the window.
@@ -83,6 +86,10 @@ public:
     // Makes and shows the window the first time; afterwards brings it forward.
     void show() override;
     void applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline) override;
+    void setTextPassProgress(std::optional<TextPassProgress> progress) override;
+    // How far the work after the capture has read the guide's pictures for sensitive text; none
+    // when it has ended or does not run.
+    const std::optional<TextPassProgress>& textPassProgress() const { return m_textPassProgress; }
 
     // The step commands of the menus, for the editor whose window is active.
     void undo();
@@ -97,6 +104,9 @@ public:
 
     // The flows, as the toolbar, the view and the menus start them.
     void regenerate();
+    // The cloud configuration may have changed (a setting, the key read): the regenerate item
+    // names what it now does.
+    void followCloudIntelligence();
     void preview();
     void exportDocument();
 
@@ -133,6 +143,9 @@ public:
     // None until the window is made, or without a cloud configuration flow.
     Regeneration* regeneration() const { return m_regeneration.get(); }
 
+Q_SIGNALS:
+    void textPassProgressChanged();
+
 private:
     void buildWindow();
     void buildToolbar();
@@ -157,6 +170,7 @@ private:
     Scheduler& m_scheduler;
     RecordingPlaybackWindow* m_recordingWindow = nullptr;
     RecordingPlaybackViewController* m_recordingPlayback = nullptr;
+    std::optional<TextPassProgress> m_textPassProgress;
 };
 
 } // namespace qv

@@ -14,6 +14,7 @@
 #include "QVLocalized.h"
 #include "ShareMenu.h"
 #include "SharePreparationSheet.h"
+#include "TextPassWaitSheet.h"
 #include "UuidText.h"
 #include "common/EditorAlert.h"
 #include "common/FileViewer.h"
@@ -117,6 +118,11 @@ PreviewSheet* ExportFlow::previewSheet() const
     return m_previewSheet;
 }
 
+TextPassWaitSheet* ExportFlow::textPassWaitSheet() const
+{
+    return m_textPassWaitSheet;
+}
+
 QWidget* ExportFlow::window() const
 {
     return m_controller.window();
@@ -139,13 +145,14 @@ ExportPlan::Options ExportFlow::exportOptions(const ExportChoices& choices) cons
 
 void ExportFlow::exportDocument()
 {
-    QWidget* editorWindow = window();
-    if (!editorWindow || m_exportSheet || m_fileExportSheet)
+    if (!window() || m_exportSheet || m_fileExportSheet || m_textPassWaitSheet)
         return;
-    const CaptureSession& session = m_controller.model().session();
-    const std::optional<QUuid> current = firstSelectedStepID();
-    const ExportSheetFacts facts = ExportSheetFacts::of(session, current ? stepWithID(session, *current) : nullptr);
+    presentExportSheet(ExportChoices::fromSettings(m_settings));
+}
 
+void ExportFlow::presentExportSheet(const ExportChoices& choices)
+{
+    const ExportSheetFacts facts = currentFacts();
     const QPointer<ExportFlow> self(this);
     ExportSheet::Callbacks callbacks;
     callbacks.onCancel = [self] {
@@ -170,8 +177,15 @@ void ExportFlow::exportDocument()
         self->dismissExportSheet();
         self->runExport(choices);
     };
-    m_exportSheet = new ExportSheet(ExportChoices::fromSettings(m_settings), facts, std::move(callbacks), editorWindow);
+    m_exportSheet = new ExportSheet(choices, facts, std::move(callbacks), window());
     m_exportSheet->open();
+}
+
+ExportSheetFacts ExportFlow::currentFacts() const
+{
+    const CaptureSession& session = m_controller.model().session();
+    const std::optional<QUuid> current = firstSelectedStepID();
+    return ExportSheetFacts::of(session, current ? stepWithID(session, *current) : nullptr);
 }
 
 void ExportFlow::dismissExportSheet()
@@ -183,13 +197,19 @@ void ExportFlow::dismissExportSheet()
 
 void ExportFlow::runExport(const ExportChoices& choices)
 {
-    QWidget* editorWindow = window();
-    if (!editorWindow)
+    if (!window() || m_textPassWaitSheet)
         return;
     choices.storeIn(m_settings);
     // Now, so that the range's step is the one selected when Export was pressed.
     const ExportPlan::Options options = exportOptions(choices);
-    const ExportFormat format = choices.format;
+    afterTextPass(choices, [this, format = choices.format, options] { askForDestination(format, options); });
+}
+
+void ExportFlow::askForDestination(ExportFormat format, const ExportPlan::Options& options)
+{
+    QWidget* editorWindow = window();
+    if (!editorWindow)
+        return;
     SavePanelRequest request{
         .suggestedName = ExportPlan::suggestedFileName(format, m_controller.model().session().name),
         .format = format,
@@ -208,6 +228,49 @@ void ExportFlow::runExport(const ExportChoices& choices)
                                             .url = *path,
                                             .options = options});
     });
+}
+
+// Waiting for the text pass
+
+void ExportFlow::afterTextPass(const ExportChoices& choices, std::function<void()> proceed)
+{
+    const std::optional<TextPassProgress> progress = m_controller.textPassProgress();
+    if (!progress) {
+        proceed();
+        return;
+    }
+    const QPointer<ExportFlow> self(this);
+    m_textPassWaitSheet = new TextPassWaitSheet(
+        *progress,
+        [self] {
+            if (self)
+                self->stopWaitingForTextPass();
+        },
+        window());
+    m_textPassWaiting = connect(&m_controller, &EditorWindowController::textPassProgressChanged, this,
+                                [this, choices, proceed = std::move(proceed)] {
+                                    if (const std::optional<TextPassProgress> now = m_controller.textPassProgress()) {
+                                        if (m_textPassWaitSheet)
+                                            m_textPassWaitSheet->setProgress(*now);
+                                        return;
+                                    }
+                                    // Copies: this function goes with the connection.
+                                    const ExportChoices chosen = choices;
+                                    const std::function<void()> next = proceed;
+                                    stopWaitingForTextPass();
+                                    // What it proposed awaits review as the sheet shows it.
+                                    if (ExportSheetState(chosen, currentFacts()).canExport())
+                                        next();
+                                    else
+                                        presentExportSheet(chosen);
+                                });
+    m_textPassWaitSheet->open();
+}
+
+void ExportFlow::stopWaitingForTextPass()
+{
+    disconnect(m_textPassWaiting);
+    closeSheet(m_textPassWaitSheet);
 }
 
 void ExportFlow::beginFileExport(const FileExportJob& job)
@@ -322,17 +385,25 @@ void ExportFlow::retry()
 
 void ExportFlow::runWebShare(const ExportChoices& choices)
 {
+    if (!window() || m_sharePreparationSheet || m_textPassWaitSheet)
+        return;
+    choices.storeIn(m_settings);
+    const ExportPlan::Options options = exportOptions(choices);
+    afterTextPass(choices, [this, options] { shareWebPage(options); });
+}
+
+void ExportFlow::shareWebPage(const ExportPlan::Options& options)
+{
     QWidget* editorWindow = window();
     if (!editorWindow || m_sharePreparationSheet)
         return;
-    choices.storeIn(m_settings);
     m_controller.model().saveNow();
 
     const CaptureSession& session = m_controller.model().session();
     const QString folderName = QStringLiteral("Quillora-Share-") + uuidText(QUuid::createUuid());
     const QString folder = m_services.temporaryFolder + QLatin1Char('/') + folderName;
     const QString file = folder + QLatin1Char('/') + ExportPlan::suggestedFileName(ExportFormat::html, session.name);
-    auto writer = std::make_shared<const HTMLExporter>(session, m_controller.store(), exportOptions(choices));
+    auto writer = std::make_shared<const HTMLExporter>(session, m_controller.store(), options);
 
     m_sharePreparationSheet = new SharePreparationSheet(editorWindow);
     m_sharePreparationSheet->open();

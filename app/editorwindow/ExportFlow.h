@@ -26,6 +26,8 @@ class EditorWindowController;
 class ExportSheet;
 class FileExportProgressSheet;
 class PreviewSheet;
+class TextPassWaitSheet;
+struct ExportSheetFacts;
 
 // What the save dialog of an export is asked.
 struct SavePanelRequest {
@@ -43,6 +45,11 @@ struct SavePanelRequest {
 // It goes with its controller, after the window closed: a running writer is asked to stop (the
 // earlier document stays as it was), nothing more is shown, and every shared page's folder is
 // deleted, also one still being written once its writer ends.
+//
+// Nothing of the guide leaves before the work after its capture has read its pictures for sensitive
+// text: an export or a share asked for meanwhile waits, with its progress and Cancel shown, and goes
+// on only when nothing in its range then awaits review; otherwise the export sheet comes back with
+// the choices made, showing what awaits review.
 class ExportFlow final : public QObject {
     Q_OBJECT
 public:
@@ -71,14 +78,16 @@ public:
     // The flow of a controller, made with the desktop's services on first use.
     static ExportFlow& of(EditorWindowController& controller, AppSettings& settings);
 
-    // Shows the export sheet, unless it or a progress sheet is shown already.
+    // Shows the export sheet, unless it, a progress sheet or the wait for the text pass is shown.
     void exportDocument();
-    // Stores the choices, asks for the destination and starts the file export.
+    // Stores the choices, asks for the destination (once the text pass has ended) and starts the
+    // file export.
     void runExport(const ExportChoices& choices);
     void beginFileExport(const FileExportJob& job);
     void dismissExportSheet();
     void dismissFileExportProgress();
-    // Writes the guide as a web page into a new private folder and then offers it.
+    // Writes the guide as a web page into a new private folder (once the text pass has ended) and
+    // then offers it.
     void runWebShare(const ExportChoices& choices);
     // Shows the PDF as the export would write it, from the settings.
     void preview();
@@ -94,6 +103,7 @@ public:
     QMenu* sharingPicker() const;
     const QStringList& sharedWebPageDirectories() const { return m_sharedWebPageDirectories; }
     PreviewSheet* previewSheet() const;
+    TextPassWaitSheet* textPassWaitSheet() const;
 
     // Where the share menu opens: the bottom edge of the window's content, 24 points in from its
     // right edge, never left of its left edge.
@@ -102,6 +112,14 @@ public:
 private:
     QWidget* window() const;
     std::optional<QUuid> firstSelectedStepID() const;
+    ExportSheetFacts currentFacts() const;
+    void presentExportSheet(const ExportChoices& choices);
+    void askForDestination(ExportFormat format, const ExportPlan::Options& options);
+    void shareWebPage(const ExportPlan::Options& options);
+    // Runs `proceed` at once when the text pass has ended; else once it has, if nothing in the
+    // choices' range awaits review then.
+    void afterTextPass(const ExportChoices& choices, std::function<void()> proceed);
+    void stopWaitingForTextPass();
     void presentFileExportProgress();
     void cancelFileExport();
     void reveal();
@@ -127,6 +145,9 @@ private:
     QStringList m_sharedWebPageDirectories;
 
     QPointer<PreviewSheet> m_previewSheet;
+
+    QPointer<TextPassWaitSheet> m_textPassWaitSheet;
+    QMetaObject::Connection m_textPassWaiting;
 };
 
 } // namespace qv

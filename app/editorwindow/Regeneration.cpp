@@ -42,11 +42,13 @@ QString Regeneration::buttonTitle(Moment moment, bool usesCloud)
 }
 
 Regeneration::Regeneration(EditorModel& model, SessionStore store, CloudConfiguration cloudConfiguration,
-                           EditorAlertPresenter& alerts, QWidget* window, QAbstractButton* button, QObject* parent)
+                           PrepareCloud prepareCloud, EditorAlertPresenter& alerts, QWidget* window,
+                           QAbstractButton* button, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_store(std::move(store))
     , m_cloudConfiguration(std::move(cloudConfiguration))
+    , m_prepareCloud(std::move(prepareCloud))
     , m_alerts(alerts)
     , m_window(window)
     , m_button(button)
@@ -63,10 +65,33 @@ bool Regeneration::usesConfiguredCloudIntelligence() const
     return m_cloudConfiguration && m_cloudConfiguration().has_value();
 }
 
+void Regeneration::followCloudIntelligence()
+{
+    if (m_button)
+        m_button->setText(buttonTitle(m_moment, usesConfiguredCloudIntelligence()));
+}
+
 void Regeneration::regenerateClicked()
 {
-    if (m_isClosed)
+    if (m_isClosed || m_isPreparingCloud || m_isPlanning)
         return;
+    if (!m_prepareCloud) {
+        route();
+        return;
+    }
+    // The click is routed by what was got: the options sheet only once the key has come.
+    m_isPreparingCloud = true;
+    m_prepareCloud([self = QPointer<Regeneration>(this)] {
+        if (!self)
+            return;
+        self->m_isPreparingCloud = false;
+        if (!self->m_isClosed)
+            self->route();
+    });
+}
+
+void Regeneration::route()
+{
     if (usesConfiguredCloudIntelligence())
         presentGenerationSheet();
     else
@@ -215,6 +240,7 @@ void Regeneration::dismissReview()
 
 void Regeneration::setButton(Moment moment)
 {
+    m_moment = moment;
     if (!m_button)
         return;
     m_button->setText(buttonTitle(moment, usesConfiguredCloudIntelligence()));

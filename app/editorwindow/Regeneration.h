@@ -28,27 +28,35 @@ class EditorModel;
 // accepted changes become one undoable edit, saved at once.
 //
 // One rule decides everything cloud: the configuration given (none: local planning only) routes the
-// click, names the button and is the one the refinement uses. A regeneration still running when the
-// window closes is cancelled and its result dropped. GUI thread only.
+// click, names the button and is the one the refinement uses. What it still lacks (the key, from the
+// keyring) is asked for when the button is clicked, before the click is routed. A regeneration
+// still running when the window closes is cancelled and its result dropped. GUI thread only.
 class Regeneration final : public QObject {
     Q_OBJECT
 public:
     using CloudConfiguration = std::function<std::optional<CloudIntelligenceConfiguration>()>;
+    // Gets what the cloud configuration still lacks, then calls `ready` (at once when nothing).
+    using PrepareCloud = std::function<void(std::function<void()> ready)>;
 
     // The moments of one regeneration that give the button its title.
     enum class Moment { made, planning, proposalReady, reviewClosed, failed };
     static QString buttonTitle(Moment moment, bool usesCloud);
 
-    // `cloudConfiguration` is asked afresh each time; `window` carries the sheets and `button` shows
-    // the progress; screenshots for the cloud model are read from `store`.
+    // `cloudConfiguration` is asked afresh each time; `prepareCloud` (none: nothing to get) runs
+    // before a click is routed; `window` carries the sheets and `button` shows the progress;
+    // screenshots for the cloud model are read from `store`.
     Regeneration(EditorModel& model, SessionStore store, CloudConfiguration cloudConfiguration,
-                 EditorAlertPresenter& alerts, QWidget* window, QAbstractButton* button, QObject* parent = nullptr);
+                 PrepareCloud prepareCloud, EditorAlertPresenter& alerts, QWidget* window, QAbstractButton* button,
+                 QObject* parent = nullptr);
     ~Regeneration() override;
 
     bool usesConfiguredCloudIntelligence() const;
+    // The cloud configuration may have changed: the button's title names what it now does.
+    void followCloudIntelligence();
 
-    // The button's action: the options sheet first when the cloud model is configured, else at once
-    // with the default preferences.
+    // The button's action, once prepareCloud is done: the options sheet first when the cloud model
+    // is configured, else at once with the default preferences. A click while that is under way,
+    // or while planning runs, does nothing.
     void regenerateClicked();
     // Plans with these preferences; nothing while a regeneration runs.
     void regenerateDocument(const DocumentGenerationPreferences& preferences);
@@ -66,6 +74,7 @@ public:
     ChangeReviewSheet* reviewSheet() const { return m_reviewSheet; }
 
 private:
+    void route();
     void presentGenerationSheet();
     void endGenerationSheet();
     void propose(const CaptureSession& proposal);
@@ -76,11 +85,14 @@ private:
     EditorModel& m_model;
     SessionStore m_store;
     CloudConfiguration m_cloudConfiguration;
+    PrepareCloud m_prepareCloud;
     EditorAlertPresenter& m_alerts;
     QPointer<QWidget> m_window;
     QPointer<QAbstractButton> m_button;
     bool m_buttonHadFocus = false; // when its work began
     DocumentGenerationPreferences m_preferences;
+    Moment m_moment = Moment::made; // the button's
+    bool m_isPreparingCloud = false;
     bool m_isPlanning = false;
     bool m_isClosed = false;
     std::optional<QFuture<CaptureSession>> m_refinement;

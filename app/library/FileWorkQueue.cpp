@@ -25,9 +25,7 @@ FileWorkQueue::FileWorkQueue(QObject* parent)
 
 FileWorkQueue::~FileWorkQueue()
 {
-    m_waiting.clear();
-    m_stop.request_stop();
-    m_thread.waitForDone();
+    stopAndWait();
 }
 
 void FileWorkQueue::enqueue(Job job)
@@ -64,6 +62,23 @@ void FileWorkQueue::stopAll()
     Q_EMIT progressChanged();
 }
 
+void FileWorkQueue::stopAndWait()
+{
+    std::deque<Job> dropped = std::exchange(m_waiting, {});
+    m_stop.request_stop();
+    m_thread.waitForDone();
+    // The end the work thread sent is told here, and ignored when it arrives.
+    ++m_serial;
+    std::optional<Job> running = std::exchange(m_running, std::nullopt);
+    const std::exception_ptr stopped = std::make_exception_ptr(FileWorkStopped());
+    if (running && running->done)
+        running->done(stopped);
+    for (Job& job : dropped) {
+        if (job.done)
+            job.done(stopped);
+    }
+}
+
 bool FileWorkQueue::wasStopped(const std::exception_ptr& failure)
 {
     if (!failure)
@@ -93,7 +108,7 @@ void FileWorkQueue::startNext()
         *told = now;
         onGuiThread(guard, [guard, serial, done] { guard->progressed(serial, done); });
     });
-    m_thread.start([guard, work = m_running->work, control = std::move(control)] {
+    m_thread.start([guard, serial, work = m_running->work, control = std::move(control)] {
         std::exception_ptr failure;
         try {
             control.throwIfStopped();
@@ -103,7 +118,7 @@ void FileWorkQueue::startNext()
         } catch (...) {
             failure = std::current_exception();
         }
-        onGuiThread(guard, [guard, failure] { guard->finished(failure); });
+        onGuiThread(guard, [guard, serial, failure] { guard->finished(serial, failure); });
     });
     Q_EMIT progressChanged();
 }
@@ -117,19 +132,21 @@ void FileWorkQueue::progressed(quint64 serial, double done)
     Q_EMIT progressChanged();
 }
 
-void FileWorkQueue::finished(const std::exception_ptr& failure)
+void FileWorkQueue::finished(quint64 serial, const std::exception_ptr& failure)
 {
+    if (serial != m_serial || !m_running)
+        return; // stopAndWait() has told it already
     Job job = std::move(*m_running);
     m_running.reset();
     // The next piece starts before this one's end is told: whatever the telling waits for (an
     // alert) holds up neither the queue nor its progress.
     if (!m_waiting.empty())
         startNext();
-    const quint64 serial = m_serial;
+    const quint64 current = m_serial;
     if (job.done)
         job.done(failure);
     // A piece started meanwhile tells of the end of the work itself.
-    if (serial != m_serial || !isIdle())
+    if (current != m_serial || !isIdle())
         return;
     Q_EMIT progressChanged();
     Q_EMIT becameIdle();

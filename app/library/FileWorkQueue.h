@@ -39,7 +39,7 @@ public:
     };
 
     explicit FileWorkQueue(QObject* parent = nullptr);
-    // Stops everything and waits for the running piece to end.
+    // Stops everything as stopAndWait() does.
     ~FileWorkQueue() override;
 
     void enqueue(Job job);
@@ -51,6 +51,10 @@ public:
     void cancelCurrent();
     // Stops the running piece and drops those waiting (a quit).
     void stopAll();
+    // Stops the running piece, drops those waiting and waits until the running piece has ended:
+    // then every piece asked has been told that it was stopped, the running one too, whether or
+    // not its work had come to its end. Nothing is announced: the queue's owner is going away.
+    void stopAndWait();
 
     // Whether a failure handed to `done` means the piece was stopped.
     static bool wasStopped(const std::exception_ptr& failure);
@@ -63,7 +67,7 @@ Q_SIGNALS:
 private:
     void startNext();
     void progressed(quint64 serial, double done);
-    void finished(const std::exception_ptr& failure);
+    void finished(quint64 serial, const std::exception_ptr& failure);
 
     QThreadPool m_thread;
     std::deque<Job> m_waiting;

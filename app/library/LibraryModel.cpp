@@ -333,7 +333,12 @@ void LibraryModel::duplicate(const SessionSummary& listed)
         .title = QVLocalized(QStringLiteral("library.fileWork.duplicating"), source.name),
         .work =
             [store = m_store, source, copy](const FileWork&) { store.duplicateSession(source, copy); },
-        .done = [this](const std::exception_ptr&) { reload(); },
+        // A stopped copy leaves nothing, and the library may be going away.
+        .done =
+            [this](const std::exception_ptr& failure) {
+                if (!FileWorkQueue::wasStopped(failure))
+                    reload();
+            },
     });
 }
 

@@ -101,7 +101,8 @@ public:
     // Stores a finished, unpinned copy of the session named after it, with every screenshot,
     // evidence frame and the recording, under a new id, then reloads; the copying is file work of
     // the library (fileWork()). The copy is listed only once complete; when any step fails or the
-    // work is stopped, nothing of it remains and the library is reloaded; nothing is reported.
+    // work is stopped, nothing of it remains (after a failure the library is reloaded); nothing is
+    // reported.
     void duplicate(const SessionSummary& listed);
 
     // The library's heavy file work (duplication, and the package import and export), one piece at

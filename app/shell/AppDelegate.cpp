@@ -92,9 +92,19 @@ AppDelegate::AppDelegate(Parts parts, AppSettings& settings, QObject* parent)
     , m_updates(std::make_unique<AppUpdateController>())
     , m_windowsAway(m_parts.windowOnScreen)
 {
+    connect(&m_settings, &AppSettings::intelligenceProviderChanged, this, &AppDelegate::cloudIntelligenceChanged);
+    connect(&m_settings, &AppSettings::intelligenceEndpointChanged, this, &AppDelegate::cloudIntelligenceChanged);
+    connect(&m_settings, &AppSettings::intelligenceModelChanged, this, &AppDelegate::cloudIntelligenceChanged);
+    connect(&m_settings, &AppSettings::intelligenceAPIKeyChanged, this, &AppDelegate::cloudIntelligenceChanged);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The library's file work tells every piece's end, to callers of this delegate too: while they
+    // are all still here.
+    if (m_library)
+        m_library->fileWork().stopAndWait();
+}
 
 SessionStore& AppDelegate::store()
 {
@@ -317,6 +327,8 @@ void AppDelegate::openEditor(const CaptureSession& session)
     });
     EditorWindow& shown = *editor;
     m_editors[session.id] = std::move(editor);
+    if (const auto textPass = m_textPasses.constFind(session.id); textPass != m_textPasses.constEnd())
+        shown.setTextPassProgress(*textPass);
     shown.show();
 }
 
@@ -334,7 +346,7 @@ QSet<QUuid> AppDelegate::busySessionIDs()
     return busy;
 }
 
-std::optional<CloudIntelligenceConfiguration> AppDelegate::cloudIntelligenceConfiguration() const
+std::optional<CloudIntelligenceConfiguration> AppDelegate::configuredCloudModel() const
 {
     if (m_settings.intelligenceProvider() != IntelligenceProvider::openAICompatible)
         return std::nullopt;
@@ -344,19 +356,35 @@ std::optional<CloudIntelligenceConfiguration> AppDelegate::cloudIntelligenceConf
     const QUrl endpoint(endpointText, QUrl::StrictMode);
     if (endpointText.isEmpty() || !endpoint.isValid())
         return std::nullopt;
-    // The keyring is asked for the key only now that a cloud request wants it, never at the start:
-    // a locked keyring first asks for its password, and nothing waits for that answer. Until the
-    // key has come, planning stays on the device.
-    if (!m_settings.isIntelligenceAPIKeyKnown()) {
-        m_settings.loadIntelligenceAPIKey();
-        return std::nullopt;
-    }
-    if (m_settings.intelligenceAPIKey().isEmpty()) // white space alone counts as a key
-        return std::nullopt;
     return CloudIntelligenceConfiguration{.endpoint = endpoint,
-                                          .apiKey = m_settings.intelligenceAPIKey(),
                                           .model = m_settings.intelligenceModel(),
                                           .allowsVisualAnalysis = m_settings.allowsCloudVisualAnalysis()};
+}
+
+std::optional<CloudIntelligenceConfiguration> AppDelegate::cloudIntelligenceConfiguration() const
+{
+    std::optional<CloudIntelligenceConfiguration> configuration = configuredCloudModel();
+    // None until the key has been read; white space alone counts as a key.
+    if (!configuration || !m_settings.isIntelligenceAPIKeyKnown() || m_settings.intelligenceAPIKey().isEmpty())
+        return std::nullopt;
+    configuration->apiKey = m_settings.intelligenceAPIKey();
+    return configuration;
+}
+
+bool AppDelegate::isCloudKeyUnread() const
+{
+    return !m_settings.isIntelligenceAPIKeyKnown() && configuredCloudModel().has_value();
+}
+
+void AppDelegate::whenCloudKeyKnown(std::function<void()> then)
+{
+    // Never at the start and never by itself: a locked keyring first asks for its password, in a
+    // window over whatever is in front, which only an action of the user's may bring.
+    if (!isCloudKeyUnread()) {
+        then();
+        return;
+    }
+    m_settings.whenIntelligenceAPIKeyKnown(this, std::move(then));
 }
 
 void AppDelegate::showSettings()

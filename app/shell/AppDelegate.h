@@ -119,16 +119,19 @@ public:
     // The system-wide hot keys; their presses go to perform().
     GlobalHotKeys& hotKeys();
     // What a hot key does: the capture toggle finishes a running capture, starts one with the
-    // settings' options when idle and calls off one still counting down; the manual shot, undoing
-    // the last step and pausing or resuming act on the capture engine at once.
+    // settings' options when idle and calls off one still waiting for the key or counting down;
+    // the manual shot, undoing the last step and pausing or resuming act on the capture engine at
+    // once.
     void perform(HotKeyAction action);
     // Off lets go of the hot keys; on registers them and reports, in one alert, those another
     // program holds.
     void setHotKeysEnabled(bool enabled);
 
-    // The capture road. A start puts the program's windows out of the way until the capture ends,
-    // brings the chosen window forward, counts down and then starts the engine; a failed start
-    // shows an alert. While a start is under way (countdown included) no second one begins.
+    // The capture road. A start first has the key of live cloud planning read when it is unread
+    // (the keyring may ask for its password: before the capture, not over the program recorded),
+    // then puts the program's windows out of the way until the capture ends, brings the chosen
+    // window forward, counts down and starts the engine; a failed start shows an alert. While a
+    // start is under way (the key and the countdown included) no second one begins.
     void beginCapture(CaptureMode mode, const CaptureOptions& options);
     bool isStartingCapture() const { return m_startingCapture; }
     // The countdown on screen, if any.
@@ -147,7 +150,9 @@ public:
     void stopCapture(const QString& reason);
     // Merges the enriched session into its open editor, else into the stored session. The work is
     // noted in the library until its result is saved; a run that ended before that leaves it to the
-    // next start, which does it again once the library is read.
+    // next start, which does it again once the library is read. While it reads the guide's pictures
+    // for sensitive text, the guide's editor, also one opened meanwhile, is told how far it got, and
+    // that it ended once its result was merged.
     void enrichFinishedCapture(const CaptureSession& session);
     void resumeInterruptedEnrichments();
 
@@ -169,9 +174,14 @@ public:
     QSet<QUuid> busySessionIDs();
     // The cloud model the settings describe, or none for planning on the device only: the
     // provider must be an OpenAI-compatible service, the key not empty, the model not blank and
-    // the endpoint a URL. Key and model go as stored, untrimmed. A key not yet read from the
-    // keyring is asked for then, in the background; until it has come, there is none.
+    // the endpoint a URL. Key and model go as stored, untrimmed. Until the key has been read from
+    // the keyring there is none: asking for it never reads it (whenCloudKeyKnown does).
     std::optional<CloudIntelligenceConfiguration> cloudIntelligenceConfiguration() const;
+    // The settings plan with a cloud model whose key has not been read from the keyring yet.
+    bool isCloudKeyUnread() const;
+    // For what is about to use the cloud model: when its key is unread, reads it (a locked keyring
+    // first asks for its password) and calls `then` once it is known; otherwise calls `then` at once.
+    void whenCloudKeyKnown(std::function<void()> then);
 
     // The storage operations the settings window's storage pane is handed; they leave the busy
     // sessions alone and reload the library after a deletion.
@@ -224,6 +234,9 @@ public:
 Q_SIGNALS:
     // Everything is saved and the launch marker is gone: the event loop may end.
     void readyToQuit();
+    // What cloudIntelligenceConfiguration() answers may have changed: a setting of the cloud model
+    // changed, or its key was read.
+    void cloudIntelligenceChanged();
 
 private:
     static AppSettings& sharedSettings();
@@ -233,7 +246,13 @@ private:
     void trackCaptureState(CaptureCoordinator::State state);
     // The HUD is made on the first state of a capture and kept until idle, which closes both panels.
     void syncHUD(CaptureCoordinator::State state);
+    // The start once the key live planning needs is known: windows away, countdown, engine.
+    void countDownAndStart(CaptureMode mode, const CaptureOptions& options);
     void startCoordinator(CaptureMode mode, const CaptureOptions& options);
+    // A start called off before the engine began (the hot key pressed again).
+    void callOffStart();
+    // The cloud model of the settings with its key left empty; none when they plan on the device.
+    std::optional<CloudIntelligenceConfiguration> configuredCloudModel() const;
     void alert(const EditorAlert& alert, std::function<void(std::size_t button)> answer = {});
     // A granted quit, now or once the work it waited for is done (a deferred quit is never refused).
     void completeTermination();
@@ -265,6 +284,8 @@ private:
     std::optional<QString> m_captureStoppedReason;
     std::map<QUuid, std::unique_ptr<EditorWindow>> m_editors;
     bool m_startingCapture = false;
+    bool m_startAwaitsCloudKey = false;
+    quint64 m_captureStarts = 0; // a start called off ignores the key that arrives for it later
     // The program's windows, put out of the way from a capture's start to its end.
     OwnWindowsAway m_windowsAway;
     std::unique_ptr<CaptureCountdown> m_countdown;
@@ -276,6 +297,9 @@ private:
     QList<QUuid> m_editorsAfterStart; // imported before the start had upgraded the guides
     // The sessions under background enrichment, with the number of enrichments of each.
     QHash<QUuid, int> m_enrichments;
+    // Those whose pictures it reads for sensitive text, with how far it got.
+    QHash<QUuid, TextPassProgress> m_textPasses;
+    void setTextPassProgress(const QUuid& sessionID, std::optional<TextPassProgress> progress);
     // Whether a quit waits for a capture, or was granted; either way a new request changes nothing.
     enum class Termination { none, pending, granted } m_termination = Termination::none;
 };

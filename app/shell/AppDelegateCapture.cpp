@@ -9,6 +9,7 @@
 #include "CaptureStartError.h"
 #include "GlobalHotKeys.h"
 #include "GuiThread.h"
+#include "IntelligenceDiagnostics.h"
 #include "PendingEnrichments.h"
 #include "PermissionsService.h"
 #include "QVLocalized.h"
@@ -36,6 +37,19 @@ void AppDelegate::beginCapture(CaptureMode mode, const CaptureOptions& options)
     if (options.target == CaptureTarget::region && options.region)
         m_settings.setDefaultRegion(*options.region); // proposed for the next capture
     m_startingCapture = true;
+    // Live planning with the cloud model needs its key, which the keyring gives now, before the
+    // capture: a password it asks for must not take the keyboard of the program to be recorded.
+    m_startAwaitsCloudKey = true;
+    whenCloudKeyKnown([this, start = ++m_captureStarts, mode, options] {
+        if (start != m_captureStarts)
+            return; // called off meanwhile
+        m_startAwaitsCloudKey = false;
+        countDownAndStart(mode, options);
+    });
+}
+
+void AppDelegate::countDownAndStart(CaptureMode mode, const CaptureOptions& options)
+{
     m_windowsAway.putAway();
     if (options.selectedWindow && m_parts.focusWindow)
         m_parts.focusWindow(*options.selectedWindow);
@@ -68,6 +82,15 @@ void AppDelegate::startCoordinator(CaptureMode mode, const CaptureOptions& optio
                 presentStartFailure(error);
             }
         });
+}
+
+void AppDelegate::callOffStart()
+{
+    ++m_captureStarts;
+    m_startAwaitsCloudKey = false;
+    m_countdown.reset();
+    m_startingCapture = false;
+    m_windowsAway.bringBack();
 }
 
 void AppDelegate::presentStartFailure(const std::exception& error)
@@ -190,10 +213,26 @@ void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
     // Its evidence files are written before any manifest names them: clean-up
     // must wait for the merge.
     ++m_enrichments[session.id];
-    whenFinished(coordinator().enrichFinalizedSession(session), this,
+    const QFuture<CaptureSession> work = coordinator().enrichFinalizedSession(session);
+    if (work.progressMaximum() > 0) {
+        setTextPassProgress(session.id, TextPassProgress{work.progressValue(), work.progressMaximum()});
+        auto* progress = new QFutureWatcher<CaptureSession>(this);
+        connect(progress, &QFutureWatcherBase::progressValueChanged, this, [this, id = session.id, progress](int read) {
+            if (m_textPasses.contains(id))
+                setTextPassProgress(id, TextPassProgress{read, progress->progressMaximum()});
+        });
+        connect(progress, &QFutureWatcherBase::finished, progress, &QObject::deleteLater);
+        progress->setFuture(work);
+    }
+    whenFinished(work, this,
         [this, baseline = session](const QFuture<CaptureSession>& enrichment) {
             if (--m_enrichments[baseline.id] == 0)
                 m_enrichments.remove(baseline.id);
+            // Work resumed at a start, or for a capture begun before the settings named a cloud
+            // model: the keyring is not asked without the user.
+            if (isCloudKeyUnread())
+                IntelligenceDiagnostics::shared().record(IntelligenceLogLevel::warning, QStringLiteral("planning"),
+                    QStringLiteral("Final cloud plan skipped \u00B7 the API key has not been read from the keyring yet"));
             // A failed enrichment leaves the guide as it was; the library is read again either way.
             if (enrichment.resultCount() > 0) {
                 const CaptureSession enriched = enrichment.result();
@@ -210,8 +249,23 @@ void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
                     }
                 }
             }
+            if (m_textPasses.contains(baseline.id))
+                setTextPassProgress(baseline.id, std::nullopt);
             library().reload();
         });
+}
+
+void AppDelegate::setTextPassProgress(const QUuid& sessionID, std::optional<TextPassProgress> progress)
+{
+    const auto known = m_textPasses.constFind(sessionID);
+    if (progress && known != m_textPasses.constEnd() && *known == *progress)
+        return;
+    if (progress)
+        m_textPasses.insert(sessionID, *progress);
+    else
+        m_textPasses.remove(sessionID);
+    if (const auto open = m_editors.find(sessionID); open != m_editors.end())
+        open->second->setTextPassProgress(progress);
 }
 
 void AppDelegate::resumeInterruptedEnrichments()
@@ -238,11 +292,10 @@ void AppDelegate::perform(HotKeyAction action)
 {
     switch (action) {
     case HotKeyAction::toggleCapture:
-        if (m_countdown) {
-            // Pressed again while counting down: the user calls the capture off.
-            m_countdown.reset();
-            m_startingCapture = false;
-            m_windowsAway.bringBack();
+        if (m_countdown || m_startAwaitsCloudKey) {
+            // Pressed again while counting down or waiting for the keyring: the user calls the
+            // capture off.
+            callOffStart();
         } else if (coordinator().state() != CaptureCoordinator::State::idle) {
             finishCapture();
         } else {

@@ -72,6 +72,7 @@ AppDelegate::Parts AppDelegate::Parts::standard()
                             std::function<void(const QUuid&)> onClose) -> std::unique_ptr<EditorWindow> {
         EditorWindowController::Flows flows;
         flows.cloudConfiguration = [&delegate] { return delegate.cloudIntelligenceConfiguration(); };
+        flows.prepareCloud = [&delegate](std::function<void()> ready) { delegate.whenCloudKeyKnown(std::move(ready)); };
         flows.requestTermination = [&delegate] { delegate.terminate(); };
         flows.exportDocument = [&delegate](EditorWindowController& controller) {
             ExportFlow::of(controller, delegate.settings()).exportDocument();
@@ -79,7 +80,11 @@ AppDelegate::Parts AppDelegate::Parts::standard()
         flows.preview = [&delegate](EditorWindowController& controller) {
             ExportFlow::of(controller, delegate.settings()).preview();
         };
-        return std::make_unique<EditorWindowController>(session, delegate.store(), std::move(onClose), std::move(flows));
+        auto editor = std::make_unique<EditorWindowController>(session, delegate.store(), std::move(onClose),
+                                                               std::move(flows));
+        QObject::connect(&delegate, &AppDelegate::cloudIntelligenceChanged, editor.get(),
+                         &EditorWindowController::followCloudIntelligence);
+        return editor;
     };
     return parts;
 }

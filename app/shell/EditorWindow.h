@@ -2,9 +2,19 @@
 
 #include "CaptureSession.h"
 
+#include <optional>
+
 class QWidget;
 
 namespace qv {
+
+// How far the work after a capture has got in reading the guide's pictures for sensitive text:
+// steps read, of all steps and one more for the rest of that work.
+struct TextPassProgress {
+    int completed = 0;
+    int total = 0;
+    friend bool operator==(const TextPassProgress&, const TextPassProgress&) = default;
+};
 
 // One open session's editor, as the shell asks it at quit and for its package export; the editor
 // window controller implements it.
@@ -27,6 +37,10 @@ public:
     // Merges what the background work after the capture found (`enriched`, started from
     // `baseline`) into the session as the author has it now, saving it when it changed.
     virtual void applyBackgroundEnrichment(const CaptureSession& enriched, const CaptureSession& baseline) = 0;
+    // The work after the capture reads the guide's pictures for sensitive text and has got this far;
+    // none once it has ended and what it proposed was merged (or when it does not run). Nothing of
+    // the guide may leave before then.
+    virtual void setTextPassProgress(std::optional<TextPassProgress> progress) = 0;
 };
 
 } // namespace qv

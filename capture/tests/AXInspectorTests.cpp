@@ -249,6 +249,16 @@ TEST_F(AXInspectorTest, FocusedFieldIsNamedByTheFirstNonEmptyNameNeverByItsValue
         EXPECT_EQ(field->valueReads, 0);
     }
 
+    // A calculator's display takes the keys and is named after the number it shows: that names
+    // nothing; a description of its own still does.
+    auto display = makeElement("AXStaticText", "90,817", window);
+    display->strings[AXAttribute::value] = "90,817 ";
+    display->pid = 7;
+    app->elements[AXAttribute::focusedUIElement] = display;
+    EXPECT_EQ(inspector.focusedTarget().label, std::nullopt);
+    display->strings[AXAttribute::description] = "Result";
+    EXPECT_EQ(inspector.focusedTarget().label, "Result");
+
     auto password = makeElement("AXTextField", "Password", window);
     password->pid = 7;
     app->elements[AXAttribute::focusedUIElement] = password;

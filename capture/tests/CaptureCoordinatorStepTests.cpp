@@ -18,6 +18,14 @@ const QRectF window(50, 40, 320, 240);
 
 class CaptureStepTest : public CaptureCoordinatorTest {
 protected:
+    // The guide's manifest as stored.
+    QString storedText(const CaptureSession& session)
+    {
+        flushManifests();
+        QFile manifest(m_store.manifestURL(session.id));
+        return manifest.open(QIODevice::ReadOnly) ? QString::fromUtf8(manifest.readAll()) : QString();
+    }
+
     CaptureStepTest()
     {
         m_inspector->place(savePoint, control(QStringLiteral("Save")));
@@ -183,6 +191,113 @@ TEST_F(CaptureStepTest, TypingGoesWhereTheFocusMovedThoughTheProgramToldOfItAfte
     wait(3s);
     ASSERT_EQ(kinds(), (std::vector{ActionKind::typing, ActionKind::typing, ActionKind::click}));
     EXPECT_EQ(step(1).title, QVLocalized("title.typing.labelled", QStringLiteral("Name")));
+}
+
+std::vector<ActionKind> kindsOf(const CaptureSession& session)
+{
+    std::vector<ActionKind> kinds;
+    for (const CaptureStep& step : session.steps)
+        kinds.push_back(step.kind);
+    return kinds;
+}
+
+// A calculator's display has the keys and is named after the number it shows ("0", then what was
+// typed): the typing steps, the look after them and the next run, which begins with the number
+// shown, name nothing.
+TEST_F(CaptureStepTest, AControlNamedAfterWhatItShowsIsNamedByNothingOnceTypedInto)
+{
+    const QRectF displayFrame(60, 30, 240, 40);
+    ActionTarget display = control(QStringLiteral("0"), QStringLiteral("AXStaticText"), displayFrame);
+    ActionTarget showing = display;
+    showing.label = QStringLiteral("90,817");
+    m_inspector->focused = display;
+    m_inspector->place(displayFrame.center(), showing);
+    begin();
+    key(25); // "9", read before the display shows it
+    m_inspector->focused = showing;
+    for (const quint16 digit : {29, 28, 26, 18})
+        key(digit);
+    wait(2s);
+    key(KeyCode::deleteKey, false);
+    wait(2s);
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(finished->steps.size(), 2u);
+    EXPECT_EQ(finished->steps[0].title, QVLocalized("title.typing.text"));
+    EXPECT_EQ(finished->steps[1].title, QVLocalized("title.typing.delete"));
+    for (const CaptureStep& step : finished->steps) {
+        EXPECT_EQ(step.target.label, std::nullopt);
+        ASSERT_TRUE(step.outcomeTarget);
+        EXPECT_EQ(step.outcomeTarget->label, std::nullopt);
+    }
+    const QString stored = storedText(*finished);
+    ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
+    EXPECT_FALSE(stored.contains(QStringLiteral("817"))) << stored.toStdString();
+}
+
+// An editor titles its window after the document's first line. Every step in that window keeps the
+// title it had before the typing, and no caption quotes what the typing made of it: the click that
+// put the focus there (looked at once keys had come), the typing run (whose first key the program
+// had before it was asked), the look after it and whatever comes later. Another window keeps its
+// own title.
+TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleFromBeforeTheTyping)
+{
+    const QRectF bodyFrame(60, 60, 300, 200);
+    ActionTarget body = control(QString(), QStringLiteral("AXTextArea"), bodyFrame);
+    body.label.reset();
+    const ActionTarget save = control(QStringLiteral("Save"));
+    const auto titled = [](ActionTarget target, const QString& title) {
+        target.windowTitle = title;
+        return target;
+    };
+    // The program's window is titled anew as it has the keys.
+    const auto windowTitled = [&](const QString& title) {
+        m_inspector->focused = titled(body, title);
+        m_inspector->place(bodyFrame.center(), titled(body, title));
+        m_inspector->place(savePoint, titled(save, title));
+    };
+    const QString untitled = QStringLiteral("Untitled - Notes");
+    const QString typed = QStringLiteral("Agenda for Tuesday review");
+    windowTitled(untitled);
+    m_inspector->place(openPoint, titled(control(QStringLiteral("Open")), QStringLiteral("Preferences")));
+    begin();
+    press(bodyFrame.center());
+    windowTitled(QStringLiteral("A - Notes"));
+    key(0);
+    wait(300ms);
+    windowTitled(typed + QStringLiteral(" - Notes"));
+    key(1);
+    wait(2s); // the run ends, and is looked at afterwards
+    press(savePoint);
+    wait(1s);
+    send(InputEvent::Shortcut{1, EventFlag::control, {}}); // Ctrl+S
+    wait(1s);
+    key(3); // a second run, in the window as the first left it
+    windowTitled(typed + QStringLiteral(" and budget - Notes"));
+    key(4);
+    wait(2s);
+    press(savePoint);
+    wait(1s);
+    press(openPoint);
+    wait(1s);
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(kindsOf(*finished),
+              (std::vector{ActionKind::click, ActionKind::typing, ActionKind::click, ActionKind::shortcut,
+                           ActionKind::typing, ActionKind::click, ActionKind::click}));
+    for (std::size_t i = 0; i + 1 < finished->steps.size(); ++i) {
+        const CaptureStep& step = finished->steps[i];
+        SCOPED_TRACE(step.title.toStdString());
+        EXPECT_EQ(step.target.windowTitle, untitled);
+        if (step.outcomeTarget) {
+            EXPECT_EQ(step.outcomeTarget->windowTitle, untitled);
+        }
+    }
+    EXPECT_EQ(finished->steps.back().target.windowTitle, QStringLiteral("Preferences"));
+    const QString stored = storedText(*finished);
+    ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
+    EXPECT_FALSE(stored.contains(QStringLiteral("Tuesday"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("A - Notes"))) << stored.toStdString();
 }
 
 TEST_F(CaptureStepTest, WithoutMergingEveryKeystrokeIsAStep)

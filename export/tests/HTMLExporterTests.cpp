@@ -1,9 +1,12 @@
 #include "ExportError.h"
 #include "ExportTestSupport.h"
 #include "HTMLExporter.h"
+#include "HeapBlockCounter.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <random>
 
 namespace qv {
 namespace {
@@ -280,6 +283,35 @@ TEST_F(HTMLExporterTest, ReportsProgressPerBlockAndACancelledExportLeavesThePrev
     EXPECT_THROW(HTMLExporter(session, store, {}).write(exportPath("guide.html")), ExportError);
     EXPECT_EQ(readAll(exportPath("guide.html")), previous);
     EXPECT_EQ(exportEntries(), QStringList{"guide.html"});
+}
+
+// The page's Base64 pictures are most of it, some 1 MB a step at the high quality: the page goes
+// to its file as it grows and is never held whole, and comes out as the pictures are.
+TEST_F(HTMLExporterTest, WritesThePageAsItGrowsWithoutHoldingItWhole)
+{
+    constexpr int steps = 12;
+    std::mt19937 random(3);
+    for (int i = 0; i < steps; ++i) {
+        QImage grain(900, 560, QImage::Format_RGB32);
+        for (int y = 0; y < grain.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(grain.scanLine(y));
+            for (int x = 0; x < grain.width(); ++x)
+                row[x] = qRgb(int(random() % 256), int(random() % 256), int(random() % 256));
+        }
+        session.steps.push_back(captured(i + 1, "Step"));
+        giveScreenshot(std::size_t(i), grain, i + 1);
+    }
+    {
+        const test::HeapBlockCounter largeBlocks(8 << 20);
+        if (!test::HeapBlockCounter::isCounting())
+            GTEST_SKIP() << "counting heap blocks needs the address sanitizer";
+        HTMLExporter(session, store, {}).write(exportPath("guide.html"));
+        EXPECT_EQ(largeBlocks.mostBlocks(), 0u) << largeBlocks.mostBytes() << " bytes in blocks of 8 MB or more";
+    }
+    const QString page = QString::fromUtf8(readAll(exportPath("guide.html")));
+    EXPECT_GT(page.size(), steps * (1 << 20));
+    for (std::size_t i = 0; i < std::size_t(steps); i += 5)
+        EXPECT_TRUE(page.contains(pictureBase64(i))) << i;
 }
 
 TEST(HTMLEscape, EscapesEveryFiveCharactersOneCodeUnitAtATime)

@@ -59,6 +59,47 @@ protected:
         giveScreenshot(1, test::screenshot(320, 80), 1);
         giveScreenshot(2, test::screenshot(320, 80), 2);
     }
+
+    // Each step's picture is embedded pixel for pixel and every object lies where the cross-reference
+    // table says it begins, for a writer that lays its bytes out as `writerOutput` makes them.
+    void expectOwnPixelsAndObjectsWhereTheTableSays(const std::function<void(QByteArray&)>& writerOutput)
+    {
+        session.steps = {captured(1, "Red"), textBlock(2, ActionKind::note, "Tip", "Between"), captured(3, "Teal")};
+        giveScreenshot(0, test::screenshot(120, 60, QColor(200, 30, 60)), 1);
+        giveScreenshot(2, test::screenshot(90, 70, QColor(20, 160, 150)), 2);
+        for (const PageDensity density : {PageDensity::compact, PageDensity::onePerPage}) {
+            const ExportPlan::Options options{.layout = layout(PaperSize::a4, true, density)};
+            const QString path = exportPath(QStringLiteral("guide.pdf"));
+            const int pages = PDFExporter(session, store, options, writerOutput).write(path);
+            EXPECT_EQ(ReadBack::pageCount(path), pages);
+            // Smaller than they are shown, so embedded pixel for pixel.
+            const QString prefix = exportPath(QStringLiteral("embedded"));
+            ReadBack::run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, prefix});
+            const ExportPlan plan(session, store, options);
+            for (const auto& [index, file] : {std::pair{0, "-000.png"}, std::pair{2, "-001.png"}}) {
+                const QImage expected = plan.composedImage(session.steps[std::size_t(index)])->convertToFormat(QImage::Format_RGB32);
+                const QImage embedded = QImage(prefix + QLatin1String(file)).convertToFormat(QImage::Format_RGB32);
+                EXPECT_EQ(embedded, expected) << "step " << index + 1;
+            }
+            EXPECT_FALSE(QFile::exists(prefix + QStringLiteral("-002.png"))) << "no other picture";
+
+            // Every object lies where the cross-reference table says it begins.
+            const QByteArray pdf = readAll(path);
+            const qsizetype xref = pdf.lastIndexOf("xref\n0 ");
+            const QList<QByteArray> table = pdf.sliced(xref).split('\n');
+            const int count = table[1].split(' ')[1].toInt();
+            ASSERT_GT(count, 10);
+            for (int object = 1; object < count; ++object) {
+                const QByteArray& entry = table[object + 2];
+                if (entry.endsWith("n ")) {
+                    const QByteArray begins = QByteArray::number(object) + QByteArray(" 0 obj\n");
+                    EXPECT_TRUE(pdf.sliced(entry.left(10).toLongLong()).startsWith(begins)) << "object " << object;
+                }
+            }
+            const qsizetype startxref = pdf.indexOf("startxref", xref);
+            EXPECT_EQ(pdf.sliced(startxref + 10).split('\n')[0].toLongLong(), xref);
+        }
+    }
 };
 
 TEST_F(PDFExporterTest, WritesThePaperSizeTitleAndCreator)
@@ -357,37 +398,31 @@ TEST_F(PDFExporterTest, EmbedsScreenshotsAtTheSizeTheyAreShown)
 
 TEST_F(PDFExporterTest, EmbedsEachScreenshotsOwnPixelsAndEveryObjectWhereTheTableSays)
 {
-    session.steps = {captured(1, "Red"), textBlock(2, ActionKind::note, "Tip", "Between"), captured(3, "Teal")};
-    giveScreenshot(0, test::screenshot(120, 60, QColor(200, 30, 60)), 1);
-    giveScreenshot(2, test::screenshot(90, 70, QColor(20, 160, 150)), 2);
-    for (const PageDensity density : {PageDensity::compact, PageDensity::onePerPage}) {
-        const ExportPlan::Options options{.layout = layout(PaperSize::a4, true, density)};
-        const QString path = exportPDF(options);
-        // Smaller than they are shown, so embedded pixel for pixel.
-        const QString prefix = exportPath(QStringLiteral("embedded"));
-        ReadBack::run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, prefix});
-        const ExportPlan plan(session, store, options);
-        for (const auto& [index, file] : {std::pair{0, "-000.png"}, std::pair{2, "-001.png"}}) {
-            const QImage expected = plan.composedImage(session.steps[std::size_t(index)])->convertToFormat(QImage::Format_RGB32);
-            const QImage embedded = QImage(prefix + QLatin1String(file)).convertToFormat(QImage::Format_RGB32);
-            EXPECT_EQ(embedded, expected) << "step " << index + 1;
-        }
+    expectOwnPixelsAndObjectsWhereTheTableSays({});
+}
 
-        // Every object lies where the cross-reference table says it begins.
-        const QByteArray pdf = readAll(path);
-        const qsizetype xref = pdf.lastIndexOf("\nxref\n0 ") + 1;
-        const QList<QByteArray> table = pdf.sliced(xref).split('\n');
-        const int count = table[1].split(' ')[1].toInt();
-        ASSERT_GT(count, 10);
-        for (int object = 1; object < count; ++object) {
-            const QByteArray& entry = table[object + 2];
-            if (entry.endsWith("n ")) {
-                const QByteArray begins = QByteArray::number(object) + QByteArray(" 0 obj\n");
-                EXPECT_TRUE(pdf.sliced(entry.left(10).toLongLong()).startsWith(begins)) << "object " << object;
+// Another Qt may lay out the objects it writes otherwise, in ways that are still valid PDF: the
+// pictures compressed ahead cannot take the stand-ins' places, and the writer embeds them itself.
+TEST_F(PDFExporterTest, AWriterThatLaysItsOutputOutOtherwiseStillGivesEachScreenshotsOwnPixels)
+{
+    const struct {
+        const char* what;
+        QByteArray written;
+        QByteArray instead;
+    } writers[] = {
+        {"a picture's size in the other order", "/Width 1\n/Height 1\n", "/Height 1\n/Width 1\n"},
+        {"another end of line after the table", "startxref\n", "startxref\r"},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        int changed = 0;
+        expectOwnPixelsAndObjectsWhereTheTableSays([&](QByteArray& written) {
+            if (written.contains(writer.written)) {
+                written.replace(writer.written, writer.instead);
+                ++changed;
             }
-        }
-        const qsizetype startxref = pdf.indexOf("startxref\n", xref);
-        EXPECT_EQ(pdf.sliced(startxref + 10).split('\n')[0].toLongLong(), xref);
+        });
+        EXPECT_GT(changed, 0) << "the writer wrote it so";
     }
 }
 

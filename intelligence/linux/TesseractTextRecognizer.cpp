@@ -1,10 +1,13 @@
 #include "TesseractTextRecognizer.h"
 
 #include "BackgroundThreadPool.h"
+#include "QVLocalization.h"
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
+
+#include <QLocale>
 
 #include <omp.h>
 
@@ -22,7 +25,9 @@ namespace {
 
 struct Engine {
     std::mutex mutex;
-    std::unique_ptr<tesseract::TessBaseAPI> api; // guarded by the mutex; made at first use
+    // Guarded by the mutex; made at first use, and again for other languages.
+    std::unique_ptr<tesseract::TessBaseAPI> api;
+    QByteArray languages;
 
     // Touching the library's dictionary cache first makes it outlive this engine, which hands its
     // dictionaries back to it when destroyed at exit.
@@ -37,16 +42,14 @@ Engine& engine()
 
 // Word dictionaries off: tokens, addresses and numbers must come out as written, not as the nearest
 // word. The init-only settings must be given to Init itself.
-std::unique_ptr<tesseract::TessBaseAPI> makeApi()
+std::unique_ptr<tesseract::TessBaseAPI> makeApi(const QByteArray& languages)
 {
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     std::vector<std::string> names{"load_system_dawg", "load_freq_dawg"};
     std::vector<std::string> values{"0", "0"};
-    if (api->Init(nullptr, TesseractTextRecognizer::languages, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
-                  &values, false)
-        != 0)
+    if (api->Init(nullptr, languages.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
         throw TextRecognitionError(QStringLiteral("Tesseract could not load the language data for ")
-                                   + QLatin1StringView(TesseractTextRecognizer::languages));
+                                   + QLatin1StringView(languages));
     api->SetPageSegMode(tesseract::PSM_AUTO);
     api->SetVariable("debug_file", "/dev/null"); // no notes on stderr per image
     return api;
@@ -93,7 +96,9 @@ QImage withMargin(const QImage& gray)
     return framed;
 }
 
-std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, double scale)
+// The lines read, and the height of each one's text as the engine measured its row (ascenders to
+// descenders, unswayed by a tall mark beside the words such as a text cursor).
+std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, double scale, std::vector<double>& heights)
 {
     std::vector<RecognizedLine> lines;
     qsizetype cursor = 0;
@@ -105,6 +110,9 @@ std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, doubl
             // The engine's own line text keeps its spacing (none between CJK words).
             const QString text = takeText(iterator.GetUTF8Text(tesseract::RIL_TEXTLINE)).trimmed();
             lines.push_back({.text = text, .words = {}});
+            float height = 0, descenders = 0, ascenders = 0;
+            iterator.RowAttributes(&height, &descenders, &ascenders);
+            heights.push_back(height / scale);
             cursor = 0;
         }
         RecognizedLine& line = lines.back();
@@ -125,6 +133,23 @@ std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, doubl
 
 } // namespace
 
+QString TesseractTextRecognizer::languagesFor(const QStringList& userLanguages)
+{
+    bool chinese = false, japanese = false;
+    for (const QString& language : userLanguages) {
+        const QString code = language.trimmed().replace(u'_', u'-').toLower();
+        chinese = chinese || code == u"zh" || code.startsWith(u"zh-");
+        japanese = japanese || code == u"ja" || code.startsWith(u"ja-");
+    }
+    return QStringLiteral("eng") + (chinese ? QStringLiteral("+chi_sim") : QString())
+           + (japanese ? QStringLiteral("+jpn") : QString());
+}
+
+QStringList TesseractTextRecognizer::userLanguages()
+{
+    return QStringList{QVLocalization::currentLanguage()} + QLocale::system().uiLanguages();
+}
+
 double TesseractTextRecognizer::scaleFor(QSize size) const
 {
     const double pixels = double(size.width()) * size.height();
@@ -135,26 +160,45 @@ double TesseractTextRecognizer::scaleFor(QSize size) const
 std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& image) const
 {
     const double scale = scaleFor(image.size());
-    QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    if (scale > 1 && !gray.isNull())
-        gray = gray.scaled(qRound(gray.width() * scale), qRound(gray.height() * scale), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     if (gray.isNull())
         throw TextRecognitionError(QStringLiteral("The image could not be converted to gray levels"));
-    const double readScale = double(gray.width()) / image.width();
-    gray = withMargin(gray);
+    QImage page = scale > 1 ? gray.scaled(qRound(gray.width() * scale), qRound(gray.height() * scale),
+                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            : gray;
+    if (page.isNull())
+        throw TextRecognitionError(QStringLiteral("The image could not be enlarged"));
+    const double readScale = double(page.width()) / image.width();
+    page = withMargin(page);
 
     Engine& shared = engine();
     const std::lock_guard lock(shared.mutex);
     // The engine's parallel loops would otherwise take every core; one is faster in total.
     // (OMP_THREAD_LIMIT cannot be set from inside: the OpenMP runtime reads it when it is loaded.)
     omp_set_max_active_levels(0);
-    if (!shared.api)
-        shared.api = makeApi();
+    // The user's languages are looked up when the engine is made, not for every piece of a page.
+    if (!shared.api || (m_languages && shared.languages != m_languages->toLatin1())) {
+        shared.languages = m_languages.value_or(languagesFor(userLanguages())).toLatin1();
+        shared.api.reset();
+        shared.api = makeApi(shared.languages);
+    }
     tesseract::TessBaseAPI& api = *shared.api;
-    api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+    api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
     // The engine reads its own copy: ours, at twice the size, need not be held while it reads.
-    gray = QImage();
+    page = QImage();
+    // The engine lets go of its copy and of what it read once done, also when reading fails.
+    const std::unique_ptr<tesseract::TessBaseAPI, void (*)(tesseract::TessBaseAPI*)> cleared(
+        &api, [](tesseract::TessBaseAPI* used) { used->Clear(); });
+    std::vector<double> heights;
+    std::vector<RecognizedLine> lines = readAll(api, readScale, heights);
+    if (readScale > 1)
+        readLargeLinesAgain(api, gray, lines, heights);
+    return lines;
+}
+
+std::vector<RecognizedLine> TesseractTextRecognizer::readAll(tesseract::TessBaseAPI& api, double scale,
+                                                             std::vector<double>& heights)
+{
     // A program that ends does not wait for the rest of a page.
     tesseract::ETEXT_DESC monitor;
     monitor.cancel = [](void*, int) { return BackgroundThreadPool::stopRequested(); };
@@ -163,12 +207,58 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
     if (status == 0) {
         const std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
         if (iterator)
-            lines = readLines(*iterator, readScale);
+            lines = readLines(*iterator, scale, heights);
     }
-    api.Clear();
     if (status != 0)
         throw TextRecognitionError(QStringLiteral("Tesseract could not recognise the image"));
     return lines;
+}
+
+void TesseractTextRecognizer::readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray,
+                                                  std::vector<RecognizedLine>& lines, const std::vector<double>& heights)
+{
+    struct Large {
+        std::size_t index;
+        QRectF box;
+        QRect area;
+    };
+    std::vector<Large> large;
+    const QRect bounds = gray.rect();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        QRectF box;
+        for (const RecognizedLine::Word& word : lines[i].words)
+            box = box.united(word.box);
+        if (i >= heights.size() || heights[i] < largeTextHeight)
+            continue;
+        // With room around it for what the enlarged reading cut off, short of the lines beside it.
+        const QRect area =
+            box.adjusted(-box.height(), -box.height() / 4, box.height(), box.height() / 4).toAlignedRect() & bounds;
+        if (!area.isEmpty())
+            large.push_back({i, box, area});
+    }
+    if (large.empty())
+        return;
+    const QImage page = withMargin(gray);
+    api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
+    // From the last, so that the lines a reading replaces do not move those still to be read.
+    for (auto entry = large.rbegin(); entry != large.rend(); ++entry) {
+        const QRect area = entry->area.translated(kMargin, kMargin);
+        api.SetRectangle(area.x(), area.y(), area.width(), area.height());
+        std::vector<double> unused;
+        std::vector<RecognizedLine> again = readAll(api, 1, unused);
+        // What the rectangle caught of the lines beside it is theirs.
+        std::erase_if(again, [&](const RecognizedLine& line) {
+            QRectF box;
+            for (const RecognizedLine::Word& word : line.words)
+                box = box.united(word.box);
+            return box.isEmpty() || box.center().y() < entry->box.top() || box.center().y() > entry->box.bottom();
+        });
+        if (again.empty())
+            continue;
+        const auto at = lines.begin() + std::ptrdiff_t(entry->index);
+        *at = std::move(again.front());
+        lines.insert(at + 1, std::make_move_iterator(again.begin() + 1), std::make_move_iterator(again.end()));
+    }
 }
 
 void TesseractTextRecognizer::releaseMemory() const

@@ -391,6 +391,46 @@ TEST(SensitiveContentDetectorIntegration, CoversWhatIsTypedIntoFieldsAtTheSizeOf
     }
 }
 
+// Tokens, keys and card numbers at the sizes screens draw text in, from controls' 11 pixels to a
+// heading's 34: each is found and covered. (Enlarged, 34-pixel text read "ghp_" as "9hp_" and
+// "api_key" as "api_ key".)
+TEST(SensitiveContentDetectorIntegration, FindsTokensKeysAndCardNumbersInSmallAndLargeText)
+{
+    const std::vector<std::pair<QString, QString>> rows{{"key ", "ghp_Q7fT2mXw9LpA3nR8zK"},
+                                                        {"api_key=", "qx7secretname9931"},
+                                                        {"Card ", "4111 1111 1111 1111"},
+                                                        {"token ", "glpat-xY3kLm9PqR2sT7vW1"},
+                                                        {"Signed in as ", "jane.doe@example.com"}};
+    for (const int textSize : {11, 13, 20, 34}) {
+        SCOPED_TRACE(textSize);
+        QImage page(1100, 80 + 5 * 2 * textSize, QImage::Format_RGB32);
+        page.fill(QColor(246, 246, 246));
+        QPainter painter(&page);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(textSize);
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        const QFontMetricsF metrics(font, &page);
+        std::vector<QRectF> secrets;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& [label, secret] = rows[i];
+            const QPointF baseline(24, 40 + 2.0 * textSize * double(i + 1));
+            painter.drawText(baseline, label + secret);
+            secrets.push_back(metrics.tightBoundingRect(secret).translated(baseline.x() + metrics.horizontalAdvance(label),
+                                                                           baseline.y()));
+        }
+        painter.end();
+
+        const std::vector<QRectF> regions = SensitiveContentDetector().detect(*imagePNG(page), {}).result();
+
+        for (std::size_t i = 0; i < secrets.size(); ++i) {
+            const QRectF inside = secrets[i].adjusted(1, 1, -1, -1);
+            EXPECT_TRUE(std::any_of(regions.begin(), regions.end(), [&](const QRectF& r) { return r.contains(inside); }))
+                << "not covered: " << rows[i].second.toStdString();
+        }
+    }
+}
+
 // A program that quits does not wait for the page being read: the recognition under way ends
 // early, with an error, once its thread's pool is stopped, and its future is cancelled.
 TEST(SensitiveContentDetectorIntegration, ARecognitionUnderWayEndsWhenItsPoolIsStopped)

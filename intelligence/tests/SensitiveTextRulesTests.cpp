@@ -44,12 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a token", "key sk-Q7fT2mXw9LpA3nR8 here", {"sk-Q7fT2mXw9LpA3nR8"}},
         Case{"tokens with capital prefixes and underscores", "GHP_abcdefgh12 and glpat-x1y2z3w4v5", {"GHP_abcdefgh12", "glpat-x1y2z3w4v5"}},
         Case{"a short token and a prefix inside a word", "sk-short task-abcdefghijkl", {}},
+        // The recogniser's usual confusions inside a known prefix (g/9/q, l/1/i/|, o/0) still make one.
+        Case{"prefixes as the recogniser misreads them", "9hp_Q7fT2mXw9LpA g1pat-x1y2z3w4 x0xb-12345678 q|thub_abcdefgh12",
+             {"9hp_Q7fT2mXw9LpA", "g1pat-x1y2z3w4", "x0xb-12345678", "q|thub_abcdefgh12"}},
+        Case{"ordinary words near a misread prefix", "9hp engines at 9hp-rated and x0x0-abcdefgh or 5k-members-online", {}},
         // Key and value: only the value, at least four characters, ended by quotes and separators.
         Case{"a password value alone", "password: hunter2 next", {"hunter2"}},
         Case{"a value of three characters", "pwd: abc", {}},
         Case{"a quoted value", "API-Key = \"AbCd1234\" rest", {"AbCd1234"}},
         Case{"a full-width colon and comma", "账号：zhangsan2024，下一项", {"zhangsan2024"}},
         Case{"a key name ending a longer word", "access_token='tok9876';", {"tok9876"}},
+        Case{"an api key name as the recogniser misreads it", "|apLkey=Q7fT2mXw9LpA3nR apl_key: abcd1234",
+             {"Q7fT2mXw9LpA3nR", "abcd1234"}},
         // Cards: 13 to 19 digits that pass Luhn; a failing number, 12 or 20 digits or zeros are not.
         Case{"a card number with its trailing separator", "Card 4111 1111 1111 1111 exp", {"4111 1111 1111 1111 "}},
         Case{"a card number failing Luhn", "Card 4111-1111-1111-1112 exp", {}},

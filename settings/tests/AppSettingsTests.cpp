@@ -459,14 +459,19 @@ TEST_F(AppSettingsTest, ReadsTheApiKeyOnlyWhenAskedAndNeverOnTheCallersThread)
     EXPECT_EQ(keyring->calls.filter("find").size(), 1);
 
     // A key typed while the keyring still asks is newer than what the keyring then answers, also
-    // when the keyring refuses to store it.
+    // when the keyring refuses to store it; whoever waits for the key has it at once.
     LockedKeyring stillLocked;
     AppSettings typing(*store, std::nullopt, stillLocked.access(qv::IntelligenceCredentialAccess::production(keyring)));
-    typing.loadIntelligenceAPIKey();
+    QObject waiter;
+    QStringList heard;
+    typing.whenIntelligenceAPIKeyKnown(&waiter, [&] { heard.append(typing.intelligenceAPIKey()); });
     keyring->failures[{"update", "app.quillora.intelligence"}] = status::interactionNotAllowed;
     EXPECT_EQ(typing.setIntelligenceAPIKey("sk-typed"), std::nullopt) << "the write waits for the keyring, not the caller";
     EXPECT_EQ(typing.intelligenceAPIKey(), "sk-typed");
     EXPECT_TRUE(typing.isKeyringBusy());
+    EXPECT_TRUE(heard.isEmpty()) << "on a later turn";
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !heard.isEmpty(); }));
+    EXPECT_EQ(heard, QStringList{"sk-typed"});
     stillLocked.unlock->set_value();
     settle(typing);
     EXPECT_TRUE(stillLocked.returned->load());

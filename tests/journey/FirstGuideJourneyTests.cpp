@@ -199,8 +199,8 @@ protected:
     }
 
     // The redactions the guide proposes, each confirmed from the export sheet's review as its
-    // author does: until then the sheet exports nothing.
-    void confirmProposedRedactions()
+    // author does: until then the sheet exports nothing. The sheet is opened unless it is shown.
+    void confirmProposedRedactions(bool sheetShown = false)
     {
         const auto pending = [&] {
             const std::optional<CaptureSession> guide = storedGuide();
@@ -209,7 +209,9 @@ protected:
                 count += step.pendingPrivacyRedactions().size();
             return count;
         };
-        ASSERT_NO_FATAL_FAILURE(pressToolbarExport());
+        if (!sheetShown) {
+            ASSERT_NO_FATAL_FAILURE(pressToolbarExport());
+        }
         ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Review")));
         while (const std::size_t left = pending()) {
             ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Confirm and Go to Next")));
@@ -235,32 +237,41 @@ protected:
         for (const auto& [format, extension] :
              {std::pair{"PDF", "pdf"}, std::pair{"Markdown", "md"}, std::pair{"HTML", "html"}}) {
             SCOPED_TRACE(format);
-            ASSERT_NO_FATAL_FAILURE(pressToolbarExport());
-            ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_RADIO_BUTTON, QString::fromLatin1(format)));
-            ASSERT_TRUE(driver->waitFor(
-                ATSPI_ROLE_RADIO_BUTTON,
-                [&](const test::AccessibleElement& element) {
-                    return element.name == QString::fromLatin1(format) && element.checked;
-                },
-                QString::fromLatin1(format)));
-            // The sheet's own Export, which the sheet's new height may have moved.
-            const std::optional<test::AccessibleElement> sheetExport = driver->waitFor(
-                ATSPI_ROLE_PUSH_BUTTON,
-                [](const test::AccessibleElement& element) {
-                    return element.name == QStringLiteral("Export") && element.description.isEmpty();
-                },
-                QStringLiteral("the sheet's Export"));
-            ASSERT_TRUE(sheetExport);
-            input.click(test::ProgramDriver::centre(*sheetExport->bounds));
-            ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export as ") + QString::fromLatin1(format)));
-            ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
-            ASSERT_TRUE(waitForFocusedField());
-            input.tap(XK_Return);
-            ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"), 120s));
-            ASSERT_TRUE(waitForDocument(extension));
-            ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Done")));
-            ASSERT_TRUE(driver->waitUntilGone(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete")));
+            ASSERT_NO_FATAL_FAILURE(chooseInExportSheet(QString::fromLatin1(format)));
+            ASSERT_NO_FATAL_FAILURE(saveExport(QString::fromLatin1(format), extension));
         }
+    }
+
+    // The export sheet opened from the toolbar, the format chosen and the sheet's Export pressed.
+    void chooseInExportSheet(const QString& format)
+    {
+        ASSERT_NO_FATAL_FAILURE(pressToolbarExport());
+        ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_RADIO_BUTTON, format));
+        ASSERT_TRUE(driver->waitFor(
+            ATSPI_ROLE_RADIO_BUTTON,
+            [&](const test::AccessibleElement& element) { return element.name == format && element.checked; }, format));
+        // The sheet's own Export, which the sheet's new height may have moved.
+        const std::optional<test::AccessibleElement> sheetExport = driver->waitFor(
+            ATSPI_ROLE_PUSH_BUTTON,
+            [](const test::AccessibleElement& element) {
+                return element.name == QStringLiteral("Export") && element.description.isEmpty();
+            },
+            QStringLiteral("the sheet's Export"));
+        ASSERT_TRUE(sheetExport);
+        input.click(test::ProgramDriver::centre(*sheetExport->bounds));
+    }
+
+    // The save dialog of an export answered with its suggested name, and the export written.
+    void saveExport(const QString& format, const char* extension)
+    {
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, QStringLiteral("Export as ") + format));
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Save")));
+        ASSERT_TRUE(waitForFocusedField());
+        input.tap(XK_Return);
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete"), 120s));
+        ASSERT_TRUE(waitForDocument(extension));
+        ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Done")));
+        ASSERT_TRUE(driver->waitUntilGone(ATSPI_ROLE_LABEL, QStringLiteral("Export Complete")));
     }
 
     // A file dialog's name field once it has the keyboard: only then do typed keys and Return reach it.
@@ -579,7 +590,7 @@ TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
     RecordProperty("peak_resident_mib", QString::number(double(peak.value_or(0)) / (1 << 20), 'f', 1).toStdString());
     std::printf("journey: %.1f s, peak resident memory of quillora: %.1f MiB\n", seconds,
                 double(peak.value_or(0)) / (1 << 20));
-    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
+    EXPECT_EQ(test::filesHoldingTyped(home, typed), QStringList()) << "what was typed is stored nowhere";
 
     ASSERT_NO_FATAL_FAILURE(checkExports(titles, [](const std::vector<QImage>& pictures) {
         EXPECT_FALSE(test::wordsIn(pictures[0]).contains(QStringLiteral("checkbutton")))
@@ -725,6 +736,7 @@ TEST_F(FirstGuideJourney, APasswordShownDuringACaptureKilledBeforeItsWorkAfterwa
     ASSERT_NO_FATAL_FAILURE(confirmProposedRedactions());
     ASSERT_NO_FATAL_FAILURE(exportDocuments());
     ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
+    EXPECT_EQ(test::filesHoldingTyped(home, password), QStringList()) << "what was typed is stored nowhere";
 
     ASSERT_NO_FATAL_FAILURE(checkExports(titles, [](const std::vector<QImage>& pictures) {
         for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -733,6 +745,111 @@ TEST_F(FirstGuideJourney, APasswordShownDuringACaptureKilledBeforeItsWorkAfterwa
                 << "picture " << i + 1 << " shows the password: " << words.toStdString();
         }
     }));
+}
+
+// A key typed into an ordinary field during a capture, and the guide exported as soon as the
+// capture ends, while the work after it has not read the pictures yet (its text recognition held
+// back, as on a busy machine): the export waits for that work, with its progress shown, and then
+// asks for the review of what it proposes. No picture of the PDF, Markdown or HTML export shows the
+// key, and no file under the program's home holds it.
+TEST_F(FirstGuideJourney, AKeyTypedDuringACaptureShowsInNoExportMadeBeforeTheWorkAfterItEnds)
+{
+    const QString gate = folder.filePath(QStringLiteral("text-recognition-held"));
+    test::writeAll(gate, "held");
+    running = test::RunningProgram::withTextRecognitionGate(home, folder.filePath(QStringLiteral("quillora.log")), gate);
+    ASSERT_TRUE(running->isRunning());
+    ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
+    const QString formTitle = QStringLiteral("Key Form");
+    test::FixtureApp form({QStringLiteral("--title"), formTitle, QStringLiteral("--at"), QStringLiteral("80,120")});
+    ASSERT_TRUE(form.isReady()) << form.failure().toStdString();
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(formTitle));
+    const auto centreOf = [&](const QString& name) -> std::optional<QPointF> {
+        const std::optional<QRectF> rect = form.rectOf(name);
+        return rect ? std::optional(test::ProgramDriver::centre(*rect)) : std::nullopt;
+    };
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(formTitle + QStringLiteral(" — Capture Fixture"),
+                                                              [&] { return centreOf(QStringLiteral("nameField")); }));
+    const auto stepsMade = [&] {
+        const std::optional<CaptureSession> draft = storedGuide();
+        return draft ? draft->steps.size() : 0;
+    };
+    // As a hand does: it arrives, rests a moment and presses.
+    const auto clickOn = [&](const QString& name) {
+        const std::optional<QPointF> at = centreOf(name);
+        ASSERT_TRUE(at) << name.toStdString();
+        input.moveTo(*at);
+        test::pause(700ms);
+        input.click(*at);
+    };
+    ASSERT_NO_FATAL_FAILURE(clickOn(QStringLiteral("nameField")));
+    ASSERT_TRUE(test::waitUntil([&] { return stepsMade() == 1; }, 30s));
+    const QString value = QStringLiteral("Q7fT2mXw9LpA3nR8");
+    const QString key = QStringLiteral("api_key=") + value;
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::type(key));
+    ASSERT_TRUE(test::waitUntil([&] { return form.textOf(QStringLiteral("nameField")) == key; }, 10s));
+    ASSERT_TRUE(test::waitUntil([&] { return stepsMade() == 2; }, 30s)) << "the typing makes a step";
+    ASSERT_NO_FATAL_FAILURE(clickOn(QStringLiteral("saveButton")));
+    ASSERT_TRUE(test::waitUntil([&] { return stepsMade() == 3; }, 30s));
+    ASSERT_TRUE(finishCaptureByHotKey(120s)) << "the capture ends in a finished guide";
+    const std::optional<CaptureSession> guide = storedGuide();
+    ASSERT_TRUE(guide);
+    guideName = guide->name;
+    ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, guideName)) << "the editor opens";
+    form.quit();
+    const SessionStore store(sessionsFolder());
+    const auto owed = [&] {
+        const std::vector<QUuid> pending = PendingEnrichments(store).sessionIDs();
+        return std::find(pending.begin(), pending.end(), guide->id) != pending.end();
+    };
+    ASSERT_TRUE(owed()) << "the pictures are not read yet";
+    // The password field the pictures show is marked as each step is made: reviewed, the export
+    // sheet lets the guide go.
+    ASSERT_NO_FATAL_FAILURE(confirmProposedRedactions());
+
+    ASSERT_NO_FATAL_FAILURE(chooseInExportSheet(QStringLiteral("PDF")));
+    const QString waiting = QStringLiteral("Checking Pictures for Private Text");
+    const std::optional<test::AccessibleElement> next = driver->waitFor(
+        ATSPI_ROLE_DIALOG,
+        [&](const test::AccessibleElement& element) {
+            return element.name == waiting || element.name == QStringLiteral("Export as PDF");
+        },
+        QStringLiteral("what follows the sheet's Export"));
+    ASSERT_TRUE(next);
+    if (next->name == waiting) {
+        EXPECT_TRUE(driver->isShowing(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Cancel")));
+        EXPECT_TRUE(owed()) << "still held back";
+        ASSERT_TRUE(QFile::remove(gate));
+        // The work ends; the export sheet comes back with what it proposes to hide.
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Review"), 300s));
+        EXPECT_FALSE(driver->isShowing(ATSPI_ROLE_DIALOG, waiting));
+        ASSERT_NO_FATAL_FAILURE(confirmProposedRedactions(true));
+        ASSERT_NO_FATAL_FAILURE(exportDocuments());
+    } else {
+        ADD_FAILURE() << "the export went ahead before the pictures were read";
+        for (const auto& [format, extension] :
+             {std::pair{"PDF", "pdf"}, std::pair{"Markdown", "md"}, std::pair{"HTML", "html"}}) {
+            if (QString::fromLatin1(format) != QStringLiteral("PDF")) {
+                ASSERT_NO_FATAL_FAILURE(chooseInExportSheet(QString::fromLatin1(format)));
+            }
+            ASSERT_NO_FATAL_FAILURE(saveExport(QString::fromLatin1(format), extension));
+        }
+        ASSERT_TRUE(QFile::remove(gate));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !owed(); }, 300s)) << "the work after the capture ends";
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
+
+    QStringList titles;
+    for (const CaptureStep& step : guide->steps)
+        titles.append(step.title);
+    ASSERT_NO_FATAL_FAILURE(checkExports(titles, [&](const std::vector<QImage>& pictures) {
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const QString words = test::wordsIn(pictures[i]);
+            EXPECT_FALSE(words.contains(value.left(8), Qt::CaseInsensitive))
+                << "picture " << i + 1 << " shows the key: " << words.toStdString();
+        }
+    }));
+    EXPECT_EQ(test::filesHoldingTyped(home, key), QStringList()) << "what was typed is stored nowhere";
+    EXPECT_EQ(test::filesHoldingTyped(home, value), QStringList()) << "what was typed is stored nowhere";
 }
 
 // A soak of the same program, not run in CI (scripts/capture-soak.sh runs it in Release): a capture

@@ -108,4 +108,31 @@ QStringList filesContaining(const QString& folder, const QString& text)
     return found;
 }
 
+QStringList writtenForms(const QString& typed)
+{
+    QStringList forms{typed};
+    static const QRegularExpression number(QStringLiteral("\\d{4,}"));
+    for (const QRegularExpressionMatch& match : number.globalMatch(typed)) {
+        const QString digits = match.captured();
+        for (const QString& separator : {QStringLiteral(","), QStringLiteral(" "), QStringLiteral("."), QStringLiteral("'"),
+                                         QStringLiteral("\u00A0"), QStringLiteral("\u202F")}) {
+            QString grouped = digits;
+            for (qsizetype at = grouped.size() - 3; at > 0; at -= 3)
+                grouped.insert(at, separator);
+            forms.append(QString(typed).replace(match.capturedStart(), match.capturedLength(), grouped));
+        }
+    }
+    return forms;
+}
+
+QStringList filesHoldingTyped(const QString& folder, const QString& typed)
+{
+    QStringList found;
+    for (const QString& form : writtenForms(typed)) {
+        for (const QString& file : filesContaining(folder, form))
+            found.append(form + QStringLiteral(": ") + file);
+    }
+    return found;
+}
+
 } // namespace qv::test

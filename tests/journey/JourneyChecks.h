@@ -31,5 +31,11 @@ QString wordsIn(const QImage& picture);
 
 // The files under `folder` whose bytes contain `text`, in UTF-8 or UTF-16.
 QStringList filesContaining(const QString& folder, const QString& text);
+// The ways a program may write what was typed: as typed, and a number of four or more digits also
+// grouped in thousands as people write it ("90,817", "90 817", "90.817", "90'817", with a no-break
+// or a narrow no-break space).
+QStringList writtenForms(const QString& typed);
+// The files under `folder` that hold what was typed in any of its written forms.
+QStringList filesHoldingTyped(const QString& folder, const QString& typed);
 
 } // namespace qv::test

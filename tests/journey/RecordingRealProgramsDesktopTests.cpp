@@ -315,6 +315,18 @@ protected:
         return test::waitUntil([&] { return stepCount() >= count; }, timeout);
     }
 
+    // Waits until the guide holds a typing step.
+    bool typingStepReached() const
+    {
+        return test::waitUntil(
+            [&] {
+                const std::optional<CaptureSession> stored = guide();
+                return stored && std::any_of(stored->steps.begin(), stored->steps.end(),
+                                             [](const CaptureStep& step) { return step.kind == ActionKind::typing; });
+            },
+            30s);
+    }
+
     // Finishes the capture with the hot key and gives the finished guide.
     std::optional<CaptureSession> finishCapture()
     {
@@ -535,6 +547,7 @@ TEST_F(RecordingRealPrograms, ClicksInAGtk4ProgramAreTitledStepsOfItsWindow)
         EXPECT_TRUE(step.target.elementFrame->contains(pressed[i])) << "the control is where it shows on the screen";
     }
     EXPECT_EQ(finished->steps[1].target.windowTitle, window);
+    EXPECT_EQ(test::filesHoldingTyped(home, typed), QStringList()) << "what was typed is stored nowhere";
 }
 
 // A guide recorded in Chinese or Japanese names an unlabelled control by its kind in that language,
@@ -669,7 +682,7 @@ TEST_F(RecordingRealPrograms, TypingAfterCtrlLIsTypingInTheBrowsersAddressBar)
     EXPECT_EQ(titles(*finished), (QStringList{QStringLiteral("Click “Full name”"), QStringLiteral("Type in “Full name”"),
                                               QStringLiteral("Press Ctrl+L"),
                                               QStringLiteral("Type in “Address and search bar”")}));
-    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
+    EXPECT_EQ(test::filesHoldingTyped(home, typed), QStringList()) << "what was typed is stored nowhere";
 }
 
 // Writer's document window as it first shows: until the pointer has passed over what LibreOffice
@@ -860,7 +873,86 @@ TEST_F(RecordingRealPrograms, TheHUDHandsTheFocusBackToTheRecordedWindow)
     EXPECT_EQ(finished->steps[0].kind, ActionKind::typing);
     EXPECT_EQ(finished->steps[0].title, QStringLiteral("Type in “Name:”"));
     EXPECT_EQ(finished->steps[1].kind, ActionKind::shortcut);
-    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
+    EXPECT_EQ(test::filesHoldingTyped(home, typed), QStringList()) << "what was typed is stored nowhere";
+}
+
+// A calculator's display takes the digits typed and is known on the accessibility bus by the number
+// it shows ("0" before, "90,817" after). The typing step names nothing, and neither the number nor
+// any way of writing it is stored anywhere under the program's home.
+TEST_F(RecordingRealPrograms, ANumberTypedIntoACalculatorsDisplayIsStoredNowhere)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    test::FixtureApp calculator({QStringLiteral("--calculator"), QStringLiteral("--at"), QStringLiteral("80,120")});
+    ASSERT_TRUE(calculator.isReady()) << calculator.failure().toStdString();
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QStringLiteral("Calculator")));
+    const auto display = [&]() -> std::optional<QPointF> {
+        const std::optional<QRectF> rect = calculator.rectOf(QStringLiteral("display"));
+        return rect ? std::optional(test::ProgramDriver::centre(*rect)) : std::nullopt;
+    };
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(fixtureWindow(QStringLiteral("Calculator")), display));
+    clickAt(*display()); // the display has the keys
+    const QString number = QStringLiteral("90817");
+    test::ProgramDriver::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), number});
+    ASSERT_TRUE(test::waitUntil([&] { return calculator.textOf(QStringLiteral("display")) == QStringLiteral("90,817"); },
+                                10s))
+        << "the keys never reached the display: " << calculator.textOf(QStringLiteral("display")).value_or("-").toStdString();
+    ASSERT_TRUE(typingStepReached()) << "the typing makes a step";
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order, with all it writes written";
+    const auto typing = std::find_if(finished->steps.begin(), finished->steps.end(),
+                                     [](const CaptureStep& step) { return step.kind == ActionKind::typing; });
+    ASSERT_NE(typing, finished->steps.end());
+    EXPECT_EQ(typing->title, QStringLiteral("Enter text"));
+    EXPECT_EQ(test::filesHoldingTyped(home, number), QStringList()) << "what was typed is stored nowhere";
+}
+
+// An editor titles its window after the document's first line. The sentence typed there is in no
+// step's window title, no caption and no file under the program's home: the steps in that window,
+// also the click that follows the typing, keep the title it had before.
+TEST_F(RecordingRealPrograms, ASentenceTypedIntoADocumentThatTitlesItsWindowIsStoredNowhere)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    test::FixtureApp notes({QStringLiteral("--notes"), QStringLiteral("--at"), QStringLiteral("80,120")});
+    ASSERT_TRUE(notes.isReady()) << notes.failure().toStdString();
+    const QString untitled = QStringLiteral("Untitled - Notes");
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(untitled));
+    const auto centreOf = [&](const QString& name) {
+        return [&notes, name]() -> std::optional<QPointF> {
+            const std::optional<QRectF> rect = notes.rectOf(name);
+            return rect ? std::optional(test::ProgramDriver::centre(*rect)) : std::nullopt;
+        };
+    };
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(fixtureWindow(untitled), centreOf(QStringLiteral("body"))));
+    clickAt(*centreOf(QStringLiteral("body"))());
+    const QString sentence = QStringLiteral("Agenda for Tuesday review");
+    test::ProgramDriver::type(sentence);
+    const QString typedTitle = fixtureWindow(sentence + QStringLiteral(" - Notes"));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const std::vector<WindowInfo> windows = X11WindowSystem::shared().windows();
+            return std::any_of(windows.begin(), windows.end(),
+                               [&](const WindowInfo& window) { return window.title == typedTitle; });
+        },
+        10s))
+        << "the window was never titled after what was typed";
+    ASSERT_TRUE(typingStepReached()) << "the typing makes a step";
+    const std::size_t typedSteps = stepCount();
+    clickAt(*centreOf(QStringLiteral("boldButton"))());
+    ASSERT_TRUE(notes.waitForLine(QStringLiteral("clicked boldButton")));
+    ASSERT_TRUE(stepsReach(typedSteps + 1));
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order, with all it writes written";
+    const QStringList steps = titles(*finished);
+    EXPECT_TRUE(steps.contains(QStringLiteral("Click “Bold”"))) << steps.join(u'|').toStdString();
+    for (const CaptureStep& step : finished->steps) {
+        SCOPED_TRACE(step.title.toStdString());
+        EXPECT_FALSE(step.target.windowTitle.value_or(QString()).contains(QStringLiteral("Tuesday")));
+        EXPECT_FALSE(step.caption.contains(QStringLiteral("Tuesday")));
+    }
+    for (const QString& words : {sentence, QStringLiteral("Tuesday review"), QStringLiteral("Agenda for")})
+        EXPECT_EQ(test::filesHoldingTyped(home, words), QStringList()) << "what was typed is stored nowhere";
 }
 
 // The library window stays where it is on a window manager that does not minimise; a program's
@@ -1245,7 +1337,7 @@ TEST_F(RecordingRealPrograms, ALongCaptureOfRealProgramsTitlesItsStepsAsAUserWou
     for (const CaptureStep& step : finished->steps)
         saved.push_back(step.id);
     EXPECT_EQ(saved, inActionOrder) << "every step belongs to one action, in the order of the actions";
-    EXPECT_EQ(test::filesContaining(home, typed), QStringList()) << "what was typed is stored nowhere";
+    EXPECT_EQ(test::filesHoldingTyped(home, typed), QStringList()) << "what was typed is stored nowhere";
 }
 
 } // namespace

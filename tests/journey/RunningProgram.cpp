@@ -14,8 +14,46 @@
 
 namespace qv::test {
 
+namespace {
+
+// What preloads a probe of the tests into quillora, with the setting it reads.
+QProcessEnvironment probeEnvironment(const QString& probe, const QString& variable, const QString& value)
+{
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("LD_PRELOAD"), probe);
+    extra.insert(variable, value);
+    // The probe is loaded ahead of a sanitized program's own runtime.
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    extra.insert(QStringLiteral("ASAN_OPTIONS"),
+                 (sanitizer.isEmpty() ? QString() : sanitizer + u':') + QStringLiteral("verify_asan_link_order=0"));
+    return extra;
+}
+
+} // namespace
+
 RunningProgram::RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments,
                                HeapProbe heapProbe)
+    : RunningProgram(home, errorLog, arguments,
+                     heapProbe == HeapProbe::on
+                         ? probeEnvironment(QStringLiteral(QV_LIVE_HEAP_PROBE), QStringLiteral("QV_LIVE_HEAP_FILE"),
+                                            errorLog + QStringLiteral(".heap"))
+                         : QProcessEnvironment())
+{
+    if (heapProbe == HeapProbe::on)
+        m_liveHeapFile = errorLog + QStringLiteral(".heap");
+}
+
+std::unique_ptr<RunningProgram> RunningProgram::withTextRecognitionGate(const QString& home, const QString& errorLog,
+                                                                        const QString& textRecognitionGate)
+{
+    return std::unique_ptr<RunningProgram>(
+        new RunningProgram(home, errorLog, {},
+                           probeEnvironment(QStringLiteral(QV_TEXT_RECOGNITION_GATE_PROBE),
+                                            QStringLiteral("QV_TEXT_RECOGNITION_GATE"), textRecognitionGate)));
+}
+
+RunningProgram::RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments,
+                               const QProcessEnvironment& extra)
     : m_errorLog(errorLog)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -29,16 +67,13 @@ RunningProgram::RunningProgram(const QString& home, const QString& errorLog, con
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    if (heapProbe == HeapProbe::on) {
-        m_liveHeapFile = errorLog + QStringLiteral(".heap");
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_LIVE_HEAP_PROBE));
-        environment.insert(QStringLiteral("QV_LIVE_HEAP_FILE"), m_liveHeapFile);
-    }
+    environment.insert(extra);
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(home);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(errorLog);
-    m_process.start(QStringLiteral(QV_QUILLORA_EXECUTABLE), arguments);
+    // Benchmarks compare another build of the program in the same run.
+    m_process.start(qEnvironmentVariable("QV_QUILLORA_EXECUTABLE", QStringLiteral(QV_QUILLORA_EXECUTABLE)), arguments);
     m_process.waitForStarted(10000);
 }
 

@@ -5,13 +5,15 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace qv::test {
 
 // The quillora executable as a new user starts it on the test's desktop: a home of its own with
 // nothing of the program in it, English texts, accessibility on. What it writes to its error output
-// is kept in a file beside the home, for the reasons of a failure.
+// is kept in a file beside the home, for the reasons of a failure. The environment's
+// QV_QUILLORA_EXECUTABLE, when set, names another build of it to start.
 class RunningProgram {
 public:
     // Whether it is started with a probe that counts the bytes its heap holds in use.
@@ -19,6 +21,9 @@ public:
 
     RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments = {},
                    HeapProbe heapProbe = HeapProbe::off);
+    // Started with its text recognition held back while the file `textRecognitionGate` exists.
+    static std::unique_ptr<RunningProgram> withTextRecognitionGate(const QString& home, const QString& errorLog,
+                                                                   const QString& textRecognitionGate);
     // Kills it when it is still running.
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
@@ -48,6 +53,8 @@ public:
     QString errorOutputTail() const;
 
 private:
+    RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments,
+                   const QProcessEnvironment& extra);
     std::optional<quint32> windowTitled(const QString& title, bool onScreenOnly) const;
 
     QProcess m_process;

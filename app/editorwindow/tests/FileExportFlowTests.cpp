@@ -10,6 +10,8 @@
 #include "QVSegmentedControl.h"
 #include "editorwindow/ExportSheet.h"
 #include "editorwindow/FileExportProgressSheet.h"
+#include "editorwindow/TextPassWaitSheet.h"
+#include "RedactionProposals.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -99,6 +101,60 @@ TEST_F(FileExportFlowTest, FromTheSheetThroughTheSaveDialogToSuccess)
     EXPECT_EQ(flow.fileExportSheet(), nullptr);
     EXPECT_EQ(flow.fileExportState(), nullptr);
     EXPECT_EQ(flow.pendingFileExport(), std::nullopt);
+}
+
+// An export asked for while the work after the capture still reads the guide's pictures for
+// sensitive text waits for it, with its progress and Cancel shown; what the reading proposed must
+// be reviewed before anything goes, as the export sheet, shown again with the choices, says.
+TEST_F(FileExportFlowTest, AnExportWaitsForTheReadingForSensitiveTextAndWhatItProposes)
+{
+    ExportFlow& flow = make(threeSteps(), gate.writer());
+    savePanelAnswer = destinations.filePath("guide.pdf");
+    controller->setTextPassProgress(TextPassProgress{1, 4});
+    ExportChoices chosen = choices(ExportFormat::pdf);
+    chosen.brandName = QStringLiteral("Acme");
+    flow.runExport(chosen);
+    EXPECT_TRUE(requests.empty()) << "no destination is asked for yet";
+    ASSERT_NE(flow.textPassWaitSheet(), nullptr);
+    EXPECT_EQ(flow.textPassWaitSheet()->progressBar()->value(), 1);
+    EXPECT_EQ(flow.textPassWaitSheet()->progressBar()->maximum(), 4);
+    controller->setTextPassProgress(TextPassProgress{3, 4});
+    EXPECT_EQ(flow.textPassWaitSheet()->progressBar()->value(), 3);
+    const test::KeyboardWalk walk = test::walkKeyboard(*flow.textPassWaitSheet());
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
+    test::renderToGallery(*flow.textPassWaitSheet(), flow.textPassWaitSheet()->size(), "export-text-pass-wait");
+    flow.exportDocument(); // nothing while it waits
+    EXPECT_EQ(flow.exportSheet(), nullptr);
+    QTest::keyClick(flow.textPassWaitSheet(), Qt::Key_Escape); // gives the export up
+    EXPECT_EQ(flow.textPassWaitSheet(), nullptr);
+    controller->setTextPassProgress(std::nullopt);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(flow.exportSheet(), nullptr);
+
+    // Asked again; the reading ends having proposed to hide something in the second step.
+    controller->setTextPassProgress(TextPassProgress{0, 4});
+    flow.runExport(chosen);
+    const CaptureSession baseline = editor().session();
+    CaptureSession enriched = baseline;
+    enriched.steps[1].annotations.push_back(RedactionProposals::proposal(QRectF(10, 10, 80, 20)));
+    controller->applyBackgroundEnrichment(enriched, baseline);
+    controller->setTextPassProgress(std::nullopt);
+    EXPECT_EQ(flow.textPassWaitSheet(), nullptr);
+    EXPECT_TRUE(requests.empty()) << "nothing goes before the review";
+    ASSERT_NE(flow.exportSheet(), nullptr);
+    EXPECT_EQ(flow.exportSheet()->state().choices(), chosen);
+    EXPECT_EQ(flow.exportSheet()->state().rangePendingCount(), 1);
+    EXPECT_FALSE(flow.exportSheet()->exportButton()->isEnabled());
+
+    // Reviewed: the export goes on at once.
+    QTest::mouseClick(flow.exportSheet()->privacyReviewButton(), Qt::LeftButton);
+    editor().reviewSelectedRedactionAndContinue();
+    flow.runExport(chosen);
+    EXPECT_EQ(flow.textPassWaitSheet(), nullptr);
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_TRUE(test::waitUntil([&] { return gate.isWaiting(); }));
+    gate.end(GatedWriter::Ending::succeed);
+    ASSERT_TRUE(test::waitUntil([&] { return phaseIs(Kind::succeeded); }));
 }
 
 TEST_F(FileExportFlowTest, ACancelledSaveDialogKeepsTheChoices)

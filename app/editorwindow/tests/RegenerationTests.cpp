@@ -61,7 +61,8 @@ protected:
         } else {
             configuration = [] { return std::optional<CloudIntelligenceConfiguration>(); };
         }
-        regeneration = std::make_unique<Regeneration>(*model, store, configuration, alerts, &window, button);
+        regeneration = std::make_unique<Regeneration>(*model, store, configuration, Regeneration::PrepareCloud(), alerts,
+                                                      &window, button);
         return *regeneration;
     }
 
@@ -183,6 +184,48 @@ TEST_F(RegenerationTest, TheCloudModelAsksHowToWriteAndTheWindowKeepsTheLastChoi
     regeneration->regenerateClicked();
     ASSERT_TRUE(regeneration->generationSheet());
     EXPECT_EQ(regeneration->generationSheet()->preferences(), chosen);
+}
+
+// The key is read from the keyring only when Regenerate is clicked: the click waits for it and is
+// then routed by what came, and the button names what it does from then on.
+TEST_F(RegenerationTest, AClickGetsTheKeyFirstAndGoesWhereTheKeyThatCameLeads)
+{
+    for (const bool keyStored : {true, false}) {
+        SCOPED_TRACE(keyStored ? "a key is stored" : "no key is stored");
+        bool keyRead = false;
+        int asked = 0;
+        std::function<void()> ready;
+        regeneration = std::make_unique<Regeneration>(
+            *model, store,
+            [&]() -> std::optional<CloudIntelligenceConfiguration> {
+                if (!keyRead || !keyStored)
+                    return std::nullopt;
+                return CloudIntelligenceConfiguration{server.url("/v1"), "key", "test-model"};
+            },
+            [&](std::function<void()> then) {
+                ++asked;
+                ready = std::move(then);
+            },
+            alerts, &window, button);
+        regeneration->regenerateClicked();
+        regeneration->regenerateClicked(); // while the keyring asks: nothing more
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(regeneration->generationSheet());
+        EXPECT_FALSE(regeneration->isPlanning());
+
+        keyRead = true;
+        regeneration->followCloudIntelligence();
+        EXPECT_EQ(button->text(), Regeneration::buttonTitle(Moment::made, keyStored));
+        ready();
+        if (keyStored) {
+            ASSERT_TRUE(regeneration->generationSheet()) << "how to write it is asked first";
+            regeneration->generationSheet()->cancelButton()->click();
+        } else {
+            ASSERT_TRUE(reviewShown()) << "planned on this computer at once";
+            regeneration->reviewSheet()->cancelButton()->click();
+        }
+        EXPECT_TRUE(server.requests().empty());
+    }
 }
 
 TEST_F(RegenerationTest, ACloudFailureLeavesTheGuideAloneAndSaysWhy)

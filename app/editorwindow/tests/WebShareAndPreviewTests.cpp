@@ -68,6 +68,23 @@ TEST_F(WebShareTest, PagesAreWrittenPrivatelyOfferedAndRemovedWithTheWindow)
     EXPECT_TRUE(alerts->alerts.empty());
 }
 
+// A page shared while the work after the capture still reads the guide's pictures for sensitive
+// text is written once the reading has ended, as nothing then awaits review.
+TEST_F(WebShareTest, ASharedPageWaitsForTheReadingForSensitiveText)
+{
+    const CaptureSession session = guide();
+    ExportFlow& flow = make(session);
+    writeScreenshot(session.id, "a.png", QSize(320, 200));
+    controller->setTextPassProgress(TextPassProgress{0, 3});
+    flow.runWebShare(choices(ExportFormat::html));
+    EXPECT_EQ(flow.sharePreparationSheet(), nullptr);
+    ASSERT_NE(flow.textPassWaitSheet(), nullptr);
+    controller->setTextPassProgress(std::nullopt);
+    EXPECT_EQ(flow.textPassWaitSheet(), nullptr);
+    EXPECT_NE(flow.sharePreparationSheet(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return picks.size() == 1; }));
+}
+
 TEST_F(WebShareTest, AFailedPageLeavesNoFolderAndSaysWhy)
 {
     CaptureSession session = guide();

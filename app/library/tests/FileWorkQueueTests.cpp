@@ -89,6 +89,29 @@ TEST(FileWorkQueue, CancelStopsTheRunningPieceAndAQuitDropsTheWaitingOnes)
     EXPECT_EQ(idle.count(), 1);
 }
 
+TEST(FileWorkQueue, AQueueGoingAwayStillTellsEveryPieceItWasStopped)
+{
+    Ends ended;
+    {
+        FileWorkQueue queue;
+        queue.enqueue({.title = "A", .work = untilStopped, .done = ended.of("A")});
+        queue.enqueue({.title = "B", .work = [](const FileWork&) {}, .done = ended.of("B")});
+        queue.enqueue({.title = "C", .work = [](const FileWork&) {}, .done = ended.of("C")});
+        ASSERT_TRUE(queue.progress());
+    }
+    EXPECT_EQ(ended.ends, (std::vector<QString>{"A stopped", "B stopped", "C stopped"}));
+
+    // Its owner stops it first, while those who asked are still there: the end the work thread
+    // sent is told once.
+    FileWorkQueue queue;
+    queue.enqueue({.title = "D", .work = untilStopped, .done = ended.of("D")});
+    queue.enqueue({.title = "E", .work = [](const FileWork&) {}, .done = ended.of("E")});
+    queue.stopAndWait();
+    EXPECT_TRUE(queue.isIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.ends, (std::vector<QString>{"A stopped", "B stopped", "C stopped", "D stopped", "E stopped"}));
+}
+
 TEST(FileWorkQueue, AnEndThatWaitsHoldsUpNeitherTheNextPieceNorItsProgress)
 {
     FileWorkQueue queue;

@@ -32,6 +32,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QMessageBox>
 #include <QPromise>
 #include <QScopeGuard>
@@ -109,6 +110,7 @@ struct FakeEditor final : EditorWindow {
     QWidget* editorWindow() const override { return nullptr; }
     void saveChanges() override {}
     void applyBackgroundEnrichment(const CaptureSession&, const CaptureSession&) override {}
+    void setTextPassProgress(std::optional<TextPassProgress>) override {}
 
     CaptureSession edited;
     bool saved = false;
@@ -469,7 +471,7 @@ TEST_F(AppDelegateTest, TheCloudModelIsUsedOnlyWhenItsSettingsAreComplete)
     settings.setIntelligenceProvider(IntelligenceProvider::local);
 }
 
-TEST_F(AppDelegateTest, TheKeyringIsAskedForTheApiKeyOnlyWhenACloudRequestNeedsItAndNothingWaitsForIt)
+TEST_F(AppDelegateTest, TheKeyringIsAskedForTheApiKeyOnlyByWhatIsAboutToUseTheCloudModel)
 {
     // A keyring that answers only when the test lets it, as a locked one waits for its password.
     auto reads = std::make_shared<std::atomic<int>>(0);
@@ -490,19 +492,28 @@ TEST_F(AppDelegateTest, TheKeyringIsAskedForTheApiKeyOnlyWhenACloudRequestNeedsI
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(events.back(), "library");
     keyed.setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+    // Asking what the cloud model is reads nothing: until the key came, planning stays on the device.
+    EXPECT_FALSE(delegate.cloudIntelligenceConfiguration());
     QCoreApplication::processEvents();
-    EXPECT_EQ(reads->load(), 0) << "neither the start nor the choice of the provider asks the keyring";
+    EXPECT_EQ(reads->load(), 0) << "neither the start, the choice of the provider nor a plan asks the keyring";
+    EXPECT_TRUE(delegate.isCloudKeyUnread());
 
-    // A request wants the key: the keyring is asked, and until it answers the request is planned on
-    // the device, at once.
-    EXPECT_FALSE(delegate.cloudIntelligenceConfiguration());
+    // What is about to use the model waits for the key, and the keyring is asked once.
+    QSignalSpy changed(&delegate, &AppDelegate::cloudIntelligenceChanged);
+    int ready = 0;
+    delegate.whenCloudKeyKnown([&] { ++ready; });
+    delegate.whenCloudKeyKnown([&] { ++ready; });
     ASSERT_TRUE(test::waitUntil([&] { return reads->load() == 1; }));
-    EXPECT_FALSE(delegate.cloudIntelligenceConfiguration());
+    EXPECT_EQ(ready, 0);
     unlocked->set_value();
     unlocked = std::make_shared<std::promise<void>>(); // for the guard
-    ASSERT_TRUE(test::waitUntil([&] { return keyed.isIntelligenceAPIKeyKnown(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return ready == 2; }));
+    EXPECT_GE(changed.count(), 1) << "whatever shows local or cloud hears of the key";
     ASSERT_TRUE(delegate.cloudIntelligenceConfiguration());
     EXPECT_EQ(delegate.cloudIntelligenceConfiguration()->apiKey, "sk-kept");
+    EXPECT_FALSE(delegate.isCloudKeyUnread());
+    delegate.whenCloudKeyKnown([&] { ++ready; });
+    EXPECT_EQ(ready, 3) << "known: at once";
     EXPECT_EQ(reads->load(), 1) << "asked once";
 }
 

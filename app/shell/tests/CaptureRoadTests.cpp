@@ -6,7 +6,9 @@
 #include "Gallery.h"
 #include "ImagePNG.h"
 #include "OwnWindows.h"
+#include "IntelligenceDiagnostics.h"
 #include "PendingEnrichments.h"
+#include "ScriptedHttpServer.h"
 #include "PreferenceStore.h"
 #include "QVLocalization.h"
 #include "QVLocalized.h"
@@ -36,6 +38,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 using namespace qv;
 using namespace std::chrono_literals;
@@ -62,8 +66,9 @@ struct FakeLibraryWindow final : LibraryWindow {
 };
 
 struct FakeEditor final : EditorWindow {
-    explicit FakeEditor(Events& events)
+    FakeEditor(Events& events, Events& textPass)
         : events(events)
+        , textPass(textPass)
     {
     }
     bool prepareForApplicationTermination() override { return true; }
@@ -76,7 +81,13 @@ struct FakeEditor final : EditorWindow {
         events.push_back(QStringLiteral("enriched in the editor"));
         EXPECT_EQ(enriched.id, baseline.id);
     }
+    void setTextPassProgress(std::optional<TextPassProgress> progress) override
+    {
+        textPass.push_back(progress ? QStringLiteral("%1 of %2").arg(progress->completed).arg(progress->total)
+                                    : QStringLiteral("ended after %1").arg(events.back()));
+    }
     Events& events;
+    Events& textPass; // what the editor was told of the reading for sensitive text
     CaptureSession edited;
 };
 
@@ -99,6 +110,55 @@ struct FakeGrabber final : HotKeyGrabber {
     std::function<void(quint32)>* pressed;
 };
 
+// The keyring of a user who plans with a cloud model: it gives the key only once its password
+// prompt is answered (unlock()); a prompt dismissed (cancel()) reads as no key. Its state outlives
+// the test: the settings read it on a thread that nobody waits for.
+class LockedKeyring {
+public:
+    IntelligenceCredentialAccess access() const
+    {
+        return {.read =
+                    [state = m_state] {
+                        std::unique_lock lock(state->mutex);
+                        ++state->reads;
+                        state->answered.wait(lock, [&] { return state->unlocked; });
+                        return state->key;
+                    },
+                .write = [](const QString&) { return std::int32_t(0); },
+                .remove = [] { return std::int32_t(0); }};
+    }
+    void unlock()
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->unlocked = true;
+        m_state->answered.notify_all();
+    }
+    void cancel()
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->key.clear();
+        m_state->unlocked = true;
+        m_state->answered.notify_all();
+    }
+    // The prompts shown so far.
+    int reads() const
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->reads;
+    }
+    ~LockedKeyring() { unlock(); }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool unlocked = false;
+        QString key = QStringLiteral("sk-test");
+        int reads = 0;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
 class CaptureRoadTest : public CaptureCoordinatorTest {
 protected:
     CaptureRoadTest()
@@ -114,7 +174,7 @@ protected:
         parts.libraryWindow = [this](AppDelegate&) { return std::make_unique<FakeLibraryWindow>(events); };
         parts.editorWindow = [this](AppDelegate&, const CaptureSession&, std::function<void(const QUuid&)> onClose) {
             closeEditor = std::move(onClose);
-            return std::make_unique<FakeEditor>(events);
+            return std::make_unique<FakeEditor>(events, textPass);
         };
         parts.permissions = [this] { return std::make_unique<PermissionsService>(m_permissionSystem); };
         parts.captureDevices = [this] { return fakeDevices(); };
@@ -159,9 +219,19 @@ protected:
         ASSERT_TRUE(runUntil([&] { return delegate->coordinator().stepCount() == before + 1; }));
     }
 
+    // Planning with the model `server` serves, whose key is in the locked keyring.
+    void planWithTheCloudModel(const test::ScriptedHttpServer& server)
+    {
+        settings.setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+        settings.setIntelligenceEndpoint(server.url(QStringLiteral("/v1")).toString());
+        settings.setIntelligenceModel(QStringLiteral("planner-7"));
+    }
+
     PreferenceStore preferences{QStringLiteral("app.quillora.mac"), m_folder.filePath(QStringLiteral(".preferences"))};
-    AppSettings settings{preferences};
+    LockedKeyring keyring;
+    AppSettings settings{preferences, std::nullopt, keyring.access()};
     Events events;
+    Events textPass;
     std::vector<EditorAlert> alerts;
     std::function<void(std::size_t)> answerAlert;
     std::function<void(const QUuid&)> closeEditor;
@@ -202,6 +272,84 @@ TEST_F(CaptureRoadTest, TheToggleHotKeyStartsACaptureAfterTheCountdownAndPressed
     wait(5s);
     EXPECT_EQ(state(), CaptureCoordinator::State::idle);
     EXPECT_EQ(m_recorderRequests.size(), 1u) << "no second capture";
+}
+
+// The keyring's password prompt is a window over whatever is in front: it comes before a capture
+// whose live planning needs the key, never over the program being recorded.
+TEST_F(CaptureRoadTest, ACloudCapturesKeyIsAskedForBeforeItStartsNeverDuringItAndThePlanningUsesIt)
+{
+    test::ScriptedHttpServer server;
+    planWithTheCloudModel(server);
+    launch();
+    EXPECT_EQ(keyring.reads(), 0) << "not at the start";
+
+    pressHotKey(0);
+    ASSERT_TRUE(test::waitUntil([&] { return keyring.reads() == 1; }));
+    wait(5s); // the prompt waits for its answer
+    EXPECT_EQ(delegate->countdown(), nullptr) << "the countdown waits for the keyring";
+    EXPECT_FALSE(libraryWidget().isMinimized()) << "the windows stay where the prompt opened";
+    EXPECT_EQ(state(), CaptureCoordinator::State::idle);
+    pressHotKey(0); // called off while the keyring asks
+    keyring.unlock();
+    ASSERT_TRUE(runUntil([&] { return settings.isIntelligenceAPIKeyKnown(); }));
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::processEvents();
+        wait(500ms);
+    }
+    EXPECT_EQ(delegate->countdown(), nullptr) << "the key came for a start called off";
+    EXPECT_EQ(state(), CaptureCoordinator::State::idle);
+
+    // Known now: a start goes straight to its countdown and the capture plans with the key.
+    ASSERT_NO_FATAL_FAILURE(startCapturing());
+    EXPECT_EQ(delegate->coordinator().intelligenceState(), CaptureCoordinator::IntelligenceState::waiting);
+    ASSERT_NO_FATAL_FAILURE(takeStep());
+    ASSERT_TRUE(runUntil([&] { return server.requests().size() == 1; }));
+    EXPECT_EQ(server.requests()[0].headers.value("authorization"), "Bearer sk-test");
+    EXPECT_EQ(keyring.reads(), 1) << "asked once";
+}
+
+// A prompt dismissed is no key: the capture the user asked for still starts, and plans on this
+// computer, as its bar says.
+TEST_F(CaptureRoadTest, ACloudCaptureWhoseKeyringPromptIsDismissedStartsAndPlansOnThisComputer)
+{
+    test::ScriptedHttpServer server;
+    planWithTheCloudModel(server);
+    launch();
+    pressHotKey(0);
+    ASSERT_TRUE(test::waitUntil([&] { return keyring.reads() == 1; }));
+    EXPECT_EQ(state(), CaptureCoordinator::State::idle);
+    keyring.cancel();
+    ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::capturing; }));
+    EXPECT_EQ(delegate->coordinator().intelligenceState(), CaptureCoordinator::IntelligenceState::local);
+    ASSERT_NO_FATAL_FAILURE(takeStep());
+    wait(5s); // past the cloud planning's pause
+    EXPECT_EQ(delegate->coordinator().intelligenceState(), CaptureCoordinator::IntelligenceState::local);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(keyring.reads(), 1);
+}
+
+// The work redone at the next start runs before anything asked for the key: its final plan is made
+// on this computer, which the activity log says, and the keyring is not asked.
+TEST_F(CaptureRoadTest, WorkResumedBeforeTheKeyWasReadPlansOnThisComputerAndSaysSo)
+{
+    test::ScriptedHttpServer server;
+    planWithTheCloudModel(server);
+    CaptureSession left = test::sessionWith({});
+    m_store.create(left);
+    PendingEnrichments(m_store).mark(left.id);
+    const auto skipped = [] {
+        const std::vector<IntelligenceLogEntry>& entries = IntelligenceDiagnostics::shared().entries();
+        return std::count_if(entries.begin(), entries.end(), [](const IntelligenceLogEntry& entry) {
+            return entry.operation == u"planning" && entry.message.startsWith(u"Final cloud plan skipped");
+        });
+    };
+    const auto before = skipped();
+
+    launch();
+    ASSERT_TRUE(runUntil([&] { return PendingEnrichments(m_store).sessionIDs().empty(); }));
+    EXPECT_EQ(skipped(), before + 1);
+    EXPECT_EQ(keyring.reads(), 0);
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(CaptureRoadTest, TheProgramsWindowsStayOutOfTheWayForTheWholeCaptureAndComeBackAfterIt)
@@ -336,6 +484,35 @@ TEST_F(CaptureRoadTest, FinishingOnceOpensTheEditorOrTheLibraryAsTheSettingAndTh
         }
         EXPECT_TRUE(runUntil([&] { return !delegate->busySessionIDs().contains(sessionID); }));
         EXPECT_EQ(events, c.shown);
+    }
+}
+
+// While the work after a capture reads the guide's pictures for sensitive text, the guide's editor
+// knows how far it got, and hears that it ended only once what it proposed was merged; without
+// automatic redaction nothing is read and it hears nothing.
+TEST_F(CaptureRoadTest, TheEditorFollowsTheReadingForSensitiveTextUntilWhatItFoundIsMerged)
+{
+    launch();
+    settings.setOpensEditorAfterCapture(true);
+    for (const bool redacts : {true, false}) {
+        SCOPED_TRACE(redacts);
+        settings.setAutomaticallyRedactsSensitiveContent(redacts);
+        startCapturing();
+        takeStep();
+        const QUuid sessionID = delegate->coordinator().session()->id;
+        events.clear();
+        textPass.clear();
+        pressHotKey(0);
+        ASSERT_TRUE(runUntil([&] { return events == Events{"editor", "enriched in the editor"}; }));
+        if (redacts) {
+            // A step read so soon after the start may go untold.
+            const Events told{"0 of 2", "1 of 2", "ended after enriched in the editor"};
+            const Events untold{"0 of 2", "ended after enriched in the editor"};
+            EXPECT_TRUE(textPass == told || textPass == untold) << testing::PrintToString(textPass);
+        } else {
+            EXPECT_EQ(textPass, Events{});
+        }
+        closeEditor(sessionID);
     }
 }
 

@@ -5,16 +5,20 @@
 // is reported.
 #include "AppSettings.h"
 #include "DesktopTestSupport.h"
+#include "HeadlessServices.h"
 #include "KeyCodes.h"
 #include "LaunchIncidentTracker.h"
 #include "OwnWindowMask.h"
 #include "PreferenceStore.h"
 #include "QVLocalized.h"
+#include "ScriptedHttpServer.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
 #include "WindowSystem.h"
 #include "linux/MovieFrameReader.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -64,9 +68,8 @@ protected:
         }
     }
 
-    void start()
+    void start(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         application.setProcessEnvironment(environment);
@@ -78,9 +81,9 @@ protected:
     // registers them in the turn of its event loop that shows that window, and answers the
     // accessibility bus only in later turns; asking the X server instead, by grabbing the key for a
     // moment, could take it from the program just then.
-    void startHoldingTheHotKeys()
+    void startHoldingTheHotKeys(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
-        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_NO_FATAL_FAILURE(start(environment));
         ASSERT_TRUE(test::waitUntil(
             [&] {
                 if (!shows(QStringLiteral("Quillora")))
@@ -190,6 +193,82 @@ private:
     xcb_window_t m_root = 0;
     xcb_window_t m_window = 0;
     QRect m_area;
+};
+
+// Someone who plans with a cloud model (`model`, served by this process) whose key is in a login
+// keyring locked after an automatic login: the program reaches that keyring on a session bus of its
+// own, which also tells where the desktop's accessibility bus is, and a prompt for the keyring's
+// password shows as the line "prompted".
+class LockedKeyringDesktopTest : public CaptureRoadDesktopTest {
+protected:
+    static inline const QString key = QStringLiteral("sk-desktop-7");
+
+    void SetUp() override
+    {
+        CaptureRoadDesktopTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!bus.isRunning())
+            GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
+        ASSERT_TRUE(model.isListening());
+        const QDBusMessage accessibility = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+            QStringLiteral("GetAddress")));
+        ASSERT_EQ(accessibility.type(), QDBusMessage::ReplyMessage) << accessibility.errorMessage().toStdString();
+        ASSERT_TRUE(keyring.start(QStringLiteral(QV_LOCKED_SECRET_SERVICE),
+            {QStringLiteral("--key"), key, QStringLiteral("--accessibility-bus"),
+                accessibility.arguments().value(0).toString()},
+            bus.environment()))
+            << keyring.failure().toStdString();
+        ASSERT_TRUE(bus.waitForName(QStringLiteral("org.freedesktop.secrets"), true, 10s))
+            << keyring.failure().toStdString();
+        settings.setIntelligenceProvider(IntelligenceProvider::openAICompatible);
+        settings.setIntelligenceEndpoint(model.url(QStringLiteral("/v1")).toString());
+        settings.setIntelligenceModel(QStringLiteral("planner-7"));
+        settings.setOpensEditorAfterCapture(true);
+    }
+
+    void TearDown() override
+    {
+        CaptureRoadDesktopTest::TearDown();
+        // Later tests of this process plan on this computer, as they expect.
+        settings.setIntelligenceProvider(IntelligenceProvider::local);
+    }
+
+    QProcessEnvironment withTheKeyring() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        return environment;
+    }
+
+    // Whether the keyring asks for its password within `timeout`. The model's requests wait meanwhile.
+    bool prompts(std::chrono::milliseconds timeout) { return keyring.readLine(timeout) == QStringLiteral("prompted"); }
+
+    // The person at the keyboard types the keyring's password.
+    void unlock() const
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("prompter"));
+        const QDBusMessage reply = connection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+            QStringLiteral("/prompter"), QStringLiteral("app.quillora.test.Prompter"), QStringLiteral("Unlock")));
+        QDBusConnection::disconnectFromBus(QStringLiteral("prompter"));
+        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    }
+
+    // The first push button of the program with this name, once it shows.
+    static std::optional<QRectF> button(const QString& name)
+    {
+        std::optional<QRectF> bounds;
+        test::waitUntil(
+            [&] { return (bounds = test::accessibleBounds(QStringLiteral("quillora"), ATSPI_ROLE_PUSH_BUTTON, name)).has_value(); },
+            60s);
+        return bounds;
+    }
+
+    test::PrivateSessionBus bus;
+    test::ServiceProcess keyring;
+    test::ScriptedHttpServer model;
+    test::SyntheticInput input;
 };
 
 } // namespace
@@ -423,4 +502,86 @@ TEST_F(CaptureRoadDesktopTest, TheHUDAndTheLiveDocumentFollowTheCaptureAndShowIn
                     << "movie at " << frame.actualTime << ", " << point.x() << "," << point.y();
         });
     EXPECT_EQ(frames, 2);
+}
+
+// The keyring's prompt is a window over whatever is in front and takes the keyboard: it comes when
+// the capture is asked for, before it begins, and never over the program being recorded. The key
+// that came is the one live planning sends, and the editor the capture opens says so.
+TEST_F(LockedKeyringDesktopTest, ACloudCaptureHasTheKeyringAskedBeforeItBeginsAndNeverWhileItRuns)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(startHoldingTheHotKeys(withTheKeyring()));
+    EXPECT_FALSE(prompts(3s)) << "not at the start";
+    const QStringList before = guides();
+
+    press(QStringLiteral("alt+super+5"));
+    ASSERT_TRUE(prompts(30s)) << "asked for as the capture is asked for";
+    test::pause(4s); // longer than the countdown
+    EXPECT_EQ(phase(), QStringLiteral("idle")) << "the capture waits for the keyring's answer";
+    EXPECT_EQ(guides(), before);
+    ASSERT_NO_FATAL_FAILURE(unlock());
+    ASSERT_TRUE(test::waitUntil([&] { return phase() == "capturing"; }, 60s)) << application.readAllStandardError().toStdString();
+    QStringList made = guides();
+    for (const QString& name : before)
+        made.removeAll(name);
+    ASSERT_EQ(made.size(), 1);
+    const QString guide = made.front();
+
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}); // over none of its windows
+    press(QStringLiteral("alt+super+4"));
+    ASSERT_TRUE(test::waitUntil([&] { return manifest(guide).value("steps").toArray().size() == 1; }, 60s));
+    ASSERT_TRUE(test::waitUntil([&] { return !model.requests().empty(); }, 60s)) << "live planning with the model";
+    EXPECT_EQ(model.requests().front().headers.value("authorization"), "Bearer " + key.toUtf8());
+    press(QStringLiteral("alt+super+5"));
+    ASSERT_TRUE(test::waitUntil([&] { return manifest(guide).value("isFinished").toBool(); }, 60s));
+    EXPECT_TRUE(button(QVLocalized("editor.ai.regenerate.cloud"))) << "the editor regenerates with the cloud model";
+    EXPECT_FALSE(prompts(1s)) << "asked once";
+}
+
+// The first editor after a start does not ask: its Regenerate says what it can do without the key.
+// A click asks for the key before anything is sent, and then the button says cloud and the options
+// come first.
+TEST_F(LockedKeyringDesktopTest, TheFirstEditorHasTheKeyringAskedWhenRegenerateIsClickedAndThenSaysCloud)
+{
+    if (IsSkipped())
+        return;
+    const SessionStore store(library.path());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    CaptureSession stored{.id = QUuid::createUuid(), .name = QStringLiteral("Keyring guide"), .createdAt = now,
+        .updatedAt = now, .isFinished = true};
+    stored.steps = {CaptureStep{.id = QUuid::createUuid(), .kind = ActionKind::click, .capturedAt = now,
+        .title = QStringLiteral("Click Save")}};
+    store.create(stored);
+    store.save(stored);
+    ASSERT_NO_FATAL_FAILURE(startHoldingTheHotKeys(withTheKeyring()));
+    std::optional<QRectF> card;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const test::AccessibleElement& each : test::showingElements(QStringLiteral("quillora"), ATSPI_ROLE_LIST_ITEM)) {
+                if (each.bounds && each.name.startsWith(stored.name + QStringLiteral(", ")))
+                    card = each.bounds;
+            }
+            return card.has_value();
+        },
+        60s));
+    input.doubleClick(card->center());
+    ASSERT_TRUE(test::waitUntil([&] { return shows(stored.name); }, 60s)) << "its editor";
+
+    const std::optional<QRectF> regenerate = button(QVLocalized("editor.ai.regenerate.local"));
+    ASSERT_TRUE(regenerate) << "without the key it plans on this computer";
+    EXPECT_FALSE(prompts(2s)) << "opening the editor asks nothing";
+    input.click(regenerate->center());
+    ASSERT_TRUE(prompts(30s)) << "the click asks for the key";
+    test::pause(1s);
+    EXPECT_TRUE(model.requests().empty()) << "nothing is sent before the key came";
+    ASSERT_NO_FATAL_FAILURE(unlock());
+    EXPECT_TRUE(button(QVLocalized("editor.ai.regenerate.cloud"))) << "the button says cloud once the key came";
+    const std::optional<QRectF> generate = button(QVLocalized("editor.ai.options.generate"));
+    ASSERT_TRUE(generate) << "how to write it is asked first";
+    model.enqueueChat(QStringLiteral("{\"documentTitle\":\"Save the guide\"}"));
+    input.click(generate->center());
+    ASSERT_TRUE(test::waitUntil([&] { return model.requests().size() == 1; }, 60s));
+    EXPECT_EQ(model.requests().front().headers.value("authorization"), "Bearer " + key.toUtf8());
+    EXPECT_FALSE(prompts(1s)) << "asked once";
 }

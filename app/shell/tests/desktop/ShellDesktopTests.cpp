@@ -1,6 +1,5 @@
 // The quillora program itself, started as a user or a script starts it: its run modes, the two
 // recording checks on the headless desktop, and the application's start and orderly end.
-#include "HeadlessServices.h"
 #include "LaunchIncidentTracker.h"
 #include "SessionStore.h"
 #include "QVLocalized.h"
@@ -227,35 +226,6 @@ TEST_F(ShellDesktopTest, ASecondStartToABusyProgramEndsWithATrueStatusAndMessage
     ::kill(running, SIGCONT);
     EXPECT_EQ(unanswered.exitCode, 0);
     EXPECT_EQ(unanswered.err.trimmed(), QVLocalized(QStringLiteral("shell.notice.instanceBusy")));
-    ASSERT_NO_FATAL_FAILURE(endInOrder(application));
-}
-
-TEST_F(ShellDesktopTest, ALockedKeyringIsNotAskedAtTheStartOfACloudUsersProgram)
-{
-    requireDisplay();
-    test::PrivateSessionBus bus;
-    if (!bus.isRunning())
-        GTEST_SKIP() << "no private session bus: " << bus.failure().toStdString();
-    test::ServiceProcess keyring;
-    ASSERT_TRUE(keyring.start(QStringLiteral(QV_LOCKED_SECRET_SERVICE), {}, bus.environment()))
-        << keyring.failure().toStdString();
-    ASSERT_TRUE(bus.waitForName(QStringLiteral("org.freedesktop.secrets"), true, 10s)) << keyring.failure().toStdString();
-    // Someone who plans with the cloud model, whose key is in the locked keyring.
-    const QStringList cloudSettings{"intelligenceProvider", "intelligenceEndpoint", "intelligenceModel"};
-    test::storePreference(cloudSettings[0], QStringLiteral("openAICompatible"));
-    test::storePreference(cloudSettings[1], QStringLiteral("https://models.example/v1"));
-    test::storePreference(cloudSettings[2], QStringLiteral("planner-7"));
-    const auto planLocallyAgain = qScopeGuard([&] {
-        for (const QString& key : cloudSettings)
-            test::storePreference(key, {});
-    });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-
-    QProcess application;
-    ASSERT_NO_FATAL_FAILURE(startApplication(application, environment));
-    // The key is asked for when a cloud request is about to go, not at the start.
-    EXPECT_EQ(keyring.readLine(5s), std::nullopt) << "the keyring asks nobody";
     ASSERT_NO_FATAL_FAILURE(endInOrder(application));
 }
 

@@ -1,0 +1,146 @@
+#include "TypingTraces.h"
+
+#include "ControlIdentity.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+std::optional<QString> applicationOf(const ActionTarget& target)
+{
+    return target.bundleID ? target.bundleID : target.appName;
+}
+
+QString titleKey(const std::optional<QString>& application, const QString& title)
+{
+    return application.value_or(QString()) + QChar(u'\n') + title;
+}
+
+} // namespace
+
+bool TypingTraces::isSameControl(const ActionTarget& a, const ActionTarget& b)
+{
+    // A field may grow as it is typed into; it stays where it begins.
+    return a.elementFrame && Control{applicationOf(a), a.role, a.elementFrame->topLeft(), {}, {}}.describes(b);
+}
+
+TypingTraces::Control* TypingTraces::controlOf(const ActionTarget& target)
+{
+    return const_cast<Control*>(std::as_const(*this).controlOf(target));
+}
+
+bool TypingTraces::Control::describes(const ActionTarget& target) const
+{
+    return target.elementFrame && origin == target.elementFrame->topLeft()
+        && sameText(application, applicationOf(target)) && sameText(role, target.role);
+}
+
+const TypingTraces::Control* TypingTraces::controlOf(const ActionTarget& target) const
+{
+    const auto found = std::find_if(m_controls.rbegin(), m_controls.rend(),
+                                    [&](const Control& control) { return control.describes(target); });
+    return found != m_controls.rend() ? &*found : nullptr;
+}
+
+std::optional<QString> TypingTraces::titleBeforeTyping(const ActionTarget& target) const
+{
+    if (!target.windowTitle)
+        return std::nullopt;
+    const auto found = m_titles.constFind(titleKey(applicationOf(target), *target.windowTitle));
+    return found != m_titles.constEnd() ? std::optional(*found) : std::nullopt;
+}
+
+void TypingTraces::noteAction(const ActionTarget& target)
+{
+    if (!target.elementFrame)
+        return;
+    std::erase_if(m_actedOn, [&](const Control& control) { return control.describes(target); });
+    if (m_actedOn.size() >= controlLimit)
+        m_actedOn.erase(m_actedOn.begin());
+    m_actedOn.push_back({applicationOf(target), target.role, target.elementFrame->topLeft(), {},
+                         cleaned(target).windowTitle});
+}
+
+ActionTarget TypingTraces::begin(ActionTarget control)
+{
+    control = cleaned(std::move(control));
+    if (!control.elementFrame)
+        return control;
+    // The program may have had the first keys before it was asked: the click that put the focus
+    // there saw the window as it was.
+    const auto actedOn = std::find_if(m_actedOn.rbegin(), m_actedOn.rend(),
+                                      [&](const Control& earlier) { return earlier.describes(control); });
+    if (actedOn != m_actedOn.rend() && actedOn->windowTitle && control.windowTitle
+        && !sameText(actedOn->windowTitle, control.windowTitle)) {
+        remember(applicationOf(control), *control.windowTitle, *actedOn->windowTitle);
+        control.windowTitle = actedOn->windowTitle;
+    }
+    Control record{applicationOf(control), control.role, control.elementFrame->topLeft(), control.label,
+                   control.windowTitle};
+    if (Control* known = controlOf(control)) {
+        record.label = known->label ? record.label : std::nullopt;
+        m_controls.erase(m_controls.begin() + (known - m_controls.data()));
+    }
+    if (m_controls.size() >= controlLimit)
+        m_controls.erase(m_controls.begin());
+    m_controls.push_back(std::move(record));
+    return control;
+}
+
+void TypingTraces::learn(const ActionTarget& again, bool readAlike)
+{
+    Control* control = controlOf(again);
+    if (!control)
+        return;
+    if (readAlike && !sameText(again.label, control->label))
+        control->label.reset();
+    if (control->windowTitle && again.windowTitle && !sameText(control->windowTitle, again.windowTitle)
+        && !titleBeforeTyping(again))
+        remember(control->application, *again.windowTitle, *control->windowTitle);
+}
+
+void TypingTraces::remember(const std::optional<QString>& application, const QString& typedTitle,
+                            const QString& titleBefore)
+{
+    if (m_titles.size() >= titleLimit)
+        m_titles.erase(m_titles.begin());
+    m_titles.insert(titleKey(application, typedTitle), titleBefore);
+}
+
+ActionTarget TypingTraces::withTextsBeforeTheKeys(ActionTarget after, const ActionTarget& before)
+{
+    if (!otherApplication(before, after))
+        after.windowTitle = before.windowTitle;
+    if (isSameControl(after, before))
+        after.label = before.label;
+    return after;
+}
+
+ActionTarget TypingTraces::cleaned(ActionTarget target) const
+{
+    // A control typed into that had no name of its own then has none later either: what it is
+    // called now is what it shows. (A password field shows nothing; it keeps the name the capture
+    // gives it.)
+    const Control* control = controlOf(target);
+    if (control && !control->label && target.subrole != QStringLiteral("AXSecureTextField"))
+        target.label.reset();
+    return withTitleBeforeTyping(std::move(target));
+}
+
+ActionTarget TypingTraces::withTitleBeforeTyping(ActionTarget target) const
+{
+    if (auto before = titleBeforeTyping(target))
+        target.windowTitle = std::move(before);
+    return target;
+}
+
+void TypingTraces::clear()
+{
+    m_controls.clear();
+    m_actedOn.clear();
+    m_titles.clear();
+}
+
+} // namespace qv

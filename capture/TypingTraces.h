@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ActionTarget.h"
+
+#include <QHash>
+#include <QPointF>
+#include <QString>
+
+#include <vector>
+
+namespace qv {
+
+// Where what a person types shows up again in what the desktop tells of its controls: an editor
+// titles its window after the document's first line, a calculator names its display after the
+// number it shows. The texts of a typing run's control are read at its first key; read again
+// after keys went to it, what changed stands for what was typed, and a capture keeps the earlier
+// text instead: a window keeps the title it had before the typing; a control typed into whose name
+// followed its content, or that had none, is named by nothing later either. Every target a capture
+// stores passes through cleaned(). Held in memory for one capture; main thread only.
+class TypingTraces {
+public:
+    static constexpr std::size_t controlLimit = 64;
+    static constexpr qsizetype titleLimit = 256;
+
+    // A control acted on (a click, a shortcut), described as the action began: what it and its window
+    // showed before any keys that follow.
+    void noteAction(const ActionTarget& target);
+    // A typing run begins in `control`, as described at its first key, which the program may well
+    // have shown already. Gives the description to keep, cleaned of what earlier runs changed, with
+    // the window title an action on the control had before the keys, when one did.
+    ActionTarget begin(ActionTarget control);
+    // A control typed into, described again after keys went to it: a window title that differs from
+    // the one at the first key is what the typing made of it. `readAlike`: described the way the
+    // first key's description was (the focused control), so that a name that differs is the
+    // control's content, never its label.
+    void learn(const ActionTarget& again, bool readAlike);
+    // The target without what typing changed in its texts.
+    ActionTarget cleaned(ActionTarget target) const;
+    // Only its window's title: for a target cleaned before, whose window was learnt about since.
+    ActionTarget withTitleBeforeTyping(ActionTarget target) const;
+    // Forgets everything (a new capture).
+    void clear();
+
+    // Whether two descriptions are of one control: the same application and role at the same place.
+    static bool isSameControl(const ActionTarget& a, const ActionTarget& b);
+    // A look taken after an action that keys followed: it keeps the texts the action's own
+    // description had (its window's title in the same application, the name of the same control).
+    static ActionTarget withTextsBeforeTheKeys(ActionTarget after, const ActionTarget& before);
+
+private:
+    struct Control {
+        std::optional<QString> application;
+        std::optional<QString> role;
+        QPointF origin;
+        std::optional<QString> label; // as at the first key; none once it followed the content
+        std::optional<QString> windowTitle; // as at the first key, cleaned
+
+        bool describes(const ActionTarget& target) const;
+    };
+
+    Control* controlOf(const ActionTarget& target);
+    const Control* controlOf(const ActionTarget& target) const;
+    std::optional<QString> titleBeforeTyping(const ActionTarget& target) const;
+    void remember(const std::optional<QString>& application, const QString& typedTitle, const QString& titleBefore);
+
+    std::vector<Control> m_controls; // the one typed into last at the end
+    std::vector<Control> m_actedOn; // the controls of the latest actions, the newest at the end
+    QHash<QString, QString> m_titles; // application and a title typing made, to the title before it
+};
+
+} // namespace qv
