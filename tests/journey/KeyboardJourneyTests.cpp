@@ -218,10 +218,13 @@ TEST_F(KeyboardJourney, SheetsAndAlertsGiveTheKeysBackDropDownsSayWhatTheySetAnd
     // The capture sheet, from the keyboard. Its countdown says what it sets; its window list which
     // window is chosen.
     key(XK_n, {XK_Control_L});
+    // (Each fault is told apart: the walk goes on past it.)
     const std::optional<test::AccessibleElement> countdown = dropDown(QStringLiteral("Countdown"));
-    ASSERT_TRUE(countdown);
-    EXPECT_EQ(countdown->name, QStringLiteral("3 seconds")) << "its value";
-    ASSERT_TRUE(driver->waitFor(
+    EXPECT_TRUE(countdown);
+    if (countdown) {
+        EXPECT_EQ(countdown->name, QStringLiteral("3 seconds")) << "its value";
+    }
+    EXPECT_TRUE(driver->waitFor(
         ATSPI_ROLE_RADIO_BUTTON,
         [](const test::AccessibleElement& element) { return element.name.startsWith(QStringLiteral("Gtk3-widget-factory")); },
         QStringLiteral("the factory's window")));
