@@ -222,9 +222,10 @@ private:
 
     // Typing runs, scroll settle and hover dwell.
     void accumulateTyping(bool hasText, bool isDeletion, bool isSecureInput);
-    // Looks at the focused control again a moment into the run: whether the focus had moved before
-    // the first key, and what the keys changed of the control's texts.
-    void checkTypingTarget();
+    // Looks at the focused control again a moment into the run: what the keys changed of the
+    // control's texts, and (when following) whether the focus had moved before the first key.
+    enum class FocusMove { follow, ignore };
+    void checkTypingTarget(FocusMove focusMove);
     void flushTyping();
     void flushScroll();
     void armDwellTimer();

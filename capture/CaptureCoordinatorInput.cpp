@@ -192,7 +192,8 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
             return;
         m_typingRun = TypingRun{.target = m_typingTraces.begin(std::move(target)), .isSecure = secure};
         ++m_typingRunsBegun;
-        m_typingTargetCheck = m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(); });
+        m_typingTargetCheck =
+            m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(FocusMove::follow); });
     }
     m_typingRun->hasDeletion = m_typingRun->hasDeletion || isDeletion;
     m_typingRun->hasText = m_typingRun->hasText || hasText;
@@ -204,7 +205,7 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
     m_typingFlush = m_scheduler.schedule(typingFlushDelay, [this] { flushTyping(); });
 }
 
-void CaptureCoordinator::checkTypingTarget()
+void CaptureCoordinator::checkTypingTarget(FocusMove focusMove)
 {
     if (!m_typingRun)
         return;
@@ -214,6 +215,8 @@ void CaptureCoordinator::checkTypingTarget()
         m_typingRun->target = m_typingTraces.cleaned(std::move(m_typingRun->target));
         return;
     }
+    if (focusMove == FocusMove::ignore)
+        return;
     // The focus had moved before the first key; the keys went where it is now.
     if (shouldIgnore(now)) {
         m_typingFlush.cancel();
@@ -227,6 +230,11 @@ void CaptureCoordinator::checkTypingTarget()
 void CaptureCoordinator::flushTyping()
 {
     m_typingFlush.cancel();
+    // A run that other input ends before its control was looked at again is looked at now, for what
+    // the keys made of its texts: the steps that follow look at it too. That input may have moved
+    // the focus already, so the run stays where it is.
+    if (m_typingTargetCheck.isPending())
+        checkTypingTarget(FocusMove::ignore);
     m_typingTargetCheck.cancel();
     if (!m_typingRun)
         return;

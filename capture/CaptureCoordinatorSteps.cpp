@@ -227,8 +227,9 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     // meanwhile (a step the author included) is kept.
     if (!m_session || m_session->id != job->sessionID)
         return done();
-    // Keys typed since the action change what the look after it saw, not the action's doing.
-    if (job->outcomeTarget && job->kind != ActionKind::typing && m_typingRunsBegun != job->typingRunsBefore)
+    // Keys typed since the action, or the run's own, change what the look after it saw, not the
+    // action's doing.
+    if (job->outcomeTarget && (job->kind == ActionKind::typing || m_typingRunsBegun != job->typingRunsBefore))
         job->outcomeTarget = TypingTraces::withTextsBeforeTheKeys(std::move(*job->outcomeTarget), job->target);
     CaptureSession session = *m_session;
     session.steps.push_back({

@@ -32,6 +32,12 @@ QString verb(const ActionTarget& target)
     // A tab shares the radio buttons' role (one of a group is chosen), but a tab is opened.
     if (target.subrole == QStringLiteral("AXTabButton"))
         return QVLocalized("title.verb.open");
+    // A switch shares the check boxes' role, but it is turned to its other side.
+    if (target.subrole == QStringLiteral("AXSwitch")) {
+        if (!target.isSelected)
+            return QVLocalized("title.verb.toggle");
+        return QVLocalized(*target.isSelected ? "title.verb.turnOff" : "title.verb.turnOn");
+    }
     const char* key = target.role ? verbs.value(*target.role, nullptr) : nullptr;
     return QVLocalized(QString::fromLatin1(key ? key : QVKey("title.verb.click")));
 }

@@ -80,7 +80,13 @@ ActionTarget TypingTraces::begin(ActionTarget control)
     Control record{applicationOf(control), control.role, control.elementFrame->topLeft(), control.label,
                    control.windowTitle};
     if (Control* known = controlOf(control)) {
-        record.label = known->label ? record.label : std::nullopt;
+        // Typed into before and named otherwise now: its name followed what the keys made of it.
+        if (!sameText(known->label, record.label))
+            known->label.reset();
+        if (!known->label) {
+            record.label.reset();
+            control = cleaned(std::move(control));
+        }
         m_controls.erase(m_controls.begin() + (known - m_controls.data()));
     }
     if (m_controls.size() >= controlLimit)

@@ -18,6 +18,7 @@ constexpr Kind kKinds[] = {
     {u"AXButton", QVKey("controlKind.button")},
     {u"AXMenuButton", QVKey("controlKind.menuButton")},
     {u"AXCheckBox", QVKey("controlKind.checkBox")},
+    {u"AXSwitch", QVKey("controlKind.switch")},
     {u"AXRadioButton", QVKey("controlKind.radioButton")},
     {u"AXTabButton", QVKey("controlKind.tab")},
     {u"AXTabGroup", QVKey("controlKind.tabBar")},

@@ -1,10 +1,13 @@
 #include "ChangedRegionTextRecognizer.h"
 
+#include "ScrolledArea.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace qv {
 
@@ -71,6 +74,17 @@ bool touches(const RecognizedLine::Word& word, const QRect& region)
 bool touchesAny(const RecognizedLine::Word& word, const std::vector<QRect>& regions)
 {
     return std::any_of(regions.begin(), regions.end(), [&](const QRect& region) { return touches(word, region); });
+}
+
+// The pixels of the regions; most for the whole picture.
+qint64 areaOf(const std::optional<std::vector<QRect>>& regions)
+{
+    if (!regions)
+        return std::numeric_limits<qint64>::max();
+    qint64 area = 0;
+    for (const QRect& region : *regions)
+        area += qint64(region.width()) * region.height();
+    return area;
 }
 
 double topOf(const RecognizedLine& line)
@@ -276,10 +290,22 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
     std::vector<LeftAsRead> left;
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_lastPicture.isNull() && m_lastPicture.size() == grey.size())
+        ScrolledArea::Moved before{m_lastPicture, m_lastLines};
+        if (!m_lastPicture.isNull() && m_lastPicture.size() == grey.size()) {
             regions = changedRegions(m_lastPicture, grey, m_lastLines);
+            // A scrolled page is compared with the picture before as it looks scrolled, where that
+            // leaves less to read: only what came into view is read.
+            if (const std::optional<ScrolledArea> scroll = ScrolledArea::between(m_lastPicture, grey)) {
+                ScrolledArea::Moved moved = scroll->moved(m_lastPicture, m_lastLines, grey);
+                std::optional<std::vector<QRect>> movedRegions = changedRegions(moved.picture, grey, moved.lines);
+                if (areaOf(movedRegions) < areaOf(regions)) {
+                    before = std::move(moved);
+                    regions = std::move(movedRegions);
+                }
+            }
+        }
         if (regions) {
-            for (const RecognizedLine& line : m_lastLines) {
+            for (const RecognizedLine& line : before.lines) {
                 RecognizedLine outside{.text = line.text, .words = {}};
                 std::copy_if(line.words.begin(), line.words.end(), std::back_inserter(outside.words),
                              [&](const RecognizedLine::Word& word) { return !touchesAny(word, *regions); });

@@ -25,11 +25,14 @@ struct RuleDefinition {
 // Token prefixes of common services' secret keys and access tokens: "sk" and "rk" (secret and
 // restricted API keys), "ghp" and "github" (personal access tokens of one code host), "glpat"
 // (another code host's), "xoxb" (chat bot tokens). Text recognition may read a prefix's "g" as
-// "9" or "q", its "l" or "i" as "1" or "|" and its "o" as "0": such a prefix is still one, since
-// no word is spelt so and the separator and the long tail must follow.
+// "9" or "q", its "l" or "i" as "1" or "|" and its "o" as "0": such a prefix is still one when the
+// separator its service writes follows ("_" after the first code host's, "-" after the others'),
+// since prose hyphenates such words ("9hp-outboard", "QHP-certified") but never joins them so.
 const std::array<RuleDefinition, 4> kRules{{
     {Rule::email, R"([A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,})", UREGEX_CASE_INSENSITIVE, 0},
-    {Rule::token, R"(\b(?:sk|rk|[g9q]hp|[g9q][il1|]thub|[g9q][il1|]pat|x[o0]xb)[-_][A-Za-z0-9_-]{8,}\b)",
+    {Rule::token,
+     R"(\b(?:(?:sk|rk|ghp|github|glpat|xoxb)[-_]|(?:[g9q]hp|[g9q][il1|]thub)_|(?:[g9q][il1|]pat|x[o0]xb)-))"
+     R"([A-Za-z0-9_-]{8,}\b)",
      UREGEX_CASE_INSENSITIVE, 0},
     // The key name "api key" as text recognition also reads it ("apl_key", "apLkey").
     {Rule::keyValue,

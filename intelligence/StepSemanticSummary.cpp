@@ -1,6 +1,7 @@
 #include "StepSemanticSummary.h"
 
 #include "ControlIdentity.h"
+#include "ControlKind.h"
 #include "EvidenceValues.h"
 #include "QVLocalized.h"
 #include "UnicodeText.h"
@@ -56,11 +57,15 @@ std::optional<QString> clean(const std::optional<QString>& text)
     return result;
 }
 
-QString controlName(const ActionTarget& target)
+// How a control's new state reads: with its label, else with its kind in the guide's language
+// (never the role name the recorded program gives it, which is in that program's language).
+QString stateCaption(const ActionTarget& target, const char* labelledKey, const char* kindKey)
 {
     if (target.label)
-        return *target.label;
-    return target.roleDescription.value_or(QString());
+        return QVLocalized(labelledKey, *target.label);
+    if (const auto kind = controlKindPhrase(target))
+        return QVLocalized(kindKey, *kind);
+    return QVLocalized(labelledKey, target.roleDescription.value_or(QString()));
 }
 
 std::optional<QString> outcomeEvidenceText(const CaptureStep& step)
@@ -117,12 +122,16 @@ std::optional<QString> observedResult(const CaptureStep& step)
     const bool sameElement = sameControl(before, after);
 
     if (sameElement && before.isSelected && after.isSelected && *before.isSelected != *after.isSelected) {
-        return *after.isSelected ? QVLocalized("intelligence.caption.outcome.enabled", controlName(before))
-                                 : QVLocalized("intelligence.caption.outcome.disabled", controlName(before));
+        return *after.isSelected ? stateCaption(before, QVKey("intelligence.caption.outcome.enabled"),
+                                                QVKey("intelligence.caption.outcome.enabled.kind"))
+                                 : stateCaption(before, QVKey("intelligence.caption.outcome.disabled"),
+                                                QVKey("intelligence.caption.outcome.disabled.kind"));
     }
     if (sameElement && before.isExpanded && after.isExpanded && *before.isExpanded != *after.isExpanded) {
-        return *after.isExpanded ? QVLocalized("intelligence.caption.outcome.expanded", controlName(before))
-                                 : QVLocalized("intelligence.caption.outcome.collapsed", controlName(before));
+        return *after.isExpanded ? stateCaption(before, QVKey("intelligence.caption.outcome.expanded"),
+                                                QVKey("intelligence.caption.outcome.expanded.kind"))
+                                 : stateCaption(before, QVKey("intelligence.caption.outcome.collapsed"),
+                                                QVKey("intelligence.caption.outcome.collapsed.kind"));
     }
     if (otherApplication(before, after)) {
         if (const auto application = clean(after.appName))

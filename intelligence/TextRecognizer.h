@@ -25,6 +25,9 @@ struct RecognizedLine {
     QString text;
     std::vector<Word> words;
 
+    // Around all its words; empty without words.
+    QRectF box() const;
+
     bool operator==(const RecognizedLine&) const = default;
 };
 

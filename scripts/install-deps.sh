@@ -31,6 +31,8 @@ packages=(
   xvfb xdotool evilwm x11-utils x11-xkb-utils
   # applications nobody on this project wrote, whose controls the accessibility tests name
   gtk-3-examples gtk-4-examples zenity firefox-esr chromium
+  # GNOME's own applications on GTK 4; they keep their settings through dconf
+  gnome-calculator gnome-text-editor dconf-gsettings-backend dconf-service
   # LibreOffice Writer; it shows its controls on the accessibility bus only through its GTK 3 front end
   libreoffice-writer libreoffice-gtk3
   # fonts that render and extract Chinese and Japanese text

@@ -226,39 +226,57 @@ AtspiToolkit AtspiAccessibilityService::toolkit(AtspiElement& element)
     return toolkit;
 }
 
-QPointF AtspiAccessibilityService::windowOrigin(AtspiElement& element)
+SurfacePlacement AtspiAccessibilityService::placement(AtspiElement& element)
 {
-    if (!element.isTopLevel()) {
-        const auto window = std::static_pointer_cast<AtspiElement>(element.element(AXAttribute::window));
-        return window ? window->coordinateOrigin() : QPointF();
-    }
-    const auto reported = element.reportedExtents();
-    const auto processID = element.processID();
+    if (element.isPopup())
+        return popupPlacement(element);
+    if (element.isTopLevel())
+        return windowPlacement(element);
+    const auto surface = element.enclosingSurface();
+    return surface ? surface->placement() : SurfacePlacement{};
+}
+
+SurfacePlacement AtspiAccessibilityService::windowPlacement(AtspiElement& window)
+{
+    const auto reported = window.reportedExtents();
+    const auto processID = window.processID();
     if (!reported || !processID)
         return {};
-    const QString name = element.name().value_or(QString());
+    const QString name = window.name().value_or(QString());
     std::optional<QRectF> best;
     std::pair<bool, double> bestScore{true, std::numeric_limits<double>::infinity()};
-    for (const WindowInfo& info : m_windows.windows()) {
-        if (info.processID != *processID || !info.isOnScreen)
+    for (const X11WindowSystem::Surface& surface : m_windows.surfaces(*processID)) {
+        if (surface.isPopup)
             continue;
-        const auto area = m_windows.contentArea(info.id);
-        if (!area)
-            continue;
-        const std::pair<bool, double> score{name.isEmpty() || info.title != name,
-                                            std::abs(area->width() - reported->width())
-                                                + std::abs(area->height() - reported->height())};
+        const std::pair<bool, double> score{name.isEmpty() || surface.title != name,
+                                            SurfacePlacement::misfit(surface.area, *reported)};
         if (score < bestScore) {
             bestScore = score;
-            best = area;
+            best = surface.area;
         }
     }
-    if (!best)
-        return {};
-    // The toolkit reports from the corner of the window's content, inside the border it draws
-    // alike on either side.
-    return best->topLeft() + QPointF((best->width() - reported->width()) / 2, (best->height() - reported->height()) / 2)
-           - reported->topLeft();
+    return best ? SurfacePlacement::ofWindow(*best, *reported) : SurfacePlacement{};
+}
+
+SurfacePlacement AtspiAccessibilityService::popupPlacement(AtspiElement& popup)
+{
+    // GTK 4 reports a popover where the control that opened it lies (a tooltip, somewhere in its
+    // window), and draws it in a popup window of the size it reports, at the scale of its window.
+    const auto window = std::static_pointer_cast<AtspiElement>(popup.element(AXAttribute::window));
+    const SurfacePlacement inWindow = window ? window->placement() : SurfacePlacement{};
+    const auto reported = popup.reportedExtents();
+    const auto processID = popup.processID();
+    if (!reported || !processID)
+        return inWindow;
+    for (const X11WindowSystem::Surface& surface : m_windows.surfaces(*processID)) {
+        if (!surface.isPopup)
+            continue;
+        for (const QRectF& drawn : {surface.bounds, surface.area}) {
+            if (SurfacePlacement::fitsPopup(drawn, *reported, inWindow.scale))
+                return SurfacePlacement::ofPopup(drawn, *reported, inWindow.scale);
+        }
+    }
+    return inWindow;
 }
 
 AXElementRef AtspiAccessibilityService::applicationElement(qint64 processID)
@@ -310,7 +328,7 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     }
     if (AtspiComponent* component = atspi_accessible_get_component_iface(element.accessible())) {
         const bool inWindow = element.toolkit().reportsWindowRelativeExtents;
-        const QPointF asked = point - element.coordinateOrigin() - element.misplacement();
+        const QPointF asked = element.placement().toReported(point - element.misplacement());
         GError* error = nullptr;
         AtspiAccessible* child = atspi_component_get_accessible_at_point(
             component, qRound(asked.x()), qRound(asked.y()), inWindow ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN,
@@ -616,8 +634,8 @@ std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(
     // the name of its desktop entry.
     if (running.localizedName
         && (*running.localizedName == QFileInfo(executable).baseName() || *running.localizedName == QFileInfo(command).baseName())) {
-        for (const WindowInfo& window : m_windows.windows()) {
-            if (window.processID != processID)
+        for (const X11WindowSystem::Surface& window : m_windows.surfaces(processID)) {
+            if (window.isPopup)
                 continue;
             if (auto name = DesktopEntries::applicationName(m_windows.applicationIDs(window.id), executable,
                                                             QVLocalization::currentLanguage())) {

@@ -3,6 +3,7 @@
 #include "AXElement.h"
 #include "AtspiToolkit.h"
 #include "Scheduler.h"
+#include "SurfacePlacement.h"
 #include "WindowSystem.h"
 
 #include <QRectF>
@@ -54,11 +55,12 @@ public:
     // The toolkit of an element's application, asked once for the life of its connection to the bus.
     AtspiToolkit toolkit(AtspiElement& element);
 
-    // Where the window of an element whose toolkit reports positions relative to its window lies on
-    // the screen: the corner of the application's drawing in the X window of the same process that
-    // bears the window's name (else the one nearest its size), less the border the toolkit draws
-    // around the window's content. (0, 0) when no such window is found.
-    QPointF windowOrigin(AtspiElement& element);
+    // Where the positions of an element whose toolkit reports them relative to its window lie on
+    // the screen. A window is the X window of the same process that bears its name (else the one
+    // nearest its size, at the scale it is drawn at), less the border its toolkit draws around its
+    // content; a popover or tooltip is the popup window of the process of its size. The identity when
+    // neither is found.
+    SurfacePlacement placement(AtspiElement& element);
 
     // How often the desktop was asked for its applications: each time costs a question to every
     // application on the bus.
@@ -95,6 +97,8 @@ private:
     // The window in front, or the one this program's panel handed the focus to when the window
     // manager calls the panel active.
     std::optional<WindowInfo> windowWorkedIn() const;
+    SurfacePlacement windowPlacement(AtspiElement& window);
+    SurfacePlacement popupPlacement(AtspiElement& popup);
     // A password field now, or one that was when it was seen before.
     bool isPasswordField(AtspiElement& element);
 

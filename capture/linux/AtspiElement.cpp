@@ -5,7 +5,6 @@
 #include "ImageNames.h"
 
 #include <QRectF>
-#include <QRegularExpression>
 
 #include <atspi/atspi.h>
 
@@ -29,22 +28,12 @@ std::optional<QString> takeText(gchar* text, GError* error)
     return result;
 }
 
-// GTK 4 names a control without a name after its type ("GtkEntry", "GtkImage"), and one whose
-// label has a mnemonic after that label twice, once with the mnemonic's mark ("_Open Open").
-std::optional<QString> givenName(std::optional<QString> name)
+// The name as the application gives it.
+std::optional<QString> readName(AtspiAccessible* accessible)
 {
-    if (!name)
-        return name;
-    static const QRegularExpression typeName(QStringLiteral("^Gtk[A-Z][A-Za-z0-9]*$"));
-    if (typeName.match(*name).hasMatch())
-        return QString();
-    for (qsizetype space = name->indexOf(u' '); space > 0; space = name->indexOf(u' ', space + 1)) {
-        const QStringView marked = QStringView(*name).left(space);
-        const QStringView label = QStringView(*name).mid(space + 1);
-        if (marked.contains(u'_') && marked.toString().remove(u'_') == label)
-            return label.toString();
-    }
-    return name;
+    GError* error = nullptr;
+    gchar* text = atspi_accessible_get_name(accessible, &error);
+    return takeText(text, error);
 }
 
 std::optional<QString> nonEmpty(std::optional<QString> text)
@@ -117,24 +106,28 @@ AtspiToolkit AtspiElement::toolkit()
     return *m_toolkit;
 }
 
-QPointF AtspiElement::coordinateOrigin()
+SurfacePlacement AtspiElement::placement()
 {
-    if (!m_coordinateOrigin)
-        m_coordinateOrigin = toolkit().reportsWindowRelativeExtents ? m_service.windowOrigin(*this) : QPointF();
-    return *m_coordinateOrigin;
+    if (!m_placement)
+        m_placement = toolkit().reportsWindowRelativeExtents ? m_service.placement(*this) : SurfacePlacement{};
+    return *m_placement;
 }
 
-void AtspiElement::shareWindowWith(AtspiElement& sameWindow)
+void AtspiElement::shareSurfaceWith(AtspiElement& sameSurface)
 {
-    if (!m_coordinateOrigin)
-        m_coordinateOrigin = sameWindow.m_coordinateOrigin;
+    if (!m_placement)
+        m_placement = sameSurface.m_placement;
     if (!m_toolkit)
-        m_toolkit = sameWindow.m_toolkit;
+        m_toolkit = sameSurface.m_toolkit;
 }
 
 void AtspiElement::placeIn(AtspiElement& parent)
 {
-    shareWindowWith(parent);
+    if (!m_toolkit)
+        m_toolkit = parent.m_toolkit;
+    // A popup is drawn on a surface of its own, away from the control that holds it.
+    if (!isPopup())
+        shareSurfaceWith(parent);
     m_misplacement = parent.misplacement();
     // LibreOffice, as a window first shows, reports what it draws itself as if the area below its
     // menu bar began at the window's top. Its root pane fills that area yet is reported elsewhere;
@@ -145,7 +138,51 @@ void AtspiElement::placeIn(AtspiElement& parent)
     const auto own = reportedExtents();
     const auto around = parent.extents();
     if (own && around && !own->isEmpty() && own->size() == around->size())
-        m_misplacement = around->topLeft() - own->topLeft() - coordinateOrigin();
+        m_misplacement = around->topLeft() - placement().toScreen(*own).topLeft();
+}
+
+bool AtspiElement::isPopup()
+{
+    if (!m_isPopup)
+        m_isPopup = readIsPopup();
+    return *m_isPopup;
+}
+
+bool AtspiElement::readIsPopup()
+{
+    // Only GTK 4 draws its popups apart from where it reports them. It gives a popover the role of
+    // a menu or a dialog, and the popup layer; a tooltip has a role of its own.
+    if (!toolkit().reportsWindowRelativeExtents)
+        return false;
+    const int role = atspiRole();
+    bool isPopup = role == ATSPI_ROLE_TOOL_TIP;
+    if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_DIALOG || role == ATSPI_ROLE_WINDOW) {
+        // Kept apart: reading the parent below asks whether this is a popup again.
+        if (!m_layer) {
+            m_layer = ATSPI_LAYER_INVALID;
+            if (AtspiComponent* component = atspi_accessible_get_component_iface(m_accessible)) {
+                GError* error = nullptr;
+                m_layer = atspi_component_get_layer(component, &error);
+                g_clear_error(&error);
+                g_object_unref(component);
+            }
+        }
+        isPopup = m_layer == ATSPI_LAYER_POPUP;
+    }
+    return isPopup && !isTopLevel();
+}
+
+std::shared_ptr<AtspiElement> AtspiElement::enclosingSurface()
+{
+    std::shared_ptr<AtspiElement> current = parentElement();
+    for (int step = 0; current && step < windowClimbLimit; ++step) {
+        if (current->atspiRole() == ATSPI_ROLE_APPLICATION)
+            return nullptr;
+        if (current->isTopLevel() || current->isPopup())
+            return current;
+        current = current->parentElement();
+    }
+    return nullptr;
 }
 
 bool AtspiElement::isTopLevel()
@@ -171,7 +208,7 @@ std::optional<QRectF> AtspiElement::extents()
     const auto reported = reportedExtents();
     if (!reported)
         return reported;
-    return reported->translated(coordinateOrigin() + m_misplacement);
+    return placement().toScreen(*reported).translated(m_misplacement);
 }
 
 std::optional<QRectF> AtspiElement::reportedExtents()
@@ -196,12 +233,29 @@ std::optional<QRectF> AtspiElement::reportedExtents()
 
 std::optional<QString> AtspiElement::name()
 {
-    if (!m_name) {
-        GError* error = nullptr;
-        gchar* text = atspi_accessible_get_name(m_accessible, &error);
-        m_name = givenName(takeText(text, error));
-    }
+    if (!m_name)
+        m_name = givenName(readName(m_accessible));
     return *m_name;
+}
+
+std::optional<QString> AtspiElement::givenName(std::optional<QString> name)
+{
+    if (!name || name->isEmpty())
+        return name;
+    if (toolkit().isTypeName(*name))
+        return QString();
+    // GTK 4 names a control after its label and then once more after the label element it is
+    // labelled by, the first time with the mnemonic's mark if it has one ("7 7", "_Open Open").
+    for (qsizetype space = name->indexOf(u' '); space > 0; space = name->indexOf(u' ', space + 1)) {
+        const QStringView marked = QStringView(*name).left(space);
+        const QStringView label = QStringView(*name).mid(space + 1);
+        if (marked.toString().remove(u'_') != label)
+            continue;
+        const auto labelElement = std::static_pointer_cast<AtspiElement>(labelledBy());
+        if (marked.contains(u'_') || (labelElement && readName(labelElement->accessible()) == label))
+            return label.toString();
+    }
+    return name;
 }
 
 std::optional<QString> AtspiElement::value()
@@ -235,7 +289,8 @@ std::optional<QString> AtspiElement::axRole()
     if (role == ATSPI_ROLE_INVALID)
         return std::nullopt;
     AtspiRoleTable::Context context;
-    context.isTopLevel = role != ATSPI_ROLE_APPLICATION && isTopLevel();
+    // A popup is a window of its own on the screen: what is pressed in it lies in it.
+    context.isTopLevel = role != ATSPI_ROLE_APPLICATION && (isTopLevel() || isPopup());
     context.isEditable = hasState(ATSPI_STATE_EDITABLE);
     context.isMultiLine = hasState(ATSPI_STATE_MULTI_LINE);
     context.isMenuButton = role == ATSPI_ROLE_TOGGLE_BUTTON && isMenuButton();
@@ -255,6 +310,8 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
             m_axRole = axRole();
         return *m_axRole;
     case AXAttribute::subrole:
+        if (isSwitch())
+            return QStringLiteral("AXSwitch");
         return nonEmpty(AtspiRoleTable::axSubrole(atspiRole()));
     case AXAttribute::roleDescription: {
         gchar* text = atspi_accessible_get_localized_role_name(m_accessible, &error);
@@ -274,6 +331,13 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
         if ((!title || title->isEmpty()) && isWindowRole(atspiRole()) && isTopLevel()) {
             if (auto managed = m_service.windowManagerTitle(*this))
                 title = std::move(managed);
+        }
+        // GTK 4 names a button that holds a label of its program's making after the button's type;
+        // what it shows is the label's text (also when the name did not come in time).
+        if ((!title || title->isEmpty()) && toolkit().namesUnnamedByType
+            && (atspiRole() == ATSPI_ROLE_PUSH_BUTTON || atspiRole() == ATSPI_ROLE_TOGGLE_BUTTON)) {
+            if (const auto shown = showingChildren(); shown.size() == 1 && shown.front()->atspiRole() == ATSPI_ROLE_LABEL)
+                title = shown.front()->name();
         }
         return title;
     }
@@ -354,10 +418,10 @@ std::shared_ptr<AtspiElement> AtspiElement::parentElement()
         AtspiAccessible* parent = atspi_accessible_get_parent(m_accessible, &error);
         g_clear_error(&error);
         m_parent = parent ? m_service.wrap(parent) : nullptr;
-        // The application holds windows; the others lie in this element's window, misplaced as
-        // this one is, but for what holds a root pane.
-        if (*m_parent && (*m_parent)->atspiRole() != ATSPI_ROLE_APPLICATION) {
-            (*m_parent)->shareWindowWith(*this);
+        // The application holds windows; the others lie on this element's surface, misplaced as
+        // this one is, but for what holds a popup or a root pane.
+        if (*m_parent && (*m_parent)->atspiRole() != ATSPI_ROLE_APPLICATION && !isPopup()) {
+            (*m_parent)->shareSurfaceWith(*this);
             if (atspiRole() != ATSPI_ROLE_ROOT_PANE)
                 (*m_parent)->m_misplacement = m_misplacement;
         }
@@ -410,6 +474,26 @@ std::optional<QString> AtspiElement::shownChoice()
     if (shown && ImageNames::isImageName(*shown))
         return std::nullopt;
     return shown;
+}
+
+bool AtspiElement::isSwitch()
+{
+    if (!m_isSwitch) {
+        m_isSwitch = false;
+        // GTK 4 reports a switch as a check box, GTK 3 as a toggle button; it answers "toggle".
+        const AtspiToolkit kit = toolkit();
+        if (kit.isGtk && atspiRole() == (kit.reportsWindowRelativeExtents ? ATSPI_ROLE_CHECK_BOX : ATSPI_ROLE_TOGGLE_BUTTON)) {
+            if (AtspiAction* action = atspi_accessible_get_action_iface(m_accessible)) {
+                GError* error = nullptr;
+                gchar* name = atspi_action_get_action_name(action, 0, &error);
+                m_isSwitch = !error && g_strcmp0(name, "toggle") == 0;
+                g_clear_error(&error);
+                g_free(name);
+                g_object_unref(action);
+            }
+        }
+    }
+    return *m_isSwitch;
 }
 
 bool AtspiElement::isMenuButton()

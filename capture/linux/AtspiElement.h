@@ -3,6 +3,7 @@
 #include "AXElement.h"
 
 #include "AtspiToolkit.h"
+#include "SurfacePlacement.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -47,22 +48,28 @@ public:
     bool isTopLevel();
     // Whether its application's toolkit has this name (case aside).
     bool isFromToolkit(const char* name);
-    // Screen extents, when the element has a component: those its toolkit reports, moved by the
-    // place of the element's window on the screen where the toolkit reports them relative to it,
-    // and by how far the element shows from where it is reported.
+    // Screen extents, when the element has a component: those its toolkit reports, placed on the
+    // screen where the toolkit reports them relative to the element's window or popup, and moved
+    // by how far the element shows from where it is reported.
     std::optional<QRectF> extents();
     // The extents as the toolkit reports them.
     std::optional<QRectF> reportedExtents();
-    // Where the coordinates the toolkit reports start on the screen: (0, 0), or the corner of the
-    // element's window where its toolkit reports positions relative to the window.
-    QPointF coordinateOrigin();
-    // How far the element shows from where its toolkit reports it (after the coordinate origin).
+    // Where the coordinates the toolkit reports lie on the screen: as they are, or relative to the
+    // surface the element is drawn on where its toolkit reports positions relative to its window.
+    SurfacePlacement placement();
+    // How far the element shows from where its toolkit reports it (after the placement).
     QPointF misplacement() const { return m_misplacement; }
-    // Takes the window and the misplacement of the element it was found in.
+    // Takes the surface and the misplacement of the element it was found in.
     void placeIn(AtspiElement& parent);
+    // Whether the element is a popup (a popover, a tooltip) drawn on a surface of its own, while its
+    // toolkit reports it relative to the window that opened it (GTK 4).
+    bool isPopup();
+    // The window or popup the element is drawn on, among its ancestors.
+    std::shared_ptr<AtspiElement> enclosingSurface();
     // The toolkit of the element's application.
     AtspiToolkit toolkit();
-    // The name the application gives the element, a toolkit's stand-ins for no name left out.
+    // The name the application gives the element, its toolkit's stand-ins for no name and its
+    // doubled names mended.
     std::optional<QString> name();
     // The children that are shown (or all of them), each with its own reference.
     std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false);
@@ -70,8 +77,9 @@ public:
     AXElementRef labelElement();
 
 private:
-    // Takes the coordinate origin from an element of the same window, when that one knows it.
-    void shareWindowWith(AtspiElement& sameWindow);
+    // Takes the placement from an element of the same surface, when that one knows it.
+    void shareSurfaceWith(AtspiElement& sameSurface);
+    std::optional<QString> givenName(std::optional<QString> name);
     std::optional<QString> value();
     std::optional<QString> readValue();
     std::optional<QString> axRole();
@@ -80,7 +88,9 @@ private:
     AXElementRef labelledBy();
     AXElementRef labelBeside();
     AXElementRef applicationWindow(int requiredState);
+    bool readIsPopup();
     bool isMenuButton();
+    bool isSwitch();
     bool namesItsValue();
     // The words a drop-down list shows for its current choice.
     std::optional<QString> shownChoice();
@@ -96,7 +106,10 @@ private:
     std::optional<std::optional<QString>> m_value;
     std::optional<std::optional<qint64>> m_processID;
     std::optional<std::optional<QRectF>> m_extents;
-    std::optional<QPointF> m_coordinateOrigin;
+    std::optional<SurfacePlacement> m_placement;
+    std::optional<bool> m_isPopup;
+    std::optional<bool> m_isSwitch;
+    std::optional<int> m_layer;
     QPointF m_misplacement;
     std::optional<AtspiToolkit> m_toolkit;
     std::optional<AXElementRef> m_labelledBy;

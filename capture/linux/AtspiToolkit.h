@@ -12,6 +12,17 @@ struct AtspiToolkit {
     // The toolkit marks what a window shows "showing"; GTK 4 marks only its windows so, and the
     // controls in them merely "visible".
     bool marksShowing = true;
+    // A control without a name is named after its type ("EditorSourceView", "AdwGizmo"): GTK 4.
+    bool namesUnnamedByType = false;
+    // GTK, whose switches answer with an action of their own, "toggle", where its buttons and check
+    // boxes answer "click".
+    bool isGtk = false;
+
+    // Whether `name` is a type's name standing in for no name: one of the toolkit's own ("GtkEntry")
+    // from any toolkit, and where the toolkit names unnamed controls by type, one word of joined
+    // capitalised parts that ends in a kind of widget ("HistoryView") or begins with a widget
+    // library's prefix ("AdwGizmo").
+    bool isTypeName(QStringView name) const;
 
     // The toolkit of this name (any letter case) and version ("4.8.3").
     static AtspiToolkit of(QStringView name, QStringView version);

@@ -340,6 +340,45 @@ std::vector<WindowDescription> X11WindowSystem::describedWindows() const
     return described;
 }
 
+std::vector<X11WindowSystem::Surface> X11WindowSystem::surfaces(qint64 processID) const
+{
+    std::vector<Surface> found;
+    if (!m_connection || processID <= 0)
+        return found;
+    // The windows a window manager holds, then what lies on the root window itself: popups, and
+    // windows no window manager holds. Which of them the process shows is asked of all at once.
+    std::vector<std::pair<xcb_window_t, bool>> candidates; // and whether it is a popup
+    if (hasWindowManager()) {
+        for (const quint32 id : cardinals(m_connection, m_root, m_atoms->clientListStacking, XCB_ATOM_WINDOW, 4096))
+            candidates.emplace_back(id, false);
+    }
+    for (const xcb::TopLevelWindow& top : xcb::viewableTopLevels(m_connection, m_root))
+        candidates.emplace_back(top.id, top.isOverrideRedirect);
+    std::vector<xcb_get_property_cookie_t> pids;
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    for (const auto& [id, isPopup] : candidates) {
+        pids.push_back(xcb_get_property(m_connection, 0, id, m_atoms->wmPid, XCB_ATOM_CARDINAL, 0, 1));
+        attributes.push_back(xcb_get_window_attributes(m_connection, id));
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const auto pid = reply(m_connection, pids[i], xcb_get_property_reply);
+        const auto shown = reply(m_connection, attributes[i], xcb_get_window_attributes_reply);
+        const xcb_window_t id = candidates[i].first;
+        if (!pid || pid->format != 32 || pid->type != XCB_ATOM_CARDINAL || xcb_get_property_value_length(pid.get()) != 4
+            || *static_cast<const quint32*>(xcb_get_property_value(pid.get())) != quint32(processID) || !shown
+            || shown->map_state != XCB_MAP_STATE_VIEWABLE
+            || std::ranges::any_of(found, [id](const Surface& surface) { return surface.id == id; }))
+            continue;
+        const auto bounds = xcb::windowBounds(m_connection, m_root, id, XCB_ATOM_NONE);
+        const auto area = contentArea(id);
+        if (!bounds || !area)
+            continue;
+        const auto name = bytes(m_connection, id, m_atoms->wmName, m_atoms->utf8String);
+        found.push_back({id, name ? QString::fromUtf8(*name) : QString(), QRectF(*bounds), *area, candidates[i].second});
+    }
+    return found;
+}
+
 std::optional<X11WindowSystem::Hit> X11WindowSystem::windowAt(QPointF point) const
 {
     if (!m_connection)

@@ -24,6 +24,18 @@ public:
         bool isPopup = false;
     };
 
+    // A window of a process as it shows on the screen.
+    struct Surface {
+        quint32 id = 0;
+        QString title;
+        // The whole window, and where the process draws in it: without the shadow its toolkit
+        // draws around it.
+        QRectF bounds;
+        QRectF area;
+        // A window the window manager does not place (a menu, a popover, a tooltip).
+        bool isPopup = false;
+    };
+
     // Connects to the named display, by default the one DISPLAY names; without one every answer is
     // empty.
     explicit X11WindowSystem(const QByteArray& displayName = {});
@@ -41,6 +53,9 @@ public:
     std::vector<WindowInfo> windows() const override;
     std::vector<WindowDescription> describedWindows() const override;
 
+    // The shown windows of a process: those its window manager manages, those it does not (some let
+    // go of a window hidden and shown again at once) and its popups.
+    std::vector<Surface> surfaces(qint64 processID) const;
     // The topmost mapped window, popups included, whose bounds contain the point.
     std::optional<Hit> windowAt(QPointF point) const;
     // What a window calls its application: its GTK application id (_GTK_APPLICATION_ID), the class

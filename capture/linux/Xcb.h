@@ -119,7 +119,8 @@ inline std::optional<xcb_window_t> topLevelOf(xcb_connection_t* connection, xcb_
 // A window's present bounds on the root window, grown by the sides the property `sides` gives
 // (left, right, top, bottom): the frame its window manager draws around it (_NET_FRAME_EXTENTS), as
 // on screen. With `grow` false the window shrinks by them instead: the shadow a toolkit draws
-// inside its own window (_GTK_FRAME_EXTENTS). None when the window is gone.
+// inside its own window (_GTK_FRAME_EXTENTS). With no property (XCB_ATOM_NONE), the window alone.
+// None when the window is gone.
 inline std::optional<QRect> windowBounds(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
                                          xcb_atom_t sides, bool grow = true)
 {
@@ -129,6 +130,8 @@ inline std::optional<QRect> windowBounds(xcb_connection_t* connection, xcb_windo
     if (!geometry || !position)
         return std::nullopt;
     QRect bounds(position->dst_x, position->dst_y, geometry->width, geometry->height);
+    if (sides == XCB_ATOM_NONE)
+        return bounds;
     const auto extents = reply(connection, xcb_get_property(connection, 0, window, sides, XCB_ATOM_CARDINAL, 0, 4),
                                xcb_get_property_reply);
     if (extents && extents->format == 32 && extents->type == XCB_ATOM_CARDINAL

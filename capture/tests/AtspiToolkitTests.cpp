@@ -23,5 +23,26 @@ TEST(AtspiToolkit, OnlyGtk4AndLaterReportWindowPositionsAndLeaveShowingUnmarked)
     }
 }
 
+// GTK 4 names a control without a name after its type; such a name is no label. Names people read
+// stay, one word with capitals inside among them.
+TEST(AtspiToolkit, TypeNamesStandInForNoNameOnlyWhereTheToolkitGivesThem)
+{
+    const AtspiToolkit gtk4 = AtspiToolkit::of(u"GTK", u"4.8.3");
+    const AtspiToolkit gtk3 = AtspiToolkit::of(u"GTK", u"3.24.38");
+    struct Case {
+        const char* name;
+        bool isTypeName;
+    };
+    for (const Case& c : {Case{"GtkEntry", true}, Case{"EditorSourceView", true}, Case{"HistoryView", true},
+                          Case{"AdwGizmo", true}, Case{"EditorInfoBar", true}, Case{"MathButtons", true},
+                          Case{"GitHub", false}, Case{"YouTube", false}, Case{"LibreOffice", false}, Case{"View", false},
+                          Case{"Menu", false}, Case{"Text View", false}, Case{"7", false}, Case{"Gtk", false},
+                          Case{"iPhone", false}}) {
+        EXPECT_EQ(gtk4.isTypeName(QString::fromLatin1(c.name)), c.isTypeName) << c.name;
+        // Only GTK's own types come from toolkits that name nothing by type.
+        EXPECT_EQ(gtk3.isTypeName(QString::fromLatin1(c.name)), QByteArray(c.name) == "GtkEntry") << c.name;
+    }
+}
+
 } // namespace
 } // namespace qv

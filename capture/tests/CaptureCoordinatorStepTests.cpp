@@ -34,6 +34,22 @@ protected:
         m_inspector->frontmostWindow = window;
     }
 
+    // A capture begins on a calculator's display that has the keys and is named after the number it
+    // shows: "0" as the first key ("9") is read, `shown` once the later digits followed.
+    void typeIntoDisplay(const QString& shown, std::initializer_list<quint16> laterDigits)
+    {
+        const QRectF displayFrame(60, 30, 240, 40);
+        ActionTarget display = control(QStringLiteral("0"), QStringLiteral("AXStaticText"), displayFrame);
+        m_inspector->focused = display;
+        display.label = shown;
+        m_inspector->place(displayFrame.center(), display);
+        begin();
+        key(25);
+        m_inspector->focused = display;
+        for (const quint16 digit : laterDigits)
+            key(digit);
+    }
+
     const CaptureStep& step(std::size_t index) const { return live().steps.at(index); }
     QImage picture(const CaptureStep& step) const
     {
@@ -185,7 +201,7 @@ TEST_F(CaptureStepTest, TypingGoesWhereTheFocusMovedThoughTheProgramToldOfItAfte
 
     // A click that ends a run sooner comes before the program has moved the focus: the run is the
     // field's it was typed in.
-    m_inspector->focused = control(QStringLiteral("Name"), QStringLiteral("AXTextField"));
+    m_inspector->focused = control(QStringLiteral("Name"), QStringLiteral("AXTextField"), QRectF(60, 60, 200, 24));
     key(2);
     press(savePoint);
     wait(3s);
@@ -206,17 +222,7 @@ std::vector<ActionKind> kindsOf(const CaptureSession& session)
 // shown, name nothing.
 TEST_F(CaptureStepTest, AControlNamedAfterWhatItShowsIsNamedByNothingOnceTypedInto)
 {
-    const QRectF displayFrame(60, 30, 240, 40);
-    ActionTarget display = control(QStringLiteral("0"), QStringLiteral("AXStaticText"), displayFrame);
-    ActionTarget showing = display;
-    showing.label = QStringLiteral("90,817");
-    m_inspector->focused = display;
-    m_inspector->place(displayFrame.center(), showing);
-    begin();
-    key(25); // "9", read before the display shows it
-    m_inspector->focused = showing;
-    for (const quint16 digit : {29, 28, 26, 18})
-        key(digit);
+    typeIntoDisplay(QStringLiteral("90,817"), {29, 28, 26, 18});
     wait(2s);
     key(KeyCode::deleteKey, false);
     wait(2s);
@@ -233,6 +239,23 @@ TEST_F(CaptureStepTest, AControlNamedAfterWhatItShowsIsNamedByNothingOnceTypedIn
     const QString stored = storedText(*finished);
     ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
     EXPECT_FALSE(stored.contains(QStringLiteral("817"))) << stored.toStdString();
+}
+
+// A run so short that the key ending it (Return) comes before its control was looked at again: what
+// the digits made of the display's name is still in no step, the look after the run included.
+TEST_F(CaptureStepTest, ARunEndedAtOnceKeepsWhatItsControlNowShowsOutOfTheGuide)
+{
+    typeIntoDisplay(QStringLiteral("908"), {29, 28});
+    wait(100ms);
+    send(InputEvent::Shortcut{KeyCode::returnKey, 0, {}});
+    wait(2s);
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(kindsOf(*finished), (std::vector{ActionKind::typing, ActionKind::shortcut}));
+    EXPECT_EQ(finished->steps[0].title, QVLocalized("title.typing.text"));
+    const QString stored = storedText(*finished);
+    ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
+    EXPECT_FALSE(stored.contains(QStringLiteral("908"))) << stored.toStdString();
 }
 
 // An editor titles its window after the document's first line. Every step in that window keeps the
@@ -306,6 +329,37 @@ TEST_F(CaptureStepTest, WithoutMergingEveryKeystrokeIsAStep)
     key(0);
     key(1);
     EXPECT_EQ(coordinator().stepCount(), 2);
+}
+
+// Without merging, each key is a run that ends before the program has shown the key: the display's
+// name at the next key is what the earlier keys made of it, and names no step.
+TEST_F(CaptureStepTest, WithoutMergingADisplayTypedIntoKeyByKeyIsNamedByNothing)
+{
+    const QRectF displayFrame(60, 30, 240, 40);
+    const auto showing = [&](const QString& number) {
+        const ActionTarget display = control(number, QStringLiteral("AXStaticText"), displayFrame);
+        m_inspector->focused = display;
+        m_inspector->place(displayFrame.center(), display);
+    };
+    showing(QStringLiteral("0"));
+    begin(CaptureTarget::activeWindow, {.mergeKeystrokes = false});
+    for (const auto& [digit, shown] : {std::pair{25, "9"}, std::pair{29, "90"}, std::pair{28, "908"}}) {
+        key(quint16(digit));
+        showing(QString::fromLatin1(shown));
+        wait(300ms);
+    }
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(kindsOf(*finished), (std::vector{ActionKind::typing, ActionKind::typing, ActionKind::typing}));
+    for (std::size_t i = 1; i < finished->steps.size(); ++i)
+        EXPECT_EQ(finished->steps[i].title, QVLocalized("title.typing.text"));
+    const QString stored = storedText(*finished);
+    ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
+    // Whole texts only: the step's random identifiers may begin with the same digits.
+    for (const QString& shown : {QStringLiteral("9"), QStringLiteral("90"), QStringLiteral("908")}) {
+        EXPECT_FALSE(stored.contains(u'"' + shown + u'"') || stored.contains(u'“' + shown + u'”'))
+            << shown.toStdString() << " in " << stored.toStdString();
+    }
 }
 
 TEST_F(CaptureStepTest, InAPasswordFieldOnlyDeletionsAreRecorded)

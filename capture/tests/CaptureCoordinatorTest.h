@@ -60,11 +60,14 @@ public:
 
 // Text "read" from screenshots: the lines the test gives in pictures of one width, a failure for
 // pictures of another, and nothing in the others. Pictures of a third width are read until the
-// pool is stopped, then fail as a real recognition that is cut short does.
+// pool is stopped, then fail as a real recognition that is cut short does. The reading of any
+// picture waits while it is held back.
 class ScriptedRecognizer final : public TextRecognizer {
 public:
     std::vector<RecognizedLine> recognize(const QImage& image) const override
     {
+        while (heldBack && !BackgroundThreadPool::stopRequested())
+            std::this_thread::yield();
         if (image.width() == failingWidth)
             throw TextRecognitionError(QStringLiteral("no language data"));
         if (image.width() == endlessWidth) {
@@ -80,6 +83,7 @@ public:
     int failingWidth = -1;
     int endlessWidth = -1;
     mutable std::atomic<bool> endlessBegun = false;
+    std::atomic<bool> heldBack = false;
 };
 
 // What the coordinator did to its movie; shared, because the coordinator drops the recorder.

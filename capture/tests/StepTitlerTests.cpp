@@ -39,6 +39,15 @@ ActionTarget tab(const QString& label)
     return result;
 }
 
+// A switch (GTK's check box that toggles) as it was at the press.
+ActionTarget switchControl(std::optional<QString> label, std::optional<bool> isOn)
+{
+    ActionTarget result = target("AXCheckBox", std::move(label), "toggle button");
+    result.subrole = QStringLiteral("AXSwitch");
+    result.isSelected = isOn;
+    return result;
+}
+
 TEST(StepTitler, ClickTitlesPickVerbAndDescription)
 {
     struct Case {
@@ -62,6 +71,10 @@ TEST(StepTitler, ClickTitlesPickVerbAndDescription)
         {ActionKind::click, target("AXCheckBox", "Remember me"), "Check “Remember me”"},
         {ActionKind::click, target("AXRadioButton", "Large"), "Choose “Large”"},
         {ActionKind::click, tab("Page 2"), "Open “Page 2”"},
+        {ActionKind::click, switchControl("Wi-Fi", false), "Turn on “Wi-Fi”"},
+        {ActionKind::click, switchControl("Wi-Fi", true), "Turn off “Wi-Fi”"},
+        {ActionKind::click, switchControl("Wi-Fi", std::nullopt), "Toggle “Wi-Fi”"},
+        {ActionKind::click, switchControl({}, false), "Turn on the switch"},
         {ActionKind::click, target("AXMenuButton", "Menu"), "Choose “Menu”"},
         {ActionKind::click, target("AXPopUpButton", "Size"), "Expand “Size”"},
         {ActionKind::click, target("AXComboBox", "City"), "Expand “City”"},
@@ -85,15 +98,18 @@ TEST(StepTitler, AnUnlabelledControlIsNamedByItsKindInTheLanguageInUse)
         const char* language;
         const char* textField;
         const char* checkBox;
+        const char* switchOn;
     };
-    for (const Case& c : {Case{"zh-Hans", "点击文本框", "勾选复选框"}, Case{"ja", "テキストフィールドをクリック", "チェックボックスをチェック"},
-                          Case{"en", "Click the text field", "Check the check box"}}) {
+    for (const Case& c : {Case{"zh-Hans", "点击文本框", "勾选复选框", "打开开关"},
+                          Case{"ja", "テキストフィールドをクリック", "チェックボックスをチェック", "スイッチをオンにする"},
+                          Case{"en", "Click the text field", "Check the check box", "Turn on the switch"}}) {
         test::storeLanguageChoice(c.language);
         QVLocalization::reload();
         EXPECT_EQ(StepTitler::title(ActionKind::click, target("AXTextField", {}, "text")), QString::fromUtf8(c.textField))
             << c.language;
         EXPECT_EQ(StepTitler::title(ActionKind::click, target("AXCheckBox", {}, "check box")), QString::fromUtf8(c.checkBox))
             << c.language;
+        EXPECT_EQ(StepTitler::title(ActionKind::click, switchControl({}, false)), QString::fromUtf8(c.switchOn)) << c.language;
     }
 }
 

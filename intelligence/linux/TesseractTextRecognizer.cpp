@@ -225,9 +225,7 @@ void TesseractTextRecognizer::readLargeLinesAgain(tesseract::TessBaseAPI& api, c
     std::vector<Large> large;
     const QRect bounds = gray.rect();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        QRectF box;
-        for (const RecognizedLine::Word& word : lines[i].words)
-            box = box.united(word.box);
+        const QRectF box = lines[i].box();
         if (i >= heights.size() || heights[i] < largeTextHeight)
             continue;
         // With room around it for what the enlarged reading cut off, short of the lines beside it.
@@ -248,9 +246,7 @@ void TesseractTextRecognizer::readLargeLinesAgain(tesseract::TessBaseAPI& api, c
         std::vector<RecognizedLine> again = readAll(api, 1, unused);
         // What the rectangle caught of the lines beside it is theirs.
         std::erase_if(again, [&](const RecognizedLine& line) {
-            QRectF box;
-            for (const RecognizedLine::Word& word : line.words)
-                box = box.united(word.box);
+            const QRectF box = line.box();
             return box.isEmpty() || box.center().y() < entry->box.top() || box.center().y() > entry->box.bottom();
         });
         if (again.empty())

@@ -320,6 +320,63 @@ TEST(SensitiveContentDetectorIntegration, ReadingOnlyWhatChangedOnABusyWindowPro
         EXPECT_LT(qint64(reader->sizes[i].width()) * reader->sizes[i].height(), 1280 * 800 / 4) << i;
 }
 
+// A long page in a window with a fixed header and a scroll bar, scrolled by `scrolled` pixels: lines of
+// text, every fourth with a secret after its label.
+SettingsScreen scrolledPage(int scrolled)
+{
+    SettingsScreen screen{QImage(1280, 800, QImage::Format_RGB32), {}};
+    screen.image.fill(QColor(250, 250, 250));
+    QPainter painter(&screen.image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &screen.image);
+    painter.setPen(QColor(40, 40, 40));
+    painter.setClipRect(0, 60, 1260, 740);
+    const QStringList secrets{"jane.doe@example.com", "4111 1111 1111 1111", "ghp_Q7fT2mXw9LpA3nR8zKx2",
+                              "john.smith@example.org"};
+    for (int i = 0; i < 60; ++i) {
+        const QPointF at(40, 90 + 28 * i - scrolled);
+        if (at.y() < 40 || at.y() > 840)
+            continue;
+        if (i % 4 == 1) {
+            const QString label = QStringLiteral("Entry %1 contact: ").arg(i);
+            const QString secret = secrets[(i / 4) % secrets.size()];
+            painter.drawText(at, label + secret);
+            const QRectF box = metrics.tightBoundingRect(secret).translated(at.x() + metrics.horizontalAdvance(label), at.y());
+            if (box.top() > 62 && box.bottom() < 798)
+                screen.values.push_back(box);
+        } else {
+            painter.drawText(at, QStringLiteral("Paragraph %1 of the guide: open the settings and choose a plan.").arg(i));
+        }
+    }
+    painter.setClipping(false);
+    painter.fillRect(0, 0, 1280, 60, QColor(60, 64, 72));
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(24, 36), QStringLiteral("Team wiki - Contacts"));
+    painter.fillRect(1264, 60 + scrolled / 4, 12, 160, QColor(160, 160, 160));
+    return screen;
+}
+
+// A page scrolled step by step: only what came into view is read, and what that proposes is what
+// reading each picture whole proposes.
+TEST(SensitiveContentDetectorIntegration, ReadingAScrolledPageReadsWhatCameIntoViewAndProposesWhatReadingItWholeDoes)
+{
+    const SensitiveContentDetector whole(std::make_shared<TesseractTextRecognizer>());
+    const auto reader = std::make_shared<NotingTesseract>();
+    const SensitiveContentDetector changes(std::make_shared<ChangedRegionTextRecognizer>(reader));
+    for (const int scrolled : {0, 120, 300, 250}) {
+        SCOPED_TRACE(scrolled);
+        ASSERT_NO_FATAL_FAILURE(expectSameProposals(changes, whole, scrolledPage(scrolled)));
+    }
+    ASSERT_GT(reader->sizes.size(), 1u);
+    EXPECT_EQ(reader->sizes.front(), QSize(1280, 800));
+    qint64 read = 0;
+    for (std::size_t i = 1; i < reader->sizes.size(); ++i)
+        read += qint64(reader->sizes[i].width()) * reader->sizes[i].height();
+    EXPECT_LT(read, 1280 * 800 * 2 / 3) << "three scrolls read less than two thirds of one picture";
+}
+
 // A form whose label stands well apart from its field: a secret typed into the empty field is read
 // with its label, as reading the whole screen reads it, and proposed.
 TEST(SensitiveContentDetectorIntegration, ASecretTypedIntoAnEmptyFieldIsReadWithItsLabel)

@@ -47,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The recogniser's usual confusions inside a known prefix (g/9/q, l/1/i/|, o/0) still make one.
         Case{"prefixes as the recogniser misreads them", "9hp_Q7fT2mXw9LpA g1pat-x1y2z3w4 x0xb-12345678 q|thub_abcdefgh12",
              {"9hp_Q7fT2mXw9LpA", "g1pat-x1y2z3w4", "x0xb-12345678", "q|thub_abcdefgh12"}},
-        Case{"ordinary words near a misread prefix", "9hp engines at 9hp-rated and x0x0-abcdefgh or 5k-members-online", {}},
+        Case{"ordinary words near a misread prefix",
+             "9hp engines at 9hp-rated and x0x0-abcdefgh or 5k-members-online, a 9hp-outboard-motor by QHP-certified "
+             "g1thub-integrations",
+             {}},
         // Key and value: only the value, at least four characters, ended by quotes and separators.
         Case{"a password value alone", "password: hunter2 next", {"hunter2"}},
         Case{"a value of three characters", "pwd: abc", {}},

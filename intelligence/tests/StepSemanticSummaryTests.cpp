@@ -81,6 +81,15 @@ TEST(StepSemanticSummary, ObservedResultReadsTheChangeOfTheControl)
                                   .isExpanded = true};
     ActionTarget collapsed = disclosure;
     collapsed.isExpanded = false;
+    // Unnamed controls are named by their kind in the guide's language, not by the words the
+    // recorded program gives their role; a target stored without a role keeps those words.
+    const ActionTarget unnamedSwitch{.role = "AXCheckBox", .roleDescription = "toggle button", .subrole = "AXSwitch",
+                                     .isSelected = false};
+    ActionTarget switchedOn = unnamedSwitch;
+    switchedOn.isSelected = true;
+    const ActionTarget roleless{.roleDescription = "toggle button", .isSelected = true};
+    ActionTarget rolelessOff = roleless;
+    rolelessOff.isSelected = false;
     ActionTarget expandedAndTicked = checkBox;
     expandedAndTicked.isExpanded = false;
     ActionTarget expandedAndTickedAfter = ticked;
@@ -96,8 +105,12 @@ TEST(StepSemanticSummary, ObservedResultReadsTheChangeOfTheControl)
          QVLocalized("intelligence.caption.outcome.disabled", QString("Wrap lines"))},
         {"selection unknown before", with(unknownBefore, ticked, OutcomeEvidenceKind::inconclusive), std::nullopt},
         {"another control", with(checkBox, otherControl), std::nullopt},
-        {"collapsed, named by role", with(disclosure, collapsed),
-         QVLocalized("intelligence.caption.outcome.collapsed", QString("disclosure triangle"))},
+        {"collapsed, named by its kind", with(disclosure, collapsed),
+         QVLocalized("intelligence.caption.outcome.collapsed.kind", QVLocalized("controlKind.expander").toLower())},
+        {"an unnamed switch turned on, named by its kind", with(unnamedSwitch, switchedOn),
+         QVLocalized("intelligence.caption.outcome.enabled.kind", QVLocalized("controlKind.switch").toLower())},
+        {"stored without a role, named by the program's words", with(roleless, rolelessOff),
+         QVLocalized("intelligence.caption.outcome.disabled", QString("toggle button"))},
         {"selection before expansion", with(expandedAndTicked, expandedAndTickedAfter),
          QVLocalized("intelligence.caption.outcome.enabled", QString("Wrap lines"))},
         {"another application", with({.bundleID = "a", .windowTitle = "One"}, {.appName = text(" Mail\n"), .bundleID = "b", .windowTitle = "Two"}),

@@ -219,6 +219,23 @@ protected:
         ASSERT_TRUE(runUntil([&] { return delegate->coordinator().stepCount() == before + 1; }));
     }
 
+    // A stored guide of one step, whose picture the recogniser reads, with the work after its
+    // capture noted as unfinished.
+    CaptureSession leftUnfinished()
+    {
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        CaptureSession left = test::sessionWith({});
+        m_store.create(left);
+        left.steps = {CaptureStep{.id = QUuid::createUuid(), .kind = ActionKind::click, .capturedAt = left.createdAt,
+                                  .screenshotFile = m_store.writeScreenshot(*imagePNG(picture), left.id, 1),
+                                  .displayFrame = QRectF(0, 0, 320, 200), .scaleFactor = 1}};
+        m_store.save(left);
+        PendingEnrichments(m_store).mark(left.id);
+        m_recognizer->textWidth = picture.width();
+        return left;
+    }
+
     // Planning with the model `server` serves, whose key is in the locked keyring.
     void planWithTheCloudModel(const test::ScriptedHttpServer& server)
     {
@@ -535,16 +552,7 @@ TEST_F(CaptureRoadTest, AGuideUnderBackgroundEnrichmentIsLeftAloneByStorageClean
 TEST_F(CaptureRoadTest, WorkAfterACaptureThatARunLeftUnfinishedIsDoneAtTheNextStart)
 {
     settings.setAutomaticallyRedactsSensitiveContent(true);
-    QImage picture(320, 200, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    CaptureSession left = test::sessionWith({});
-    m_store.create(left);
-    left.steps = {CaptureStep{.id = QUuid::createUuid(), .kind = ActionKind::click, .capturedAt = left.createdAt,
-                              .screenshotFile = m_store.writeScreenshot(*imagePNG(picture), left.id, 1),
-                              .displayFrame = QRectF(0, 0, 320, 200), .scaleFactor = 1}};
-    m_store.save(left);
-    PendingEnrichments(m_store).mark(left.id);
-    m_recognizer->textWidth = picture.width();
+    const CaptureSession left = leftUnfinished();
     m_recognizer->lines = {{QStringLiteral("ann@example.com"), {{0, 15, QRectF(20, 10, 100, 12)}}}};
 
     launch();
@@ -553,6 +561,26 @@ TEST_F(CaptureRoadTest, WorkAfterACaptureThatARunLeftUnfinishedIsDoneAtTheNextSt
     ASSERT_EQ(stored.steps.at(0).annotations.size(), 1u);
     EXPECT_TRUE(stored.steps[0].annotations[0].requiresPrivacyReview);
     EXPECT_TRUE(runUntil([&] { return !delegate->busySessionIDs().contains(left.id); }));
+}
+
+// A guide whose work a run left unfinished, opened while the next start does that work again: its
+// editor knows that the pictures are being read for sensitive text, so that nothing of the guide
+// leaves before they are, and hears when the reading ended.
+TEST_F(CaptureRoadTest, AnEditorOpenedWhileTheWorkIsDoneAgainAtTheStartKnowsThePicturesAreBeingRead)
+{
+    settings.setAutomaticallyRedactsSensitiveContent(true);
+    const CaptureSession left = leftUnfinished();
+    m_recognizer->heldBack = true;
+
+    launch();
+    ASSERT_TRUE(runUntil([&] { return delegate->busySessionIDs().contains(left.id); }));
+    delegate->openEditor(left.id);
+    ASSERT_TRUE(runUntil([&] { return !events.empty(); }));
+    EXPECT_EQ(textPass, Events{"0 of 2"});
+    m_recognizer->heldBack = false;
+    ASSERT_TRUE(runUntil([&] { return PendingEnrichments(m_store).sessionIDs().empty(); }));
+    ASSERT_FALSE(textPass.empty());
+    EXPECT_EQ(textPass.back(), QStringLiteral("ended after enriched in the editor"));
 }
 
 TEST_F(CaptureRoadTest, AnEnrichmentThatEndsAfterTheEditorClosedIsMergedIntoTheStoredSession)

@@ -15,6 +15,7 @@
 #include <atspi/atspi.h>
 
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <functional>
 
@@ -66,12 +67,13 @@ bool hasState(AtspiAccessible* accessible, AtspiStateType state)
     return result;
 }
 
-std::optional<QRectF> screenExtents(AtspiAccessible* accessible)
+// The extents in screen coordinates, or relative to the window where GTK 4 reports them.
+std::optional<QRectF> extentsIn(AtspiAccessible* accessible, AtspiCoordType coordinates)
 {
     AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
     if (!component)
         return std::nullopt;
-    AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+    AtspiRect* rect = atspi_component_get_extents(component, coordinates, nullptr);
     g_object_unref(component);
     std::optional<QRectF> result;
     // Rows scrolled out of view report the smallest integer as their place.
@@ -158,7 +160,7 @@ std::optional<QRectF> locate(const Wanted& wanted)
             if (int(role) != wanted.role || accessibleName(current) != wanted.name
                 || (!wanted.placeholder.isEmpty() && placeholderOf(current) != wanted.placeholder))
                 return false;
-            found = screenExtents(current);
+            found = extentsIn(current, ATSPI_COORD_TYPE_SCREEN);
             return found.has_value();
         },
         wanted.window);
@@ -173,17 +175,119 @@ std::optional<QRectF> locateInWindow(const Wanted& wanted)
         [&](AtspiAccessible* current, AtspiRole role) {
             if (int(role) != wanted.role || accessibleName(current) != wanted.name)
                 return false;
-            AtspiComponent* component = atspi_accessible_get_component_iface(current);
-            if (!component)
-                return false;
-            AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_WINDOW, nullptr);
-            g_object_unref(component);
-            if (rect && rect->width > 0 && rect->height > 0)
-                found = QRectF(rect->x, rect->y, rect->width, rect->height);
-            g_free(rect);
+            found = extentsIn(current, ATSPI_COORD_TYPE_WINDOW);
             return found.has_value();
         },
         wanted.window, /*visibleCounts=*/true);
+    return found;
+}
+
+namespace {
+
+bool isPopover(AtspiAccessible* accessible)
+{
+    AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
+    if (!component)
+        return false;
+    const bool result = atspi_component_get_layer(component, nullptr) == ATSPI_LAYER_POPUP;
+    g_object_unref(component);
+    return result;
+}
+
+// The element of a GTK 4 window matching `wanted`, with its reported bounds and those of the popover
+// it lies in, when it lies in one.
+struct Gtk4Match {
+    AccessibleElement element;
+    QRectF reported;
+    std::optional<QRectF> popover;
+};
+
+bool findInGtk4Window(AtspiAccessible* current, const Wanted& wanted, std::optional<QRectF> popover, int depth,
+                      std::optional<Gtk4Match>& match)
+{
+    if (depth > 60 || !hasState(current, ATSPI_STATE_VISIBLE))
+        return false;
+    const std::optional<QRectF> reported = extentsIn(current, ATSPI_COORD_TYPE_WINDOW);
+    if (reported && isPopover(current))
+        popover = reported;
+    const AtspiRole role = atspi_accessible_get_role(current, nullptr);
+    if (int(role) == wanted.role && accessibleName(current) == wanted.name && reported) {
+        match = Gtk4Match{{.role = int(role),
+                           .name = wanted.name,
+                           .description = {},
+                           .bounds = {},
+                           .checked = hasState(current, ATSPI_STATE_CHECKED),
+                           .focused = hasState(current, ATSPI_STATE_FOCUSED),
+                           .enabled = hasState(current, ATSPI_STATE_SENSITIVE)},
+                          *reported, popover};
+        return true;
+    }
+    const gint count = atspi_accessible_get_child_count(current, nullptr);
+    for (gint i = 0; i < count && count < 2000; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(current, i, nullptr);
+        if (!child)
+            continue;
+        const bool found = findInGtk4Window(child, wanted, popover, depth + 1, match);
+        g_object_unref(child);
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<AccessibleElement> findGtk4(const Wanted& wanted)
+{
+    std::optional<AccessibleElement> found;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const gint applications = atspi_accessible_get_child_count(desktop, nullptr);
+    for (gint a = 0; a < applications && !found; ++a) {
+        AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, a, nullptr);
+        if (!application)
+            continue;
+        const qint64 pid = atspi_accessible_get_process_id(application, nullptr);
+        const gint windows = accessibleName(application).contains(wanted.application, Qt::CaseInsensitive)
+                                 ? atspi_accessible_get_child_count(application, nullptr)
+                                 : 0;
+        for (gint w = 0; w < windows && !found; ++w) {
+            AtspiAccessible* window = atspi_accessible_get_child_at_index(application, w, nullptr);
+            if (!window)
+                continue;
+            const QString title = accessibleName(window);
+            std::optional<Gtk4Match> match;
+            const std::optional<QRectF> frame = extentsIn(window, ATSPI_COORD_TYPE_WINDOW);
+            if (frame && (wanted.window.isEmpty() || title == wanted.window))
+                findInGtk4Window(window, wanted, std::nullopt, 0, match);
+            g_object_unref(window);
+            if (!match)
+                continue;
+            // GTK 4 draws the window's content inside a border alike on every side, at a whole scale.
+            const auto surfaces = X11WindowSystem::shared().surfaces(pid);
+            const auto drawn = std::ranges::find_if(surfaces, [&](const X11WindowSystem::Surface& surface) {
+                return !surface.isPopup && surface.title == title;
+            });
+            if (drawn == surfaces.end())
+                continue;
+            const double scale = std::max(1.0, std::round(drawn->area.width() / frame->width()));
+            const auto place = [&](QPointF origin, QPointF reportedOrigin) {
+                return QRectF(origin + (match->reported.topLeft() - reportedOrigin) * scale, match->reported.size() * scale);
+            };
+            if (!match->popover) {
+                const QPointF border((drawn->area.width() - frame->width() * scale) / 2,
+                                     (drawn->area.height() - frame->height() * scale) / 2);
+                match->element.bounds = place(drawn->area.topLeft() + border, frame->topLeft());
+            }
+            for (const X11WindowSystem::Surface& surface : surfaces) {
+                if (match->popover && surface.isPopup && surface.bounds.size() == match->popover->size() * scale)
+                    match->element.bounds = place(surface.bounds.topLeft(), match->popover->topLeft());
+            }
+            if (match->element.bounds)
+                found = match->element;
+        }
+        g_object_unref(application);
+    }
+    g_object_unref(desktop);
     return found;
 }
 
@@ -225,7 +329,7 @@ AccessibleElement describe(AtspiAccessible* accessible, AtspiRole role)
     AccessibleElement element{.role = int(role),
                               .name = accessibleName(accessible),
                               .description = QString::fromUtf8(description),
-                              .bounds = screenExtents(accessible),
+                              .bounds = extentsIn(accessible, ATSPI_COORD_TYPE_SCREEN),
                               .checked = hasState(accessible, ATSPI_STATE_CHECKED),
                               .focused = hasState(accessible, ATSPI_STATE_FOCUSED),
                               .enabled = hasState(accessible, ATSPI_STATE_ENABLED),

@@ -127,6 +127,12 @@ std::optional<QRectF> locate(const Wanted& wanted);
 // name (placeholders aside), as GTK 4 reports them; none until it shows.
 std::optional<QRectF> locateInWindow(const Wanted& wanted);
 
+// The first visible element of a GTK 4 program that matches `wanted` by role and name (placeholders
+// aside), with its bounds on the screen: GTK 4 reports places relative to the window's content, and
+// a popover's relative to the control that opened it while drawing it in a popup window of its own
+// (a window of the program of the popover's size). None until it shows.
+std::optional<AccessibleElement> findGtk4(const Wanted& wanted);
+
 // The arguments that start a browser on `page` (a URL) in a window of 1000 by 800 points, with a
 // fresh profile in the folder `profile` that asks nothing at start and reaches for no network.
 // Firefox ESR's preferences are written into the folder.

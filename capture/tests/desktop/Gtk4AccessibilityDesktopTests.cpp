@@ -1,0 +1,254 @@
+// The inspector on GNOME's own programs, built on GTK 4. GTK 4 tells where a control lies relative
+// to its window's content, which it draws inside a border of its own (at twice the size on a
+// doubled screen); a popover's controls as if the popover sat on the control that opened it, while
+// it draws them in a popup window of its own; a control without a name by its type; a labelled one
+// by its label twice; and a switch as a check box.
+#include "AXInspector.h"
+#include "AXRoles.h"
+#include "DesktopTestSupport.h"
+#include "HeadlessServices.h"
+#include "StepTitler.h"
+#include "TestEnvironment.h"
+#include "linux/X11WindowSystem.h"
+
+#include <QProcess>
+
+#include <atspi/atspi.h>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString calculator = QStringLiteral("gnome-calculator");
+const QString textEditor = QStringLiteral("gnome-text-editor");
+
+test::Wanted inCalculator(int role, const QString& name)
+{
+    return {calculator, role, name, {}, QStringLiteral("Calculator")};
+}
+
+class Gtk4AccessibilityDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString reason = test::desktopUnavailableReason(true);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+    }
+
+    // Starts a GNOME program and waits until `ready` shows where it stays.
+    std::unique_ptr<test::OutsideApplication> start(const QString& program, const test::Wanted& ready,
+                                                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        if (!test::hasProgram(program))
+            return nullptr;
+        auto app = std::make_unique<test::OutsideApplication>(program, QStringList{}, environment);
+        EXPECT_TRUE(stays(ready)) << program.toStdString() << " never showed";
+        return app;
+    }
+
+    // Waits until the element shows at the same place twice in a row; gives that place.
+    static std::optional<QRectF> stays(const test::Wanted& wanted)
+    {
+        std::optional<QRectF> bounds;
+        std::optional<QRectF> previous;
+        const bool settled = test::waitUntil(
+            [&] {
+                const auto found = test::findGtk4(wanted);
+                previous = std::exchange(bounds, found ? found->bounds : std::nullopt);
+                return bounds && bounds == previous;
+            },
+            60s);
+        return settled ? bounds : std::nullopt;
+    }
+
+    // The target at the middle of what `wanted` names, as the person sees it on the screen, once
+    // the program answers what it is (a program busy starting or opening a window answers late).
+    ActionTarget targetAt(const test::Wanted& wanted)
+    {
+        const std::optional<QRectF> bounds = stays(wanted);
+        EXPECT_TRUE(bounds) << wanted.name.toStdString() << " is not shown";
+        ActionTarget target;
+        if (bounds) {
+            EXPECT_TRUE(test::waitUntil(
+                [&] {
+                    target = inspector.target(bounds->center());
+                    return target.role.has_value();
+                },
+                30s))
+                << wanted.name.toStdString() << " never answered";
+        }
+        return target;
+    }
+
+    AXInspector inspector;
+    test::SyntheticInput input;
+};
+
+// The window manager lets go of a window hidden and shown again at once; the window stays on the
+// screen, and its controls are where the person sees them all the same.
+TEST_F(Gtk4AccessibilityDesktopTest, ControlsOfAWindowNoWindowManagerHoldsAreFoundWhereTheyShow)
+{
+    const auto app = start(calculator, inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("7 7")));
+    if (!app)
+        GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
+    std::optional<X11WindowSystem::Surface> window;
+    for (const X11WindowSystem::Surface& surface : X11WindowSystem::shared().surfaces(app->processID())) {
+        if (!surface.isPopup)
+            window = surface;
+    }
+    ASSERT_TRUE(window);
+    // Shown again without the window manager's hearing of it, as it does when it lets go too late.
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    xcb_unmap_window(x, window->id);
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return std::ranges::none_of(X11WindowSystem::shared().surfaces(app->processID()),
+                                        [](const X11WindowSystem::Surface& surface) { return !surface.isPopup; });
+        },
+        10s));
+    const uint32_t overrideRedirect[] = {1};
+    xcb_change_window_attributes(x, window->id, XCB_CW_OVERRIDE_REDIRECT, overrideRedirect);
+    xcb_map_window(x, window->id);
+    const uint32_t managedAgain[] = {0};
+    xcb_change_window_attributes(x, window->id, XCB_CW_OVERRIDE_REDIRECT, managedAgain);
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    xcb_disconnect(x);
+    ASSERT_TRUE(test::waitUntil([&] { return stays(inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("7 7"))).has_value(); }, 30s));
+    ASSERT_TRUE(std::ranges::none_of(X11WindowSystem::shared().windows(),
+                                     [&](const WindowInfo& managed) { return managed.id == window->id; }))
+        << "the window manager holds the window";
+
+    // GTK 4 names digits twice ("7 7"), and a button holding a label of its own by its type.
+    struct Case {
+        QString name;
+        QString label;
+    };
+    for (const Case& c : {Case{QStringLiteral("7 7"), QStringLiteral("7")}, Case{QStringLiteral("+ +"), QStringLiteral("+")},
+                          Case{QStringLiteral("GtkButton"), QStringLiteral("π")},
+                          Case{QStringLiteral("Basic"), QStringLiteral("Basic")}}) {
+        const test::Wanted wanted = inCalculator(ATSPI_ROLE_PUSH_BUTTON, c.name);
+        const ActionTarget target = targetAt(wanted);
+        EXPECT_EQ(target.role, QStringLiteral("AXButton")) << c.name.toStdString();
+        EXPECT_EQ(target.label, c.label) << c.name.toStdString();
+        ASSERT_TRUE(target.elementFrame) << c.name.toStdString();
+        EXPECT_EQ(*target.elementFrame, test::findGtk4(wanted)->bounds) << c.name.toStdString();
+        EXPECT_EQ(target.appName, QStringLiteral("Calculator"));
+    }
+}
+
+// A header bar's menu button opens a popover: its entries are found in the popup window where they
+// show, and a press on the popup's edge, beside every entry, is on no control.
+TEST_F(Gtk4AccessibilityDesktopTest, AnEntryOfAPopoverIsFoundInThePopupThatShowsIt)
+{
+    const auto app = start(calculator, inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Basic")));
+    if (!app)
+        GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
+    const std::optional<QRectF> menuButton = stays(inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Basic")));
+    ASSERT_TRUE(menuButton);
+    input.click(menuButton->center());
+    const test::Wanted advanced = inCalculator(ATSPI_ROLE_RADIO_MENU_ITEM, QStringLiteral("Advanced"));
+    ASSERT_TRUE(stays(advanced)) << "the mode menu never opened";
+
+    // Near a corner of the entry, where only its real place holds it.
+    const std::optional<QRectF> shown = stays(advanced);
+    ASSERT_TRUE(shown);
+    const ActionTarget entry = inspector.target(shown->bottomLeft() + QPointF(8, -4));
+    EXPECT_EQ(entry.elementFrame, shown);
+    EXPECT_EQ(entry.role, QStringLiteral("AXMenuItem"));
+    EXPECT_EQ(entry.label, QStringLiteral("Advanced"));
+    EXPECT_EQ(entry.windowTitle, QStringLiteral("Calculator"));
+    EXPECT_EQ(StepTitler::title(ActionKind::click, entry), QStringLiteral("Choose “Advanced”"));
+
+    std::optional<QRectF> popup;
+    for (const X11WindowSystem::Surface& surface : X11WindowSystem::shared().surfaces(app->processID())) {
+        if (surface.isPopup && surface.bounds.contains(test::findGtk4(advanced)->bounds->center()))
+            popup = surface.bounds;
+    }
+    ASSERT_TRUE(popup);
+    const ActionTarget edge = inspector.target(popup->topLeft() + QPointF(3, 3));
+    EXPECT_FALSE(AXRoles::shouldRecordClick(edge)) << edge.role.value_or(QString()).toStdString() << " "
+                                                   << edge.label.value_or(QString()).toStdString();
+}
+
+// On a doubled screen GTK 4 draws its windows at twice the size and reports them at their own.
+TEST_F(Gtk4AccessibilityDesktopTest, AWindowDrawnAtTwiceTheSizeIsReadAtThatScale)
+{
+    QProcessEnvironment doubled = QProcessEnvironment::systemEnvironment();
+    doubled.insert(QStringLiteral("GDK_SCALE"), QStringLiteral("2"));
+    const test::Wanted seven = inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("7 7"));
+    const auto app = start(calculator, seven, doubled);
+    if (!app)
+        GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
+    const std::optional<QRectF> reported = test::locateInWindow(seven);
+    ASSERT_TRUE(reported);
+    const std::optional<QRectF> shown = stays(seven);
+    ASSERT_TRUE(shown);
+    const ActionTarget target = inspector.target(shown->center() + QPointF(reported->width() * 0.8, 0));
+    EXPECT_EQ(target.label, QStringLiteral("7")) << "a point the control covers only at twice its size";
+    ASSERT_TRUE(target.elementFrame);
+    EXPECT_EQ(target.elementFrame->size(), reported->size() * 2);
+}
+
+// GTK 4 gives a switch the role of a check box, GTK 3 that of a toggle button; either is turned on
+// or off, and a text view without a name is named by its type, which is no label.
+TEST_F(Gtk4AccessibilityDesktopTest, ASwitchIsTurnedOnAndATypeIsNoName)
+{
+    const test::Wanted textView{textEditor, ATSPI_ROLE_TEXT, QStringLiteral("EditorSourceView")};
+    const auto app = start(textEditor, textView);
+    if (!app)
+        GTEST_SKIP() << "gnome-text-editor is missing: run scripts/install-deps.sh";
+    const ActionTarget view = targetAt(textView);
+    EXPECT_EQ(view.role, QStringLiteral("AXTextArea"));
+    EXPECT_EQ(view.label, std::nullopt);
+    EXPECT_EQ(StepTitler::title(ActionKind::click, view), QStringLiteral("Click the text area"));
+
+    const std::optional<QRectF> inView = stays(textView);
+    ASSERT_TRUE(inView);
+    input.click(inView->center());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+comma")});
+    const test::Wanted highlight{textEditor, ATSPI_ROLE_CHECK_BOX, QStringLiteral("Highlight Current Line"), {},
+                                 QStringLiteral("Preferences")};
+    ASSERT_TRUE(stays(highlight)) << "the preferences never showed";
+    const ActionTarget off = targetAt(highlight);
+    EXPECT_EQ(off.role, QStringLiteral("AXCheckBox"));
+    EXPECT_EQ(off.subrole, QStringLiteral("AXSwitch"));
+    EXPECT_EQ(off.isSelected, false);
+    EXPECT_EQ(StepTitler::title(ActionKind::click, off), QStringLiteral("Turn on “Highlight Current Line”"));
+    input.click(stays(highlight)->center());
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto found = test::findGtk4(highlight);
+            return found && found->checked;
+        },
+        10s));
+    EXPECT_EQ(StepTitler::title(ActionKind::click, targetAt(highlight)), QStringLiteral("Turn off “Highlight Current Line”"));
+
+    const QString factory = QStringLiteral("gtk3-widget-factory");
+    if (!test::hasProgram(factory))
+        return;
+    const test::OutsideApplication gtk3(factory, {});
+    std::optional<QRectF> gtk3Switch;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const test::AccessibleElement& element : test::showingElements(factory, ATSPI_ROLE_TOGGLE_BUTTON)) {
+                if (element.name.isEmpty() && element.enabled && element.bounds)
+                    gtk3Switch = element.bounds;
+            }
+            return gtk3Switch.has_value();
+        },
+        60s));
+    const ActionTarget gtk3Target = inspector.target(gtk3Switch->center());
+    EXPECT_EQ(gtk3Target.subrole, QStringLiteral("AXSwitch"));
+    EXPECT_EQ(StepTitler::title(ActionKind::click, gtk3Target),
+              gtk3Target.isSelected == true ? QStringLiteral("Turn off the switch") : QStringLiteral("Turn on the switch"));
+}
+
+} // namespace
+} // namespace qv
