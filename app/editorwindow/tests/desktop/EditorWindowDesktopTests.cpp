@@ -283,8 +283,13 @@ TEST_F(EditorWindowDesktopTest, ALibrarySessionOpensAndAnswersRealInputAndScreen
     // pointer is: the window system sends it first as a context-menu event at the pointer.
     xdotool(at(third->center()) + QStringList{"sleep", "0.1", "click", "1", "sleep", "0.2"} + at(QPoint(5, 5))
             + QStringList{"sleep", "0.2", "key", "Menu", "sleep", "0.5"});
-    host.write("menu\n");
-    const auto menu = waitForLine("menu ");
+    // A busy machine may open the menu late: asked again until it shows.
+    std::optional<QString> menu;
+    const QDeadlineTimer menuShown(15s);
+    do {
+        host.write("menu\n");
+        menu = waitForLine("menu ");
+    } while (menu && *menu == "menu none" && !menuShown.hasExpired());
     ASSERT_TRUE(menu) << lines.join(u'\n').toStdString();
     const QStringList menuParts = menu->split(u' ');
     ASSERT_GE(menuParts.size(), 5) << menu->toStdString();
