@@ -218,7 +218,8 @@ bool findInGtk4Window(AtspiAccessible* current, const Wanted& wanted, std::optio
                            .bounds = {},
                            .checked = hasState(current, ATSPI_STATE_CHECKED),
                            .focused = hasState(current, ATSPI_STATE_FOCUSED),
-                           .enabled = hasState(current, ATSPI_STATE_SENSITIVE)},
+                           .enabled = hasState(current, ATSPI_STATE_SENSITIVE),
+                           .labelledBy = {}},
                           *reported, popover};
         return true;
     }
