@@ -29,6 +29,19 @@ bool canTakeKeyboard(const QWidget& window)
     return window.isVisible() && !window.isMinimized();
 }
 
+// Whether a modal window keeps the keys from `window`: it is modal to the whole program, or to
+// `window` or a window above it in its line of parents.
+bool blocks(const QWidget& modal, const QWidget& window)
+{
+    if (modal.windowModality() == Qt::ApplicationModal)
+        return true;
+    for (const QWidget* parent = modal.parentWidget(); parent; parent = parent->window()->parentWidget()) {
+        if (parent->window() == &window)
+            return true;
+    }
+    return false;
+}
+
 class Watcher final : public QObject {
 public:
     static inline QPointer<Watcher> installed;
@@ -96,23 +109,35 @@ private:
     }
 
     // The window manager may leave the keyboard with no window, or take it from the window beneath
-    // again while it settles the closed one (the program is not always told): the window beneath
-    // asks for it whenever no window has it. Once another window has it, or what the closing window
-    // started has put the window beneath away (a capture minimises it), nothing more happens.
+    // again while it settles the closed one (the program is not always told): the window beneath,
+    // or the modal window over it, asks for it whenever no window has it. Once another window has
+    // it, or what the closing window started has put the window beneath away (a capture minimises
+    // it), nothing more happens.
     void settle()
     {
         if (!m_beneath || m_settling.hasExpired() || !canTakeKeyboard(*m_beneath))
             return stop();
-        const auto id = quint32(m_beneath->winId());
+        QWidget& taker = takerOfKeys();
+        const auto id = quint32(taker.winId());
         const std::optional<quint32> holder = X11WindowActivation::keyboardWindow();
         if (holder == id)
             return;
         if (holder)
             return stop();
-        m_beneath->raise();
+        taker.raise();
         X11WindowActivation::giveKeyboard(id);
     }
 
+    // The window beneath, unless the closed window's answer opened a modal one over it (the save
+    // dialog's, the export's progress sheet): raised, the window beneath would hide that one and
+    // take keys it does not handle.
+    QWidget& takerOfKeys() const
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != m_beneath && canTakeKeyboard(*modal) && blocks(*modal, *m_beneath))
+            return *modal;
+        return *m_beneath;
+    }
 
     std::vector<QPointer<QWidget>> m_recent;
     QPointer<QWidget> m_beneath;
