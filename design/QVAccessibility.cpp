@@ -138,6 +138,14 @@ void install()
     Q_UNUSED(installed);
 }
 
+void setLabel(QLabel& title, QWidget& control)
+{
+    Q_ASSERT(title.parentWidget() == control.parentWidget());
+    title.setBuddy(&control);
+    if (control.accessibleName().isEmpty())
+        control.setAccessibleName(title.text());
+}
+
 void setRole(QWidget& widget, QAccessible::Role role)
 {
     install();

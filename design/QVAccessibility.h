@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 
+class QLabel;
 class QWidget;
 
 // What screen readers are told of the design system's own widgets: every QVAbstractButton answers
@@ -14,6 +15,12 @@ namespace qv::QVAccessibility {
 
 // Calls after the first do nothing.
 void install();
+
+// Ties the title of a row to the row's control: the control is labelled by the title for screen
+// readers (a relation; a drop-down's own name is its value on this desktop, so the relation is what
+// says what it sets), and named by it where it has no name of its own. The title and the control
+// must be children of one widget, as Qt finds a label only among the control's siblings.
+void setLabel(QLabel& title, QWidget& control);
 
 // Gives a plain widget of ours (a class of its own made of a QWidget: a container of rows, a row)
 // the role screen readers hear instead of a filler: a list, a list item. Set before anything asks

@@ -4,6 +4,7 @@
 #include "CapturePanelPlacement.h"
 #include "QVLocalized.h"
 #include "common/CapturePanelWindow.h"
+#include "common/WindowTransparency.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,7 +19,8 @@ HUDPanel::HUDPanel(CaptureCoordinator& coordinator, std::function<void()> onShow
     // No title bar shows it; screen readers name the window by it.
     setWindowTitle(QVLocalized("hud.title"));
     CapturePanelWindow::configure(*this, Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Its rounded bar needs transparency; without a compositing manager the bar is square.
+    WindowTransparency::applyTo(*this);
     setFixedSize(panelSize);
 
     const auto later = [this](std::function<void()> call) {

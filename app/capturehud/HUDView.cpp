@@ -9,6 +9,7 @@
 #include "QVSurface.h"
 #include "QVSymbolButton.h"
 #include "common/OwnWindowTracking.h"
+#include "common/WindowTransparency.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -19,6 +20,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -220,13 +223,15 @@ void HUDView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = WindowTransparency::cornerRadius(*this, 10);
     QPainterPath bar;
-    bar.addRoundedRect(QRectF(rect()), 10, 10);
+    bar.addRoundedRect(QRectF(rect()), radius, radius);
     painter.fillPath(bar, withAlpha(Qt::black, 0.88));
     // The border is stroked inside the bar: half a point in from its edge.
     painter.setPen(QPen(withAlpha(Qt::white, 0.08), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    const double inner = std::max(0.0, radius - 0.5);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), inner, inner);
 }
 
 void HUDView::mousePressEvent(QMouseEvent* event)

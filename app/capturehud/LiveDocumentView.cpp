@@ -111,6 +111,9 @@ LiveDocumentView::LiveDocumentView(SessionStore store, std::function<void(const 
     m_stack->addWidget(m_empty);
 
     m_scroll = new QScrollArea(m_stack);
+    // The panel never takes the keyboard; to screen readers the area is named after what it holds.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setAccessibleName(QVLocalized("liveDocument.title"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

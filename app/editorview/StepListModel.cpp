@@ -80,13 +80,16 @@ QVariant StepListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
         // What a screen reader says is what the row shows: the number, the title (a note's or
-        // section's text, or its placeholder) and the marks or the kind.
+        // section's text, or its placeholder) and the marks or the kind, and that a skipped step is
+        // skipped (its struck-through title shows it).
         const StepRowContent content = StepRowContent::of(ordinal(row), *found);
         QStringList parts;
         for (const QString& part : {content.number, content.text, content.detail}) {
             if (!part.isEmpty())
                 parts.append(part);
         }
+        if (role == Qt::AccessibleTextRole && found->isSkipped)
+            parts.append(QVLocalized("editor.skipped"));
         return parts.join(QStringLiteral(", "));
     }
     case StepIDRole:

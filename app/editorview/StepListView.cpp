@@ -9,6 +9,7 @@
 #include "StepRowDelegate.h"
 #include "editor/EditorModel.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -48,14 +49,12 @@ StepListView::StepListView(EditorModel& model, StepListModel& rows,
     setResizeMode(QListView::Adjust);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
-    setContextMenuPolicy(Qt::CustomContextMenu);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 
     m_autoScroll.setInterval(30);
     connect(&m_autoScroll, &QTimer::timeout, this, &StepListView::autoScroll);
-    connect(this, &QWidget::customContextMenuRequested, this, &StepListView::showMenu);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &StepListView::selectionFromList);
     connect(&m_model, &EditorModel::selectedStepIDsChanged, this, &StepListView::selectionFromModel);
     connect(&m_rows, &QAbstractItemModel::modelAboutToBeReset, this,
@@ -265,12 +264,7 @@ void StepListView::keyPressEvent(QKeyEvent* event)
     }
     const QModelIndex current = currentIndex();
     if (QVContextMenuKey::isPressed(*event)) {
-        // The current row's menu, at the row, with its first item chosen.
-        if (QMenu* menu = makeMenu(current)) {
-            scrollTo(current);
-            const QRect row = visualRect(current);
-            QVContextMenuKey::popup(*menu, viewport()->mapToGlobal(QPoint(row.left() + 24, row.center().y())));
-        }
+        showCurrentMenu();
         event->accept();
         return;
     }
@@ -286,6 +280,29 @@ void StepListView::keyPressEvent(QKeyEvent* event)
 void StepListView::toggleGroup()
 {
     m_rows.setShowsSkippedSteps(!m_rows.showsSkippedSteps());
+}
+
+void StepListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu key comes as a context-menu event at the pointer, before the key itself: it opens
+    // the current row's menu as Shift+F10 does. The pointer's menu is the row's under it (the
+    // position is the viewport's).
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        showCurrentMenu();
+    else
+        showMenu(event->pos());
+    event->accept();
+}
+
+void StepListView::showCurrentMenu()
+{
+    // The current row's menu, at the row, with its first item chosen.
+    const QModelIndex current = currentIndex();
+    if (QMenu* menu = makeMenu(current)) {
+        scrollTo(current);
+        const QRect row = visualRect(current);
+        QVContextMenuKey::popup(*menu, viewport()->mapToGlobal(QPoint(row.left() + 24, row.center().y())));
+    }
 }
 
 void StepListView::showMenu(const QPoint& position)

@@ -40,6 +40,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -56,7 +57,10 @@ private:
         QPoint lastPosition;
     };
 
+    // The menu of the row at `position` (in the viewport), where the pointer asked for it.
     void showMenu(const QPoint& position);
+    // The current row's menu, at the row, with its first item chosen: the keyboard's.
+    void showCurrentMenu();
     // The context menu of a row's step, not yet open; none for a row without a step.
     QMenu* makeMenu(const QModelIndex& index);
     void toggleGroup();

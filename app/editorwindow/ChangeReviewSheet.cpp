@@ -8,6 +8,7 @@
 #include "QVLocalized.h"
 #include "QVSurface.h"
 #include "QVSymbolButton.h"
+#include "common/SheetBody.h"
 #include "editorview/TextLines.h"
 
 #include <QAbstractButton>
@@ -159,7 +160,8 @@ ChangeReviewSheet::ChangeReviewSheet(DocumentChangeSet changeSet, Actions action
 {
     setWindowTitle(QVLocalized("editor.ai.review.title"));
     setAccessibleName(windowTitle());
-    setFixedSize(sheetSize);
+    // Its changes scroll: on a screen with less room it is smaller, its buttons still in view.
+    setFixedSize(sheetSize.boundedTo(SheetBody::room(*this)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,5 +1,6 @@
 #include "DocumentGenerationSheet.h"
 
+#include "QVAccessibility.h"
 #include "QVButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
@@ -142,17 +143,17 @@ QWidget* DocumentGenerationSheet::choice(const QString& titleKey, QWidget* contr
     layout->setSpacing(8);
     auto* label = new QVBoxLayout;
     label->setSpacing(2);
-    const QString title = QVLocalized(titleKey);
-    label->addWidget(new QVLabel(title, QVFont::text(12.5, QFont::Medium), QVColor::text));
+    auto* title = new QVLabel(QVLocalized(titleKey), QVFont::text(12.5, QFont::Medium), QVColor::text);
+    label->addWidget(title);
     auto* help = new QVLabel(QVLocalized(titleKey + QStringLiteral(".help")), QVFont::meta(), QVColor::textMuted);
     help->setWordWrap(true);
     label->addWidget(help);
     layout->addLayout(label);
-    control->setAccessibleName(title);
     if (qobject_cast<QComboBox*>(control))
         layout->addWidget(control); // the full width
     else
         layout->addWidget(control, 0, Qt::AlignLeft); // its natural width
+    QVAccessibility::setLabel(*title, *control);
     return column;
 }
 

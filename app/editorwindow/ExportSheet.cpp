@@ -11,6 +11,7 @@
 #include "QVSectionLabel.h"
 #include "QVSegmentedControl.h"
 #include "QVSwitch.h"
+#include "common/SheetBody.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,13 +70,19 @@ ExportSheet::ExportSheet(ExportChoices choices, ExportSheetFacts facts, Callback
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize); // the height follows the sections shown
     layout->addWidget(buildHead());
     layout->addWidget(new QVDivider(QVColor::border));
-    layout->addWidget(buildSections());
+    // The height follows the sections shown; where the screen has no room for them, they scroll.
+    m_body = new SheetBody(buildSections());
+    layout->addWidget(m_body);
     layout->addWidget(new QVDivider(QVColor::border));
     layout->addWidget(buildActions());
     refresh();
+}
+
+QScrollArea* ExportSheet::body() const
+{
+    return m_body;
 }
 
 void ExportSheet::reject()
@@ -102,7 +109,6 @@ QWidget* ExportSheet::buildHead()
 QWidget* ExportSheet::buildSections()
 {
     auto* sections = new QWidget;
-    sections->setFixedWidth(sheetWidth);
     auto* layout = new QVBoxLayout(sections);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);
@@ -350,6 +356,7 @@ void ExportSheet::refresh()
     m_shareButton->setVisible(m_state.showsShareButton());
     m_shareButton->setEnabled(canExport);
     m_exportButton->setEnabled(canExport);
+    m_body->fitSheet(*this);
 }
 
 } // namespace qv

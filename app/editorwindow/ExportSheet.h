@@ -7,6 +7,7 @@
 #include <map>
 
 class QLineEdit;
+class QScrollArea;
 
 namespace qv {
 
@@ -16,13 +17,15 @@ class QVLabel;
 class QVSymbolView;
 class QVSegmentedControl;
 class QVSwitch;
+class SheetBody;
 
 // The export sheet: the format, for PDF the layout preset, the range, the privacy review that must
 // be finished before the range can go out, the image quality, the brand name and the watermark,
 // then Cancel, for HTML "share as web page", and Export. 480 points wide; its height follows the
-// sections shown. It edits its own ExportChoices and hands them over only through the callbacks,
-// called at once from the pressed control; it writes nothing and starts nothing itself. Escape
-// cancels; Return exports while Export is enabled.
+// sections shown, up to what the screen has room for (the sections then scroll). It edits its own
+// ExportChoices and hands them over only through the callbacks, called at once from the pressed
+// control; it writes nothing and starts nothing itself. Escape cancels; Return exports while Export
+// is enabled.
 class ExportSheet final : public SheetDialog {
     Q_OBJECT
 public:
@@ -55,6 +58,8 @@ public:
     QLineEdit* watermarkField() const { return m_watermarkField; }
     QVButton* shareButton() const { return m_shareButton; }
     QVButton* exportButton() const { return m_exportButton; }
+    // The scrolling part between the head and the buttons.
+    QScrollArea* body() const;
 
 private:
     QWidget* buildHead();
@@ -70,6 +75,7 @@ private:
 
     ExportSheetState m_state;
     Callbacks m_callbacks;
+    SheetBody* m_body = nullptr;
 
     std::map<ExportFormat, QVChoiceTile*> m_formatTiles;
     QVLabel* m_formatSummary = nullptr;

@@ -131,6 +131,9 @@ void FileExportProgressSheet::showPhase()
         break;
     }
     setAccessibleDescription(m_title->text());
+    // A finished export is no longer "Exporting": the window says how it ended.
+    setWindowTitle(running ? QVLocalized("export.progress.title") : m_title->text());
+    setAccessibleName(windowTitle());
 
     for (QVButton* button : buttons())
         delete button;

@@ -11,6 +11,7 @@
 #include "QVLocalized.h"
 #include "QVSpinner.h"
 #include "QVSwitch.h"
+#include "common/SheetBody.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -35,7 +36,8 @@ PreviewSheet::PreviewSheet(PreviewRenderer::Input input, std::function<void()> o
     : SheetDialog(QStringLiteral("previewSheet"), window), m_renderer(new PreviewRenderer(std::move(input), this)), m_onClose(std::move(onClose))
 {
     setAccessibleName(QVLocalized("preview.title"));
-    setFixedSize(860, 720);
+    // Its pages scroll: on a screen with less room it is smaller, its buttons still in view.
+    setFixedSize(QSize(860, 720).boundedTo(SheetBody::room(*this)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

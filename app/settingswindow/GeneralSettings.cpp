@@ -66,8 +66,10 @@ GeneralSettings::GeneralSettings(AppSettings& settings, GlobalHotKeyState& hotKe
     SettingsPickers::Choices<ApplicationLanguage> languages;
     for (const ApplicationLanguage choice : allCases<ApplicationLanguage>())
         languages.emplace_back(choice, displayName(choice));
+    // A new language asks for a restart: it is written once picked, not while the arrows pass over it.
     QComboBox* picker = SettingsPickers::menu(languages, settings, &AppSettings::applicationLanguage,
-                                              &AppSettings::setApplicationLanguage, &AppSettings::applicationLanguageChanged);
+                                              &AppSettings::setApplicationLanguage,
+                                              &AppSettings::applicationLanguageChanged, SettingsPickers::Commit::onPick);
     picker->setObjectName(QStringLiteral("settings.general.language"));
     picker->setFixedWidth(180);
     language->addWidget(
@@ -159,9 +161,10 @@ void GeneralSettings::followLanguage(ApplicationLanguage language)
     m_shownLanguage = language;
     std::vector<SettingsAlert::Button> buttons{
         {QVLocalized(QStringLiteral("settings.general.language.restart.later")), QMessageBox::RejectRole}};
+    // The user asked for a language, not for a restart: Return answers "Later".
     if (m_relaunch)
         buttons.push_back({QVLocalized(QStringLiteral("settings.general.language.restart.now")),
-                           QMessageBox::AcceptRole, m_relaunch});
+                           QMessageBox::ActionRole, m_relaunch});
     SettingsAlert::open(this, QStringLiteral("settings.general.languagePrompt"),
                         QVLocalized(QStringLiteral("settings.general.language.restart.title")),
                         QVLocalized(QStringLiteral("settings.general.language.restart.message")), buttons);

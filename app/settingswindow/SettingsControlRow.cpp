@@ -1,5 +1,6 @@
 #include "SettingsControlRow.h"
 
+#include "QVAccessibility.h"
 #include "QVLabel.h"
 #include "SettingsText.h"
 
@@ -26,21 +27,26 @@ SettingsControlRow::SettingsControlRow(const QString& title, const QString& hint
     // Only once in the row: shown without a parent, it would flash up as a window of its own.
     m_hint->setVisible(!hint.isEmpty());
 
-    auto* box = new QWidget;
-    box->setFixedWidth(controlWidth);
-    auto* boxLayout = new QHBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
+    // The control's column: exactly `controlWidth` wide (a strut of that width), the control at its
+    // top. A layout, not a widget of its own, so that the title and the control are siblings: screen
+    // readers find a control's label only there.
+    auto* box = new QVBoxLayout;
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addSpacerItem(new QSpacerItem(controlWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
     // A control that grows fills the box; any other keeps its size at the box's trailing edge.
     if (control->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) {
-        boxLayout->addWidget(control, 1, Qt::AlignTop);
+        line->addWidget(control, 1);
     } else {
-        boxLayout->addStretch(1);
-        boxLayout->addWidget(control, 0, Qt::AlignTop);
+        line->addStretch(1);
+        line->addWidget(control);
     }
-    row->addWidget(box, 0, Qt::AlignTop);
-    if (control->accessibleName().isEmpty())
-        control->setAccessibleName(title);
-    titleLabel->setBuddy(control);
+    box->addLayout(line);
+    row->addLayout(box);
+    row->setAlignment(box, Qt::AlignTop);
+    QVAccessibility::setLabel(*titleLabel, *control);
     setMinimumHeight(38);
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,11 +27,19 @@ int indexOf(const Choices<E>& choices, E value)
     return -1;
 }
 
+// When a menu picker's choice is written. The arrow keys and the wheel change a closed menu's
+// choice as they pass over it; a choice with consequences (the language asks for a restart) waits
+// until the user picks it: from the open list, or by leaving the picker after passing over it.
+enum class Commit { onChange, onPick };
+
+// Calls `pick` with the index the user picks in `picker` (see Commit::onPick).
+void followPicks(QComboBox& picker, std::function<void(int index)> pick);
+
 // A menu picker over the choices that shows a setting, follows each announcement of it, and
 // writes the user's choice.
 template <class E>
 QComboBox* menu(const Choices<E>& choices, AppSettings& settings, E (AppSettings::*read)() const,
-                void (AppSettings::*write)(E), void (AppSettings::*announce)(E))
+                void (AppSettings::*write)(E), void (AppSettings::*announce)(E), Commit commit = Commit::onChange)
 {
     auto* picker = new QComboBox;
     for (const auto& [value, title] : choices)
@@ -40,8 +49,13 @@ QComboBox* menu(const Choices<E>& choices, AppSettings& settings, E (AppSettings
         const QSignalBlocker quiet(picker);
         picker->setCurrentIndex(indexOf(choices, value));
     });
-    QObject::connect(picker, &QComboBox::activated, &settings,
-                     [&settings, write, choices](int index) { (settings.*write)(choices.at(std::size_t(index)).first); });
+    const auto chosen = [&settings, write, choices](int index) {
+        (settings.*write)(choices.at(std::size_t(index)).first);
+    };
+    if (commit == Commit::onPick)
+        followPicks(*picker, chosen);
+    else
+        QObject::connect(picker, &QComboBox::activated, &settings, chosen);
     return picker;
 }
 

@@ -19,9 +19,9 @@
 #include "SettingsPresenter.h"
 #include "SettingsSidebar.h"
 #include "SettingsWindowShape.h"
-#include "WindowTransparency.h"
 #include "StorageSettings.h"
 #include "BrandingSettings.h"
+#include "common/WindowTransparency.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -92,7 +92,7 @@ SettingsView::SettingsView(SettingsServices services, QWidget* parent)
     setAccessibleName(windowTitle());
     // Rounded corners need the desktop to show the window's transparent corners; without a
     // compositing manager the window is opaque and square.
-    setAttribute(Qt::WA_TranslucentBackground, WindowTransparency::shows());
+    WindowTransparency::applyTo(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(minimumWindowSize);
     resize(defaultWindowSize);

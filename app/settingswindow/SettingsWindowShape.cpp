@@ -1,5 +1,7 @@
 #include "SettingsWindowShape.h"
 
+#include "common/WindowTransparency.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -7,7 +9,7 @@ namespace qv::SettingsWindowShape {
 
 double cornerRadius(const QWidget& widget)
 {
-    return widget.window()->testAttribute(Qt::WA_TranslucentBackground) ? roundedCornerRadius : 0;
+    return WindowTransparency::cornerRadius(widget, roundedCornerRadius);
 }
 
 QPainterPath shapeFor(const QWidget& widget)

@@ -10,6 +10,7 @@
 #include "QVLocalized.h"
 #include "QVPainting.h"
 #include "QVSymbol.h"
+#include "common/WindowTransparency.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -48,7 +49,9 @@ AboutWindow::AboutWindow(std::function<void(const QUrl&)> openURL, QWidget* pare
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("aboutWindow"));
     setWindowTitle(QVLocalized(QStringLiteral("menu.about")));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Its rounded card needs transparency; without a compositing manager the card is square.
+    WindowTransparency::applyTo(*this);
+    setLook(QVSurface::card(WindowTransparency::cornerRadius(*this, kCardRadius)));
     setFixedSize(contentSize);
 
     auto* stack = new QVBoxLayout(this);

@@ -1,11 +1,13 @@
 #include "CaptureSheet.h"
 
+#include "QVAccessibility.h"
 #include "QVButton.h"
 #include "QVColor.h"
 #include "QVDivider.h"
 #include "QVFont.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
+#include "QVRadioGroup.h"
 #include "QVSectionLabel.h"
 #include "QVSegmentedControl.h"
 #include "QVSurface.h"
@@ -14,6 +16,7 @@
 #include "WindowChoiceRow.h"
 #include "WindowPreviewModel.h"
 #include "WindowPreviewPane.h"
+#include "common/SheetBody.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -274,7 +277,8 @@ void CaptureSheet::build()
     sheet->addLayout(head);
     sheet->addWidget(new QVDivider(QVColor::border));
 
-    auto* body = new QHBoxLayout;
+    auto* content = new QWidget;
+    auto* body = new QHBoxLayout(content);
     body->setContentsMargins(20, 20, 20, 20);
     body->setSpacing(20);
     m_column = new QWidget;
@@ -287,7 +291,9 @@ void CaptureSheet::build()
     body->addWidget(m_column, 0, Qt::AlignTop);
     m_previewPane = new WindowPreviewPane(*m_previewModel, *m_services.windows);
     body->addWidget(m_previewPane, 0, Qt::AlignTop);
-    sheet->addLayout(body);
+    // Where the screen has no room for all of it, the body scrolls between the head and the buttons.
+    m_body = new SheetBody(content);
+    sheet->addWidget(m_body);
     sheet->addWidget(new QVDivider(QVColor::border));
 
     auto* actions = new QHBoxLayout;
@@ -405,12 +411,14 @@ QWidget* CaptureSheet::optionRow(const QString& titleKey, const QString& hintKey
     line->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(new QVLabel(QVLocalized(titleKey), QVFont::text(12.5, QFont::Normal), QVColor::text));
+    auto* title = new QVLabel(QVLocalized(titleKey), QVFont::text(12.5, QFont::Normal), QVColor::text);
+    texts->addWidget(title);
     texts->addWidget(wrappingLabel(QVLocalized(hintKey), QVFont::meta(), QVColor::textMuted));
     line->addLayout(texts, 1);
     line->addWidget(control, 0, Qt::AlignVCenter);
     outer->addLayout(line);
     outer->addWidget(new QVDivider(QVColor::border));
+    QVAccessibility::setLabel(*title, *control);
     return row;
 }
 
@@ -461,6 +469,9 @@ void CaptureSheet::rebuildWindowRows()
 {
     for (WindowChoiceRow* row : windowRows())
         delete row;
+    delete m_windowChoices;
+    // The rows are one exclusive choice: one Tab stop, the arrows move the choice.
+    m_windowChoices = new QVRadioGroup(m_windowScroll->widget());
     const CaptureOptions options = m_options.get();
     QWidget* previous = m_refreshWindows;
     for (const CaptureWindowSelection& window : m_windows) {
@@ -471,6 +482,7 @@ void CaptureSheet::rebuildWindowRows()
             sync();
         });
         m_windowRowsLayout->insertWidget(m_windowRowsLayout->count(), row);
+        m_windowChoices->add(row);
         // Rows made later than the buttons below still come before them in the Tab order, as
         // they do on the screen.
         QWidget::setTabOrder(previous, row);
@@ -515,7 +527,7 @@ void CaptureSheet::sync()
 
     m_column->setFixedWidth(windowTarget ? 360 : otherTargetWidth - 40);
     setFixedWidth(windowTarget ? windowTargetWidth : otherTargetWidth);
-    adjustSize();
+    m_body->fitSheet(*this);
     restartPreviewIfNeeded();
 }
 

@@ -19,8 +19,10 @@ namespace qv {
 
 class QVButton;
 class QVLabel;
+class QVRadioGroup;
 class QVSegmentedControl;
 class QVSwitch;
+class SheetBody;
 class WindowChoiceRow;
 class WindowPreviewModel;
 class WindowPreviewPane;
@@ -116,6 +118,7 @@ private:
     std::optional<quint32> m_runningPreviewID;
     bool m_shown = false;
 
+    SheetBody* m_body = nullptr;
     QWidget* m_column = nullptr;
     QVSegmentedControl* m_targetPicker = nullptr;
     QVLabel* m_targetHint = nullptr;
@@ -123,6 +126,7 @@ private:
     QWidget* m_refreshWindows = nullptr;
     QScrollArea* m_windowScroll = nullptr;
     QVBoxLayout* m_windowRowsLayout = nullptr;
+    QVRadioGroup* m_windowChoices = nullptr;
     QWidget* m_windowEmpty = nullptr;
     QWidget* m_regionChooser = nullptr;
     QVLabel* m_regionTitle = nullptr;

@@ -2,6 +2,7 @@
 
 #include "QVLocalized.h"
 #include "common/CapturePanelWindow.h"
+#include "common/WindowTransparency.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -14,8 +15,11 @@ CountdownPanel::CountdownPanel(int remaining)
     : m_remaining(remaining)
 {
     setObjectName(QStringLiteral("countdown.panel"));
+    // No title bar shows it; screen readers name the panel by it.
+    setWindowTitle(QVLocalized(QStringLiteral("countdown.label")));
     CapturePanelWindow::configure(*this, Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Its rounded card needs transparency; without a compositing manager the card is square.
+    WindowTransparency::applyTo(*this);
     setFixedSize(size);
 }
 
@@ -41,8 +45,9 @@ void CountdownPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = WindowTransparency::cornerRadius(*this, 18);
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), 18, 18);
+    card.addRoundedRect(QRectF(rect()), radius, radius);
     painter.fillPath(card, QColor::fromRgbF(0, 0, 0, 0.86f));
 
     QFont number = font();

@@ -1,6 +1,7 @@
 #include "OwnWindowsAway.h"
 
 #include "WindowSystem.h"
+#include "common/FocusReturn.h"
 
 #include <QApplication>
 
@@ -35,6 +36,8 @@ OwnWindowsAway::OwnWindowsAway(OnScreen onScreen)
 
 void OwnWindowsAway::putAway()
 {
+    // A window that just closed (the capture sheet) hands the keyboard to none of them.
+    FocusReturn::stop();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (!widget->isVisible() || widget->isMinimized() || !isMainWindow(*widget))
             continue;

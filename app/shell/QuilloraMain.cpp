@@ -13,6 +13,7 @@
 #include "SingleInstance.h"
 #include "SystemScheduler.h"
 #include "TerminationSignals.h"
+#include "common/FocusReturn.h"
 #include "common/OwnWindowTracking.h"
 
 #include <QApplication>
@@ -163,6 +164,7 @@ int runApplication(int argc, char** argv)
         std::cerr << QVLocalized(QStringLiteral("shell.error.notListening"), instance.listenError()).toStdString()
                   << '\n' << std::flush;
     trackEveryOwnWindow(application);
+    FocusReturn::install(application);
     ProcessSetup::withApplication(application);
     // Closing the last window leaves the program running; it ends through the delegate's quit.
     application.setQuitOnLastWindowClosed(false);

@@ -19,20 +19,20 @@ constexpr double kIconWidth = 18;
 } // namespace
 
 WindowChoiceRow::WindowChoiceRow(const CaptureWindowSelection& window, bool isSelected, QWidget* parent)
-    : QVAbstractButton(parent), m_window(window), m_selected(isSelected)
+    : QVAbstractButton(parent), m_window(window)
 {
     setObjectName(QStringLiteral("windowChoiceRow"));
+    setCheckable(true);
+    setChecked(isSelected);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(window.appName + QStringLiteral(", ") + window.title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void WindowChoiceRow::setSelected(bool selected)
+void WindowChoiceRow::nextCheckState()
 {
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    update();
+    // A click chooses the row, never unchooses it; the sheet unchecks the others.
+    setChecked(true);
 }
 
 QString WindowChoiceRow::sizeText(const QRectF& frame)
@@ -51,7 +51,7 @@ void WindowChoiceRow::paintControl(QPainter& painter, const QVControlState& stat
 {
     const QRectF bounds(rect());
     QColor face;
-    if (m_selected || state.hovered || state.pressed) {
+    if (state.checked || state.hovered || state.pressed) {
         face = QVColor::hover.resolve(this);
         if (state.pressed)
             face = QVPainting::pressedFace(face, *this);
@@ -60,8 +60,8 @@ void WindowChoiceRow::paintControl(QPainter& painter, const QVControlState& stat
     const QRectF content = bounds.adjusted(kMargin, kMargin, -kMargin, -kMargin);
 
     const QRectF icon(content.left(), content.center().y() - kIconWidth / 2, kIconWidth, kIconWidth);
-    QVSymbol::paint(painter, icon, m_selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 13,
-                    (m_selected ? QVColor::accent : QVColor::textMuted).resolve(this));
+    QVSymbol::paint(painter, icon, state.checked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 13,
+                    (state.checked ? QVColor::accent : QVColor::textMuted).resolve(this));
 
     const QFont sizeFont = QVFont::meta();
     const QString size = sizeText(m_window.frame);

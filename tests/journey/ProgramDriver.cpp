@@ -116,7 +116,7 @@ void ProgramDriver::startCaptureFromTheSheet(const QString& row)
     } else {
         ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Active window")));
         const std::optional<AccessibleElement> window = waitFor(
-            ATSPI_ROLE_PUSH_BUTTON, [&](const AccessibleElement& element) { return element.name.contains(row); },
+            ATSPI_ROLE_RADIO_BUTTON, [&](const AccessibleElement& element) { return element.name.contains(row); },
             row);
         ASSERT_TRUE(window);
         m_input.click(centre(*window->bounds));

@@ -363,6 +363,11 @@ TEST_F(LiveDocumentPanelTest, IncludingASkippedStepNumbersItAmongTheKeptOnes)
     panel->orderFront();
     const QStringList problems = test::accessibilityProblems(*panel);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    // The area its steps scroll in is named, and never a stop of the keyboard's.
+    auto* scroll = shown.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(scroll)->text(QAccessible::Name), QVLocalized("liveDocument.title"));
     shown.skippedRows().front()->includeButton()->click();
 
     ASSERT_EQ(shown.keptRows().size(), 3u);

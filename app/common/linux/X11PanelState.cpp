@@ -1,5 +1,6 @@
 #include "X11PanelState.h"
 
+#include "ProgramConnection.h"
 #include "linux/X11WindowSystem.h"
 #include "X11WindowActivation.h"
 
@@ -41,12 +42,6 @@ void addStates(xcb_connection_t* connection, xcb_window_t root, xcb_window_t win
     event.data.data32[3] = 1; // asked by an application
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
-}
-
-xcb_connection_t* programConnection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
 }
 
 // The window the user works in: the topmost one on screen that belongs to another program and is
@@ -100,14 +95,8 @@ public:
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [] {
-                if (const auto window = workWindow()) {
-                    if (xcb_connection_t* connection = programConnection()) {
-                        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, *window, XCB_CURRENT_TIME);
-                        xcb_flush(connection);
-                    }
-                    // And the window manager is told, so that it does not hand the focus back.
-                    X11WindowActivation::activate(*window);
-                }
+                if (const auto window = workWindow())
+                    X11WindowActivation::giveKeyboard(*window);
             },
             Qt::QueuedConnection);
         return false;

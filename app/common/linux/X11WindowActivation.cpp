@@ -1,7 +1,10 @@
 #include "X11WindowActivation.h"
 
+#include "ProgramConnection.h"
+#include "linux/X11WindowSystem.h"
 #include "linux/Xcb.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace qv::X11WindowActivation {
@@ -34,6 +37,32 @@ void activate(quint32 windowID)
         xcb_flush(connection);
     }
     xcb_disconnect(connection);
+}
+
+void giveKeyboard(quint32 windowID)
+{
+    if (xcb_connection_t* connection = programConnection()) {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, windowID, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
+    activate(windowID);
+}
+
+std::optional<quint32> keyboardWindow()
+{
+    xcb_connection_t* connection = programConnection();
+    if (!connection)
+        return std::nullopt;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    std::free(reply);
+    // PointerRoot (1) and None (0) name no window, nor does a window manager's frame, which keeps
+    // the keyboard a moment after its window closed.
+    for (const WindowInfo& window : X11WindowSystem::shared().windows()) {
+        if (window.id == focus)
+            return window.id;
+    }
+    return std::nullopt;
 }
 
 } // namespace qv::X11WindowActivation

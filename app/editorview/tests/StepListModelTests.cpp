@@ -74,16 +74,22 @@ TEST_F(StepListModelTest, ScreenReadersHearWhatEachRowShows)
 {
     CaptureStep marked = clickStep("Open the menu");
     marked.annotations.push_back(Annotation{.kind = AnnotationKind::arrow});
+    CaptureStep skipped = clickStep("Close the tab");
+    skipped.isSkipped = true;
     open(test::sessionWith({marked, note("Careful"), note(""),
-                            CaptureStep::textBlock(ActionKind::section, "", "Set-up", QUuid::createUuid())}));
+                            CaptureStep::textBlock(ActionKind::section, "", "Set-up", QUuid::createUuid()), skipped}));
     rows = std::make_unique<StepListModel>(*model);
+    rows->setShowsSkippedSteps(true);
     const QString expected[] = {
         "1, Open the menu, " + QVLocalized("editor.markCount", qint64(1)),
         "Careful, " + QVLocalized("kind.note"),
         QVLocalized("editor.emptyNote") + ", " + QVLocalized("kind.note"),
         "Set-up, " + QVLocalized("kind.section"),
+        QVLocalized("editor.skippedSteps.count", qint64(1)),
+        // Struck through on the screen: said in words.
+        "Close the tab, " + QVLocalized("editor.skipped"),
     };
-    for (int row = 0; row < 4; ++row)
+    for (int row = 0; row < 6; ++row)
         EXPECT_EQ(rows->index(row).data(Qt::AccessibleTextRole).toString(), expected[row]) << row;
 }
 

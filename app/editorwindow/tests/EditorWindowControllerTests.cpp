@@ -19,6 +19,8 @@
 #include "editorwindow/Regeneration.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -473,6 +475,19 @@ TEST_F(EditorWindowControllerTest, TheStepListsMenuOpensFromTheKeyboardAtTheCurr
         QTest::keyClick(menu, Qt::Key_Escape);
         ASSERT_TRUE(test::waitUntil([&] { return !openMenu(); }));
     }
+    // On X11 the menu key comes first as a context-menu event for the focused control, at the
+    // pointer's place or Qt's guess of it, then as the key, which the open menu gets.
+    QCursor::setPos(window.mapToGlobal(QPoint(window.width() - 5, window.height() - 5)));
+    QContextMenuEvent fromTheKey(QContextMenuEvent::Keyboard, list->rect().center(), list->mapToGlobal(list->rect().center()));
+    QApplication::sendEvent(list, &fromTheKey);
+    QMenu* menu = openMenu();
+    ASSERT_TRUE(menu) << "the menu key's own event";
+    QTest::keyClick(menu, Qt::Key_Menu);
+    ASSERT_EQ(openMenu(), menu) << "one menu";
+    EXPECT_TRUE(row.contains(menu->pos())) << "at the row, not at the pointer";
+    EXPECT_EQ(menu->activeAction(), menu->actions().constFirst());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !openMenu(); }));
     // Return chooses that first item for the current row's step: skipping it.
     test::pressKey(window, Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(openMenu());

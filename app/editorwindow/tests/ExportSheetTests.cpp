@@ -7,10 +7,13 @@
 #include "QVMotion.h"
 #include "QVSegmentedControl.h"
 #include "QVSwitch.h"
+#include "common/SheetBody.h"
 #include "editorwindow/ExportSheet.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,13 +58,15 @@ TEST_F(ExportSheetTest, SectionsFollowTheFormat)
     EXPECT_TRUE(sheet.layoutPresetSection()->isVisible());
     EXPECT_FALSE(sheet.shareButton()->isVisible());
     EXPECT_TRUE(sheet.presetButton(*matchingPreset(PageLayout::standard()))->isChecked());
-    const int pdfHeight = sheet.height();
+    // What the sheet holds: what it shows and what its sections scroll (the screen may be too low).
+    const auto held = [&] { return sheet.height() + sheet.body()->verticalScrollBar()->maximum(); };
+    const int pdfHeight = held();
 
     QTest::mouseClick(sheet.formatTile(ExportFormat::html), Qt::LeftButton);
     EXPECT_FALSE(sheet.layoutPresetSection()->isVisible());
     EXPECT_TRUE(sheet.shareButton()->isVisible());
     EXPECT_TRUE(sheet.qualityHint()->text().endsWith(QVLocalized("exportSheet.quality.htmlHint")));
-    EXPECT_LT(sheet.height(), pdfHeight); // the height follows the sections shown
+    EXPECT_LT(held(), pdfHeight); // the height follows the sections shown
 
     // Notion cannot be chosen; switching back keeps the layout.
     EXPECT_FALSE(sheet.formatTile(ExportFormat::notion)->isEnabled());
@@ -176,6 +181,32 @@ TEST_F(ExportSheetTest, EveryControlIsNamedAndReachedFromTheKeyboardForEachForma
         const test::KeyboardWalk walk = test::walkKeyboard(sheet);
         EXPECT_TRUE(walk.problems.isEmpty()) << displayName(format).toStdString() << "\n" << walk.report().toStdString();
     }
+}
+
+TEST_F(ExportSheetTest, WhereTheScreenIsTooLowTheSectionsScrollBetweenTheHeadAndTheButtons)
+{
+    // The screen of these tests is 800 points high: too low for every section of a PDF export.
+    ExportSheet& sheet = make(pdf(), {.totalCount = 3});
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    EXPECT_LE(sheet.height(), SheetBody::room(sheet).height());
+    const auto inView = [&](const QWidget* control, const QWidget* within) {
+        return within->rect().contains(QRect(control->mapTo(within, QPoint()), control->size()));
+    };
+    for (const QWidget* button : {static_cast<QWidget*>(sheet.exportButton()),
+                                  sheet.findChild<QWidget*>(QStringLiteral("cancelButton"))}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible() && inView(button, &sheet)) << button->objectName().toStdString();
+    }
+    EXPECT_GT(sheet.body()->verticalScrollBar()->maximum(), 0);
+    // Every control is still whole, and the one reached by Tab comes into view.
+    for (const QLabel* label : sheet.body()->widget()->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+    }
+    ASSERT_TRUE(test::tabTo(sheet, sheet.watermarkField()));
+    EXPECT_TRUE(inView(sheet.watermarkField(), sheet.body()->viewport()));
 }
 
 TEST_F(ExportSheetTest, Gallery)

@@ -80,6 +80,7 @@ TEST_F(FileExportFlowTest, FromTheSheetThroughTheSaveDialogToSuccess)
     ASSERT_TRUE(test::waitUntil([&] { return flow.fileExportState()->progress().total == 2; }));
     EXPECT_TRUE(flow.fileExportSheet()->progressBar()->isVisible());
     EXPECT_EQ(buttonTitles(), QStringList{QVLocalized("common.cancel")});
+    EXPECT_EQ(flow.fileExportSheet()->windowTitle(), QVLocalized("export.progress.title"));
     expectWalkable();
     flow.exportDocument(); // nothing while the progress sheet is up
     EXPECT_EQ(flow.exportSheet(), nullptr);
@@ -88,6 +89,8 @@ TEST_F(FileExportFlowTest, FromTheSheetThroughTheSaveDialogToSuccess)
     ASSERT_TRUE(test::waitUntil([&] { return phaseIs(Kind::succeeded); }));
     EXPECT_EQ(flow.fileExportState()->phase().text, QStringLiteral("guide.pdf"));
     EXPECT_EQ(buttonTitles(), (QStringList{QVLocalized("export.progress.reveal"), QVLocalized("common.done")}));
+    // Its window says how the export ended, no longer that it runs.
+    EXPECT_EQ(flow.fileExportSheet()->windowTitle(), QVLocalized("export.progress.success"));
     expectWalkable();
     QTest::keyClick(flow.fileExportSheet(), Qt::Key_Escape); // no cancel action after success
     ASSERT_NE(flow.fileExportSheet(), nullptr);
@@ -177,6 +180,7 @@ TEST_F(FileExportFlowTest, RetryWritesTheSameSnapshotAgain)
     ASSERT_TRUE(test::waitUntil([&] { return phaseIs(Kind::failed); }));
     EXPECT_EQ(flow.fileExportState()->phase().text, ExportError::unsafeDestination(*savePanelAnswer).errorDescription());
     EXPECT_EQ(buttonTitles(), (QStringList{QVLocalized("common.cancel"), QVLocalized("export.progress.retry")}));
+    EXPECT_EQ(flow.fileExportSheet()->windowTitle(), QVLocalized("export.failed"));
     expectWalkable();
 
     editor().deleteStep(editor().session().steps.front().id); // edited in between

@@ -3,6 +3,7 @@
 // brand presets written and read back, and the storage operations.
 #include "CloudDocumentPlanner.h"
 #include "KeyBinding.h"
+#include "KeyboardWalk.h"
 #include "QVLabel.h"
 #include "QVLocalized.h"
 #include "QVSymbolLabel.h"
@@ -18,11 +19,15 @@
 #include "settingswindow/ShortcutRecorder.h"
 #include "settingswindow/StorageSettings.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QBuffer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -227,6 +232,77 @@ TEST_F(SettingsPaneTest, ANewLanguageOffersARestartThatRelaunches)
     ASSERT_NE(now, nullptr);
     test::press(*now, text("settings.general.language.restart.now"));
     EXPECT_EQ(relaunches, 1);
+}
+
+TEST_F(SettingsPaneTest, ArrowsPassOverTheLanguagesAndOnlyAPickedOneAsksForARestartThatReturnDeclines)
+{
+    int relaunches = 0;
+    GeneralSettings pane(*fixture.settings, fixture.hotKeys, [&] { ++relaunches; });
+    showPane(pane);
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    auto* picker = test::find<QComboBox>(pane, QStringLiteral("settings.general.language"));
+    const auto prompt = [&] { return test::openAlert(pane, QStringLiteral("settings.general.languagePrompt")); };
+    const auto answerLater = [&] {
+        QMessageBox* alert = prompt();
+        ASSERT_NE(alert, nullptr);
+        // The user chose a language, not a restart: Return keeps the program running.
+        ASSERT_NE(alert->defaultButton(), nullptr);
+        EXPECT_EQ(alert->defaultButton()->text(), text("settings.general.language.restart.later"));
+        QTest::keyClick(alert, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompt(), nullptr);
+        EXPECT_EQ(relaunches, 0);
+    };
+
+    // A screen reader's user hears the languages one by one with the arrows on the closed menu.
+    picker->setFocus(Qt::TabFocusReason);
+    for (const int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(picker, key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompt(), nullptr) << "after key " << key;
+        EXPECT_EQ(fixture.settings->applicationLanguage(), ApplicationLanguage::system);
+    }
+    ASSERT_EQ(picker->currentText(), QStringLiteral("简体中文"));
+    // Leaving the menu picks what it shows.
+    test::pressKey(pane, Qt::Key_Tab);
+    EXPECT_EQ(fixture.settings->applicationLanguage(), ApplicationLanguage::simplifiedChinese);
+    answerLater();
+
+    // Picked from the open list, it counts at once.
+    picker->setFocus(Qt::TabFocusReason);
+    picker->showPopup();
+    QTest::keyClick(picker->view(), Qt::Key_Down);
+    QTest::keyClick(picker->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixture.settings->applicationLanguage(), ApplicationLanguage::english);
+    answerLater();
+}
+
+TEST_F(SettingsPaneTest, EveryDropDownIsLabelledByItsRowsTitleAndNamedByItsValue)
+{
+    CaptureSettings capture(*fixture.settings, [](const std::optional<QRectF>&, auto) {});
+    GeneralSettings general(*fixture.settings, fixture.hotKeys, {});
+    BrandingSettings branding(*fixture.settings, fixture.services().dialogs);
+    const std::pair<const QWidget*, std::pair<const char*, const char*>> pickers[] = {
+        {&capture, {"settings.capture.mode", "settings.capture.mode"}},
+        {&capture, {"settings.capture.target", "settings.capture.target"}},
+        {&general, {"settings.general.language", "settings.general.language.label"}},
+        {&branding, {"settings.branding.layoutPreset", "settings.layout.preset"}},
+        {&branding, {"settings.branding.paper", "settings.layout.paper"}},
+        {&branding, {"settings.branding.density", "settings.layout.density"}},
+    };
+    for (const auto& [pane, names] : pickers) {
+        SCOPED_TRACE(names.first);
+        auto* picker = test::find<QComboBox>(*pane, QString::fromLatin1(names.first));
+        ASSERT_NE(picker, nullptr);
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(picker);
+        // On this desktop a drop-down's name is its value; the relation says what it sets.
+        EXPECT_EQ(heard->text(QAccessible::Name), picker->currentText());
+        const auto labels = heard->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.first().first->text(QAccessible::Name), text(names.second));
+    }
 }
 
 // --- intelligence

@@ -8,12 +8,15 @@
 #include "QVSwitch.h"
 #include "TestEnvironment.h"
 #include "../../../capture/tests/FakeScreen.h"
+#include "common/SheetBody.h"
 #include "shell/CaptureSheet.h"
 #include "shell/WindowChoiceRow.h"
 #include "shell/WindowPreviewModel.h"
 #include "shell/WindowPreviewPane.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -172,6 +175,51 @@ TEST_F(CaptureSheetTest, OpeningChoosesTheFrontmostWindowAndShowsItLive)
     EXPECT_EQ(shots.size(), taken);
 }
 
+TEST_F(CaptureSheetTest, ScreenReadersHearWhichWindowIsChosenAndWhatTheCountdownSets)
+{
+    CaptureSheet& shown = open();
+    for (const std::size_t chosen : {std::size_t(1), std::size_t(0)}) {
+        QTest::mouseClick(shown.windowRows()[chosen], Qt::LeftButton);
+        for (std::size_t row = 0; row < shown.windowRows().size(); ++row) {
+            SCOPED_TRACE(row);
+            QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(shown.windowRows()[row]);
+            EXPECT_EQ(heard->role(), QAccessible::RadioButton);
+            EXPECT_EQ(bool(heard->state().checked), row == chosen);
+        }
+    }
+    // The drop-down's own name is its value on this desktop; its row's title labels it.
+    auto* countdown = shown.findChild<QComboBox*>(QStringLiteral("countdownPicker"));
+    ASSERT_NE(countdown, nullptr);
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(countdown);
+    EXPECT_EQ(picker->text(QAccessible::Name), countdown->currentText());
+    const auto labels = picker->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().first->text(QAccessible::Name), text("captureSheet.countdown"));
+}
+
+TEST_F(CaptureSheetTest, NoRowShrinksBelowItsTextAndTheButtonsStayInView)
+{
+    // As high as its content where the screen has room for it (here it has), whatever the target.
+    for (const CaptureTarget target : {CaptureTarget::activeWindow, CaptureTarget::region}) {
+        SCOPED_TRACE(toString(target).toStdString());
+        options.target = target;
+        CaptureSheet& shown = open();
+        EXPECT_LE(shown.height(), SheetBody::room(shown).height());
+        for (const QLabel* label : shown.findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_GE(label->height(), needed) << label->text().toStdString();
+        }
+        for (const QWidget* button : {static_cast<QWidget*>(shown.startButton()),
+                                      shown.findChild<QWidget*>(QStringLiteral("cancelButton"))}) {
+            EXPECT_TRUE(shown.rect().contains(QRect(button->mapTo(&shown, QPoint()), button->size())))
+                << button->objectName().toStdString();
+        }
+        sheet.reset();
+    }
+}
+
 TEST_F(CaptureSheetTest, ACaptureStartsWithKeysOnly)
 {
     CaptureSheet& shown = open();
@@ -182,14 +230,14 @@ TEST_F(CaptureSheetTest, ACaptureStartsWithKeysOnly)
         = walk.stopsFrom(shown.findChild<QWidget*>(QStringLiteral("refreshWindowsButton")));
     ASSERT_FALSE(stops.empty()) << walk.report().toStdString();
     const auto at = [&](const QWidget* stop) { return std::find(stops.begin(), stops.end(), stop) - stops.begin(); };
-    for (WindowChoiceRow* row : shown.windowRows())
-        EXPECT_LT(at(row), at(shown.startButton())) << walk.report().toStdString();
+    EXPECT_LT(at(shown.windowRows()[0]), at(shown.startButton())) << walk.report().toStdString();
 
-    // Another window, chosen from the keyboard; Return on Start starts.
-    ASSERT_TRUE(test::tabTo(shown, shown.windowRows()[1]));
-    test::pressKey(shown, Qt::Key_Space);
+    // The list is one exclusive choice, the chosen window its stop: the arrows choose another.
+    ASSERT_TRUE(test::tabTo(shown, shown.windowRows()[0]));
+    test::pressKey(shown, Qt::Key_Down);
     ASSERT_TRUE(options.selectedWindow);
     EXPECT_EQ(options.selectedWindow->id, 12u);
+    EXPECT_EQ(shown.focusWidget(), shown.windowRows()[1]);
     ASSERT_TRUE(test::tabTo(shown, shown.startButton()));
     test::pressKey(shown, Qt::Key_Return);
     EXPECT_EQ(starts, 1);

@@ -218,7 +218,8 @@ bool findInGtk4Window(AtspiAccessible* current, const Wanted& wanted, std::optio
                            .bounds = {},
                            .checked = hasState(current, ATSPI_STATE_CHECKED),
                            .focused = hasState(current, ATSPI_STATE_FOCUSED),
-                           .enabled = hasState(current, ATSPI_STATE_SENSITIVE)},
+                           .enabled = hasState(current, ATSPI_STATE_SENSITIVE),
+                           .labelledBy = {}},
                           *reported, popover};
         return true;
     }
@@ -296,21 +297,68 @@ std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole
     return locate({application, atspiRole, name});
 }
 
+namespace {
+
+QStringList labelNames(AtspiAccessible* accessible)
+{
+    QStringList names;
+    GArray* relations = atspi_accessible_get_relation_set(accessible, nullptr);
+    if (!relations)
+        return names;
+    for (guint i = 0; i < relations->len; ++i) {
+        AtspiRelation* relation = g_array_index(relations, AtspiRelation*, i);
+        if (atspi_relation_get_relation_type(relation) == ATSPI_RELATION_LABELLED_BY) {
+            for (gint target = 0; target < atspi_relation_get_n_targets(relation); ++target) {
+                AtspiAccessible* label = atspi_relation_get_target(relation, target);
+                names.append(accessibleName(label));
+                g_object_unref(label);
+            }
+        }
+        g_object_unref(relation);
+    }
+    g_array_free(relations, TRUE);
+    return names;
+}
+
+} // namespace
+
+namespace {
+
+AccessibleElement describe(AtspiAccessible* accessible, AtspiRole role)
+{
+    gchar* description = atspi_accessible_get_description(accessible, nullptr);
+    AccessibleElement element{.role = int(role),
+                              .name = accessibleName(accessible),
+                              .description = QString::fromUtf8(description),
+                              .bounds = extentsIn(accessible, ATSPI_COORD_TYPE_SCREEN),
+                              .checked = hasState(accessible, ATSPI_STATE_CHECKED),
+                              .focused = hasState(accessible, ATSPI_STATE_FOCUSED),
+                              .enabled = hasState(accessible, ATSPI_STATE_ENABLED),
+                              .labelledBy = labelNames(accessible)};
+    g_free(description);
+    return element;
+}
+
+} // namespace
+
+std::optional<AccessibleElement> focusedElement(const QString& application)
+{
+    std::optional<AccessibleElement> found;
+    visitShowing(application, [&](AtspiAccessible* current, AtspiRole role) {
+        if (!hasState(current, ATSPI_STATE_FOCUSED))
+            return false;
+        found = describe(current, role);
+        return true;
+    });
+    return found;
+}
+
 std::vector<AccessibleElement> showingElements(const QString& application, int atspiRole)
 {
     std::vector<AccessibleElement> elements;
     visitShowing(application, [&](AtspiAccessible* current, AtspiRole role) {
-        if (int(role) != atspiRole)
-            return false;
-        gchar* description = atspi_accessible_get_description(current, nullptr);
-        elements.push_back({.role = int(role),
-                            .name = accessibleName(current),
-                            .description = QString::fromUtf8(description),
-                            .bounds = extentsIn(current, ATSPI_COORD_TYPE_SCREEN),
-                            .checked = hasState(current, ATSPI_STATE_CHECKED),
-                            .focused = hasState(current, ATSPI_STATE_FOCUSED),
-                            .enabled = hasState(current, ATSPI_STATE_ENABLED)});
-        g_free(description);
+        if (int(role) == atspiRole)
+            elements.push_back(describe(current, role));
         return false;
     });
     return elements;

@@ -96,6 +96,7 @@ struct AccessibleElement {
     bool checked = false;
     bool focused = false;
     bool enabled = true;
+    QStringList labelledBy; // the names of the elements that label it
 };
 
 // Every showing element with that AT-SPI role of the applications whose accessible name contains
@@ -106,6 +107,9 @@ std::vector<AccessibleElement> showingElements(const QString& application, int a
 // application whose accessible name contains `application`, searched breadth first; none until it
 // is shown.
 std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole, const QString& name);
+
+// The showing element of those applications that has the keyboard focus, if one has it.
+std::optional<AccessibleElement> focusedElement(const QString& application);
 
 // An element to find on the accessibility bus by its role and name.
 struct Wanted {

@@ -3,6 +3,7 @@
 // display and read back through the accessibility bus, as the author and a screen reader meet it.
 #include "AXInspector.h"
 #include "Gallery.h"
+#include "QVLocalized.h"
 #include "QVTheme.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
@@ -17,7 +18,9 @@
 #include "editorwindow/tests/EditorWindowTestSupport.h"
 #include "linux/AtspiAccessibilityService.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QScreen>
@@ -26,6 +29,8 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -106,6 +111,20 @@ TEST(EditorWindowHost, DISABLED_ServesTheWindowOfALibrarySession)
             } else if (command == "marker") {
                 TimelineMarkerStrip* strip = controller.view()->recordingTimeline()->strip();
                 say(rectLine("marker", global(strip, strip->markerRect(std::size_t(words.value(1).toInt())).toAlignedRect())));
+            } else if (command == "menu") {
+                // The open menu: where it stands, which item is chosen and how many menus are open.
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                const QWidgetList windows = QApplication::topLevelWidgets();
+                const auto open = std::count_if(windows.cbegin(), windows.cend(), [](const QWidget* shown) {
+                    return qobject_cast<const QMenu*>(shown) && shown->isVisible();
+                });
+                if (!menu) {
+                    say(QStringLiteral("menu none"));
+                } else {
+                    say(QStringLiteral("menu %1 %2 %3 %4").arg(menu->pos().x()).arg(menu->pos().y()).arg(open)
+                            .arg(menu->activeAction() ? menu->activeAction()->text() : QStringLiteral("-")));
+                    menu->close();
+                }
             } else if (command == "gallery") {
                 // What the display shows of the window, in each look.
                 for (const auto& [appearance, look] : {std::pair{QVAppearance::light, "light"}, std::pair{QVAppearance::dark, "dark"}}) {
@@ -259,6 +278,24 @@ TEST_F(EditorWindowDesktopTest, ALibrarySessionOpensAndAnswersRealInputAndScreen
     const auto tool = ask("tool");
     ASSERT_TRUE(tool && tool->isValid());
     EXPECT_EQ(inspector.target(QPointF(tool->center())).role.value_or(""), "AXRadioButton");
+
+    // The menu key opens the current row's menu at the row, its first item chosen, wherever the
+    // pointer is: the window system sends it first as a context-menu event at the pointer.
+    xdotool(at(third->center()) + QStringList{"sleep", "0.1", "click", "1", "sleep", "0.2"} + at(QPoint(5, 5))
+            + QStringList{"sleep", "0.2", "key", "Menu", "sleep", "0.5"});
+    // A busy machine may open the menu late: asked again until it shows.
+    std::optional<QString> menu;
+    const QDeadlineTimer menuShown(15s);
+    do {
+        host.write("menu\n");
+        menu = waitForLine("menu ");
+    } while (menu && *menu == "menu none" && !menuShown.hasExpired());
+    ASSERT_TRUE(menu) << lines.join(u'\n').toStdString();
+    const QStringList menuParts = menu->split(u' ');
+    ASSERT_GE(menuParts.size(), 5) << menu->toStdString();
+    EXPECT_TRUE(third->contains(QPoint(menuParts[1].toInt(), menuParts[2].toInt()))) << menu->toStdString();
+    EXPECT_EQ(menuParts[3], "1") << "one menu";
+    EXPECT_EQ(menuParts.mid(4).join(u' '), QVLocalized("recording.playFromStep")) << "its first item chosen";
 
     // The third row dragged above the first, with the mouse held down as a person does.
     const auto first = ask("row 0");

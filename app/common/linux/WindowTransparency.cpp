@@ -1,4 +1,4 @@
-#include "settingswindow/WindowTransparency.h"
+#include "common/WindowTransparency.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
