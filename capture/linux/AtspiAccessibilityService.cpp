@@ -509,25 +509,42 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
     const auto processID = application.processID();
     if (!processID)
         return nullptr;
-    if (AtspiAccessible* focused = m_focus.focused(); focused && m_focus.focusedProcessID() == *processID) {
+    const auto followed = [&]() -> std::shared_ptr<AtspiElement> {
+        AtspiAccessible* focused = m_focus.focused();
+        if (!focused || m_focus.focusedProcessID() != *processID)
+            return nullptr;
         auto element = wrap(static_cast<AtspiAccessible*>(g_object_ref(focused)));
-        if (element->hasState(ATSPI_STATE_FOCUSED))
-            return element;
-    }
+        return element->hasState(ATSPI_STATE_FOCUSED) ? element : nullptr;
+    };
+    if (auto element = followed())
+        return element;
     // No usable focus event: look for the focused element in the application's active window.
+    // The events keep coming in while the walk asks its way down; one of them outdates what the walk
+    // finds (a popup's page that still says it has the focus beside the field that took it).
+    quint64 seenChanges = m_focus.changes();
+    const auto toldDuringTheWalk = [&]() -> std::shared_ptr<AtspiElement> {
+        if (m_focus.changes() == seenChanges)
+            return nullptr;
+        seenChanges = m_focus.changes();
+        return followed();
+    };
     auto window = std::static_pointer_cast<AtspiElement>(application.element(AXAttribute::focusedWindow));
     if (!window)
-        return nullptr;
+        return toldDuringTheWalk();
     std::vector<std::shared_ptr<AtspiElement>> pending{window};
     int visited = 0;
     const QDeadlineTimer deadline(focusSearchTime);
     while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
+        if (auto told = toldDuringTheWalk())
+            return told;
         auto element = std::move(pending.back());
         pending.pop_back();
         for (auto& candidate : element->children(deadline)) {
             if (++visited > searchLimit || deadline.hasExpired())
                 break;
             if (candidate->hasState(ATSPI_STATE_FOCUSED)) {
+                if (auto told = toldDuringTheWalk())
+                    return told;
                 m_focus.noteFocused(candidate->accessible());
                 return candidate;
             }
@@ -535,7 +552,7 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
                 pending.push_back(std::move(candidate));
         }
     }
-    return nullptr;
+    return toldDuringTheWalk();
 }
 
 std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& area)

@@ -83,6 +83,7 @@ void AtspiFocusTracker::noteFocused(AtspiAccessible* accessible)
 
 void AtspiFocusTracker::clear()
 {
+    ++m_changes;
     g_clear_object(&m_focused);
     m_processID = 0;
     m_role = 0;

@@ -26,6 +26,9 @@ public:
     static bool isSecureFocus();
     // Remembers an element found to have the focus by other means.
     void noteFocused(AtspiAccessible* accessible);
+    // Counts the changes of the focus it follows, so that a search can tell whether an event came
+    // while it ran.
+    quint64 changes() const { return m_changes; }
 
     static AtspiFocusTracker& shared();
 
@@ -41,6 +44,7 @@ private:
     AtspiAccessible* m_focused = nullptr;
     qint64 m_processID = 0;
     int m_role = 0;
+    quint64 m_changes = 0;
 };
 
 } // namespace qv
