@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
+
 namespace qv::ProcessApplication {
 
 std::optional<RunningApplication> describe(qint64 processID, std::optional<QString> ownName,
@@ -30,17 +33,24 @@ std::optional<RunningApplication> describe(qint64 processID, std::optional<QStri
     running.processID = processID;
     running.localizedName = ownName ? ownName : command.isEmpty() ? std::nullopt : std::optional(command);
     // A program's file name is no name for people: the desktop shows them the name of its entry.
-    if (running.localizedName
-        && (*running.localizedName == QFileInfo(executable).baseName() || *running.localizedName == QFileInfo(command).baseName())) {
+    const auto isFileName = [&](const QString& name) {
+        return std::ranges::any_of(std::array{executable, command}, [&name](const QString& file) {
+            return !file.isEmpty() && (name == file || name == QFileInfo(file).baseName());
+        });
+    };
+    if (running.localizedName && isFileName(*running.localizedName)) {
+        const QString language = QVLocalization::currentLanguage();
+        std::optional<QString> name;
         for (const WindowInfo& window : windows.windows()) {
-            if (window.processID != processID)
-                continue;
-            if (auto name = DesktopEntries::applicationName(windows.applicationIDs(window.id), executable,
-                                                            QVLocalization::currentLanguage())) {
-                running.localizedName = std::move(name);
+            if (window.processID == processID
+                && (name = DesktopEntries::applicationName(windows.applicationIDs(window.id), executable, language)))
                 break;
-            }
         }
+        // A window the window manager does not hold is in no list of its: the program file names the entry.
+        if (!name)
+            name = DesktopEntries::applicationName({}, executable, language);
+        if (name)
+            running.localizedName = std::move(name);
     }
     if (!executable.isEmpty())
         running.bundleIdentifier = executable;

@@ -11,6 +11,7 @@
 #include "RunningProgram.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
+#include "linux/ProcessApplication.h"
 #include "linux/X11WindowSystem.h"
 
 #include <QCoreApplication>
@@ -631,6 +632,15 @@ TEST_F(RecordingRealPrograms, ClicksInLibreOfficeWriterNameTheControlsAndTheAppl
                                               QStringLiteral("Click “Close”")}));
     for (const CaptureStep& step : finished->steps)
         EXPECT_EQ(step.target.appName, QStringLiteral("LibreOffice Writer")) << step.title.toStdString();
+    // Named so also when the bus says nothing (a busy machine): its process is "soffice.bin".
+    for (const WindowInfo& window : X11WindowSystem::shared().windows()) {
+        if (window.title == QStringLiteral("notes.txt (read-only) - LibreOffice Writer")) {
+            const std::optional<RunningApplication> described =
+                ProcessApplication::describe(window.processID, std::nullopt, X11WindowSystem::shared());
+            ASSERT_TRUE(described);
+            EXPECT_EQ(described->localizedName, QStringLiteral("LibreOffice Writer"));
+        }
+    }
 }
 
 // The program's tray icon lives in a panel of the desktop. Its menu, opened and closed with Escape
