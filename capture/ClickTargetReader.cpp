@@ -7,11 +7,12 @@ namespace qv {
 namespace {
 
 // The control as a press at `pressedAt` found it: its state only when it was read before the press,
-// since a state read later may already be the one the press made.
+// since a state read later may already be the one the press made (a button that greys itself out).
 ActionTarget atPress(const ClickTargetReader::Answer& answer, Scheduler::TimePoint pressedAt)
 {
     ActionTarget target = *answer.target;
     if (answer.answeredAt > pressedAt) {
+        target.isEnabled.reset();
         target.isSelected.reset();
         target.isExpanded.reset();
     }

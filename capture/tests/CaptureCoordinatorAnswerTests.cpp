@@ -150,7 +150,9 @@ TEST_F(CaptureAnswerTest, AStateReadAfterThePressDecidesNoSkip)
     ticked.isSelected = true;
     ActionTarget openTab = control(QStringLiteral("Layout"), QStringLiteral("AXRadioButton"));
     openTab.isSelected = true;
-    for (const Case& test : {Case{"check box", ticked}, Case{"tab", openTab}}) {
+    ActionTarget greyedOut = control(QStringLiteral("Apply"), QStringLiteral("AXButton"));
+    greyedOut.isEnabled = false;
+    for (const Case& test : {Case{"check box", ticked}, Case{"tab", openTab}, Case{"button that greys itself out", greyedOut}}) {
         SCOPED_TRACE(test.name);
         begin();
         m_inspector->place(boxPoint, test.after);
@@ -159,6 +161,7 @@ TEST_F(CaptureAnswerTest, AStateReadAfterThePressDecidesNoSkip)
         ASSERT_EQ(live().steps.size(), 1u);
         EXPECT_EQ(step(0).target.label, test.after.label);
         EXPECT_EQ(step(0).target.isSelected, std::nullopt);
+        EXPECT_EQ(step(0).target.isEnabled, std::nullopt);
         EXPECT_FALSE(step(0).isOutcomeUnchangedConfirmed);
         EXPECT_FALSE(step(0).isSkipped) << step(0).intelligence->reason.value_or(QString()).toStdString();
         finishCapture();
