@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureInspector.h"
+#include "InspectionDeadline.h"
 #include "InspectorThread.h"
 #include "Scheduler.h"
 
@@ -97,10 +98,11 @@ void InspectorQuestions::ask(std::function<Answer(CaptureInspector&)> question, 
     pending->answered = std::move(answered);
     watch(pending, deadline);
     m_thread.ask([pending, question = std::move(question), inspector = m_inspector, &clock = m_scheduler,
-                  alive = std::weak_ptr(m_alive)]() -> InspectorThread::Reply {
+                  due = pending->due, alive = std::weak_ptr(m_alive)]() -> InspectorThread::Reply {
         if (pending->settled)
             return {};
         const Scheduler::TimePoint askedAt = clock.now();
+        const InspectionDeadline answeredBy(QDeadlineTimer(due - askedAt));
         std::optional<Answer> answer = question(*inspector);
         const Timing timing{askedAt, clock.now()};
         return [pending, answer = std::move(answer), timing, alive]() mutable {

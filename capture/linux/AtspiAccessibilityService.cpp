@@ -4,6 +4,7 @@
 #include "AtspiElement.h"
 #include "AtspiFocusTracker.h"
 #include "AtspiRoleTable.h"
+#include "InspectionDeadline.h"
 #include "ProcessApplication.h"
 #include "SystemScheduler.h"
 #include "X11WindowSystem.h"
@@ -157,7 +158,9 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 proc
         return nullptr;
     std::shared_ptr<AtspiElement> found;
     std::map<std::string, qint64> present;
-    for (auto& application : wrap(desktop)->children()) {
+    // The registry lists the applications, not the programs themselves: the list is read whole, so
+    // that what is kept of the applications on the bus stays true.
+    for (auto& application : wrap(desktop)->children(QDeadlineTimer(QDeadlineTimer::Forever))) {
         const auto pid = application->processID();
         if (const auto name = busName(application->accessible()); pid && !name.empty())
             present.emplace(name, *pid);
@@ -270,8 +273,7 @@ std::optional<std::vector<std::shared_ptr<AtspiElement>>>
 AtspiAccessibilityService::showingWindows(AtspiElement& application)
 {
     bool answered = false;
-    std::vector<std::shared_ptr<AtspiElement>> windows =
-        application.children(QDeadlineTimer(QDeadlineTimer::Forever), &answered);
+    std::vector<std::shared_ptr<AtspiElement>> windows = application.children(InspectionDeadline::current(), &answered);
     if (!answered)
         return std::nullopt;
     std::erase_if(windows, [](const std::shared_ptr<AtspiElement>& window) { return !window->isShown(); });

@@ -578,8 +578,11 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiElement::children(QDeadlineTimer
 std::vector<std::shared_ptr<AtspiElement>> AtspiElement::showingChildren(bool includeHidden, QDeadlineTimer deadline)
 {
     std::vector<std::shared_ptr<AtspiElement>> result = children(deadline);
-    if (!includeHidden)
-        std::erase_if(result, [](const std::shared_ptr<AtspiElement>& child) { return !child->isShown(); });
+    if (!includeHidden) {
+        std::erase_if(result, [&deadline](const std::shared_ptr<AtspiElement>& child) {
+            return deadline.hasExpired() || !child->isShown();
+        });
+    }
     return result;
 }
 

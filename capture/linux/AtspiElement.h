@@ -3,6 +3,7 @@
 #include "AXElement.h"
 
 #include "AtspiToolkit.h"
+#include "InspectionDeadline.h"
 #include "SurfacePlacement.h"
 
 #include <QDeadlineTimer>
@@ -75,15 +76,17 @@ public:
     // doubled names mended.
     std::optional<QString> name();
     // The children, each with its own reference and placed in this element, as far as `deadline`
-    // allows; none of a container that manages its descendants or reports more than `childLimit`
-    // children: a spreadsheet's table reports millions of cells, each one a question to its
-    // program. What is needed of such a container (the cell at a point) the hit test finds.
-    // `answered`, when given, tells whether the element answered at all.
-    std::vector<std::shared_ptr<AtspiElement>> children(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+    // allows (by default the question's being answered); none of a container that manages its
+    // descendants or reports more than `childLimit` children: a spreadsheet's table reports
+    // millions of cells, each one a question to its program. What is needed of such a container
+    // (the cell at a point) the hit test finds. `answered`, when given, tells whether the element
+    // answered at all.
+    std::vector<std::shared_ptr<AtspiElement>> children(QDeadlineTimer deadline = InspectionDeadline::current(),
                                                         bool* answered = nullptr);
-    // The children that are shown (or all of them), as children() gives them.
-    std::vector<std::shared_ptr<AtspiElement>> showingChildren(
-        bool includeHidden = false, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // The children that are shown (or all of them), as children() gives them; those not yet known
+    // to be shown when `deadline` passes are left out.
+    std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false,
+                                                               QDeadlineTimer deadline = InspectionDeadline::current());
     // Whether the element manages its descendants or has more children than a walk may ask for.
     bool isTooLargeToWalk();
     // The element a LABELLED_BY relation names, else the one label placed before this field.

@@ -136,6 +136,20 @@ TEST_F(CaptureAnswerTest, APressAnsweredLateIsHeldToTheRulesOfAPress)
     EXPECT_EQ(step(0).target.label, QStringLiteral("Save"));
 }
 
+// A program's answer is looked for only as long as the press waits for it: the inspection knows the
+// time left, what the question waited to be asked included, and the walks of the program's controls
+// stop there.
+TEST_F(CaptureAnswerTest, APressIsLookedIntoOnlyAsLongAsItWaits)
+{
+    begin();
+    m_inspectorThread.delay = 500ms;
+    press(savePoint);
+    wait(600ms); // the press's question only
+    EXPECT_GT(m_inspector->timeLeft, 1400);
+    EXPECT_LE(m_inspector->timeLeft, 1500);
+    EXPECT_TRUE(InspectionDeadline::current().isForever()) << "outside a question";
+}
+
 // The state a step records of its control is the one it had at the press. Read only after the
 // program acted on the press, it may be the state the press made, so it is not known: a check box
 // turned on is not taken for one that stayed as it was, and a tab just opened not for one that was

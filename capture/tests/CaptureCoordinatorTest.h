@@ -7,6 +7,7 @@
 #include "FakePermissionSystem.h"
 #include "IntelligenceDiagnostics.h"
 #include "FakeScreen.h"
+#include "InspectionDeadline.h"
 #include "ManualScheduler.h"
 #include "PermissionsService.h"
 #include "TestEnvironment.h"
@@ -33,6 +34,7 @@ public:
     std::optional<ActionTarget> target(QPointF point) override
     {
         ++lookups;
+        timeLeft = InspectionDeadline::current().remainingTime();
         if (!answers)
             return std::nullopt;
         const auto found = at.find({point.x(), point.y()});
@@ -62,6 +64,8 @@ public:
     ActionTarget known{.appName = QStringLiteral("Editor"), .bundleID = QStringLiteral("org.example.editor"),
                        .windowTitle = QStringLiteral("notes.txt")};
     int lookups = 0;
+    // What was left of the question's time when the last control was looked for (ms, -1: forever).
+    qint64 timeLeft = 0;
 };
 
 // Answers the questions about controls on the test's thread: at once, or each after `delay` of

@@ -4,7 +4,9 @@
 #include "HeadlessServices.h"
 #include "ManualScheduler.h"
 #include "TestEnvironment.h"
+#include "InspectionDeadline.h"
 #include "linux/AtspiAccessibilityService.h"
+#include "linux/AtspiElement.h"
 #include "linux/AtspiFocusTracker.h"
 #include "linux/X11WindowSystem.h"
 
@@ -178,6 +180,20 @@ TEST_F(AccessibilityDesktopTest, ABusyApplicationIsAskedOnceAPress)
     ASSERT_TRUE(app->hang(20s));
     EXPECT_FALSE(service.elementAt(save));
     EXPECT_EQ(service.applicationLookups(), 1);
+}
+
+// A walk of a program's controls asks for no child once the question it serves is no longer
+// waited for.
+TEST_F(AccessibilityDesktopTest, AWalkAsksForNoChildOnceItsQuestionIsNoLongerWaitedFor)
+{
+    test::ManualScheduler clock;
+    AtspiAccessibilityService service(X11WindowSystem::shared(), AtspiFocusTracker::shared(), clock);
+    const auto application = std::static_pointer_cast<AtspiElement>(service.applicationElement(app->pid()));
+    ASSERT_TRUE(application);
+    ASSERT_FALSE(application->showingChildren().empty());
+    const InspectionDeadline passed(QDeadlineTimer(0));
+    EXPECT_TRUE(application->children().empty());
+    EXPECT_TRUE(application->showingChildren(/*includeHidden=*/true).empty());
 }
 
 TEST_F(AccessibilityDesktopTest, AGtkApplicationThatEndedIsNotServedFromWhatWasFound)
