@@ -211,9 +211,7 @@ test::Wanted inCalculator(int role, const QString& name)
 // Digits and operators (named by GTK 4 twice: "7 7"), a button that shows a sign its program gave no
 // name, a click into the entry (named by its type), and the mode menu of the header bar: its button
 // and an entry of its popover.
-// Off while the calculator, with other tests running beside it, answers the question about a pressed
-// digit later than a capture waits: the step is then named after the window ("Click in Calculator").
-TEST_F(RecordingGtk4Programs, DISABLED_ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
+TEST_F(RecordingGtk4Programs, ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
 {
     if (!test::hasProgram(calculator))
         GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
