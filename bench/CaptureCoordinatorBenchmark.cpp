@@ -67,17 +67,19 @@ public:
 // A button under every point; the frontmost window covers most of the screen.
 class BenchInspector final : public CaptureInspector {
 public:
-    ActionTarget target(QPointF point) override
+    std::optional<ActionTarget> target(QPointF point) override { return control(point); }
+    ActionTarget focusedTarget() override { return control({500, 500}); }
+    std::optional<QRectF> frontmostWindowFrame() override { return QRectF(100, 60, 1600, 960); }
+    std::vector<QRectF> secureFieldFrames(const QRectF&) override { return {}; }
+    ActionTarget knownTarget(std::optional<QPointF>) override { return {}; }
+
+    static ActionTarget control(QPointF point)
     {
         return {.label = QStringLiteral("Button %1").arg(int(point.x())), .role = QStringLiteral("AXButton"),
                 .isEnabled = true, .appName = QStringLiteral("Text Editor"),
                 .bundleID = QStringLiteral("org.example.editor"), .windowTitle = QStringLiteral("notes.txt"),
                 .elementFrame = QRectF(point.x() - 40, point.y() - 12, 80, 24)};
     }
-    ActionTarget focusedTarget() override { return target({500, 500}); }
-    std::optional<QRectF> frontmostWindowFrame() override { return QRectF(100, 60, 1600, 960); }
-    bool isFocusedFieldSecure() override { return false; }
-    std::vector<QRectF> secureFieldFrames(const QRectF&) override { return {}; }
 };
 
 // Writes nothing: the picture's encoding aside.
@@ -112,7 +114,7 @@ CaptureSession guideOf(int steps)
                            .isFinished = false};
     for (int i = 1; i <= steps; ++i) {
         session.steps.push_back({.id = QUuid::createUuid(), .kind = ActionKind::click,
-                                 .target = BenchInspector().target({double(100 + i % 40 * 20), 300}),
+                                 .target = BenchInspector::control({double(100 + i % 40 * 20), 300}),
                                  .capturedAt = start.addSecs(i * 2), .recordingTime = i * 2.0,
                                  .screenshotFile = QStringLiteral("step-%1.png").arg(i, 4, 10, QLatin1Char('0')),
                                  .displayID = 1, .displayFrame = QRectF(100, 60, 1600, 960),

@@ -167,7 +167,9 @@ void clickToDescribedElement(benchmark::State& state, const Target* target, bool
 {
     Display* display = XOpenDisplay(nullptr);
     const qv::AXInspector inspector;
-    qv::ClickTargetReader reader([&](QPointF point) { return inspector.target(point); },
+    qv::ClickTargetReader reader(qv::ClickTargetReader::readingAtOnce(
+                                     [&](QPointF point) { return std::optional(inspector.target(point)); },
+                                     qv::SystemScheduler::shared()),
                                  qv::SystemScheduler::shared());
     std::optional<qv::InputEvent::MouseDown> pressed;
     qv::EventTapMonitor monitor(resting, [&](const qv::InputEvent& event) {
@@ -195,7 +197,8 @@ void clickToDescribedElement(benchmark::State& state, const Target* target, bool
         const bool arrived = spinUntil([&] { return pressed.has_value(); });
         qv::ActionTarget described;
         if (arrived)
-            described = resting ? reader.targetAtPress(pressed->point, pressed->time) : inspector.target(pressed->point);
+            described = resting ? reader.targetAtPress(pressed->point, pressed->time)->target().value_or(qv::ActionTarget())
+                                : inspector.target(pressed->point);
         const auto end = Clock::now();
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XFlush(display);

@@ -65,8 +65,9 @@ class AccessibilityService {
 public:
     virtual ~AccessibilityService() = default;
 
-    // The deepest element at a screen point, or null.
-    virtual AXElementRef elementAt(QPointF point) = 0;
+    // The deepest element at a screen point, or null; `answered`, when given, is false when the
+    // application there is on the bus but did not answer.
+    virtual AXElementRef elementAt(QPointF point, bool* answered = nullptr) = 0;
     // The accessibility element of an application (focused element, focused and main window).
     virtual AXElementRef applicationElement(qint64 processID) = 0;
     // The application the user works in.
@@ -77,7 +78,7 @@ public:
     // before still counts as one after a "show password" toggle has it show its text.
     virtual std::vector<QRectF> secureFieldFrames(const QRectF& area) = 0;
 
-    // The desktop's accessibility service (main thread only).
+    // The desktop's accessibility service (on the thread the accessibility library runs on).
     static std::shared_ptr<AccessibilityService> system();
 };
 

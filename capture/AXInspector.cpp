@@ -209,11 +209,14 @@ ActionTarget AXInspector::baseTarget() const
     return base;
 }
 
-ActionTarget AXInspector::target(QPointF point) const
+ActionTarget AXInspector::target(QPointF point, bool* answered) const
 {
     // The application in front is read only when the control's own is unknown: at a press every
     // question asked delays the answer.
-    const AXElementRef hit = m_service->elementAt(point);
+    bool applicationAnswered = true;
+    const AXElementRef hit = m_service->elementAt(point, &applicationAnswered);
+    if (answered)
+        *answered = applicationAnswered;
     if (!hit)
         return baseTarget();
     const Interactive interactive = bestInteractiveElement(hit);
@@ -226,6 +229,9 @@ ActionTarget AXInspector::target(QPointF point) const
         else if (!target.ancestryLabels.isEmpty())
             target.label = target.ancestryLabels.front();
     }
+    // Every element found at a point has a role: without one, its program stopped answering.
+    if (answered)
+        *answered = target.role.has_value();
     return target;
 }
 

@@ -16,14 +16,15 @@ namespace qv {
 // point, the focused control, the frontmost window's frame, and whether focus sits in a password
 // field. A read that fails leaves its field empty; no call throws. Text the user typed into a field
 // is never taken for a label, so neither typed text nor a password can end up in a step title.
-// Main thread only.
+// On the thread the accessibility library runs on.
 class AXInspector {
 public:
     // On the desktop's accessibility interface.
     AXInspector();
     explicit AXInspector(std::shared_ptr<AccessibilityService> service);
 
-    ActionTarget target(QPointF point) const;
+    // `answered`, when given, is false when the application at the point did not answer.
+    ActionTarget target(QPointF point, bool* answered = nullptr) const;
     ActionTarget focusedTarget() const;
     std::optional<QRectF> frontmostWindowFrame() const;
     bool isFocusedFieldSecure() const;

@@ -41,7 +41,12 @@ CaptureCoordinator::CaptureCoordinator(SessionStore store, PermissionsService& p
     , m_cloudConfiguration(std::move(cloudConfiguration))
     , m_automaticRedactionEnabled(std::move(automaticRedactionEnabled))
     , m_scheduler(devices.scheduler ? *devices.scheduler : SystemScheduler::shared())
-    , m_inspector(devices.inspector ? std::move(devices.inspector) : CaptureInspector::system())
+    , m_inspector(devices.inspector ? devices.inspector : CaptureInspector::system())
+    , m_questions(m_inspector,
+                  devices.inspectorThread ? *devices.inspectorThread
+                  : devices.inspector     ? InspectorThread::immediate()
+                                          : InspectorThread::system(),
+                  m_scheduler)
     , m_screen(devices.screen ? *devices.screen : ScreenSource::system())
     , m_windows(devices.windows ? *devices.windows : WindowSystem::system())
     , m_screenshots(devices.screenshots ? std::move(devices.screenshots) : ScreenshotWriter::background(m_store))
@@ -68,7 +73,15 @@ CaptureCoordinator::CaptureCoordinator(SessionStore store, PermissionsService& p
     , m_frames(m_screen)
     , m_manifests(m_store, [this](const std::optional<QString>& error) { manifestWritten(error); })
     , m_dwell(captureDwellDetector())
-    , m_clickTargets([this](QPointF point) { return m_inspector->target(point); }, m_scheduler)
+    , m_clickTargets(
+          [this](QPointF point, Scheduler::Duration deadline, std::function<void(ClickTargetReader::Answer)> answered) {
+              m_questions.ask<std::optional<ActionTarget>>(
+                  [point](CaptureInspector& inspector) { return inspector.target(point); }, deadline,
+                  [answered](std::optional<std::optional<ActionTarget>> target, InspectorQuestions::Timing timing) {
+                      answered({target ? std::move(*target) : std::nullopt, timing.askedAt, timing.answeredAt});
+                  });
+          },
+          m_scheduler)
     , m_writeChain(m_scheduler)
 {
 }
@@ -156,6 +169,7 @@ void CaptureCoordinator::resetForCapture(CaptureSession session, bool noRegion)
     }
     m_manifestSaveFailing = false;
     m_writingFailed = false;
+    m_questions.unhurry();
     setIntelligenceState(m_cloudConfiguration() ? IntelligenceState::waiting : IntelligenceState::local);
 }
 
@@ -243,6 +257,8 @@ QFuture<std::optional<CaptureSession>> CaptureCoordinator::finish()
         m_monitor.reset();
     }
     setState(State::finishing);
+    // The steps still queued wait for no program beyond this: the user asked to end now.
+    m_questions.hurry(m_scheduler.now() + AnswerLimit::finishing);
 
     // What is queued now is what the finished session waits for.
     auto chainCaughtUp = std::make_shared<bool>(false);
@@ -311,7 +327,7 @@ void CaptureCoordinator::finishAfterMovie(const std::shared_ptr<QPromise<std::op
 
     // Every step queued before the end is written, then the last observation has had its look.
     auto afterChain = [this, promise, observation] {
-        if (observation && observation->timer.isPending()) {
+        if (observation && !observation->hasEnded) {
             observation->whenEnded = [this, promise] { closeCapture(promise); };
             return;
         }

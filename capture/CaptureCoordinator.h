@@ -11,12 +11,14 @@
 #include "DocumentPlanner.h"
 #include "DwellDetector.h"
 #include "EventTapMonitor.h"
+#include "InspectorQuestions.h"
 #include "LiveFrameBuffer.h"
 #include "Scheduler.h"
 #include "ScreenCapturer.h"
 #include "ScreenshotWriter.h"
 #include "SessionManifestWriter.h"
 #include "SessionStore.h"
+#include "PendingTarget.h"
 #include "ShortcutDeduplicator.h"
 #include "StepWriteChain.h"
 #include "TextRecognizer.h"
@@ -40,6 +42,9 @@ class PermissionsService;
 struct CaptureDevices {
     Scheduler* scheduler = nullptr;
     std::shared_ptr<CaptureInspector> inspector;
+    // Where the inspector is asked; left empty, the desktop's thread for the desktop's inspector
+    // and the asking thread, at once, for another.
+    InspectorThread* inspectorThread = nullptr;
     ScreenSource* screen = nullptr;
     const WindowSystem* windows = nullptr;
     std::shared_ptr<ScreenshotWriter> screenshots;
@@ -177,12 +182,17 @@ private:
 
     // The gathered keystrokes of one typing run; its target is read at its first key.
     struct TypingRun {
-        ActionTarget target;
+        std::shared_ptr<PendingTarget> target;
         bool hasText = false;
         bool hasDeletion = false;
         bool isSecure = false;
     };
     struct StepJob;
+    // What a step needs of its control once the answer about it comes, when that was after the
+    // input: whether it is a step at all (false leaves it out) and what the control sets of it.
+    // `answered` is false when no answer came in time; the job's target then holds what the window
+    // system knows of the place.
+    using TargetRule = std::function<bool(StepJob& job, bool answered)>;
     struct DragJob;
     struct PendingObservation;
 
@@ -230,20 +240,45 @@ private:
     void flushScroll();
     void armDwellTimer();
     void resolveDwell();
+    // A hover step over the control at the resting pointer, when it is worth one.
+    void hoverOver(QPointF point, ActionTarget target);
 
-    // The step write chain.
-    std::optional<QUuid> appendStep(ActionKind kind, ActionTarget target, std::optional<QPointF> actionPoint,
+    // Questions about controls, each answered within its limit (none after it).
+    std::shared_ptr<PendingTarget> askTarget(QPointF point);
+    std::shared_ptr<PendingTarget> askFocusedTarget();
+
+    // The step write chain. A step whose target is not known yet takes its place now and is held
+    // to `rule` once the answer comes (a known target already was).
+    std::optional<QUuid> appendStep(ActionKind kind, std::shared_ptr<PendingTarget> target,
+                                    std::optional<QPointF> actionPoint,
                                     std::optional<TypingIntent> typingIntent = std::nullopt,
                                     std::optional<QString> keyboardShortcut = std::nullopt,
-                                    std::optional<QString> overrideTitle = std::nullopt);
-    void runStepJob(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done);
+                                    std::optional<QString> overrideTitle = std::nullopt, TargetRule rule = {});
+    // Takes the job's target from its answer (else from what is known) and what follows from it:
+    // the rule, the title, where the picture is taken. False: the step is left out.
+    bool applyTarget(StepJob& job, const std::optional<ActionTarget>& answer);
+    QString stepContext(const ActionTarget& target) const;
+    void runStepJob(const std::shared_ptr<StepJob>& job, const std::shared_ptr<PendingTarget>& target,
+                    const StepWriteChain::Done& done);
+    void takeStepPicture(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done);
     void inspectStepOutcome(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done);
+    void recordOutcome(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done,
+                       std::optional<ActionTarget> outcome);
     void completeStepJob(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done);
-    // The picture for a point: the newest live frame cut to what the capture records, else a
-    // single screenshot. Throws when even that fails.
-    std::optional<CapturedFrame> grabFrame(QPointF point, const std::optional<QRectF>& windowFrame);
-    // The same, a failure shown in `lastError`: the step is still recorded, without a picture.
-    std::optional<CapturedFrame> grabPicture(QPointF point, const std::optional<QRectF>& windowFrame);
+    // Where the picture for `point` is shot: a region on the display under its centre, wherever
+    // the action was.
+    QPointF pictureCentre(QPointF point) const;
+    // The picture for a point: `shown` (else the newest live frame) cut to what the capture
+    // records, else a single screenshot. `windowFrame` is the frame of the window worked in (else
+    // of the control), for a window capture without a chosen window. Throws when even that fails.
+    std::optional<CapturedFrame> grabFrame(QPointF point, const std::optional<QRectF>& windowFrame,
+                                           std::optional<CapturedFrame> shown);
+    // The same, once the frame of the window worked in is known, a failure shown in `lastError`:
+    // the step is still recorded, without a picture. `elementFrame` is the control's.
+    void takePicture(QPointF point, const std::optional<QRectF>& elementFrame, std::optional<CapturedFrame> shown,
+                     std::function<void(std::optional<CapturedFrame>)> taken);
+    // The password fields a picture of `area` shows, as far as the program tells in time.
+    void askPasswordFields(const QRectF& area, std::function<void(std::vector<QRectF>)> found);
     QPointF pointerLocation() const;
     // Publishes a planned session, counts it, names its newest shown step (else `titleWhenAllSkipped`),
     // saves it and hands it to live cloud planning.
@@ -268,20 +303,27 @@ private:
 
     // Corrections and upgrades.
     void removeLastStep();
-    // Removes the hover step a click on its control takes over, when it is still the last step.
+    // Removes the hover step a click on its control takes over, when it is still the last step:
+    // once the steps queued before are written, or now.
     void dropHover(const QUuid& stepID);
+    void removeHoverStep(const QUuid& stepID);
     void upgradeClickToDouble(const QUuid& stepID);
     void performDoubleClickUpgrade(const QUuid& stepID);
     void upgradeClickToDrag(const QUuid& stepID, QPointF startPoint, QPointF endPoint);
     void performDragUpgrade(const std::shared_ptr<DragJob>& job, const StepWriteChain::Done& done);
+    void writeDragPicture(const std::shared_ptr<DragJob>& job, const StepWriteChain::Done& done,
+                          std::optional<QString> replacing, CapturedFrame frame);
     void completeDragUpgrade(const std::shared_ptr<DragJob>& job, const StepWriteChain::Done& done);
 
     // Outcome observation.
     void cancelOutcomeObservation();
     void scheduleOutcomeObservation(const QUuid& sessionID, const QUuid& stepID, ActionKind kind,
                                     const ActionTarget& target, QPointF point, quint64 generation);
+    // `ended` runs once the look is over.
     void observeOutcome(const QUuid& sessionID, const QUuid& stepID, ActionKind kind, const ActionTarget& target,
-                        QPointF point, quint64 generation);
+                        QPointF point, quint64 generation, std::function<void()> ended);
+    void applyObservedOutcome(const QUuid& sessionID, const QUuid& stepID, const ActionTarget& target,
+                              ActionTarget observed);
 
     // Finishing, after the movie is closed.
     void movieFinished(const CaptureRecorder::Outcome& outcome);
@@ -297,6 +339,7 @@ private:
     const std::function<bool()> m_automaticRedactionEnabled;
     Scheduler& m_scheduler;
     const std::shared_ptr<CaptureInspector> m_inspector;
+    InspectorQuestions m_questions;
     ScreenSource& m_screen;
     const WindowSystem& m_windows;
     const std::shared_ptr<ScreenshotWriter> m_screenshots;

@@ -3,6 +3,7 @@
 #include "CaptureCoordinator.h"
 
 #include "AXRoles.h"
+#include "CaptureCoordinatorJobs.h"
 #include "ControlIdentity.h"
 #include "KeyCodes.h"
 #include "OwnWindows.h"
@@ -82,8 +83,10 @@ void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
     OwnWindows::releaseHoldsUntilPress();
     flushScroll();
     flushTyping();
-    ActionTarget target = m_clickTargets.targetAtPress(event.point, event.time);
-    if (shouldIgnore(target)) {
+    const std::shared_ptr<PendingTarget> target = m_clickTargets.targetAtPress(event.point, event.time);
+    const std::optional<ActionTarget> known = target->isSettled() ? target->target() : std::nullopt;
+    // Until the control is known, its window tells whether the press is on the program's own.
+    if (shouldIgnore(known ? *known : m_inspector->knownTarget(event.point))) {
         m_lastClickStepID.reset();
         return;
     }
@@ -104,14 +107,27 @@ void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
     m_lastClickAt = now;
     m_lastClickPoint = event.point;
     const ActionKind kind = clickKind(event);
-    if (!AXRoles::shouldRecordClick(target)) {
-        m_lastClickStepID.reset();
-        return;
+    // A press is a step when its control is worth one, and when no answer told what it is: the
+    // press was made all the same. Pointing at a control and then pressing it is one step: the press.
+    const std::optional<Hover> hover = m_lastHover;
+    TargetRule rule = [this, hover](StepJob& job, bool answered) {
+        if (answered && (shouldIgnore(job.target) || !AXRoles::shouldRecordClick(job.target)))
+            return false;
+        if (hover && sameControl(hover->target, job.target))
+            removeHoverStep(hover->stepID);
+        return true;
+    };
+    if (known) {
+        if (!AXRoles::shouldRecordClick(*known)) {
+            m_lastClickStepID.reset();
+            return;
+        }
+        if (hover && sameControl(hover->target, *known))
+            dropHover(hover->stepID);
+        rule = {};
     }
-    // Pointing at a control and then pressing it is one step: the press.
-    if (m_lastHover && sameControl(m_lastHover->target, target))
-        dropHover(m_lastHover->stepID);
-    const std::optional<QUuid> stepID = appendStep(kind, std::move(target), event.point);
+    const std::optional<QUuid> stepID = appendStep(kind, target, event.point, std::nullopt, std::nullopt,
+                                                   std::nullopt, std::move(rule));
     m_lastClickStepID = kind == ActionKind::click ? stepID : std::nullopt;
 }
 
@@ -150,16 +166,22 @@ void CaptureCoordinator::shortcut(const InputEvent::Shortcut& event)
     // that shows the menu has the focus.
     if (OwnWindows::holdsKeyboard(event.time))
         return;
-    ActionTarget target = m_inspector->focusedTarget();
-    if (shouldIgnore(target))
+    const std::shared_ptr<PendingTarget> target = askFocusedTarget();
+    const std::optional<ActionTarget> known = target->isSettled() ? target->target() : std::nullopt;
+    // Until the control is known, the window worked in tells whether it is the program's own.
+    if (shouldIgnore(known ? *known : m_inspector->knownTarget(std::nullopt)))
         return;
     const QString name = StepTitler::shortcutName(event.keyCode, event.flags);
     if (m_shortcutDeduplicator.isRepeat(name, m_scheduler.now()))
         return;
-    // The step is about the key combination, not about the label of whatever had the focus.
-    target.label.reset();
-    appendStep(ActionKind::shortcut, std::move(target), std::nullopt, std::nullopt, name,
-               QVLocalized("title.shortcut", name));
+    appendStep(ActionKind::shortcut, target, std::nullopt, std::nullopt, name, QVLocalized("title.shortcut", name),
+               [this](StepJob& job, bool) {
+                   if (shouldIgnore(job.target))
+                       return false;
+                   // The step is about the key combination, not about the label of whatever had the focus.
+                   job.target.label.reset();
+                   return true;
+               });
 }
 
 void CaptureCoordinator::scroll(const InputEvent::Scroll& event)
@@ -185,12 +207,12 @@ void CaptureCoordinator::mouseMoved(const InputEvent::MouseMoved& event)
 void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool isSecureInput)
 {
     if (!m_typingRun) {
-        const bool secure = isSecureInput || m_inspector->isFocusedFieldSecure();
-        // At the first key, before the keys change what the control or its window shows.
-        ActionTarget target = m_inspector->focusedTarget();
-        if (shouldIgnore(target))
-            return;
-        m_typingRun = TypingRun{.target = m_typingTraces.begin(std::move(target)), .isSecure = secure};
+        // Asked at the first key, before the keys change what the control or its window shows.
+        auto begun = std::make_shared<PendingTarget>();
+        askFocusedTarget()->whenSettled([this, begun](const std::optional<ActionTarget>& first) {
+            begun->settle(first ? std::optional(m_typingTraces.begin(*first)) : std::nullopt);
+        });
+        m_typingRun = TypingRun{.target = std::move(begun), .isSecure = isSecureInput};
         ++m_typingRunsBegun;
         m_typingTargetCheck =
             m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(FocusMove::follow); });
@@ -209,22 +231,24 @@ void CaptureCoordinator::checkTypingTarget(FocusMove focusMove)
 {
     if (!m_typingRun)
         return;
-    ActionTarget now = m_inspector->focusedTarget();
-    if (TypingTraces::isSameControl(m_typingRun->target, now)) {
-        m_typingTraces.learn(now, true);
-        m_typingRun->target = m_typingTraces.cleaned(std::move(m_typingRun->target));
-        return;
-    }
-    if (focusMove == FocusMove::ignore)
-        return;
-    // The focus had moved before the first key; the keys went where it is now.
-    if (shouldIgnore(now)) {
-        m_typingFlush.cancel();
-        m_typingRun.reset();
-        return;
-    }
-    m_typingRun->isSecure = m_typingRun->isSecure || m_inspector->isFocusedFieldSecure();
-    m_typingRun->target = m_typingTraces.begin(std::move(now));
+    const std::shared_ptr<PendingTarget> atFirstKey = m_typingRun->target;
+    const std::shared_ptr<PendingTarget> now = askFocusedTarget();
+    auto checked = std::make_shared<PendingTarget>();
+    m_typingRun->target = checked;
+    atFirstKey->whenSettled([this, now, checked, focusMove](const std::optional<ActionTarget>& first) {
+        now->whenSettled([this, first, checked, focusMove](const std::optional<ActionTarget>& again) {
+            if (!again)
+                return checked->settle(first);
+            if (first && TypingTraces::isSameControl(*first, *again)) {
+                m_typingTraces.learn(*again, true);
+                return checked->settle(m_typingTraces.cleaned(*first));
+            }
+            if (focusMove == FocusMove::ignore)
+                return checked->settle(first);
+            // The focus had moved before the first key (or was not told then): the keys went where it is now.
+            checked->settle(m_typingTraces.begin(*again));
+        });
+    });
 }
 
 void CaptureCoordinator::flushTyping()
@@ -241,18 +265,23 @@ void CaptureCoordinator::flushTyping()
     TypingRun run = std::move(*m_typingRun);
     m_typingRun.reset();
 
-    ActionTarget target = std::move(run.target);
-    if (run.isSecure && (!target.label || target.label->isEmpty()))
-        target.label = QVLocalized("title.password");
-    std::optional<QPointF> actionPoint;
-    if (target.elementFrame)
-        actionPoint = target.elementFrame->center();
     std::optional<TypingIntent> intent;
     if (run.hasText)
         intent = TypingIntent::text;
     else if (run.hasDeletion)
         intent = TypingIntent::delete_;
-    appendStep(ActionKind::typing, std::move(target), actionPoint, intent);
+    appendStep(ActionKind::typing, run.target, std::nullopt, intent, std::nullopt, std::nullopt,
+               [this, secure = run.isSecure](StepJob& job, bool) {
+                   // Keys typed into the program's own windows are no step.
+                   if (shouldIgnore(job.target))
+                       return false;
+                   const bool isPassword = secure || job.target.subrole == QStringLiteral("AXSecureTextField");
+                   if (isPassword && (!job.target.label || job.target.label->isEmpty()))
+                       job.target.label = QVLocalized("title.password");
+                   if (job.target.elementFrame)
+                       job.actionPoint = job.target.elementFrame->center();
+                   return true;
+               });
 }
 
 // Scroll settle --------------------------------------------------------------------------------
@@ -279,13 +308,22 @@ void CaptureCoordinator::resolveDwell()
     const std::optional<QPointF> point = m_dwell.resolveDwell(m_scheduler.now());
     if (!point)
         return;
-    std::optional<ActionTarget> resting = m_clickTargets.restingTarget(*point);
-    ActionTarget target = resting ? std::move(*resting) : m_inspector->target(*point);
+    if (std::optional<ActionTarget> resting = m_clickTargets.restingTarget(*point))
+        return hoverOver(*point, std::move(*resting));
+    askTarget(*point)->whenSettled([this, point = *point, ordinal = m_screenshotOrdinal](const std::optional<ActionTarget>& target) {
+        // Only while the pointer resting there is still what the user did last.
+        if (target && m_state == State::capturing && m_screenshotOrdinal == ordinal)
+            hoverOver(point, *target);
+    });
+}
+
+void CaptureCoordinator::hoverOver(QPointF point, ActionTarget target)
+{
     if (shouldIgnore(target) || !AXRoles::shouldRecordClick(target))
         return;
     flushTyping();
     ActionTarget hovered = target;
-    if (const std::optional<QUuid> stepID = appendStep(ActionKind::dwell, std::move(target), *point))
+    if (const std::optional<QUuid> stepID = appendStep(ActionKind::dwell, PendingTarget::known(std::move(target)), point))
         m_lastHover = Hover{*stepID, std::move(hovered)};
 }
 

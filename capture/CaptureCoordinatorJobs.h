@@ -5,18 +5,41 @@
 
 namespace qv {
 
+// The longest a capture waits for a program to answer a question about its controls; then it goes
+// on with what it knows. A program that does not answer at all is known as such sooner (each
+// message waits at most 0.25 s); these limits leave a busy machine's programs time to answer.
+namespace AnswerLimit {
+using namespace std::chrono_literals;
+// The control at a point or with the focus.
+constexpr Scheduler::Duration control = 2s;
+constexpr Scheduler::Duration passwordFields = 1s;
+constexpr Scheduler::Duration windowFrame = 1s;
+// What a capture that ends still waits for, all its questions together.
+constexpr Scheduler::Duration finishing = 300ms;
+} // namespace AnswerLimit
+
 // What a queued step carries from the moment of the input to its write.
 struct CaptureCoordinator::StepJob {
     QUuid sessionID;
     QUuid stepID;
     int ordinal = 0;
     ActionKind kind = ActionKind::click;
+    // Held to the control acted on once it is known, unless it was at the input.
+    TargetRule targetRule;
+    bool isTargetApplied = false;
+    // Whether an answer described the target (else the window system did).
+    bool isTargetAnswered = false;
     ActionTarget target;
     std::optional<QPointF> actionPoint;
     std::optional<TypingIntent> typingIntent;
     std::optional<QString> keyboardShortcut;
+    // Where the pointer was at the input, for a step that has no action point.
+    QPointF pointer;
     QPointF grabPoint;
-    QString title;
+    // The screen as the input found it, for a step at a point: the program may have answered the
+    // click (a menu closed, a page turned) before the question about its control did.
+    std::optional<CapturedFrame> shownAtInput;
+    std::optional<QString> title;
     QDateTime capturedAt;
     std::optional<double> recordingTime;
     quint64 generation = 0;
@@ -39,7 +62,7 @@ struct CaptureCoordinator::DragJob {
     QPointF endPoint;
 
     // Learnt while the job runs.
-    ActionTarget outcomeTarget{};
+    std::optional<ActionTarget> outcomeTarget{};
     std::optional<CapturedFrame> picture{}; // geometry of the new picture, once it is written
     std::vector<QRectF> secureFieldFrames{}; // the password fields the new picture shows
     std::optional<QString> screenshotFile{};
@@ -49,8 +72,17 @@ struct CaptureCoordinator::DragJob {
 // timer's task holds it weakly, so dropping it cancels the look.
 struct CaptureCoordinator::PendingObservation {
     ScheduledTask timer;
-    // Run once the look has been taken (finishing waits for it).
+    // The look has been taken, or given up.
+    bool hasEnded = false;
+    // Run once it has (finishing waits for it).
     std::function<void()> whenEnded;
+
+    void end()
+    {
+        hasEnded = true;
+        if (auto ended = std::exchange(whenEnded, nullptr))
+            ended();
+    }
 };
 
 } // namespace qv

@@ -77,6 +77,31 @@ bool hasObservableOutcome(const ActionTarget& before, const ActionTarget& after)
     return after.isExpanded != before.isExpanded;
 }
 
+// With the control's state before the action unknown, a look that finds its state other than the
+// first look after the action did saw the outcome arrive late.
+bool changedSinceFirstLook(const ActionTarget& before, const std::optional<ActionTarget>& firstLook,
+                           const ActionTarget& after)
+{
+    return !before.isSelected && firstLook && sameControl(*firstLook, after) && firstLook->isSelected
+        && after.isSelected && *firstLook->isSelected != *after.isSelected;
+}
+
+// A click's title told with a look after it, when that look found the same control.
+QString clickTitleSeen(const ActionTarget& target, const std::optional<ActionTarget>& after)
+{
+    if (after && sameControl(target, *after))
+        return StepTitler::clickTitleAfter(target, *after);
+    return StepTitler::title(ActionKind::click, target);
+}
+
+// A click still titled from what was known before its outcome (`earlier`, the look it was titled
+// with) is titled with the outcome; a title given otherwise (the cloud's, the author's) stays.
+void retitleClick(CaptureStep& step, const std::optional<ActionTarget>& earlier)
+{
+    if (step.kind == ActionKind::click && step.title == clickTitleSeen(step.target, earlier))
+        step.title = clickTitleSeen(step.target, step.outcomeTarget);
+}
+
 CaptureStep* findStep(CaptureSession& session, const QUuid& stepID)
 {
     for (CaptureStep& step : session.steps) {
@@ -103,20 +128,61 @@ void clearLocalCaption(CaptureStep& step)
 
 } // namespace
 
+// Questions --------------------------------------------------------------------------------------
+
+std::shared_ptr<PendingTarget> CaptureCoordinator::askTarget(QPointF point)
+{
+    auto target = std::make_shared<PendingTarget>();
+    m_questions.ask<std::optional<ActionTarget>>(
+        [point](CaptureInspector& inspector) { return inspector.target(point); }, AnswerLimit::control,
+        [target](std::optional<std::optional<ActionTarget>> answer, InspectorQuestions::Timing) {
+            target->settle(answer ? std::move(*answer) : std::nullopt);
+        });
+    return target;
+}
+
+std::shared_ptr<PendingTarget> CaptureCoordinator::askFocusedTarget()
+{
+    auto target = std::make_shared<PendingTarget>();
+    m_questions.ask<ActionTarget>([](CaptureInspector& inspector) { return inspector.focusedTarget(); },
+                                  AnswerLimit::control,
+                                  [target](std::optional<ActionTarget> answer, InspectorQuestions::Timing) {
+                                      target->settle(std::move(answer));
+                                  });
+    return target;
+}
+
 // Queueing a step ------------------------------------------------------------------------------
 
-std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, ActionTarget target,
+std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared_ptr<PendingTarget> target,
                                                     std::optional<QPointF> actionPoint,
                                                     std::optional<TypingIntent> typingIntent,
                                                     std::optional<QString> keyboardShortcut,
-                                                    std::optional<QString> overrideTitle)
+                                                    std::optional<QString> overrideTitle, TargetRule rule)
 {
     if (!m_session)
         return std::nullopt;
-    target = m_typingTraces.cleaned(std::move(target));
-    m_typingTraces.noteAction(target);
     auto job = std::make_shared<StepJob>();
+    // What keys typed after the action change in the desktop's texts is told against the control as it was.
+    target->whenSettled([this, sessionID = m_session->id](const std::optional<ActionTarget>& answer) {
+        if (answer && m_session && m_session->id == sessionID)
+            m_typingTraces.noteAction(m_typingTraces.cleaned(*answer));
+    });
+    job->kind = kind;
     job->typingRunsBefore = m_typingRunsBegun;
+    job->targetRule = std::move(rule);
+    job->actionPoint = actionPoint;
+    job->typingIntent = typingIntent;
+    job->keyboardShortcut = std::move(keyboardShortcut);
+    job->title = std::move(overrideTitle);
+    if (actionPoint)
+        job->shownAtInput = m_frames.grab(pictureCentre(*actionPoint));
+    else
+        job->pointer = pointerLocation();
+    // A control known already is held to the rule now: a step it leaves out takes no place.
+    if (target->isSettled() && !applyTarget(*job, target->target()))
+        return std::nullopt;
+
     job->sessionID = m_session->id;
     cancelOutcomeObservation();
     job->generation = ++m_outcomeObservationGeneration;
@@ -131,29 +197,39 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, ActionTarge
     setStepCount(m_stepCount + 1);
     m_dwell.noteStepEmitted(now);
     m_lastHover.reset();
+    if (job->title)
+        setLastStepTitle(job->title);
+    if (job->isTargetApplied)
+        setLastStepContext(stepContext(job->target));
+    m_writeChain.enqueue([this, job, target](const StepWriteChain::Done& done) { runStepJob(job, target, done); });
+    return job->stepID;
+}
 
-    job->title = overrideTitle ? *overrideTitle : StepTitler::title(kind, target, typingIntent);
-    setLastStepTitle(job->title);
+bool CaptureCoordinator::applyTarget(StepJob& job, const std::optional<ActionTarget>& answer)
+{
+    job.isTargetAnswered = answer.has_value();
+    job.target = m_typingTraces.cleaned(answer ? *answer : m_inspector->knownTarget(job.actionPoint));
+    if (job.targetRule && !job.targetRule(job, answer.has_value()))
+        return false;
+    job.isTargetApplied = true;
+    if (!job.title)
+        job.title = StepTitler::title(job.kind, job.target, job.typingIntent);
+    if (job.actionPoint)
+        job.grabPoint = *job.actionPoint;
+    else if (job.target.elementFrame)
+        job.grabPoint = job.target.elementFrame->center();
+    else
+        job.grabPoint = job.pointer;
+    return true;
+}
+
+QString CaptureCoordinator::stepContext(const ActionTarget& target) const
+{
     QStringList context;
     if (target.appName)
         context << *target.appName;
     context << displayName(m_session->target);
-    setLastStepContext(context.join(QStringLiteral(" · ")));
-
-    if (actionPoint)
-        job->grabPoint = *actionPoint;
-    else if (target.elementFrame)
-        job->grabPoint = target.elementFrame->center();
-    else
-        job->grabPoint = pointerLocation();
-
-    job->kind = kind;
-    job->target = std::move(target);
-    job->actionPoint = actionPoint;
-    job->typingIntent = typingIntent;
-    job->keyboardShortcut = std::move(keyboardShortcut);
-    m_writeChain.enqueue([this, job](const StepWriteChain::Done& done) { runStepJob(job, done); });
-    return job->stepID;
+    return context.join(QStringLiteral(" · "));
 }
 
 QPointF CaptureCoordinator::pointerLocation() const
@@ -163,62 +239,100 @@ QPointF CaptureCoordinator::pointerLocation() const
 
 // Writing a step -------------------------------------------------------------------------------
 
-void CaptureCoordinator::runStepJob(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done)
+void CaptureCoordinator::runStepJob(const std::shared_ptr<StepJob>& job, const std::shared_ptr<PendingTarget>& target,
+                                    const StepWriteChain::Done& done)
 {
     if (!m_session || m_session->id != job->sessionID)
         return done();
+    target->whenSettled([this, job, done](const std::optional<ActionTarget>& answer) {
+        if (!m_session || m_session->id != job->sessionID)
+            return done();
+        if (!job->isTargetApplied) {
+            if (!applyTarget(*job, answer)) {
+                // It was counted when it was queued.
+                setStepCount(std::max(0, m_stepCount - 1));
+                return done();
+            }
+            setLastStepTitle(job->title);
+            setLastStepContext(stepContext(job->target));
+        }
+        takeStepPicture(job, done);
+    });
+}
 
-    std::optional<CapturedFrame> frame = grabPicture(job->grabPoint, job->target.elementFrame);
-    if (!frame)
-        return inspectStepOutcome(job, done);
-
-    job->displayID = frame->displayID;
-    job->displayFrame = frame->frame;
-    job->scaleFactor = frame->scaleFactor;
-    job->secureFieldFrames = m_inspector->secureFieldFrames(frame->frame);
-    m_screenshots->write({.image = std::move(frame->image), .sessionID = job->sessionID, .ordinal = job->ordinal},
-                         this, [this, job, done](const ScreenshotWriter::Outcome& outcome) {
-                             if (outcome.fileName)
-                                 job->screenshotFile = outcome.fileName;
-                             else
-                                 stopForWriteFailure(QVLocalized("capture.error.writeFailed", outcome.errorDescription));
-                             inspectStepOutcome(job, done);
-                         });
+void CaptureCoordinator::takeStepPicture(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done)
+{
+    takePicture(job->grabPoint, job->target.elementFrame, std::exchange(job->shownAtInput, std::nullopt),
+                [this, job, done](std::optional<CapturedFrame> frame) {
+        if (!frame)
+            return inspectStepOutcome(job, done);
+        job->displayID = frame->displayID;
+        job->displayFrame = frame->frame;
+        job->scaleFactor = frame->scaleFactor;
+        const QRectF area = frame->frame;
+        askPasswordFields(area, [this, job, done, image = std::move(frame->image)](std::vector<QRectF> fields) mutable {
+            job->secureFieldFrames = std::move(fields);
+            m_screenshots->write({.image = std::move(image), .sessionID = job->sessionID, .ordinal = job->ordinal},
+                                 this, [this, job, done](const ScreenshotWriter::Outcome& outcome) {
+                                     if (outcome.fileName)
+                                         job->screenshotFile = outcome.fileName;
+                                     else
+                                         stopForWriteFailure(QVLocalized("capture.error.writeFailed", outcome.errorDescription));
+                                     inspectStepOutcome(job, done);
+                                 });
+        });
+    });
 }
 
 void CaptureCoordinator::inspectStepOutcome(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done)
 {
+    // The control as it is after the action; a program that did not answer about the control a
+    // moment ago is not asked again.
+    if (!job->isTargetAnswered)
+        return completeStepJob(job, done);
+    std::shared_ptr<PendingTarget> outcome;
     if (job->kind == ActionKind::shortcut)
-        job->outcomeTarget = m_inspector->focusedTarget();
+        outcome = askFocusedTarget();
     else if (isClickLike(job->kind))
-        job->outcomeTarget = m_inspector->target(job->grabPoint);
-    if (job->outcomeTarget) {
+        outcome = askTarget(job->grabPoint);
+    if (!outcome)
+        return completeStepJob(job, done);
+    outcome->whenSettled(
+        [this, job, done](const std::optional<ActionTarget>& target) { recordOutcome(job, done, target); });
+}
+
+void CaptureCoordinator::recordOutcome(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done,
+                                       std::optional<ActionTarget> outcome)
+{
+    if (outcome) {
         // The look after a typing run tells what the keys made of its window's title.
         if (job->kind == ActionKind::typing)
-            m_typingTraces.learn(*job->outcomeTarget, false);
-        job->outcomeTarget = m_typingTraces.cleaned(std::move(*job->outcomeTarget));
+            m_typingTraces.learn(*outcome, false);
+        outcome = m_typingTraces.cleaned(std::move(*outcome));
     }
-
-    if (job->kind == ActionKind::click && job->outcomeTarget) {
-        const ActionTarget& before = job->target;
-        const ActionTarget& after = *job->outcomeTarget;
-        const bool selectionUnchanged = isCheckBox(before) && knownAndEqual(before.isSelected, after.isSelected);
-        const bool expansionUnchanged = knownAndEqual(before.isExpanded, after.isExpanded);
-        if (selectionUnchanged || expansionUnchanged) {
-            // Look once more after the control had time to redraw.
-            m_settleRecheck = m_scheduler.schedule(settleRecheckDelay, [this, job, done] {
-                ActionTarget again = m_typingTraces.cleaned(m_inspector->target(job->grabPoint));
-                if (sameControl(job->target, again)) {
-                    job->isOutcomeUnchangedConfirmed =
-                        isCheckBox(job->target) && knownAndEqual(job->target.isSelected, again.isSelected);
-                    job->outcomeTarget = std::move(again);
-                }
-                completeStepJob(job, done);
-            });
-            return;
-        }
-    }
-    completeStepJob(job, done);
+    job->outcomeTarget = std::move(outcome);
+    if (job->kind != ActionKind::click || !job->outcomeTarget)
+        return completeStepJob(job, done);
+    // A state unknown at the press (read after it) is never found unchanged.
+    const ActionTarget& before = job->target;
+    const ActionTarget& after = *job->outcomeTarget;
+    const bool selectionUnchanged = isCheckBox(before) && knownAndEqual(before.isSelected, after.isSelected);
+    const bool expansionUnchanged = knownAndEqual(before.isExpanded, after.isExpanded);
+    if (!selectionUnchanged && !expansionUnchanged)
+        return completeStepJob(job, done);
+    // Look once more after the control had time to redraw.
+    m_settleRecheck = m_scheduler.schedule(settleRecheckDelay, [this, job, done] {
+        askTarget(job->grabPoint)->whenSettled([this, job, done](std::optional<ActionTarget> again) {
+            if (again)
+                again = m_typingTraces.cleaned(std::move(*again));
+            if (again && sameControl(job->target, *again)) {
+                job->isOutcomeUnchangedConfirmed =
+                    isCheckBox(job->target) && knownAndEqual(job->target.isSelected, again->isSelected);
+                job->outcomeTarget = again;
+            }
+            completeStepJob(job, done);
+        });
+    });
 }
 
 void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done)
@@ -249,15 +363,18 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
         .outcomeTarget = job->outcomeTarget,
         .secureFieldFrames = job->secureFieldFrames,
         .isOutcomeUnchangedConfirmed = job->isOutcomeUnchangedConfirmed,
-        .title = job->title,
+        .title = job->title.value_or(QString()),
         .isFramed = m_stepDefaults.isFramed,
         .framingTightness = m_stepDefaults.framingTightness,
         .showsClickHighlight = m_stepDefaults.showsClickHighlight,
         .clickHighlightColorHex = clickHighlightColor,
     });
-    markSecureFields(session.steps.back(), m_automaticRedactionEnabled());
-    publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, job->title);
-    if (isObservedKind(job->kind))
+    CaptureStep& made = session.steps.back();
+    retitleClick(made, std::nullopt);
+    markSecureFields(made, m_automaticRedactionEnabled());
+    const QString title = made.title;
+    publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, title);
+    if (isObservedKind(job->kind) && job->isTargetAnswered)
         scheduleOutcomeObservation(job->sessionID, job->stepID, job->kind, job->target, job->grabPoint,
                                    job->generation);
     done();
@@ -265,7 +382,15 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
 
 // The picture of a step ------------------------------------------------------------------------
 
-std::optional<CapturedFrame> CaptureCoordinator::grabFrame(QPointF point, const std::optional<QRectF>& windowFrame)
+QPointF CaptureCoordinator::pictureCentre(QPointF point) const
+{
+    if (m_session && m_session->target == CaptureTarget::region && m_session->regionRect)
+        return m_session->regionRect->center();
+    return point;
+}
+
+std::optional<CapturedFrame> CaptureCoordinator::grabFrame(QPointF point, const std::optional<QRectF>& windowFrame,
+                                                           std::optional<CapturedFrame> shown)
 {
     std::optional<QRectF> crop;
     const CaptureTarget target = m_session ? m_session->target : CaptureTarget::fullScreen;
@@ -276,31 +401,48 @@ std::optional<CapturedFrame> CaptureCoordinator::grabFrame(QPointF point, const 
         crop = m_session->regionRect;
         break;
     case CaptureTarget::activeWindow:
-        if (m_selectedWindow)
-            crop = m_selectedWindow->currentFrame(m_windows);
-        else if (!(crop = m_inspector->frontmostWindowFrame()))
-            crop = windowFrame;
+        crop = m_selectedWindow ? m_selectedWindow->currentFrame(m_windows) : windowFrame;
         break;
     }
-    // A region is shot on the display under its centre, wherever the action was.
-    const QPointF grabPoint = target == CaptureTarget::region && crop ? crop->center() : point;
-    if (std::optional<CapturedFrame> live = m_frames.grab(grabPoint)) {
+    if (std::optional<CapturedFrame> live = shown ? std::move(shown) : m_frames.grab(pictureCentre(point))) {
         if (!crop)
             return live;
         if (std::optional<CapturedFrame> cropped = LiveFrameBuffer::cropping(*live, *crop))
             return cropped;
     }
-    return m_capturer.capture(grabPoint, crop);
+    return m_capturer.capture(pictureCentre(point), crop);
 }
 
-std::optional<CapturedFrame> CaptureCoordinator::grabPicture(QPointF point, const std::optional<QRectF>& windowFrame)
+void CaptureCoordinator::takePicture(QPointF point, const std::optional<QRectF>& elementFrame,
+                                     std::optional<CapturedFrame> shown,
+                                     std::function<void(std::optional<CapturedFrame>)> taken)
 {
-    try {
-        return grabFrame(point, windowFrame);
-    } catch (const Error& error) {
-        setLastError(QVLocalized("capture.error.shotFailed", error.errorDescription()));
-        return std::nullopt;
-    }
+    const auto grab = [this, point, shown = std::move(shown), taken](const std::optional<QRectF>& windowFrame) {
+        try {
+            taken(grabFrame(point, windowFrame, shown));
+        } catch (const Error& error) {
+            setLastError(QVLocalized("capture.error.shotFailed", error.errorDescription()));
+            taken(std::nullopt);
+        }
+    };
+    const bool asksWindow = m_session && m_session->target == CaptureTarget::activeWindow && !m_selectedWindow;
+    if (!asksWindow)
+        return grab(std::nullopt);
+    // The window worked in, else (its frame unknown in time) the control acted on.
+    m_questions.ask<std::optional<QRectF>>(
+        [](CaptureInspector& inspector) { return inspector.frontmostWindowFrame(); }, AnswerLimit::windowFrame,
+        [grab, elementFrame](std::optional<std::optional<QRectF>> frame, InspectorQuestions::Timing) {
+            grab(frame && *frame ? *frame : elementFrame);
+        });
+}
+
+void CaptureCoordinator::askPasswordFields(const QRectF& area, std::function<void(std::vector<QRectF>)> found)
+{
+    m_questions.ask<std::vector<QRectF>>(
+        [area](CaptureInspector& inspector) { return inspector.secureFieldFrames(area); }, AnswerLimit::passwordFields,
+        [found](std::optional<std::vector<QRectF>> fields, InspectorQuestions::Timing) {
+            found(fields ? std::move(*fields) : std::vector<QRectF>{});
+        });
 }
 
 // Corrections ----------------------------------------------------------------------------------
@@ -335,10 +477,15 @@ void CaptureCoordinator::removeLastStep()
 void CaptureCoordinator::dropHover(const QUuid& stepID)
 {
     m_writeChain.enqueue([this, stepID](const StepWriteChain::Done& done) {
-        if (m_session && !m_session->steps.empty() && m_session->steps.back().id == stepID)
-            removeLastStep();
+        removeHoverStep(stepID);
         done();
     });
+}
+
+void CaptureCoordinator::removeHoverStep(const QUuid& stepID)
+{
+    if (m_session && !m_session->steps.empty() && m_session->steps.back().id == stepID)
+        removeLastStep();
 }
 
 bool CaptureCoordinator::includeStep(const QUuid& stepID)
@@ -367,7 +514,7 @@ bool CaptureCoordinator::captureManualStep()
     flushTyping();
     const QPointF point = pointerLocation();
     // Whatever lies under the pointer, the program's own windows included: the author asked for it.
-    appendStep(ActionKind::manual, m_inspector->target(point), point);
+    appendStep(ActionKind::manual, askTarget(point), point);
     return true;
 }
 
@@ -422,20 +569,36 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
         || !(QLineF(*step->actionPoint, job->startPoint).length() < dragPressTolerance))
         return done();
 
-    job->outcomeTarget = m_typingTraces.cleaned(m_inspector->target(job->endPoint));
-    std::optional<CapturedFrame> frame = grabPicture(job->endPoint, step->target.elementFrame);
-    if (!frame)
-        return completeDragUpgrade(job, done);
-    job->secureFieldFrames = m_inspector->secureFieldFrames(frame->frame);
+    const std::optional<QRectF> pressedFrame = step->target.elementFrame;
+    const std::optional<QString> replacing = step->screenshotFile;
+    askTarget(job->endPoint)->whenSettled([this, job, done, pressedFrame, replacing](std::optional<ActionTarget> released) {
+        if (released)
+            job->outcomeTarget = m_typingTraces.cleaned(std::move(*released));
+        takePicture(job->endPoint, pressedFrame, std::nullopt, [this, job, done, replacing](std::optional<CapturedFrame> frame) {
+            if (!frame)
+                return completeDragUpgrade(job, done);
+            const QRectF area = frame->frame;
+            askPasswordFields(area, [this, job, done, replacing, frame = std::move(*frame)](std::vector<QRectF> fields) {
+                job->secureFieldFrames = std::move(fields);
+                writeDragPicture(job, done, replacing, frame);
+            });
+        });
+    });
+}
 
-    ScreenshotWriter::Request request{.image = std::move(frame->image), .sessionID = m_session->id};
-    if (step->screenshotFile)
-        request.replacing = step->screenshotFile;
+void CaptureCoordinator::writeDragPicture(const std::shared_ptr<DragJob>& job, const StepWriteChain::Done& done,
+                                          std::optional<QString> replacing, CapturedFrame frame)
+{
+    if (!m_session)
+        return done();
+    ScreenshotWriter::Request request{.image = std::move(frame.image), .sessionID = m_session->id};
+    if (replacing)
+        request.replacing = std::move(replacing);
     else
         request.ordinal = ++m_screenshotOrdinal;
-    frame->image = QImage();
+    frame.image = QImage();
     m_screenshots->write(std::move(request), this,
-                         [this, job, geometry = std::move(*frame), done](const ScreenshotWriter::Outcome& outcome) {
+                         [this, job, geometry = std::move(frame), done](const ScreenshotWriter::Outcome& outcome) {
                              if (outcome.fileName) {
                                  job->picture = geometry;
                                  job->screenshotFile = outcome.fileName;
@@ -482,8 +645,7 @@ void CaptureCoordinator::cancelOutcomeObservation()
     if (!observation)
         return;
     observation->timer.cancel();
-    if (auto whenEnded = std::move(observation->whenEnded))
-        whenEnded();
+    observation->end();
 }
 
 void CaptureCoordinator::scheduleOutcomeObservation(const QUuid& sessionID, const QUuid& stepID, ActionKind kind,
@@ -496,26 +658,35 @@ void CaptureCoordinator::scheduleOutcomeObservation(const QUuid& sessionID, cons
             // Finishing may hold the observation after the coordinator is gone.
             if (!self)
                 return;
-            observeOutcome(sessionID, stepID, kind, target, point, generation);
-            if (const auto observation = held.lock()) {
-                if (auto whenEnded = std::move(observation->whenEnded))
-                    whenEnded();
-            }
+            observeOutcome(sessionID, stepID, kind, target, point, generation, [held] {
+                if (const auto observation = held.lock())
+                    observation->end();
+            });
         });
     // An observation still pending is replaced; its generation no longer matches.
     m_outcomeObservation = std::move(observation);
 }
 
 void CaptureCoordinator::observeOutcome(const QUuid& sessionID, const QUuid& stepID, ActionKind kind,
-                                        const ActionTarget& target, QPointF point, quint64 generation)
+                                        const ActionTarget& target, QPointF point, quint64 generation,
+                                        std::function<void()> ended)
 {
     // Keys typed since the step change what is seen now, not the step's doing.
     if (generation != m_outcomeObservationGeneration || m_typingRun)
-        return;
-    ActionTarget observed = m_typingTraces.cleaned(kind == ActionKind::shortcut ? m_inspector->focusedTarget()
-                                                                                : m_inspector->target(point));
-    if (!hasObservableOutcome(target, observed))
-        return;
+        return ended();
+    const std::shared_ptr<PendingTarget> observed = kind == ActionKind::shortcut ? askFocusedTarget() : askTarget(point);
+    observed->whenSettled([this, sessionID, stepID, target, generation, runs = m_typingRunsBegun,
+                           ended](const std::optional<ActionTarget>& seen) {
+        // A newer step or keys made the look obsolete while it waited for the answer.
+        if (seen && generation == m_outcomeObservationGeneration && runs == m_typingRunsBegun)
+            applyObservedOutcome(sessionID, stepID, target, m_typingTraces.cleaned(*seen));
+        ended();
+    });
+}
+
+void CaptureCoordinator::applyObservedOutcome(const QUuid& sessionID, const QUuid& stepID, const ActionTarget& target,
+                                              ActionTarget observed)
+{
     if (!m_session || m_session->id != sessionID)
         return;
     CaptureSession session = *m_session;
@@ -525,7 +696,10 @@ void CaptureCoordinator::observeOutcome(const QUuid& sessionID, const QUuid& ste
     if (latest == session.steps.rend() || latest->id != stepID)
         return;
     CaptureStep* step = findStep(session, stepID);
-    step->outcomeTarget = std::move(observed);
+    if (!hasObservableOutcome(target, observed) && !changedSinceFirstLook(target, step->outcomeTarget, observed))
+        return;
+    const std::optional<ActionTarget> earlier = std::exchange(step->outcomeTarget, std::move(observed));
+    retitleClick(*step, earlier);
     // The second look after a click may have come before the toolkit reported the new state: a
     // change seen now wins over its verdict that nothing changed, and the step that verdict left
     // out is planned afresh (planning never shows a step it has skipped).

@@ -4,6 +4,28 @@
 
 namespace qv {
 
+namespace {
+
+// The control as a press at `pressedAt` found it: its state only when it was read before the press,
+// since a state read later may already be the one the press made (a button that greys itself out).
+ActionTarget atPress(const ClickTargetReader::Answer& answer, Scheduler::TimePoint pressedAt)
+{
+    ActionTarget target = *answer.target;
+    if (answer.answeredAt > pressedAt) {
+        target.isEnabled.reset();
+        target.isSelected.reset();
+        target.isExpanded.reset();
+    }
+    return target;
+}
+
+bool foundControl(const ClickTargetReader::Answer& answer)
+{
+    return answer.target && answer.target->role;
+}
+
+} // namespace
+
 ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler)
     : ClickTargetReader(std::move(read), scheduler, Timing{})
 {
@@ -16,20 +38,30 @@ ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler, Timing tim
 {
 }
 
+ClickTargetReader::Read ClickTargetReader::readingAtOnce(std::function<std::optional<ActionTarget>(QPointF)> describe,
+                                                         const Scheduler& clock)
+{
+    return [describe = std::move(describe), &clock](QPointF point, Scheduler::Duration,
+                                                     const std::function<void(Answer)>& answered) {
+        const Scheduler::TimePoint askedAt = clock.now();
+        std::optional<ActionTarget> target = describe(point);
+        answered({std::move(target), askedAt, clock.now()});
+    };
+}
+
 bool ClickTargetReader::isNear(QPointF a, QPointF b) const
 {
     return QLineF(a, b).length() <= m_timing.radius;
 }
 
-bool ClickTargetReader::isCurrent(const Reading& reading, QPointF point, Scheduler::TimePoint at) const
+bool ClickTargetReader::names(const Reading& reading, const Answer& answer, QPointF point, Scheduler::TimePoint at) const
 {
-    // Read at this place, begun before the press, and not older than one refresh. A reading begun
-    // after the press may show the program's reaction to it; one still under way when the press came
-    // (a slow search of an open list) saw no more of that reaction than a reading made now would.
-    // A reading that found no control (the program was too busy to answer in time) names nothing:
-    // the press is read afresh.
-    return isNear(reading.point, point) && reading.startedAt <= at && at - reading.startedAt <= m_timing.refresh
-        && reading.target.role;
+    // Read at this place, begun before the press, and not older than two refreshes (the next one may
+    // still be under way). A reading begun after the press may show the program's reaction to it. A
+    // reading that found no control (the program was too busy to answer) names nothing: the press is
+    // read afresh.
+    return isNear(reading.point, point) && answer.askedAt <= at && at - answer.askedAt <= 2 * m_timing.refresh
+        && foundControl(answer);
 }
 
 void ClickTargetReader::pointerMoved(QPointF point)
@@ -50,6 +82,7 @@ void ClickTargetReader::restAt(QPointF point)
     m_anchor = point;
     m_restingSince = m_scheduler.now();
     m_reading.reset();
+    m_answered.reset();
     m_nextRead = m_scheduler.schedule(m_timing.settle, [this] { readResting(); });
 }
 
@@ -57,32 +90,59 @@ void ClickTargetReader::readResting()
 {
     if (!m_anchor)
         return;
-    const Scheduler::TimePoint startedAt = m_scheduler.now();
-    ActionTarget target = m_read(*m_anchor);
-    // Nothing found is tried again soon, so that a press is likely to find an answer waiting.
-    const Scheduler::Duration next = target.role ? m_timing.refresh : m_timing.settle;
-    m_reading = Reading{*m_anchor, std::move(target), startedAt};
-    if (m_scheduler.now() - m_restingSince < m_timing.restLimit)
-        m_nextRead = m_scheduler.schedule(next, [this] { readResting(); });
+    auto reading = std::make_shared<Reading>(Reading{.point = *m_anchor, .answer = std::nullopt, .waiting = {}});
+    m_reading = reading;
+    m_read(*m_anchor, m_timing.answerLimit, [this, reading](Answer answer) {
+        reading->answer = answer;
+        for (const auto& waiting : std::exchange(reading->waiting, {}))
+            waiting(answer);
+        if (m_reading != reading)
+            return; // the pointer moved on, or a press came
+        m_answered = reading;
+        // Nothing found is tried again soon, so that a press is likely to find an answer waiting.
+        const Scheduler::Duration next = foundControl(answer) ? m_timing.refresh : m_timing.settle;
+        if (m_scheduler.now() - m_restingSince < m_timing.restLimit)
+            m_nextRead = m_scheduler.schedule(next, [this] { readResting(); });
+    });
 }
 
-ActionTarget ClickTargetReader::targetAtPress(QPointF point, Scheduler::TimePoint pressedAt)
+std::shared_ptr<PendingTarget> ClickTargetReader::targetAtPress(QPointF point, Scheduler::TimePoint pressedAt)
 {
     const Scheduler::TimePoint at = pressedAt == Scheduler::TimePoint{} ? m_scheduler.now() : pressedAt;
-    std::optional<ActionTarget> target;
-    if (m_reading && isCurrent(*m_reading, point, at))
-        target = std::move(m_reading->target);
-    else
-        target = m_read(point);
+    auto target = PendingTarget::awaited(m_scheduler, m_timing.answerLimit);
+    const std::shared_ptr<Reading> answered = m_answered;
+    const std::shared_ptr<Reading> reading = m_reading;
     // The press changes the screen: the place is read again once the pointer rests after it.
     restAt(point);
-    return std::move(*target);
+    if (answered && names(*answered, *answered->answer, point, at)) {
+        target->settle(atPress(*answered->answer, at));
+    } else if (reading && !reading->answer && isNear(reading->point, point)) {
+        // Still under way when the press came (a slow search of an open list): it saw no more of
+        // the press than a reading begun now would.
+        reading->waiting.push_back([this, target, point, at](const Answer& answer) {
+            if (foundControl(answer))
+                target->settle(atPress(answer, at));
+            else
+                readAtPress(target, point, at);
+        });
+    } else {
+        readAtPress(target, point, at);
+    }
+    return target;
+}
+
+void ClickTargetReader::readAtPress(const std::shared_ptr<PendingTarget>& target, QPointF point,
+                                    Scheduler::TimePoint pressedAt)
+{
+    m_read(point, m_timing.answerLimit, [target, pressedAt](const Answer& answer) {
+        target->settle(answer.target ? std::optional(atPress(answer, pressedAt)) : std::nullopt);
+    });
 }
 
 std::optional<ActionTarget> ClickTargetReader::restingTarget(QPointF point) const
 {
-    if (m_reading && isCurrent(*m_reading, point, m_scheduler.now()))
-        return m_reading->target;
+    if (m_answered && names(*m_answered, *m_answered->answer, point, m_scheduler.now()))
+        return m_answered->answer->target;
     return std::nullopt;
 }
 
@@ -91,6 +151,7 @@ void ClickTargetReader::reset()
     m_nextRead.cancel();
     m_anchor.reset();
     m_reading.reset();
+    m_answered.reset();
 }
 
 } // namespace qv

@@ -1,29 +1,47 @@
 #pragma once
 
 #include "ActionTarget.h"
+#include "PendingTarget.h"
 #include "Scheduler.h"
 
 #include <QPointF>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qv {
 
 // Reads the control that a press lands on as early as it can be known. Programs react to a press
-// (a drop-down opens its list over itself) or to a quick click (a dialog closes) before an
-// accessibility query can answer, so the control under a resting pointer is read ahead of time:
-// once the pointer has settled, and again every `refresh` while it rests and nothing else happens
-// (after `settle` when the reading found no control). A press at that place uses the description
-// whose reading began before the press and found a control; any other press is read at once. Main
-// thread only; the timers run on the given scheduler.
+// (a drop-down opens its list over itself, a check box turns on) or to a quick click (a dialog
+// closes) before an accessibility query can answer, so the control under a resting pointer is read
+// ahead of time: once the pointer has settled, and again every `refresh` while it rests and nothing
+// else happens (after `settle` when the reading found no control). What a press says of its control
+// comes from the newest reading at that place that began before the press and was answered (else the
+// one under way), when it is not older than two refreshes; the control's state (selected,
+// checked, expanded) only from one that was answered before the press, since a state read later
+// may already be the one the press made. Without such a reading the press is read at once, and its
+// state is not known. Readings are asked through `read` and answered later on another thread (or at
+// once); a press waits for its answer at most `answerLimit`. The window thread only; the timers run
+// on the given scheduler.
 //
 // Use: feed it every pointer move (pointerMoved) and every key or scroll (otherInput); at a mouse
 // press, before any other work, call targetAtPress with the press's point and the time the listener
 // saw it (InputEvent::MouseDown::time). restingTarget gives a hover dwell the same description.
 class ClickTargetReader {
 public:
-    using Read = std::function<ActionTarget(QPointF)>;
+    // One reading: what it found (none when the program did not answer, or not in time), and when
+    // it began and was answered on the scheduler's clock.
+    struct Answer {
+        std::optional<ActionTarget> target;
+        Scheduler::TimePoint askedAt;
+        Scheduler::TimePoint answeredAt;
+    };
+    // Asks for the control at a point; `answered` gets the answer within `deadline`, maybe at once.
+    using Read = std::function<void(QPointF point, Scheduler::Duration deadline, std::function<void(Answer)> answered)>;
+    // A reading answered at once on the calling thread by `describe` (none: no answer), timed on
+    // `clock`: for a reader that asks the accessibility interface on its own thread.
+    static Read readingAtOnce(std::function<std::optional<ActionTarget>(QPointF)> describe, const Scheduler& clock);
 
     struct Timing {
         // How long the pointer must stay before the control under it is read.
@@ -32,6 +50,8 @@ public:
         Scheduler::Duration refresh = std::chrono::seconds(1);
         // After resting this long the pointer is no longer watched (a press then reads at once).
         Scheduler::Duration restLimit = std::chrono::seconds(60);
+        // The longest a press waits for its reading.
+        Scheduler::Duration answerLimit = std::chrono::seconds(2);
         // Moves within this distance (points) keep the pointer resting.
         double radius = 4;
     };
@@ -42,9 +62,9 @@ public:
     void pointerMoved(QPointF point);
     // A key press or a scroll: what lies under the pointer may change.
     void otherInput();
-    // The control a press at `point`, seen by the listener at `pressedAt`, was made on. A time of
-    // zero (unknown) stands for now.
-    ActionTarget targetAtPress(QPointF point, Scheduler::TimePoint pressedAt = {});
+    // The control a press at `point`, seen by the listener at `pressedAt`, was made on, as it becomes
+    // known. A time of zero (unknown) stands for now.
+    std::shared_ptr<PendingTarget> targetAtPress(QPointF point, Scheduler::TimePoint pressedAt = {});
     // The description of the control under the resting pointer, when it was read at this place and
     // is current.
     std::optional<ActionTarget> restingTarget(QPointF point) const;
@@ -54,21 +74,27 @@ public:
 private:
     struct Reading {
         QPointF point;
-        ActionTarget target;
-        Scheduler::TimePoint startedAt;
+        std::optional<Answer> answer; // none while under way
+        // Presses waiting for it to be answered.
+        std::vector<std::function<void(const Answer&)>> waiting;
     };
 
     bool isNear(QPointF a, QPointF b) const;
-    bool isCurrent(const Reading& reading, QPointF point, Scheduler::TimePoint at) const;
+    // Whether the answer names the control of a press at `point` seen at `at`.
+    bool names(const Reading& reading, const Answer& answer, QPointF point, Scheduler::TimePoint at) const;
     void restAt(QPointF point);
     void readResting();
+    // Settles the press's target from a fresh reading at the point.
+    void readAtPress(const std::shared_ptr<PendingTarget>& target, QPointF point, Scheduler::TimePoint pressedAt);
 
     Read m_read;
     Scheduler& m_scheduler;
     Timing m_timing;
     std::optional<QPointF> m_anchor;
     Scheduler::TimePoint m_restingSince;
-    std::optional<Reading> m_reading;
+    // The newest reading of the resting pointer, answered or under way, and the newest answered.
+    std::shared_ptr<Reading> m_reading;
+    std::shared_ptr<Reading> m_answered;
     ScheduledTask m_nextRead;
 };
 

@@ -71,6 +71,15 @@ QString clickTitle(const ActionTarget& target, const QString& verb)
     return QVLocalized("title.page", verb);
 }
 
+QString clickTitleAfter(const ActionTarget& target, const ActionTarget& after)
+{
+    if (target.subrole != QStringLiteral("AXSwitch") || target.isSelected || !after.isSelected)
+        return clickTitle(target, verb(target));
+    ActionTarget pressed = target;
+    pressed.isSelected = !*after.isSelected;
+    return clickTitle(target, verb(pressed));
+}
+
 QString typingTitle(const ActionTarget& target, std::optional<TypingIntent> intent)
 {
     const bool labelled = isNonEmpty(target.label);

@@ -20,6 +20,9 @@ QString title(ActionKind kind, const ActionTarget& target, std::optional<TypingI
               std::optional<ScrollDirection> scrollDirection = std::nullopt);
 // The click template: labelled, else by role description, else by application, else the page.
 QString clickTitle(const ActionTarget& target, const QString& verb);
+// A click's title once a look after it found the same control as `after`: a click flips a switch,
+// so one whose side at the press was not read is named by the side it is on after.
+QString clickTitleAfter(const ActionTarget& target, const ActionTarget& after);
 QString typingTitle(const ActionTarget& target, std::optional<TypingIntent> intent);
 
 // "title.shortcut" with the shortcut's name.

@@ -119,8 +119,15 @@ ActionTarget TypingTraces::withTextsBeforeTheKeys(ActionTarget after, const Acti
 {
     if (!otherApplication(before, after))
         after.windowTitle = before.windowTitle;
-    if (isSameControl(after, before))
+    if (isSameControl(after, before)) {
         after.label = before.label;
+    } else {
+        // Another control in its place may be one the keys brought up (a suggestion named after
+        // what was typed): none of its texts tell of the action.
+        after.label.reset();
+        after.help.reset();
+        after.ancestryLabels.clear();
+    }
     return after;
 }
 

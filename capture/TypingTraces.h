@@ -44,7 +44,8 @@ public:
     // Whether two descriptions are of one control: the same application and role at the same place.
     static bool isSameControl(const ActionTarget& a, const ActionTarget& b);
     // A look taken after an action that keys followed: it keeps the texts the action's own
-    // description had (its window's title in the same application, the name of the same control).
+    // description had (its window's title in the same application, the name of the same control),
+    // and another control found there keeps none of its own.
     static ActionTarget withTextsBeforeTheKeys(ActionTarget after, const ActionTarget& before);
 
 private:

@@ -56,6 +56,7 @@ public:
 
     virtual ~Scheduler() = default;
 
+    // The program's clock may be read on any thread; a test's virtual time only on its own.
     virtual TimePoint now() const = 0;
     virtual QDateTime currentDateTime() const = 0; // UTC
 

@@ -33,8 +33,9 @@ packages=(
   gtk-3-examples gtk-4-examples zenity firefox-esr chromium
   # GNOME's own applications on GTK 4; they keep their settings through dconf
   gnome-calculator gnome-text-editor dconf-gsettings-backend dconf-service
-  # LibreOffice Writer; it shows its controls on the accessibility bus only through its GTK 3 front end
-  libreoffice-writer libreoffice-gtk3
+  # LibreOffice Writer and Calc; they show their controls on the accessibility bus only through their
+  # GTK 3 front end
+  libreoffice-writer libreoffice-calc libreoffice-gtk3
   # fonts that render and extract Chinese and Japanese text
   fonts-wqy-microhei fonts-ipafont-gothic fonts-dejavu-core
   # the icon theme the windows' symbols come from where the desktop names none (SVG icons load

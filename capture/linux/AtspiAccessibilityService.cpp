@@ -4,15 +4,13 @@
 #include "AtspiElement.h"
 #include "AtspiFocusTracker.h"
 #include "AtspiRoleTable.h"
-#include "DesktopEntries.h"
-#include "QVLocalization.h"
+#include "InspectionDeadline.h"
+#include "ProcessApplication.h"
 #include "SystemScheduler.h"
 #include "X11WindowSystem.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
 
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
@@ -30,8 +28,11 @@ namespace {
 
 // Elements visited when searching a subtree (popups, the focused element).
 constexpr int searchLimit = 3000;
-// The longest walk for the password fields a step's picture shows.
+// The longest walks of a subtree: for the password fields a step's picture shows, for the element
+// with the focus and for a popup at a point.
 constexpr std::chrono::milliseconds secureFieldSearchTime(200);
+constexpr std::chrono::milliseconds focusSearchTime(500);
+constexpr std::chrono::milliseconds popupSearchTime(1000);
 // Elements descended through from a window to the element at a point.
 constexpr int descentLimit = 64;
 // Elements looked at when a child lies outside its parent's bounds.
@@ -39,25 +40,6 @@ constexpr int outsideSearchLimit = 64;
 // How long an application found is taken without asking the desktop again: longer than the
 // pointer rests between two readings, far shorter than it takes a process's number to be reused.
 constexpr std::chrono::seconds recentApplicationLife(2);
-
-// The children of an accessible, each with its own reference. `answered`, when given, tells
-// whether the accessible answered at all.
-std::vector<AtspiAccessible*> children(AtspiAccessible* accessible, bool* answered = nullptr)
-{
-    GError* error = nullptr;
-    const gint count = atspi_accessible_get_child_count(accessible, &error);
-    if (answered)
-        *answered = !error;
-    g_clear_error(&error);
-    std::vector<AtspiAccessible*> result;
-    for (gint i = 0; i < count; ++i) {
-        AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, &error);
-        g_clear_error(&error);
-        if (child)
-            result.push_back(child);
-    }
-    return result;
-}
 
 // The name of the bus connection an accessible lives on; empty when unknown.
 std::string busName(AtspiAccessible* accessible)
@@ -90,9 +72,10 @@ double distance(const QRectF& a, const QRectF& b)
 
 std::shared_ptr<AccessibilityService> AccessibilityService::system()
 {
-    static const auto service = std::make_shared<AtspiAccessibilityService>(
-        X11WindowSystem::shared(), AtspiFocusTracker::shared(), SystemScheduler::shared());
-    return service;
+    // Never destroyed: the thread it lives on may still run while the program's statics go.
+    static const auto* const service = new std::shared_ptr<AtspiAccessibilityService>(std::make_shared<AtspiAccessibilityService>(
+        X11WindowSystem::shared(), AtspiFocusTracker::shared(), SystemScheduler::shared()));
+    return *service;
 }
 
 bool AtspiAccessibilityService::connectBus()
@@ -158,8 +141,8 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::wrap(AtspiAccessible* a
 
 std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 processID)
 {
-    // This program answers the bus on this very thread, so a question to itself would wait out the
-    // time-out and hold up the capture's input; a capture leaves its windows out anyway.
+    // This program answers the bus on its window thread, so a question to itself from there would
+    // wait out the time-out; a capture leaves its windows out anyway.
     if (processID <= 0 || processID == QCoreApplication::applicationPid() || !connectBus())
         return nullptr;
     const auto now = m_clock.now();
@@ -171,17 +154,19 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 proc
     }
     ++m_applicationLookups;
     AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (!desktop)
+        return nullptr;
     std::shared_ptr<AtspiElement> found;
     std::map<std::string, qint64> present;
-    for (AtspiAccessible* candidate : children(desktop)) {
-        auto application = wrap(candidate);
+    // The registry lists the applications, not the programs themselves: the list is read whole, so
+    // that what is kept of the applications on the bus stays true.
+    for (auto& application : wrap(desktop)->children(QDeadlineTimer(QDeadlineTimer::Forever))) {
         const auto pid = application->processID();
-        if (const auto name = busName(candidate); pid && !name.empty())
+        if (const auto name = busName(application->accessible()); pid && !name.empty())
             present.emplace(name, *pid);
         if (!found && pid == processID)
             found = std::move(application);
     }
-    g_object_unref(desktop);
     // Only the applications still on the bus are kept.
     std::erase_if(m_toolkits, [&present](const auto& entry) { return !present.contains(entry.first); });
     m_processIDs = std::move(present);
@@ -288,26 +273,23 @@ std::optional<std::vector<std::shared_ptr<AtspiElement>>>
 AtspiAccessibilityService::showingWindows(AtspiElement& application)
 {
     bool answered = false;
-    const auto all = children(application.accessible(), &answered);
-    std::vector<std::shared_ptr<AtspiElement>> windows;
-    for (AtspiAccessible* child : all) {
-        auto window = wrap(child);
-        if (window->isShown())
-            windows.push_back(std::move(window));
-    }
+    std::vector<std::shared_ptr<AtspiElement>> windows = application.children(InspectionDeadline::current(), &answered);
     if (!answered)
         return std::nullopt;
+    std::erase_if(windows, [](const std::shared_ptr<AtspiElement>& window) { return !window->isShown(); });
     return windows;
 }
 
 std::optional<AtspiAccessibilityService::ApplicationWindows>
-AtspiAccessibilityService::applicationWindows(qint64 processID)
+AtspiAccessibilityService::applicationWindows(qint64 processID, bool* answered)
 {
     auto app = application(processID);
     if (!app)
         return std::nullopt;
     // A busy application is asked once: each question to it waits out the time-out.
     auto windows = showingWindows(*app);
+    if (answered)
+        *answered = windows.has_value();
     if (!windows)
         return std::nullopt;
     return ApplicationWindows{std::move(app), std::move(*windows)};
@@ -346,10 +328,10 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     // The toolkit found no child there, yet one may lie outside its parent's bounds (a notebook
     // page is the child of its tab, which covers only the tab's label): the smallest shown element
     // at the point among a few children and grandchildren. Tables and lists that manage their
-    // descendants answer hit tests themselves and may hold thousands of rows.
+    // descendants answer hit tests themselves and may hold millions of cells.
     // Controls hold nothing else to find, so only tabs and containers are searched.
     const int role = element.atspiRole();
-    if (element.hasState(ATSPI_STATE_MANAGES_DESCENDANTS)
+    if (element.isTooLargeToWalk()
         || (role != ATSPI_ROLE_PAGE_TAB_LIST && role != ATSPI_ROLE_PAGE_TAB
             && !AXRoles::opaque().contains(AtspiRoleTable::axRole(role, {}))))
         return nullptr;
@@ -358,7 +340,7 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
     int visited = 0;
     for (auto& child : element.showingChildren()) {
         std::vector<std::shared_ptr<AtspiElement>> candidates;
-        if (!child->hasState(ATSPI_STATE_MANAGES_DESCENDANTS) && visited < outsideSearchLimit)
+        if (visited < outsideSearchLimit)
             candidates = child->showingChildren();
         candidates.push_back(std::move(child));
         for (auto& candidate : candidates) {
@@ -441,13 +423,13 @@ AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElemen
     std::shared_ptr<AtspiElement> best;
     double bestArea = std::numeric_limits<double>::infinity();
     int visited = 0;
-    while (!pending.empty() && visited < searchLimit) {
+    const QDeadlineTimer deadline(popupSearchTime);
+    while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
         auto [element, bounds] = std::move(pending.back());
         pending.pop_back();
-        for (AtspiAccessible* child : children(element->accessible())) {
-            ++visited;
-            auto candidate = wrap(child);
-            candidate->placeIn(*element);
+        for (auto& candidate : element->children(deadline)) {
+            if (++visited > searchLimit || deadline.hasExpired())
+                break;
             if (!candidate->isShown())
                 continue;
             const QRectF rect = candidate->extents().value_or(QRectF());
@@ -473,8 +455,10 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::knownPopup(quint32 wind
     return nullptr;
 }
 
-AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
+AXElementRef AtspiAccessibilityService::elementAt(QPointF point, bool* answered)
 {
+    if (answered)
+        *answered = true;
     if (!connectBus())
         return nullptr;
     const auto hit = m_windows.windowAt(point);
@@ -488,7 +472,7 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point)
         const auto front = m_windows.frontmostWindow();
         processID = front ? front->processID : 0;
     }
-    const auto found = applicationWindows(processID);
+    const auto found = applicationWindows(processID, answered);
     if (!found)
         return nullptr;
     const auto& windows = found->windows;
@@ -527,25 +511,42 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
     const auto processID = application.processID();
     if (!processID)
         return nullptr;
-    if (AtspiAccessible* focused = m_focus.focused(); focused && m_focus.focusedProcessID() == *processID) {
+    const auto followed = [&]() -> std::shared_ptr<AtspiElement> {
+        AtspiAccessible* focused = m_focus.focused();
+        if (!focused || m_focus.focusedProcessID() != *processID)
+            return nullptr;
         auto element = wrap(static_cast<AtspiAccessible*>(g_object_ref(focused)));
-        if (element->hasState(ATSPI_STATE_FOCUSED))
-            return element;
-    }
+        return element->hasState(ATSPI_STATE_FOCUSED) ? element : nullptr;
+    };
+    if (auto element = followed())
+        return element;
     // No usable focus event: look for the focused element in the application's active window.
+    // The events keep coming in while the walk asks its way down; one of them outdates what the walk
+    // finds (a popup's page that still says it has the focus beside the field that took it).
+    quint64 seenChanges = m_focus.changes();
+    const auto toldDuringTheWalk = [&]() -> std::shared_ptr<AtspiElement> {
+        if (m_focus.changes() == seenChanges)
+            return nullptr;
+        seenChanges = m_focus.changes();
+        return followed();
+    };
     auto window = std::static_pointer_cast<AtspiElement>(application.element(AXAttribute::focusedWindow));
     if (!window)
-        return nullptr;
+        return toldDuringTheWalk();
     std::vector<std::shared_ptr<AtspiElement>> pending{window};
     int visited = 0;
-    while (!pending.empty() && visited < searchLimit) {
+    const QDeadlineTimer deadline(focusSearchTime);
+    while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
+        if (auto told = toldDuringTheWalk())
+            return told;
         auto element = std::move(pending.back());
         pending.pop_back();
-        for (AtspiAccessible* child : children(element->accessible())) {
-            ++visited;
-            auto candidate = wrap(child);
-            candidate->placeIn(*element);
+        for (auto& candidate : element->children(deadline)) {
+            if (++visited > searchLimit || deadline.hasExpired())
+                break;
             if (candidate->hasState(ATSPI_STATE_FOCUSED)) {
+                if (auto told = toldDuringTheWalk())
+                    return told;
                 m_focus.noteFocused(candidate->accessible());
                 return candidate;
             }
@@ -553,13 +554,13 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
                 pending.push_back(std::move(candidate));
         }
     }
-    return nullptr;
+    return toldDuringTheWalk();
 }
 
 std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& area)
 {
     std::vector<QRectF> frames;
-    const auto front = windowWorkedIn();
+    const auto front = windowWorkedIn(m_windows);
     auto found = front ? applicationWindows(front->processID) : std::nullopt;
     if (!found)
         return frames;
@@ -579,8 +580,9 @@ std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& a
     while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
         auto element = std::move(pending.back());
         pending.pop_back();
-        for (auto& child : element->showingChildren()) {
-            ++visited;
+        for (auto& child : element->showingChildren(/*includeHidden=*/false, deadline)) {
+            if (++visited > searchLimit || deadline.hasExpired())
+                break;
             if (isPasswordField(*child)) {
                 if (const std::optional<QRectF> frame = child->extents(); frame && frame->intersects(area))
                     frames.push_back(*frame);
@@ -614,50 +616,24 @@ std::optional<RunningApplication> AtspiAccessibilityService::runningApplication(
     forgetOld(m_recentRunning, now);
     if (const auto recent = m_recentRunning.find(processID); recent != m_recentRunning.end())
         return recent->second.value;
-    const QString procFolder = QStringLiteral("/proc/") + QString::number(processID);
-    const QString executable = QFileInfo(QFile::symLinkTarget(procFolder + "/exe")).fileName();
-    const auto app = application(processID);
-    if (!app && executable.isEmpty())
+    std::optional<QString> ownName;
+    if (const auto app = application(processID))
+        ownName = app->string(AXAttribute::title);
+    std::optional<RunningApplication> running = ProcessApplication::describe(processID, std::move(ownName), m_windows);
+    if (!running)
         return std::nullopt;
-    RunningApplication running;
-    running.processID = processID;
-    if (app) {
-        if (auto name = app->string(AXAttribute::title); name && !name->isEmpty())
-            running.localizedName = std::move(name);
-    }
-    QString command;
-    if (QFile comm(procFolder + "/comm"); comm.open(QIODevice::ReadOnly))
-        command = QString::fromUtf8(comm.readAll()).trimmed();
-    if (!running.localizedName && !command.isEmpty())
-        running.localizedName = command;
-    // A program's file name ("soffice", "gtk4-demo") is no name for people: the desktop shows them
-    // the name of its desktop entry.
-    if (running.localizedName
-        && (*running.localizedName == QFileInfo(executable).baseName() || *running.localizedName == QFileInfo(command).baseName())) {
-        for (const X11WindowSystem::Surface& window : m_windows.surfaces(processID)) {
-            if (window.isPopup)
-                continue;
-            if (auto name = DesktopEntries::applicationName(m_windows.applicationIDs(window.id), executable,
-                                                            QVLocalization::currentLanguage())) {
-                running.localizedName = std::move(name);
-                break;
-            }
-        }
-    }
-    if (!executable.isEmpty())
-        running.bundleIdentifier = executable;
-    m_recentRunning[processID] = {running, now};
+    m_recentRunning[processID] = {*running, now};
     return running;
 }
 
-std::optional<WindowInfo> AtspiAccessibilityService::windowWorkedIn() const
+std::optional<WindowInfo> AtspiAccessibilityService::windowWorkedIn(const X11WindowSystem& windows)
 {
-    std::optional<WindowInfo> front = m_windows.frontmostWindow();
+    std::optional<WindowInfo> front = windows.frontmostWindow();
     // A window manager may call one of this program's panels active, which never keep the keyboard:
     // they hand the focus on to the window the user works in, and that window is the one in front.
     const qint64 own = QCoreApplication::applicationPid();
     if (front && front->processID == own) {
-        if (auto focused = m_windows.focusedWindow(); focused && focused->processID > 0 && focused->processID != own)
+        if (auto focused = windows.focusedWindow(); focused && focused->processID > 0 && focused->processID != own)
             front = std::move(focused);
     }
     return front;
@@ -665,7 +641,7 @@ std::optional<WindowInfo> AtspiAccessibilityService::windowWorkedIn() const
 
 std::optional<RunningApplication> AtspiAccessibilityService::frontmostApplication()
 {
-    const std::optional<WindowInfo> front = windowWorkedIn();
+    const std::optional<WindowInfo> front = windowWorkedIn(m_windows);
     // A panel that has the focus (for a tray icon's menu, say) is the desktop's, not an application
     // the user works in.
     if (!front || m_windows.isDesktopPanel(front->id))

@@ -27,13 +27,13 @@ class X11WindowSystem;
 
 // The accessibility interface of a Linux desktop: AT-SPI for the elements, X11 for which window
 // lies where and which one is active. Every AT-SPI call waits at most 0.25 s, also on applications
-// that have just started, so that an unresponsive one cannot stall a capture. Main thread only.
+// that have just started. On the thread the accessibility library runs on (AtspiThread).
 class AtspiAccessibilityService final : public AccessibilityService {
 public:
     // `clock` tells how long an application found is trusted.
     AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus, const Scheduler& clock);
 
-    AXElementRef elementAt(QPointF point) override;
+    AXElementRef elementAt(QPointF point, bool* answered = nullptr) override;
     AXElementRef applicationElement(qint64 processID) override;
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(qint64 processID) override;
@@ -73,6 +73,10 @@ public:
     // Connects to the accessibility bus once, with the program's time-outs; false without a bus.
     static bool connectBus();
 
+    // The window in front, or the one this program's panel handed the focus to when the window
+    // manager calls the panel active. Asks only the window system.
+    static std::optional<WindowInfo> windowWorkedIn(const X11WindowSystem& windows);
+
     // The longest any question to the accessibility bus may hold up the input.
     static constexpr std::chrono::milliseconds busTimeout{250};
 
@@ -85,7 +89,8 @@ private:
         std::shared_ptr<AtspiElement> application;
         std::vector<std::shared_ptr<AtspiElement>> windows;
     };
-    std::optional<ApplicationWindows> applicationWindows(qint64 processID);
+    // None when the application is not on the bus, or (`answered` false) does not answer.
+    std::optional<ApplicationWindows> applicationWindows(qint64 processID, bool* answered = nullptr);
     // None when the application does not answer.
     std::optional<std::vector<std::shared_ptr<AtspiElement>>> showingWindows(AtspiElement& application);
     // `isGtk`: whether the elements come from a GTK application.
@@ -94,9 +99,6 @@ private:
     std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
     // The popup found last in this X window, read afresh, while it still shows at the point.
     std::shared_ptr<AtspiElement> knownPopup(quint32 windowID, QPointF point);
-    // The window in front, or the one this program's panel handed the focus to when the window
-    // manager calls the panel active.
-    std::optional<WindowInfo> windowWorkedIn() const;
     SurfacePlacement windowPlacement(AtspiElement& window);
     SurfacePlacement popupPlacement(AtspiElement& popup);
     // A password field now, or one that was when it was seen before.

@@ -8,6 +8,8 @@
 
 #include <atspi/atspi.h>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -533,22 +535,53 @@ bool AtspiElement::isMenuButton()
     return false;
 }
 
-std::vector<std::shared_ptr<AtspiElement>> AtspiElement::showingChildren(bool includeHidden)
+int AtspiElement::childCount(bool* answered)
 {
-    std::vector<std::shared_ptr<AtspiElement>> result;
     GError* error = nullptr;
     const gint count = atspi_accessible_get_child_count(m_accessible, &error);
+    // A question that waited in vain reports -1, without an error.
+    const bool failed = error != nullptr || count < 0;
+    if (answered)
+        *answered = !failed;
     g_clear_error(&error);
-    for (gint i = 0; i < count; ++i) {
+    return failed ? 0 : count;
+}
+
+bool AtspiElement::isTooLargeToWalk()
+{
+    return hasState(ATSPI_STATE_MANAGES_DESCENDANTS) || childCount() > childLimit;
+}
+
+std::vector<std::shared_ptr<AtspiElement>> AtspiElement::children(QDeadlineTimer deadline, bool* answered)
+{
+    std::vector<std::shared_ptr<AtspiElement>> result;
+    const int count = childCount(answered);
+    if (count == 0 || count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
+        return result;
+    // An application holds windows, the desktop applications: they lie in no window of this one.
+    const int role = atspiRole();
+    const bool holdsWindows = role == ATSPI_ROLE_APPLICATION || role == ATSPI_ROLE_DESKTOP_FRAME;
+    for (gint i = 0; i < count && !deadline.hasExpired(); ++i) {
+        GError* error = nullptr;
         AtspiAccessible* child = atspi_accessible_get_child_at_index(m_accessible, i, &error);
         g_clear_error(&error);
         if (!child)
             continue;
         auto element = m_service.wrap(child);
-        if (atspiRole() != ATSPI_ROLE_APPLICATION)
+        if (!holdsWindows)
             element->placeIn(*this);
-        if (includeHidden || element->isShown())
-            result.push_back(std::move(element));
+        result.push_back(std::move(element));
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<AtspiElement>> AtspiElement::showingChildren(bool includeHidden, QDeadlineTimer deadline)
+{
+    std::vector<std::shared_ptr<AtspiElement>> result = children(deadline);
+    if (!includeHidden) {
+        std::erase_if(result, [&deadline](const std::shared_ptr<AtspiElement>& child) {
+            return deadline.hasExpired() || !child->isShown();
+        });
     }
     return result;
 }
@@ -627,15 +660,7 @@ AXElementRef AtspiElement::applicationWindow(int requiredState)
 {
     if (atspiRole() != ATSPI_ROLE_APPLICATION)
         return nullptr;
-    GError* error = nullptr;
-    const gint count = atspi_accessible_get_child_count(m_accessible, &error);
-    g_clear_error(&error);
-    for (gint i = 0; i < count; ++i) {
-        AtspiAccessible* child = atspi_accessible_get_child_at_index(m_accessible, i, &error);
-        g_clear_error(&error);
-        if (!child)
-            continue;
-        auto window = m_service.wrap(child);
+    for (auto& window : children()) {
         if (window->hasState(requiredState))
             return window;
     }

@@ -3,8 +3,10 @@
 #include "AXElement.h"
 
 #include "AtspiToolkit.h"
+#include "InspectionDeadline.h"
 #include "SurfacePlacement.h"
 
+#include <QDeadlineTimer>
 #include <QPointF>
 #include <QRectF>
 
@@ -24,6 +26,8 @@ class AtspiAccessibilityService;
 // of an editable element or a password field.
 class AtspiElement final : public AXElement {
 public:
+    static constexpr int childLimit = 500;
+
     // Takes over one reference to the accessible.
     AtspiElement(AtspiAccessible* accessible, AtspiAccessibilityService& service);
     ~AtspiElement() override;
@@ -71,12 +75,27 @@ public:
     // The name the application gives the element, its toolkit's stand-ins for no name and its
     // doubled names mended.
     std::optional<QString> name();
-    // The children that are shown (or all of them), each with its own reference.
-    std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false);
+    // The children, each with its own reference and placed in this element, as far as `deadline`
+    // allows (by default the question's being answered); none of a container that manages its
+    // descendants or reports more than `childLimit` children: a spreadsheet's table reports
+    // millions of cells, each one a question to its program. What is needed of such a container
+    // (the cell at a point) the hit test finds. `answered`, when given, tells whether the element
+    // answered at all.
+    std::vector<std::shared_ptr<AtspiElement>> children(QDeadlineTimer deadline = InspectionDeadline::current(),
+                                                        bool* answered = nullptr);
+    // The children that are shown (or all of them), as children() gives them; those not yet known
+    // to be shown when `deadline` passes are left out.
+    std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false,
+                                                               QDeadlineTimer deadline = InspectionDeadline::current());
+    // Whether the element manages its descendants or has more children than a walk may ask for.
+    bool isTooLargeToWalk();
     // The element a LABELLED_BY relation names, else the one label placed before this field.
     AXElementRef labelElement();
 
 private:
+    // What the element reports (0 when it does not answer), asked anew each time: an application's
+    // element serves several inspections while its windows come and go.
+    int childCount(bool* answered = nullptr);
     // Takes the placement from an element of the same surface, when that one knows it.
     void shareSurfaceWith(AtspiElement& sameSurface);
     std::optional<QString> givenName(std::optional<QString> name);

@@ -6,15 +6,31 @@
 
 #include <atspi/atspi.h>
 
+#include <atomic>
+
 namespace qv {
+
+namespace {
+
+// The shared tracker's verdict, read by the input listener on the window thread.
+std::atomic<bool> s_secureFocus = false;
+
+} // namespace
 
 AtspiFocusTracker& AtspiFocusTracker::shared()
 {
-    static AtspiFocusTracker tracker;
-    return tracker;
+    // Never destroyed: the thread it lives on may still run while the program's statics go.
+    static auto* const tracker = new AtspiFocusTracker(true);
+    return *tracker;
 }
 
 AtspiFocusTracker::AtspiFocusTracker()
+    : AtspiFocusTracker(false)
+{
+}
+
+AtspiFocusTracker::AtspiFocusTracker(bool publishes)
+    : m_publishes(publishes)
 {
     if (!AtspiAccessibilityService::connectBus())
         return;
@@ -54,26 +70,40 @@ void AtspiFocusTracker::noteFocused(AtspiAccessible* accessible)
     clear();
     m_focused = static_cast<AtspiAccessible*>(g_object_ref(accessible));
     m_processID = AtspiAccessibilityService::connectionProcessID(accessible).value_or(0);
-    // This program answers the bus on this very thread: asking one of its own elements would hold
-    // its windows for the whole bus time-out at every focus change in them, and the answer would
-    // come too late anyway. A capture leaves this program's windows out.
+    // This program answers the bus on its window thread: asked from there, one of its own elements
+    // would hold its windows for the whole bus time-out at every focus change in them. A capture
+    // leaves this program's windows out anyway.
     if (m_processID == QCoreApplication::applicationPid())
         return;
     GError* error = nullptr;
     m_role = atspi_accessible_get_role(accessible, &error);
     g_clear_error(&error);
+    publish();
 }
 
 void AtspiFocusTracker::clear()
 {
+    ++m_changes;
     g_clear_object(&m_focused);
     m_processID = 0;
     m_role = 0;
+    publish();
 }
 
 bool AtspiFocusTracker::isFocusedElementSecure() const
 {
     return m_focused && m_role == ATSPI_ROLE_PASSWORD_TEXT;
+}
+
+void AtspiFocusTracker::publish() const
+{
+    if (m_publishes)
+        s_secureFocus = isFocusedElementSecure();
+}
+
+bool AtspiFocusTracker::isSecureFocus()
+{
+    return s_secureFocus;
 }
 
 } // namespace qv

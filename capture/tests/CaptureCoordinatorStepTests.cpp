@@ -51,10 +51,6 @@ protected:
     }
 
     const CaptureStep& step(std::size_t index) const { return live().steps.at(index); }
-    QImage picture(const CaptureStep& step) const
-    {
-        return QImage(imageFile(live().id, step.screenshotFile.value_or(QString())));
-    }
 };
 
 TEST_F(CaptureStepTest, StepsKeepInputOrderWhenTheFirstPictureIsSlow)
@@ -239,6 +235,30 @@ TEST_F(CaptureStepTest, AControlNamedAfterWhatItShowsIsNamedByNothingOnceTypedIn
     const QString stored = storedText(*finished);
     ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
     EXPECT_FALSE(stored.contains(QStringLiteral("817"))) << stored.toStdString();
+}
+
+// The keys open a list of suggestions over the field they go into, each named after what was
+// typed: the look after the run finds a suggestion where the field was, and keeps none of its texts.
+TEST_F(CaptureStepTest, ASuggestionTheKeysOpenedOverTheirFieldIsStoredWithoutItsTexts)
+{
+    const QRectF fieldFrame(60, 60, 200, 24);
+    m_inspector->focused = control(QStringLiteral("Search"), QStringLiteral("AXTextField"), fieldFrame);
+    begin();
+    for (const quint16 letter : {40, 13, 16, 38, 34, 11, 31})
+        key(letter);
+    ActionTarget suggestion = control(QStringLiteral("kwyjibo - Search"), QStringLiteral("AXCell"), fieldFrame.adjusted(0, 10, 0, 30));
+    suggestion.help = QStringLiteral("kwyjibo");
+    suggestion.ancestryLabels = {QStringLiteral("kwyjibo")};
+    m_inspector->place(fieldFrame.center(), suggestion);
+    wait(2s);
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(kindsOf(*finished), std::vector{ActionKind::typing});
+    EXPECT_EQ(finished->steps[0].title, QVLocalized("title.typing.labelled", QStringLiteral("Search")));
+    ASSERT_TRUE(finished->steps[0].outcomeTarget) << "the look after the run was made";
+    EXPECT_EQ(finished->steps[0].outcomeTarget->role, QStringLiteral("AXCell"));
+    const QString stored = storedText(*finished);
+    EXPECT_FALSE(stored.contains(QStringLiteral("kwyjibo"))) << stored.toStdString();
 }
 
 // A run so short that the key ending it (Return) comes before its control was looked at again: what

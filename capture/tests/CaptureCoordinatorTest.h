@@ -7,6 +7,7 @@
 #include "FakePermissionSystem.h"
 #include "IntelligenceDiagnostics.h"
 #include "FakeScreen.h"
+#include "InspectionDeadline.h"
 #include "ManualScheduler.h"
 #include "PermissionsService.h"
 #include "TestEnvironment.h"
@@ -30,15 +31,17 @@ using namespace std::chrono_literals;
 // Controls at points, the focused control and the frontmost window, as the test sets them.
 class FakeCaptureInspector final : public CaptureInspector {
 public:
-    ActionTarget target(QPointF point) override
+    std::optional<ActionTarget> target(QPointF point) override
     {
         ++lookups;
+        timeLeft = InspectionDeadline::current().remainingTime();
+        if (!answers)
+            return std::nullopt;
         const auto found = at.find({point.x(), point.y()});
         return found != at.end() ? found->second : elsewhere;
     }
     ActionTarget focusedTarget() override { return focused; }
     std::optional<QRectF> frontmostWindowFrame() override { return frontmostWindow; }
-    bool isFocusedFieldSecure() override { return focusIsSecure; }
     std::vector<QRectF> secureFieldFrames(const QRectF& area) override
     {
         std::vector<QRectF> inside;
@@ -46,6 +49,7 @@ public:
                      [&](const QRectF& field) { return field.intersects(area); });
         return inside;
     }
+    ActionTarget knownTarget(std::optional<QPointF>) override { return known; }
 
     void place(QPointF point, ActionTarget target) { at[{point.x(), point.y()}] = std::move(target); }
 
@@ -53,9 +57,61 @@ public:
     ActionTarget elsewhere;
     ActionTarget focused;
     std::optional<QRectF> frontmostWindow;
-    bool focusIsSecure = false;
     std::vector<QRectF> passwordFields; // shown on the screen, wherever the user acts
+    // Whether the program at a point answers the questions about its controls.
+    bool answers = true;
+    // What the window system tells of any place.
+    ActionTarget known{.appName = QStringLiteral("Editor"), .bundleID = QStringLiteral("org.example.editor"),
+                       .windowTitle = QStringLiteral("notes.txt")};
     int lookups = 0;
+    // What was left of the question's time when the last control was looked for (ms, -1: forever).
+    qint64 timeLeft = 0;
+};
+
+// Answers the questions about controls on the test's thread: at once, or each after `delay` of
+// virtual time, one after the other; none while `stalled`, as a program that stopped answering.
+class TestInspectorThread final : public InspectorThread {
+public:
+    explicit TestInspectorThread(test::ManualScheduler& scheduler)
+        : m_scheduler(scheduler)
+    {
+    }
+    void ask(std::function<Reply()> question) override
+    {
+        m_waiting.push_back(std::move(question));
+        answerNext();
+    }
+    // It answers again, what waits first.
+    void resume()
+    {
+        stalled = false;
+        answerNext();
+    }
+
+    Scheduler::Duration delay{};
+    bool stalled = false;
+
+private:
+    void answerNext()
+    {
+        if (stalled || m_answering.isPending() || m_waiting.empty())
+            return;
+        if (delay == Scheduler::Duration::zero())
+            return answerFirst();
+        m_answering = m_scheduler.schedule(delay, [this] { answerFirst(); });
+    }
+    void answerFirst()
+    {
+        const std::function<Reply()> question = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (const Reply reply = question())
+            reply();
+        answerNext();
+    }
+
+    test::ManualScheduler& m_scheduler;
+    std::deque<std::function<Reply()>> m_waiting;
+    ScheduledTask m_answering;
 };
 
 // Text "read" from screenshots: the lines the test gives in pictures of one width, a failure for
@@ -226,6 +282,7 @@ protected:
     {
         return CaptureDevices{.scheduler = &m_clock,
                               .inspector = m_inspector,
+                              .inspectorThread = &m_inspectorThread,
                               .screen = &m_screen,
                               .windows = &m_windows,
                               .screenshots = m_screenshots,
@@ -328,6 +385,10 @@ protected:
     {
         return m_store.imagesDirectory(sessionID) + u'/' + name;
     }
+    QImage picture(const CaptureStep& step) const
+    {
+        return QImage(imageFile(live().id, step.screenshotFile.value_or(QString())));
+    }
 
     QTemporaryDir m_folder{test::isolatedHome() + QStringLiteral("/capture-XXXXXX")};
     SessionStore m_store{m_folder.path()};
@@ -345,6 +406,7 @@ protected:
     test::ManualScheduler m_scheduler;
     ShiftableWallClock m_clock{m_scheduler};
     std::shared_ptr<FakeCaptureInspector> m_inspector = std::make_shared<FakeCaptureInspector>();
+    TestInspectorThread m_inspectorThread{m_scheduler};
     std::shared_ptr<ScriptedRecognizer> m_recognizer = std::make_shared<ScriptedRecognizer>();
     test::FakeScreenSource m_screen;
     test::FakeWindowList m_windows;

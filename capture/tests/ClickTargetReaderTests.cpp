@@ -10,36 +10,64 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A screen whose control under the pointer the test changes, counting every reading.
+// A screen whose control under the pointer the test changes, counting every reading. A reading
+// describes the control as it is when the reading begins and is answered `answerTime` later (at
+// once when zero), or never while the program hangs.
 struct Screen {
-    QString label = QStringLiteral("OK");
-    int reads = 0;
-    // How many readings from now on find no control, as when the program answers too late.
-    int unanswered = 0;
-    // What happens while the next reading runs (time passing).
-    std::function<void()> whileReading;
+    explicit Screen(test::ManualScheduler& scheduler)
+        : scheduler(scheduler)
+    {
+    }
 
-    ActionTarget read(QPointF)
+    void read(QPointF, std::function<void(ClickTargetReader::Answer)> answered)
     {
         ++reads;
-        if (const auto during = std::exchange(whileReading, nullptr))
-            during();
+        if (hangs)
+            return;
         ActionTarget target;
         if (unanswered > 0) {
             --unanswered;
-            return target;
+        } else {
+            target.label = label;
+            target.role = QStringLiteral("AXCheckBox");
+            target.isSelected = checked;
         }
-        target.label = label;
-        target.role = QStringLiteral("AXButton");
-        return target;
+        const Scheduler::TimePoint askedAt = scheduler.now();
+        const auto answer = [this, answered, target, askedAt] { answered({target, askedAt, scheduler.now()}); };
+        if (answerTime == Scheduler::Duration::zero())
+            answer();
+        else
+            pending.push_back(scheduler.schedule(answerTime, answer));
     }
+
+    test::ManualScheduler& scheduler;
+    QString label = QStringLiteral("OK");
+    bool checked = false;
+    int reads = 0;
+    // How many readings from now on find no control, as when the program answers too late.
+    int unanswered = 0;
+    bool hangs = false;
+    Scheduler::Duration answerTime{};
+    std::vector<ScheduledTask> pending;
 };
 
 class ClickTargetReaderTest : public ::testing::Test {
 public:
+    // The press's target once it is known.
+    std::optional<ActionTarget> pressAt(QPointF point, Scheduler::TimePoint pressedAt = {})
+    {
+        const std::shared_ptr<PendingTarget> target = reader.targetAtPress(point, pressedAt);
+        EXPECT_TRUE(target->isSettled());
+        return target->target();
+    }
+
     test::ManualScheduler scheduler;
-    Screen screen;
-    ClickTargetReader reader{[this](QPointF point) { return screen.read(point); }, scheduler};
+    Screen screen{scheduler};
+    ClickTargetReader reader{[this](QPointF point, Scheduler::Duration,
+                                    std::function<void(ClickTargetReader::Answer)> answered) {
+                                 screen.read(point, std::move(answered));
+                             },
+                             scheduler};
     const QPointF button{100, 100};
 };
 
@@ -52,7 +80,7 @@ TEST_F(ClickTargetReaderTest, APressAfterTheProgramReactedStillNamesTheControlUn
     // The dialog closed on the quick click before the press was handled.
     screen.label = QStringLiteral("Page behind");
     scheduler.advance(30ms);
-    EXPECT_EQ(reader.targetAtPress(button, pressedAt).label, "OK");
+    EXPECT_EQ(pressAt(button, pressedAt)->label, "OK");
     EXPECT_EQ(screen.reads, 1);
 }
 
@@ -70,29 +98,16 @@ TEST_F(ClickTargetReaderTest, APressIsReadAtOnceWhenNoCurrentReadingFitsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        screen = Screen{};
+        screen.reads = 0;
+        screen.label = QStringLiteral("OK");
         reader.reset();
         reader.pointerMoved(button);
         c.before(*this);
         screen.label = QStringLiteral("Now");
         const int readsBefore = screen.reads;
-        EXPECT_EQ(reader.targetAtPress(c.press, scheduler.now()).label, "Now");
+        EXPECT_EQ(pressAt(c.press, scheduler.now())->label, "Now");
         EXPECT_EQ(screen.reads, readsBefore + 1);
     }
-}
-
-TEST_F(ClickTargetReaderTest, AReadingStillUnderWayWhenThePressCameNamesTheControl)
-{
-    // A slow reading (an open list searched for its entries) begins at 200 ms and ends at 500 ms;
-    // the press comes at 350 ms and closes the list, uncovering the label behind it.
-    const auto pressedAt = scheduler.now() + 350ms;
-    screen.whileReading = [&] { scheduler.advance(300ms); };
-    reader.pointerMoved(button);
-    scheduler.advance(600ms);
-    ASSERT_EQ(screen.reads, 1);
-    screen.label = QStringLiteral("Label behind");
-    EXPECT_EQ(reader.targetAtPress(button, pressedAt).label, "OK");
-    EXPECT_EQ(screen.reads, 1);
 }
 
 TEST_F(ClickTargetReaderTest, AReadingBegunAfterThePressIsNotUsed)
@@ -101,10 +116,58 @@ TEST_F(ClickTargetReaderTest, AReadingBegunAfterThePressIsNotUsed)
     const auto pressedAt = scheduler.now() + 190ms;
     scheduler.advance(250ms); // the reading ran while the press was already on its way
     screen.label = QStringLiteral("Now");
-    EXPECT_EQ(reader.targetAtPress(button, pressedAt).label, "Now");
+    EXPECT_EQ(pressAt(button, pressedAt)->label, "Now");
 }
 
-// A busy program that does not answer in time: the reading that found nothing is tried again soon,
+// A press tells the state its control had before it: a check box the press turns on was off. Only
+// a reading answered before the press knows that state; a later one may already see the state the
+// press made, so the state stays unknown.
+TEST_F(ClickTargetReaderTest, OnlyAReadingAnsweredBeforeThePressTellsTheControlsState)
+{
+    // Answered before the press.
+    reader.pointerMoved(button);
+    scheduler.advance(250ms);
+    screen.checked = true; // the press turned it on
+    std::optional<ActionTarget> pressed = pressAt(button, scheduler.now());
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(pressed->isSelected, false);
+
+    // Begun before the press, answered after it (a slow program): its name, not its state.
+    screen.checked = false;
+    screen.answerTime = 300ms;
+    reader.reset();
+    reader.pointerMoved(button);
+    scheduler.advance(250ms); // asked at 200 ms, answered at 500 ms
+    const std::shared_ptr<PendingTarget> slow = reader.targetAtPress(button, scheduler.now());
+    EXPECT_FALSE(slow->isSettled());
+    scheduler.advance(300ms);
+    ASSERT_TRUE(slow->isSettled() && slow->target());
+    EXPECT_EQ(slow->target()->label, "OK");
+    EXPECT_EQ(slow->target()->isSelected, std::nullopt);
+
+    // While the pointer rests, its control is read again and again: a press that comes while the
+    // next reading is under way takes the state from the one answered before.
+    screen.checked = false;
+    reader.reset();
+    reader.pointerMoved(button);
+    scheduler.advance(1600ms); // readings asked at 200 ms (answered at 500 ms) and at 1500 ms
+    screen.checked = true;
+    const std::shared_ptr<PendingTarget> resting = reader.targetAtPress(button, scheduler.now());
+    ASSERT_TRUE(resting->isSettled() && resting->target());
+    EXPECT_EQ(resting->target()->isSelected, false);
+
+    // Read only after the press: its state may be the new one.
+    screen.answerTime = {};
+    reader.reset();
+    const auto pressedAt = scheduler.now();
+    scheduler.advance(80ms); // the listener handed the press on late
+    pressed = pressAt(button, pressedAt);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(pressed->label, "OK");
+    EXPECT_EQ(pressed->isSelected, std::nullopt);
+}
+
+// A busy program that does not answer in time: the reading that found no control is tried again soon,
 // and a press never takes it for the control.
 TEST_F(ClickTargetReaderTest, AReadingThatFoundNoControlNamesNothing)
 {
@@ -115,7 +178,7 @@ TEST_F(ClickTargetReaderTest, AReadingThatFoundNoControlNamesNothing)
     EXPECT_FALSE(reader.restingTarget(button));
     scheduler.advance(200ms);
     EXPECT_EQ(screen.reads, 2);
-    EXPECT_EQ(reader.targetAtPress(button).label, "OK");
+    EXPECT_EQ(pressAt(button)->label, "OK");
     EXPECT_EQ(screen.reads, 2);
 
     screen.unanswered = 100;
@@ -123,8 +186,23 @@ TEST_F(ClickTargetReaderTest, AReadingThatFoundNoControlNamesNothing)
     scheduler.advance(700ms);
     screen.unanswered = 0;
     const int reads = screen.reads;
-    EXPECT_EQ(reader.targetAtPress({300, 300}, scheduler.now()).label, "OK") << "read at the press";
+    EXPECT_EQ(pressAt({300, 300}, scheduler.now())->label, "OK") << "read at the press";
     EXPECT_EQ(screen.reads, reads + 1);
+}
+
+// A program that stops answering: the press is told so once its wait is over, and what was waiting
+// for the reading under way gives up with it.
+TEST_F(ClickTargetReaderTest, APressOnAProgramThatDoesNotAnswerIsKnownUnansweredAfterItsWait)
+{
+    screen.hangs = true;
+    reader.pointerMoved(button);
+    scheduler.advance(250ms);
+    const std::shared_ptr<PendingTarget> target = reader.targetAtPress(button, scheduler.now());
+    scheduler.advance(1999ms);
+    EXPECT_FALSE(target->isSettled());
+    scheduler.advance(1ms);
+    ASSERT_TRUE(target->isSettled());
+    EXPECT_FALSE(target->target());
 }
 
 TEST_F(ClickTargetReaderTest, TheRestingPointerIsReadAgainWhileItRestsAndAfterEachPress)
@@ -138,11 +216,11 @@ TEST_F(ClickTargetReaderTest, TheRestingPointerIsReadAgainWhileItRestsAndAfterEa
     EXPECT_EQ(reader.restingTarget(button)->label, "Loaded");
 
     // The same button pressed twice in a row: the second press sees the screen after the first.
-    EXPECT_EQ(reader.targetAtPress(button).label, "Loaded");
+    EXPECT_EQ(pressAt(button)->label, "Loaded");
     EXPECT_FALSE(reader.restingTarget(button));
     screen.label = QStringLiteral("Next page");
     scheduler.advance(250ms);
-    EXPECT_EQ(reader.targetAtPress(button).label, "Next page");
+    EXPECT_EQ(pressAt(button)->label, "Next page");
 
     // A pointer left alone for long is no longer read.
     reader.reset();

@@ -59,9 +59,11 @@ inline std::shared_ptr<FakeElement> makeElement(const QString& role, const std::
 
 class FakeAccessibilityService final : public AccessibilityService {
 public:
-    AXElementRef elementAt(QPointF point) override
+    AXElementRef elementAt(QPointF point, bool* answered = nullptr) override
     {
         lastPoint = point;
+        if (answered)
+            *answered = answering;
         return hit;
     }
     AXElementRef applicationElement(qint64 processID) override
@@ -77,6 +79,7 @@ public:
     std::vector<QRectF> secureFieldFrames(const QRectF&) override { return {}; }
 
     AXElementRef hit;
+    bool answering = true; // the application at the point answers the bus
     QPointF lastPoint;
     QHash<qint64, AXElementRef> applications;
     std::optional<RunningApplication> frontmost;

@@ -113,6 +113,27 @@ TEST(StepTitler, AnUnlabelledControlIsNamedByItsKindInTheLanguageInUse)
     }
 }
 
+// A click flips a switch: one whose side at the press was not read is named by the side a look after
+// the click finds it on. A side read at the press, and every other control, are titled as at the press.
+TEST(StepTitler, AClickIsTitledWithTheSideASwitchIsOnAfterIt)
+{
+    struct Case {
+        ActionTarget pressed;
+        ActionTarget after;
+        QString title;
+    };
+    const Case cases[] = {
+        {switchControl("Wi-Fi", std::nullopt), switchControl("Wi-Fi", true), "Turn on “Wi-Fi”"},
+        {switchControl("Wi-Fi", std::nullopt), switchControl("Wi-Fi", false), "Turn off “Wi-Fi”"},
+        {switchControl("Wi-Fi", std::nullopt), switchControl("Wi-Fi", std::nullopt), "Toggle “Wi-Fi”"},
+        {switchControl("Wi-Fi", false), switchControl("Wi-Fi", false), "Turn on “Wi-Fi”"},
+        {switchControl({}, std::nullopt), switchControl({}, false), "Turn off the switch"},
+        {target("AXCheckBox", "Remember me"), switchControl("Remember me", false), "Check “Remember me”"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(StepTitler::clickTitleAfter(test.pressed, test.after), test.title) << test.title.toStdString();
+}
+
 TEST(StepTitler, TypingAndScrollTitles)
 {
     const ActionTarget field = target("AXTextField", "Name");

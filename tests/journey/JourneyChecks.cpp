@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -125,12 +128,48 @@ QStringList writtenForms(const QString& typed)
     return forms;
 }
 
+namespace {
+
+// The places in a JSON value whose keys or strings contain `text`, as "steps[3].target.label".
+void placesHolding(const QJsonValue& value, const QString& text, const QString& place, QStringList& found)
+{
+    if (value.isString() && value.toString().contains(text)) {
+        found.append(place);
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            placesHolding(array.at(i), text, place + QStringLiteral("[%1]").arg(i), found);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            const QString inner = place.isEmpty() ? member.key() : place + u'.' + member.key();
+            if (member.key().contains(text))
+                found.append(inner);
+            placesHolding(member.value(), text, inner, found);
+        }
+    }
+}
+
+} // namespace
+
 QStringList filesHoldingTyped(const QString& folder, const QString& typed)
 {
     QStringList found;
     for (const QString& form : writtenForms(typed)) {
-        for (const QString& file : filesContaining(folder, form))
-            found.append(form + QStringLiteral(": ") + file);
+        for (const QString& file : filesContaining(folder, form)) {
+            QString entry = form + QStringLiteral(": ") + file;
+            // Where in a manifest it is tells which part of the capture kept it.
+            QFile json(file);
+            if (file.endsWith(QStringLiteral(".json")) && json.open(QIODevice::ReadOnly)) {
+                QStringList places;
+                const QJsonDocument document = QJsonDocument::fromJson(json.readAll());
+                placesHolding(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
+                              form, QString(), places);
+                if (!places.isEmpty())
+                    entry += QStringLiteral(" at ") + places.join(QStringLiteral(", "));
+            }
+            found.append(entry);
+        }
     }
     return found;
 }

@@ -35,7 +35,8 @@ QStringList filesContaining(const QString& folder, const QString& text);
 // grouped in thousands as people write it ("90,817", "90 817", "90.817", "90'817", with a no-break
 // or a narrow no-break space).
 QStringList writtenForms(const QString& typed);
-// The files under `folder` that hold what was typed in any of its written forms.
+// The files under `folder` that hold what was typed in any of its written forms; in a JSON file, with
+// the places that hold it ("steps[3].target.label").
 QStringList filesHoldingTyped(const QString& folder, const QString& typed);
 
 } // namespace qv::test

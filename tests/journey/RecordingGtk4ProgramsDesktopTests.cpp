@@ -9,7 +9,6 @@
 #include "RecordingRealPrograms.h"
 #include "SessionStore.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -69,16 +68,10 @@ double differingShare(const QImage& a, const QImage& b)
 struct Click {
     test::Wanted target;
     QString title;
-    // How long the control stays where it shows before the hand moves to it.
-    std::chrono::milliseconds still = 1s;
-    // The button is held down until the press has made its picture: a control that turns as the
-    // press ends is then read as it was when pressed however long reading it takes (with the
-    // program busy for long after a window opened, a quick click is read after the control turned).
-    bool held = false;
-    // The title when the control's state could not be read before the press (a busy program
-    // answers late): a switch is then toggled, not turned to a side nobody saw it leave.
-    std::optional<QString> titleWithoutState = std::nullopt;
 };
+
+// How long a control stays where it shows before the hand moves to it.
+constexpr std::chrono::milliseconds stillBeforePress = 1s;
 
 // What a click found on the screen: where the control showed and what it looked like just before
 // the press.
@@ -156,7 +149,7 @@ protected:
                     const std::optional<QRectF> bounds = found ? found->bounds : std::nullopt;
                     if (!bounds || std::exchange(previous, bounds) != bounds)
                         still.start();
-                    return bounds && still.elapsed() >= click.still.count();
+                    return bounds && still.elapsed() >= stillBeforePress.count();
                 },
                 20s))
                 << "not found on the accessibility bus";
@@ -167,16 +160,7 @@ protected:
             // Shorter than a hover that makes a step of its own.
             test::pause(1000ms);
             pressed.push_back({&click, bounds, shownOnScreen(bounds)});
-            if (click.held) {
-                const std::size_t picturesBefore = pictureCount();
-                input.press(1);
-                // Let go soon after, so that the looks after the click see what the release did.
-                EXPECT_TRUE(test::waitUntil([&] { return pictureCount() > picturesBefore; }, 20s))
-                    << "the press made no picture";
-                input.release(1);
-            } else {
-                input.click(centre);
-            }
+            input.click(centre);
             EXPECT_TRUE(stepsReach(before + 1, 20s)) << "the click made no step";
         }
     }
@@ -196,7 +180,7 @@ protected:
             const CaptureStep& step = clicked[i];
             SCOPED_TRACE(pressed[i].click->title.toStdString());
             const Click& click = *pressed[i].click;
-            EXPECT_EQ(step.title, !step.target.isSelected && click.titleWithoutState ? *click.titleWithoutState : click.title);
+            EXPECT_EQ(step.title, click.title);
             EXPECT_FALSE(step.isSkipped) << (step.intelligence ? step.intelligence->reason.value_or(QString()) : QString()).toStdString();
             ASSERT_TRUE(step.target.elementFrame);
             EXPECT_TRUE(step.target.elementFrame->contains(QRectF(pressed[i].bounds).center()))
@@ -214,17 +198,6 @@ protected:
         }
     }
 
-    // The pictures of steps taken so far.
-    std::size_t pictureCount() const
-    {
-        std::size_t count = 0;
-        for (QDirIterator it(driver->sessionsFolder(), {QStringLiteral("step-*.png")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext(); it.next())
-            ++count;
-        return count;
-    }
-
     std::vector<Pressed> pressed;
 };
 
@@ -238,9 +211,7 @@ test::Wanted inCalculator(int role, const QString& name)
 // Digits and operators (named by GTK 4 twice: "7 7"), a button that shows a sign its program gave no
 // name, a click into the entry (named by its type), and the mode menu of the header bar: its button
 // and an entry of its popover.
-// Off until the test desktop's window manager keeps the calculator's window while other tests run
-// beside it: there it lets go of the window for minutes and the test cannot start.
-TEST_F(RecordingGtk4Programs, DISABLED_ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
+TEST_F(RecordingGtk4Programs, ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
 {
     if (!test::hasProgram(calculator))
         GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
@@ -313,8 +284,7 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
         {inTextEditor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Menu")), QStringLiteral("Click “Menu”")},
         {inTextEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Preferences")), QStringLiteral("Choose “Preferences”")},
         {inTextEditor(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Highlight Current Line"), QStringLiteral("Preferences")),
-         QStringLiteral("Turn on “Highlight Current Line”"), 1s, /*held=*/true,
-         QStringLiteral("Toggle “Highlight Current Line”")},
+         QStringLiteral("Turn on “Highlight Current Line”")},
     };
     ASSERT_NO_FATAL_FAILURE(press(preferences));
     // The press reached the program: its switch is on.

@@ -11,6 +11,7 @@
 #include "RunningProgram.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
+#include "linux/ProcessApplication.h"
 #include "linux/X11WindowSystem.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <atomic>
 #include <thread>
 
 #include <sys/resource.h>
@@ -251,10 +253,10 @@ QString fixtureWindow(const QString& title)
 }
 
 // The fixture program with a window of that title.
-std::unique_ptr<test::FixtureApp> startFixture(const QString& title)
+std::unique_ptr<test::FixtureApp> startFixture(const QString& title, const QStringList& more = {})
 {
-    auto fixture = std::make_unique<test::FixtureApp>(QStringList{QStringLiteral("--title"), title,
-                                                                  QStringLiteral("--at"), QStringLiteral("80,120")});
+    auto fixture = std::make_unique<test::FixtureApp>(
+        QStringList{QStringLiteral("--title"), title, QStringLiteral("--at"), QStringLiteral("80,120")} + more);
     EXPECT_TRUE(fixture->isReady()) << fixture->failure().toStdString();
     return fixture;
 }
@@ -630,6 +632,15 @@ TEST_F(RecordingRealPrograms, ClicksInLibreOfficeWriterNameTheControlsAndTheAppl
                                               QStringLiteral("Click “Close”")}));
     for (const CaptureStep& step : finished->steps)
         EXPECT_EQ(step.target.appName, QStringLiteral("LibreOffice Writer")) << step.title.toStdString();
+    // Named so also when the bus says nothing (a busy machine): its process is "soffice.bin".
+    for (const WindowInfo& window : X11WindowSystem::shared().windows()) {
+        if (window.title == QStringLiteral("notes.txt (read-only) - LibreOffice Writer")) {
+            const std::optional<RunningApplication> described =
+                ProcessApplication::describe(window.processID, std::nullopt, X11WindowSystem::shared());
+            ASSERT_TRUE(described);
+            EXPECT_EQ(described->localizedName, QStringLiteral("LibreOffice Writer"));
+        }
+    }
 }
 
 // The program's tray icon lives in a panel of the desktop. Its menu, opened and closed with Escape
@@ -1197,6 +1208,258 @@ TEST_F(RecordingRealPrograms, ALongCaptureOfRealProgramsTitlesItsStepsAsAUserWou
         saved.push_back(step.id);
     EXPECT_EQ(saved, inActionOrder) << "every step belongs to one action, in the order of the actions";
     EXPECT_EQ(test::filesHoldingTyped(home, typed), QStringList()) << "what was typed is stored nowhere";
+}
+
+// How long the program's window thread takes to answer, asked again and again while the test waits:
+// the program answers the accessibility bus there, as it serves its capture bar, its menus and its
+// hot keys.
+class WindowThreadProbe {
+public:
+    explicit WindowThreadProbe(qint64 processID)
+    {
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        const gint count = atspi_accessible_get_child_count(desktop, nullptr);
+        for (gint i = 0; i < count && !m_application; ++i) {
+            AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+            if (application && atspi_accessible_get_process_id(application, nullptr) == guint(processID))
+                m_application = application;
+            else if (application)
+                g_object_unref(application);
+        }
+        g_object_unref(desktop);
+    }
+    ~WindowThreadProbe()
+    {
+        if (m_application)
+            g_object_unref(m_application);
+    }
+    WindowThreadProbe(const WindowThreadProbe&) = delete;
+    WindowThreadProbe& operator=(const WindowThreadProbe&) = delete;
+
+    bool isReady() const { return m_application != nullptr; }
+    // Waits that long, asking every 50 ms.
+    void watch(std::chrono::milliseconds duration)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < duration.count()) {
+            QElapsedTimer asked;
+            asked.start();
+            GError* error = nullptr;
+            atspi_accessible_get_child_count(m_application, &error);
+            g_clear_error(&error);
+            m_longest = std::max(m_longest, std::chrono::milliseconds(asked.elapsed()));
+            test::pause(50ms);
+        }
+    }
+    std::chrono::milliseconds longest() const { return m_longest; }
+
+private:
+    AtspiAccessible* m_application = nullptr;
+    std::chrono::milliseconds m_longest{0};
+};
+
+// A window whose table reports a million cells, as a spreadsheet's does: clicks into cells, on its
+// Format menu and in the dialog that opens are each a titled step at once, and the hot key ends the
+// capture at once. (The search for the password fields a picture shows once asked for every cell,
+// one question each, and held the program for minutes.)
+TEST_F(RecordingRealPrograms, AWindowWithAMillionCellsIsRecordedWithoutAPause)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto sheet = startFixture(QStringLiteral("Budget"), {QStringLiteral("--sheet")});
+    ASSERT_TRUE(sheet->isReady());
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QStringLiteral("Budget")));
+    const auto cell = [&](const QString& name) -> std::optional<QPointF> {
+        const std::optional<QRectF> rect = sheet->rectOf(QStringLiteral("cell:") + name);
+        return rect ? std::optional(test::ProgramDriver::centre(*rect)) : std::nullopt;
+    };
+    const QString application = QStringLiteral("quillora-capture-fixture");
+    const auto control = [&](int role, const QString& name) -> std::optional<QPointF> {
+        const std::optional<QRectF> bounds = test::locate({application, role, name});
+        return bounds ? std::optional(test::ProgramDriver::centre(*bounds)) : std::nullopt;
+    };
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(fixtureWindow(QStringLiteral("Budget")),
+                                                              [&] { return cell(QStringLiteral("B3")); }));
+    struct Click {
+        std::function<std::optional<QPointF>()> at;
+        QString title;
+    };
+    const std::vector<Click> clicks{
+        {[&] { return cell(QStringLiteral("B3")); }, QStringLiteral("Choose “B3”")},
+        {[&] { return cell(QStringLiteral("D7")); }, QStringLiteral("Choose “D7”")},
+        {[&] { return control(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Format")); }, QStringLiteral("Choose “Format”")},
+        {[&] { return control(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Cells…")); }, QStringLiteral("Choose “Cells…”")},
+        {[&] { return control(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Wrap text automatically")); },
+         QStringLiteral("Check “Wrap text automatically”")},
+        {[&] { return control(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK")); }, QStringLiteral("Click “OK”")},
+    };
+    for (std::size_t i = 0; i < clicks.size(); ++i) {
+        SCOPED_TRACE(clicks[i].title.toStdString());
+        std::optional<QPointF> point;
+        ASSERT_TRUE(test::waitUntil([&] { return (point = clicks[i].at()).has_value(); }, 20s)) << "never shown";
+        clickAt(*point);
+        ASSERT_TRUE(stepsReach(i + 1, 20s)) << "no step; there are " << titles(guide().value_or(CaptureSession())).join(u'|').toStdString();
+    }
+    QElapsedTimer ending;
+    ending.start();
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    EXPECT_LT(ending.elapsed(), 10000) << "ms from the hot key to the finished guide";
+    QStringList expected;
+    for (const Click& click : clicks)
+        expected.append(click.title);
+    EXPECT_EQ(titles(*finished), expected);
+}
+
+// A program that stops answering on the accessibility bus during a capture (here it stops reading its
+// connection for 20 s): its clicks are still steps, named after the program, the capture bar answers
+// all along, and the hot key ends the capture within a second.
+TEST_F(RecordingRealPrograms, AProgramThatStopsAnsweringStillMakesStepsAndTheCaptureEndsAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto fixture = startFixture(QStringLiteral("Frozen"));
+    ASSERT_TRUE(fixture->isReady());
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QStringLiteral("Frozen")));
+    const std::optional<QRectF> save = fixture->rectOf(QStringLiteral("saveButton"));
+    const std::optional<QRectF> open = fixture->rectOf(QStringLiteral("openButton"));
+    const std::optional<QRectF> remember = fixture->rectOf(QStringLiteral("rememberCheckBox"));
+    ASSERT_TRUE(save && open && remember);
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(fixtureWindow(QStringLiteral("Frozen")),
+                                                              [&] { return std::optional(save->center()); }));
+    clickAt(save->center());
+    ASSERT_TRUE(stepsReach(1));
+    WindowThreadProbe probe(running->processID());
+    ASSERT_TRUE(probe.isReady()) << "the program is not on the accessibility bus";
+
+    ASSERT_TRUE(fixture->hang(20s));
+    for (const QPointF point : {open->center(), QPointF(remember->left() + 8, remember->center().y())}) {
+        input.moveTo(point);
+        probe.watch(700ms);
+        input.click(point);
+        probe.watch(300ms);
+    }
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            probe.watch(50ms);
+            return stepCount() >= 3;
+        },
+        20s))
+        << "no steps for the clicks on the program that stopped answering; there are "
+        << titles(guide().value_or(CaptureSession())).join(u'|').toStdString();
+    QElapsedTimer ending;
+    ending.start();
+    test::ProgramDriver::pressCaptureHotKey();
+    const bool ended = test::waitUntil(
+        [&] {
+            const std::optional<CaptureSession> stored = guide();
+            return stored && stored->isFinished;
+        },
+        30s);
+    const qint64 endedAfter = ending.elapsed();
+    std::printf("the capture ended %lld ms after the hot key; the window thread answered within %lld ms\n",
+                endedAfter, qint64(probe.longest().count()));
+    ASSERT_TRUE(ended);
+    EXPECT_LT(endedAfter, 1000) << "ms from the hot key to the finished guide";
+    EXPECT_LT(probe.longest(), 250ms) << "the longest the window thread took to answer";
+    const std::optional<CaptureSession> finished = guide();
+    ASSERT_TRUE(finished && finished->steps.size() == 3);
+    EXPECT_EQ(finished->steps[0].title, QStringLiteral("Click “Save Report”"));
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_FALSE(finished->steps[i].isSkipped);
+        EXPECT_TRUE(finished->steps[i].screenshotFile);
+        EXPECT_EQ(finished->steps[i].title, QStringLiteral("Click in quillora-capture-fixture"));
+    }
+}
+
+// Loops that keep every core of the machine busy, several to a core, until they go: with the test,
+// however it ends.
+class BusyCores {
+public:
+    explicit BusyCores(unsigned perCore)
+    {
+        const unsigned count = std::max(1u, std::thread::hardware_concurrency()) * perCore;
+        for (unsigned i = 0; i < count; ++i) {
+            m_loops.emplace_back([this] {
+                while (!m_stopping.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCores()
+    {
+        m_stopping = true;
+        for (std::thread& loop : m_loops)
+            loop.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> m_stopping{false};
+    std::vector<std::thread> m_loops;
+};
+
+// On a machine whose every core is busy, clicks on check buttons, a radio button, a toggle button
+// and tabs of a GTK 3 program are all kept in the guide with their titles: a control's state read
+// after the program acted on the click is not taken for the state it had before.
+TEST_F(RecordingRealPrograms, OnABusyMachineClicksOnControlsThatChangeAreAllKept)
+{
+    if (!test::hasProgram(factoryName))
+        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    ASSERT_NO_FATAL_FAILURE(start());
+    test::OutsideApplication factory(factoryName, {});
+    const auto widget = [](int role, const QString& name) { return test::Wanted{QStringLiteral("widget"), role, name}; };
+    // Of the controls with that name, one not turned on.
+    const auto off = [](const test::Wanted& wanted) -> std::optional<QRectF> {
+        for (const test::AccessibleElement& element : test::showingElements(wanted.application, wanted.role)) {
+            if (element.name == wanted.name && !element.checked && element.enabled && element.bounds)
+                return element.bounds;
+        }
+        return std::nullopt;
+    };
+    struct Click {
+        test::Wanted target;
+        QString title;
+    };
+    const std::vector<Click> clicks{
+        {widget(ATSPI_ROLE_CHECK_BOX, QStringLiteral("checkbutton")), QStringLiteral("Check “checkbutton”")},
+        {widget(ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("radiobutton")), QStringLiteral("Choose “radiobutton”")},
+        {widget(ATSPI_ROLE_TOGGLE_BUTTON, QStringLiteral("togglebutton")), QStringLiteral("Check “togglebutton”")},
+        {widget(ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 2")), QStringLiteral("Open “page 2”")},
+        {widget(ATSPI_ROLE_PAGE_TAB, QStringLiteral("page 3")), QStringLiteral("Open “page 3”")},
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return off(clicks.front().target).has_value(); }, 60s));
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(factoryName, [&]() -> std::optional<QPointF> {
+        const std::optional<QRectF> bounds = off(clicks.front().target);
+        return bounds ? std::optional(bounds->center()) : std::nullopt;
+    }));
+
+    const BusyCores busy(4);
+    for (std::size_t i = 0; i < clicks.size(); ++i) {
+        SCOPED_TRACE(clicks[i].title.toStdString());
+        std::optional<QRectF> bounds;
+        ASSERT_TRUE(test::waitUntil([&] { return (bounds = off(clicks[i].target)).has_value(); }, 30s)) << "never shown";
+        // Check and radio buttons are pressed on their box, not on their label.
+        const bool hasBox = clicks[i].target.role == ATSPI_ROLE_CHECK_BOX || clicks[i].target.role == ATSPI_ROLE_RADIO_BUTTON;
+        // A quick hand: it rests only a moment before it presses.
+        const QPointF point(qRound(hasBox ? bounds->left() + 8 : bounds->center().x()), qRound(bounds->center().y()));
+        input.moveTo(point);
+        test::pause(250ms);
+        input.click(point);
+        ASSERT_TRUE(stepsReach(i + 1, 30s)) << "no step; there are " << titles(guide().value_or(CaptureSession())).join(u'|').toStdString();
+    }
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    QStringList expected;
+    for (const Click& click : clicks)
+        expected.append(click.title);
+    QString reasons;
+    for (const CaptureStep& step : finished->steps) {
+        if (step.isSkipped && step.intelligence)
+            reasons += step.intelligence->reason.value_or(QString()) + u'\n';
+    }
+    EXPECT_EQ(titles(*finished), expected) << reasons.toStdString();
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "HeadlessServices.h"
 #include "ManualScheduler.h"
 #include "TestEnvironment.h"
+#include "InspectionDeadline.h"
 #include "linux/AtspiAccessibilityService.h"
+#include "linux/AtspiElement.h"
 #include "linux/AtspiFocusTracker.h"
 #include "linux/X11WindowSystem.h"
 
@@ -180,6 +182,20 @@ TEST_F(AccessibilityDesktopTest, ABusyApplicationIsAskedOnceAPress)
     EXPECT_EQ(service.applicationLookups(), 1);
 }
 
+// A walk of a program's controls asks for no child once the question it serves is no longer
+// waited for.
+TEST_F(AccessibilityDesktopTest, AWalkAsksForNoChildOnceItsQuestionIsNoLongerWaitedFor)
+{
+    test::ManualScheduler clock;
+    AtspiAccessibilityService service(X11WindowSystem::shared(), AtspiFocusTracker::shared(), clock);
+    const auto application = std::static_pointer_cast<AtspiElement>(service.applicationElement(app->pid()));
+    ASSERT_TRUE(application);
+    ASSERT_FALSE(application->showingChildren().empty());
+    const InspectionDeadline passed(QDeadlineTimer(0));
+    EXPECT_TRUE(application->children().empty());
+    EXPECT_TRUE(application->showingChildren(/*includeHidden=*/true).empty());
+}
+
 TEST_F(AccessibilityDesktopTest, AGtkApplicationThatEndedIsNotServedFromWhatWasFound)
 {
     // GTK applications let the accessibility library cache their tree, which outlives them.
@@ -197,6 +213,36 @@ TEST_F(AccessibilityDesktopTest, AGtkApplicationThatEndedIsNotServedFromWhatWasF
     // stands still, so only the bus's answer can drop what was found.
     dialog.reset();
     EXPECT_TRUE(test::waitUntil([&] { return service.applicationElement(pid) == nullptr; }, 10s));
+}
+
+// A window whose table reports a million cells, as a spreadsheet's does: the walks for the password
+// fields a picture shows and for the focused element ask for none of its cells (each one a question
+// to the program), so they end at once; a click on a cell still finds the cell by the hit test.
+TEST(AccessibilitySheetDesktopTest, AWindowWithAMillionCellsIsWalkedAtOnce)
+{
+    const QString reason = test::desktopUnavailableReason(false);
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    test::FixtureApp app({QStringLiteral("--sheet")});
+    ASSERT_TRUE(app.isReady()) << app.failure().toStdString();
+    const std::optional<QRectF> cell = app.rectOf(QStringLiteral("cell:B3"));
+    ASSERT_TRUE(cell);
+    const QPointF point(qRound(cell->center().x()), qRound(cell->center().y()));
+    test::SyntheticInput input;
+    input.click(point); // the sheet takes the focus
+
+    const AXInspector inspector;
+    QElapsedTimer clock;
+    clock.start();
+    const ActionTarget target = inspector.target(point);
+    const std::vector<QRectF> fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192));
+    const ActionTarget focused = inspector.focusedTarget();
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(target.role, "AXCell");
+    EXPECT_EQ(target.label, "B3");
+    EXPECT_EQ(fields.size(), 1u) << "the form's password field";
+    EXPECT_TRUE(focused.role);
+    EXPECT_LT(took, 3000) << "ms to describe a cell, the focus and the password fields";
 }
 
 // The accessibility bus's address, as the session bus tells it; empty without one.

@@ -9,6 +9,7 @@
 #include "HeadlessServices.h"
 #include "StepTitler.h"
 #include "TestEnvironment.h"
+#include "linux/ProcessApplication.h"
 #include "linux/X11WindowSystem.h"
 
 #include <QProcess>
@@ -124,6 +125,11 @@ TEST_F(Gtk4AccessibilityDesktopTest, ControlsOfAWindowNoWindowManagerHoldsAreFou
     ASSERT_TRUE(std::ranges::none_of(X11WindowSystem::shared().windows(),
                                      [&](const WindowInfo& managed) { return managed.id == window->id; }))
         << "the window manager holds the window";
+    // Named without its own word on the bus too, as when it answers late: by its desktop entry.
+    const std::optional<RunningApplication> described =
+        ProcessApplication::describe(app->processID(), std::nullopt, X11WindowSystem::shared());
+    ASSERT_TRUE(described);
+    EXPECT_EQ(described->localizedName, QStringLiteral("Calculator"));
 
     // GTK 4 names digits twice ("7 7"), and a button holding a label of its own by its type.
     struct Case {

@@ -95,7 +95,9 @@ struct Step {
 class StepMaker {
 public:
     StepMaker()
-        : m_reader([this](QPointF point) { return m_inspector.target(point); }, SystemScheduler::shared())
+        : m_reader(ClickTargetReader::readingAtOnce([this](QPointF point) { return m_inspector.target(point); },
+                                                    SystemScheduler::shared()),
+                   SystemScheduler::shared())
         , m_monitor(true, [this](const InputEvent& event) { receive(event); })
     {
     }
@@ -113,7 +115,8 @@ private:
         if (const auto* moved = event.as<InputEvent::MouseMoved>()) {
             m_reader.pointerMoved(moved->point);
         } else if (const auto* press = event.as<InputEvent::MouseDown>()) {
-            ActionTarget target = m_reader.targetAtPress(press->point, press->time);
+            // Read here, on this thread: known at once.
+            ActionTarget target = m_reader.targetAtPress(press->point, press->time)->target().value_or(ActionTarget());
             QString title;
             if (AXRoles::shouldRecordClick(target))
                 title = StepTitler::title(ActionKind::click, target);

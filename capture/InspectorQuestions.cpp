@@ -1,0 +1,56 @@
+#include "InspectorQuestions.h"
+
+#include <algorithm>
+
+namespace qv {
+
+InspectorQuestions::InspectorQuestions(std::shared_ptr<CaptureInspector> inspector, InspectorThread& thread,
+                                       Scheduler& scheduler)
+    : m_inspector(std::move(inspector))
+    , m_thread(thread)
+    , m_scheduler(scheduler)
+{
+}
+
+InspectorQuestions::~InspectorQuestions()
+{
+    for (const std::weak_ptr<Waiting>& held : m_waiting) {
+        if (const auto waiting = held.lock())
+            waiting->drop();
+    }
+}
+
+void InspectorQuestions::watch(const std::shared_ptr<Waiting>& waiting, Scheduler::Duration deadline)
+{
+    std::erase_if(m_waiting, [](const std::weak_ptr<Waiting>& held) {
+        const auto waiting = held.lock();
+        return !waiting || waiting->settled;
+    });
+    waiting->due = m_scheduler.now() + deadline;
+    if (m_latest)
+        waiting->due = std::min(waiting->due, *m_latest);
+    arm(waiting);
+    m_waiting.push_back(waiting);
+}
+
+void InspectorQuestions::arm(const std::shared_ptr<Waiting>& waiting)
+{
+    waiting->deadline = m_scheduler.schedule(waiting->due - m_scheduler.now(), [held = std::weak_ptr(waiting)] {
+        if (const auto waiting = held.lock())
+            waiting->giveUp();
+    });
+}
+
+void InspectorQuestions::hurry(Scheduler::TimePoint latest)
+{
+    m_latest = latest;
+    for (const std::weak_ptr<Waiting>& held : m_waiting) {
+        const auto waiting = held.lock();
+        if (waiting && !waiting->settled && waiting->due > latest) {
+            waiting->due = latest;
+            arm(waiting);
+        }
+    }
+}
+
+} // namespace qv
