@@ -74,16 +74,20 @@ protected:
     {
         const std::optional<QRectF> bounds = stays(wanted);
         EXPECT_TRUE(bounds) << wanted.name.toStdString() << " is not shown";
+        return bounds ? targetAt(bounds->center()) : ActionTarget();
+    }
+
+    // The target at a point once the program answers what it is.
+    ActionTarget targetAt(QPointF point)
+    {
         ActionTarget target;
-        if (bounds) {
-            EXPECT_TRUE(test::waitUntil(
-                [&] {
-                    target = inspector.target(bounds->center());
-                    return target.role.has_value();
-                },
-                30s))
-                << wanted.name.toStdString() << " never answered";
-        }
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                target = inspector.target(point);
+                return target.role.has_value();
+            },
+            30s))
+            << "never answered at " << point.x() << "," << point.y();
         return target;
     }
 
@@ -165,7 +169,7 @@ TEST_F(Gtk4AccessibilityDesktopTest, AnEntryOfAPopoverIsFoundInThePopupThatShows
     // Near a corner of the entry, where only its real place holds it.
     const std::optional<QRectF> shown = stays(advanced);
     ASSERT_TRUE(shown);
-    const ActionTarget entry = inspector.target(shown->bottomLeft() + QPointF(8, -4));
+    const ActionTarget entry = targetAt(shown->bottomLeft() + QPointF(8, -4));
     EXPECT_EQ(entry.elementFrame, shown);
     EXPECT_EQ(entry.role, QStringLiteral("AXMenuItem"));
     EXPECT_EQ(entry.label, QStringLiteral("Advanced"));
@@ -196,7 +200,7 @@ TEST_F(Gtk4AccessibilityDesktopTest, AWindowDrawnAtTwiceTheSizeIsReadAtThatScale
     ASSERT_TRUE(reported);
     const std::optional<QRectF> shown = stays(seven);
     ASSERT_TRUE(shown);
-    const ActionTarget target = inspector.target(shown->center() + QPointF(reported->width() * 0.8, 0));
+    const ActionTarget target = targetAt(shown->center() + QPointF(reported->width() * 0.8, 0));
     EXPECT_EQ(target.label, QStringLiteral("7")) << "a point the control covers only at twice its size";
     ASSERT_TRUE(target.elementFrame);
     EXPECT_EQ(target.elementFrame->size(), reported->size() * 2);
@@ -250,7 +254,7 @@ TEST_F(Gtk4AccessibilityDesktopTest, ASwitchIsTurnedOnAndATypeIsNoName)
             return gtk3Switch.has_value();
         },
         60s));
-    const ActionTarget gtk3Target = inspector.target(gtk3Switch->center());
+    const ActionTarget gtk3Target = targetAt(gtk3Switch->center());
     EXPECT_EQ(gtk3Target.subrole, QStringLiteral("AXSwitch"));
     EXPECT_EQ(StepTitler::title(ActionKind::click, gtk3Target),
               gtk3Target.isSelected == true ? QStringLiteral("Turn off the switch") : QStringLiteral("Turn on the switch"));
