@@ -409,6 +409,12 @@ TEST_F(CaptureRoadDesktopTest, TheHUDAndTheLiveDocumentFollowTheCaptureAndShowIn
     EXPECT_TRUE(hudShows(capturing));
 
     ASSERT_TRUE(click(QStringLiteral("saveButton"), 2));
+    // The hand rests on the disabled button before it presses: only a reading taken before the press
+    // tells that it was disabled then (a button may grey itself out when pressed).
+    const std::optional<QRectF> archive = fixture.rectOf(QStringLiteral("archiveButton"));
+    ASSERT_TRUE(archive);
+    input.moveTo(archive->center().toPoint());
+    test::pause(1000ms);
     ASSERT_TRUE(click(QStringLiteral("archiveButton"), 3)) << "a click on a disabled button is a step, skipped";
     EXPECT_TRUE(hudShows(stepCount(2))) << "the HUD counts the kept steps";
 
