@@ -8,6 +8,7 @@
 #include "StepTitler.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace qv {
 namespace {
@@ -19,11 +20,16 @@ const QRectF window(50, 40, 320, 240);
 class CaptureStepTest : public CaptureCoordinatorTest {
 protected:
     // The guide's manifest as stored.
+    // The manifest's text without its identifiers: they are random hexadecimal, and may hold the
+    // digits a test typed by chance.
     QString storedText(const CaptureSession& session)
     {
         flushManifests();
         QFile manifest(m_store.manifestURL(session.id));
-        return manifest.open(QIODevice::ReadOnly) ? QString::fromUtf8(manifest.readAll()) : QString();
+        QString text = manifest.open(QIODevice::ReadOnly) ? QString::fromUtf8(manifest.readAll()) : QString();
+        static const QRegularExpression identifier(
+            QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"));
+        return text.remove(identifier);
     }
 
     CaptureStepTest()
