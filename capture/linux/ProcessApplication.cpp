@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -39,17 +40,14 @@ std::optional<RunningApplication> describe(qint64 processID, std::optional<QStri
         });
     };
     if (running.localizedName && isFileName(*running.localizedName)) {
-        const QString language = QVLocalization::currentLanguage();
-        std::optional<QString> name;
+        // What its windows call their application, when the window manager holds any; else the
+        // program file alone names the entry.
+        QStringList windowIDs;
         for (const WindowInfo& window : windows.windows()) {
-            if (window.processID == processID
-                && (name = DesktopEntries::applicationName(windows.applicationIDs(window.id), executable, language)))
-                break;
+            if (window.processID == processID)
+                windowIDs += windows.applicationIDs(window.id);
         }
-        // A window the window manager does not hold is in no list of its: the program file names the entry.
-        if (!name)
-            name = DesktopEntries::applicationName({}, executable, language);
-        if (name)
+        if (auto name = DesktopEntries::applicationName(windowIDs, executable, QVLocalization::currentLanguage()))
             running.localizedName = std::move(name);
     }
     if (!executable.isEmpty())
