@@ -248,12 +248,14 @@ private:
     std::shared_ptr<PendingTarget> askFocusedTarget();
 
     // The step write chain. A step whose target is not known yet takes its place now and is held
-    // to `rule` once the answer comes (a known target already was).
+    // to `rule` once the answer comes (a known target already was). `knownAtInput`: what the window
+    // system tells of the place, when the caller asked it already.
     std::optional<QUuid> appendStep(ActionKind kind, std::shared_ptr<PendingTarget> target,
                                     std::optional<QPointF> actionPoint,
                                     std::optional<TypingIntent> typingIntent = std::nullopt,
                                     std::optional<QString> keyboardShortcut = std::nullopt,
-                                    std::optional<QString> overrideTitle = std::nullopt, TargetRule rule = {});
+                                    std::optional<QString> overrideTitle = std::nullopt, TargetRule rule = {},
+                                    std::optional<ActionTarget> knownAtInput = std::nullopt);
     // Takes the job's target from its answer (else from what is known) and what follows from it:
     // the rule, the title, where the picture is taken. False: the step is left out.
     bool applyTarget(StepJob& job, const std::optional<ActionTarget>& answer);

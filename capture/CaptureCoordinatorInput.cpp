@@ -85,8 +85,9 @@ void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
     flushTyping();
     const std::shared_ptr<PendingTarget> target = m_clickTargets.targetAtPress(event.point, event.time);
     const std::optional<ActionTarget> known = target->isSettled() ? target->target() : std::nullopt;
+    const ActionTarget place = known ? ActionTarget{} : m_inspector->knownTarget(event.point);
     // Until the control is known, its window tells whether the press is on the program's own.
-    if (shouldIgnore(known ? *known : m_inspector->knownTarget(event.point))) {
+    if (shouldIgnore(known ? *known : place)) {
         m_lastClickStepID.reset();
         return;
     }
@@ -127,7 +128,7 @@ void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
         rule = {};
     }
     const std::optional<QUuid> stepID = appendStep(kind, target, event.point, std::nullopt, std::nullopt,
-                                                   std::nullopt, std::move(rule));
+                                                   std::nullopt, std::move(rule), place);
     m_lastClickStepID = kind == ActionKind::click ? stepID : std::nullopt;
 }
 
@@ -168,8 +169,9 @@ void CaptureCoordinator::shortcut(const InputEvent::Shortcut& event)
         return;
     const std::shared_ptr<PendingTarget> target = askFocusedTarget();
     const std::optional<ActionTarget> known = target->isSettled() ? target->target() : std::nullopt;
+    const ActionTarget place = known ? ActionTarget{} : m_inspector->knownTarget(std::nullopt);
     // Until the control is known, the window worked in tells whether it is the program's own.
-    if (shouldIgnore(known ? *known : m_inspector->knownTarget(std::nullopt)))
+    if (shouldIgnore(known ? *known : place))
         return;
     const QString name = StepTitler::shortcutName(event.keyCode, event.flags);
     if (m_shortcutDeduplicator.isRepeat(name, m_scheduler.now()))
@@ -181,7 +183,8 @@ void CaptureCoordinator::shortcut(const InputEvent::Shortcut& event)
                    // The step is about the key combination, not about the label of whatever had the focus.
                    job.target.label.reset();
                    return true;
-               });
+               },
+               place);
 }
 
 void CaptureCoordinator::scroll(const InputEvent::Scroll& event)

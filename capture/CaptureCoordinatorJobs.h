@@ -30,6 +30,9 @@ struct CaptureCoordinator::StepJob {
     // Whether an answer described the target (else the window system did).
     bool isTargetAnswered = false;
     ActionTarget target;
+    // What the window system told of the place at the input, for a control no answer describes: by
+    // the time the question gives up, a dialog the click opened may cover the place.
+    ActionTarget knownAtInput;
     std::optional<QPointF> actionPoint;
     std::optional<TypingIntent> typingIntent;
     std::optional<QString> keyboardShortcut;

@@ -158,7 +158,8 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
                                                     std::optional<QPointF> actionPoint,
                                                     std::optional<TypingIntent> typingIntent,
                                                     std::optional<QString> keyboardShortcut,
-                                                    std::optional<QString> overrideTitle, TargetRule rule)
+                                                    std::optional<QString> overrideTitle, TargetRule rule,
+                                                    std::optional<ActionTarget> knownAtInput)
 {
     if (!m_session)
         return std::nullopt;
@@ -179,6 +180,8 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
         job->shownAtInput = m_frames.grab(pictureCentre(*actionPoint));
     else
         job->pointer = pointerLocation();
+    if (!target->isSettled() || !target->target())
+        job->knownAtInput = knownAtInput ? std::move(*knownAtInput) : m_inspector->knownTarget(actionPoint);
     // A control known already is held to the rule now: a step it leaves out takes no place.
     if (target->isSettled() && !applyTarget(*job, target->target()))
         return std::nullopt;
@@ -208,7 +211,7 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
 bool CaptureCoordinator::applyTarget(StepJob& job, const std::optional<ActionTarget>& answer)
 {
     job.isTargetAnswered = answer.has_value();
-    job.target = m_typingTraces.cleaned(answer ? *answer : m_inspector->knownTarget(job.actionPoint));
+    job.target = m_typingTraces.cleaned(answer ? *answer : job.knownAtInput);
     if (job.targetRule && !job.targetRule(job, answer.has_value()))
         return false;
     job.isTargetApplied = true;

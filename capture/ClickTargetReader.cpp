@@ -1,6 +1,10 @@
 #include "ClickTargetReader.h"
 
+#include "AXInspector.h"
+
 #include <QLineF>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -24,6 +28,23 @@ bool foundControl(const ClickTargetReader::Answer& answer)
     return answer.target && answer.target->role;
 }
 
+// Whether the control lies in a window shown now that was not at the press: one whose title it names,
+// when no window at the press had that title (a window that only changed its title is no new one).
+bool liesInWindowOpenedSince(const ActionTarget& target, const std::vector<WindowInfo>& shownAtPress,
+                             const std::vector<WindowInfo>& shownNow)
+{
+    if (!target.windowTitle || target.windowTitle->isEmpty())
+        return false;
+    const auto titled = [&target](const WindowInfo& window) {
+        return AXInspector::condense(window.title, AXInspector::longTextLimit) == *target.windowTitle;
+    };
+    const auto wasShown = [&shownAtPress](const WindowInfo& window) {
+        return std::ranges::any_of(shownAtPress, [&window](const WindowInfo& old) { return old.id == window.id; });
+    };
+    return std::ranges::none_of(shownAtPress, titled)
+        && std::ranges::any_of(shownNow, [&](const WindowInfo& window) { return titled(window) && !wasShown(window); });
+}
+
 } // namespace
 
 ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler)
@@ -31,8 +52,9 @@ ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler)
 {
 }
 
-ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler, Timing timing)
+ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler, Timing timing, ShownWindows shownWindows)
     : m_read(std::move(read))
+    , m_shownWindows(std::move(shownWindows))
     , m_scheduler(scheduler)
     , m_timing(timing)
 {
@@ -116,27 +138,44 @@ std::shared_ptr<PendingTarget> ClickTargetReader::targetAtPress(QPointF point, S
     restAt(point);
     if (answered && names(*answered, *answered->answer, point, at)) {
         target->settle(atPress(*answered->answer, at));
-    } else if (reading && !reading->answer && isNear(reading->point, point)) {
+        return target;
+    }
+    // An answer still to come may find what the press opened: what is shown now tells it apart.
+    std::vector<WindowInfo> shown = m_shownWindows ? m_shownWindows() : std::vector<WindowInfo>{};
+    if (reading && !reading->answer && isNear(reading->point, point)) {
         // Still under way when the press came (a slow search of an open list): it saw no more of
         // the press than a reading begun now would.
-        reading->waiting.push_back([this, target, point, at](const Answer& answer) {
+        reading->waiting.push_back([this, target, point, at, shown = std::move(shown)](const Answer& answer) {
             if (foundControl(answer))
-                target->settle(atPress(answer, at));
+                target->settle(answeredLate(answer, at, shown));
             else
-                readAtPress(target, point, at);
+                readAtPress(target, point, at, shown);
         });
     } else {
-        readAtPress(target, point, at);
+        readAtPress(target, point, at, std::move(shown));
     }
     return target;
 }
 
 void ClickTargetReader::readAtPress(const std::shared_ptr<PendingTarget>& target, QPointF point,
-                                    Scheduler::TimePoint pressedAt)
+                                    Scheduler::TimePoint pressedAt, std::vector<WindowInfo> shownAtPress)
 {
-    m_read(point, m_timing.answerLimit, [target, pressedAt](const Answer& answer) {
-        target->settle(answer.target ? std::optional(atPress(answer, pressedAt)) : std::nullopt);
-    });
+    m_read(point, m_timing.answerLimit,
+           [this, target, pressedAt, shownAtPress = std::move(shownAtPress)](const Answer& answer) {
+               target->settle(answeredLate(answer, pressedAt, shownAtPress));
+           });
+}
+
+std::optional<ActionTarget> ClickTargetReader::answeredLate(const Answer& answer, Scheduler::TimePoint pressedAt,
+                                                            const std::vector<WindowInfo>& shownAtPress) const
+{
+    if (!answer.target)
+        return std::nullopt;
+    // A quick click may already have opened a dialog over the place: its control is not the press's.
+    if (m_shownWindows && answer.answeredAt > pressedAt
+        && liesInWindowOpenedSince(*answer.target, shownAtPress, m_shownWindows()))
+        return std::nullopt;
+    return atPress(answer, pressedAt);
 }
 
 std::optional<ActionTarget> ClickTargetReader::restingTarget(QPointF point) const

@@ -3,12 +3,14 @@
 #include "ActionTarget.h"
 #include "PendingTarget.h"
 #include "Scheduler.h"
+#include "WindowSystem.h"
 
 #include <QPointF>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -21,7 +23,8 @@ namespace qv {
 // one under way), when it is not older than two refreshes; the control's state (selected,
 // checked, expanded) only from one that was answered before the press, since a state read later
 // may already be the one the press made. Without such a reading the press is read at once, and its
-// state is not known. Readings are asked through `read` and answered later on another thread (or at
+// state is not known; a reading answered after the press that found its control in a window the
+// press opened (a dialog now over the place) names nothing, and the press stays without a control. Readings are asked through `read` and answered later on another thread (or at
 // once); a press waits for its answer at most `answerLimit`. The window thread only; the timers run
 // on the given scheduler.
 //
@@ -56,8 +59,11 @@ public:
         double radius = 4;
     };
 
+    // The windows the window system shows now, asking no program.
+    using ShownWindows = std::function<std::vector<WindowInfo>()>;
+
     ClickTargetReader(Read read, Scheduler& scheduler);
-    ClickTargetReader(Read read, Scheduler& scheduler, Timing timing);
+    ClickTargetReader(Read read, Scheduler& scheduler, Timing timing, ShownWindows shownWindows = {});
 
     void pointerMoved(QPointF point);
     // A key press or a scroll: what lies under the pointer may change.
@@ -85,9 +91,14 @@ private:
     void restAt(QPointF point);
     void readResting();
     // Settles the press's target from a fresh reading at the point.
-    void readAtPress(const std::shared_ptr<PendingTarget>& target, QPointF point, Scheduler::TimePoint pressedAt);
+    void readAtPress(const std::shared_ptr<PendingTarget>& target, QPointF point, Scheduler::TimePoint pressedAt,
+                     std::vector<WindowInfo> shownAtPress);
+    // What a reading answered after the press at `pressedAt` tells of its control.
+    std::optional<ActionTarget> answeredLate(const Answer& answer, Scheduler::TimePoint pressedAt,
+                                             const std::vector<WindowInfo>& shownAtPress) const;
 
     Read m_read;
+    ShownWindows m_shownWindows;
     Scheduler& m_scheduler;
     Timing m_timing;
     std::optional<QPointF> m_anchor;

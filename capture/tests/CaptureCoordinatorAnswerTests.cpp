@@ -194,6 +194,29 @@ TEST_F(CaptureAnswerTest, AStateReadAfterThePressDecidesNoSkip)
     EXPECT_TRUE(step(0).isSkipped);
 }
 
+// A quick click on a menu item whose dialog opens over the place before the question about the
+// press is answered: the answer names a control of the dialog, not the press's, so the step is
+// named from what the window system told of the place at the press.
+TEST_F(CaptureAnswerTest, AnAnswerFromTheDialogThePressOpenedDoesNotNameItsStep)
+{
+    const WindowInfo notes{.id = 1, .title = QStringLiteral("notes.txt"), .frame = {}, .isOnScreen = true};
+    const WindowInfo dialog{.id = 2, .title = QStringLiteral("Format Cells"), .frame = {}, .isOnScreen = true};
+    ActionTarget all = control(QStringLiteral("All"), QStringLiteral("AXRadioButton"));
+    all.windowTitle = dialog.title;
+    m_inspector->place(boxPoint, all);
+    m_inspector->windows = {notes};
+    begin();
+    m_inspectorThread.delay = 100ms;
+    press(boxPoint);
+    m_inspector->windows = {notes, dialog};
+    m_inspector->known.windowTitle = dialog.title;
+    wait(2s);
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_EQ(step(0).title, titleInEditor());
+    EXPECT_EQ(step(0).target.windowTitle, notes.title);
+    EXPECT_FALSE(step(0).isSkipped);
+}
+
 // A check box whose state at the press is not known and that turns on only after the first look
 // after the press: the later look that sees it turned on is the step's outcome.
 TEST_F(CaptureAnswerTest, AnOutcomeSeenLateIsKeptThoughTheStateAtThePressIsUnknown)

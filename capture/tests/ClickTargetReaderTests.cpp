@@ -31,6 +31,7 @@ struct Screen {
             target.label = label;
             target.role = QStringLiteral("AXCheckBox");
             target.isSelected = checked;
+            target.windowTitle = windowTitle;
         }
         const Scheduler::TimePoint askedAt = scheduler.now();
         const auto answer = [this, answered, target, askedAt] { answered({target, askedAt, scheduler.now()}); };
@@ -43,6 +44,9 @@ struct Screen {
     test::ManualScheduler& scheduler;
     QString label = QStringLiteral("OK");
     bool checked = false;
+    // The title of the window the control lies in, and the windows the window system shows.
+    QString windowTitle = QStringLiteral("Sheet 1");
+    std::vector<WindowInfo> windows;
     int reads = 0;
     // How many readings from now on find no control, as when the program answers too late.
     int unanswered = 0;
@@ -67,7 +71,7 @@ public:
                                     std::function<void(ClickTargetReader::Answer)> answered) {
                                  screen.read(point, std::move(answered));
                              },
-                             scheduler};
+                             scheduler, ClickTargetReader::Timing{}, [this] { return screen.windows; }};
     const QPointF button{100, 100};
 };
 
@@ -230,6 +234,37 @@ TEST_F(ClickTargetReaderTest, TheRestingPointerIsReadAgainWhileItRestsAndAfterEa
     scheduler.advance(10s);
     EXPECT_EQ(screen.reads, reads);
     EXPECT_FALSE(reader.restingTarget(button));
+}
+
+// A reading answered after the press that finds its control in a window the press opened (a quick
+// click on a menu item, whose dialog then covered the place) names nothing. A window shown at the
+// press, or one that only changed its title, still names the control.
+TEST_F(ClickTargetReaderTest, ALateReadingInAWindowThePressOpenedNamesNothing)
+{
+    const WindowInfo sheet{.id = 1, .title = QStringLiteral("Sheet 1"), .frame = {}, .isOnScreen = true};
+    const WindowInfo dialog{.id = 2, .title = QStringLiteral("Format Cells"), .frame = {}, .isOnScreen = true};
+    const WindowInfo renamed{.id = 1, .title = QStringLiteral("Format Cells"), .frame = {}, .isOnScreen = true};
+    struct Case {
+        const char* name;
+        std::vector<WindowInfo> atPress;
+        std::vector<WindowInfo> afterPress;
+        bool namesControl;
+    };
+    for (const Case& test : {Case{"a dialog the press opened", {sheet}, {sheet, dialog}, false},
+                             Case{"a dialog shown already", {sheet, dialog}, {sheet, dialog}, true},
+                             Case{"a window that changed its title", {sheet}, {renamed}, true},
+                             Case{"a window the window system does not know", {sheet}, {sheet}, true}}) {
+        SCOPED_TRACE(test.name);
+        reader.reset();
+        screen.windowTitle = QStringLiteral("Format Cells");
+        screen.windows = test.atPress;
+        screen.answerTime = 100ms;
+        const std::shared_ptr<PendingTarget> target = reader.targetAtPress(button);
+        screen.windows = test.afterPress;
+        scheduler.advance(100ms);
+        ASSERT_TRUE(target->isSettled());
+        EXPECT_EQ(target->target().has_value(), test.namesControl);
+    }
 }
 
 } // namespace
