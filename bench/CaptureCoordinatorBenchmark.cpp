@@ -72,7 +72,6 @@ public:
     std::optional<QRectF> frontmostWindowFrame() override { return QRectF(100, 60, 1600, 960); }
     std::vector<QRectF> secureFieldFrames(const QRectF&) override { return {}; }
     ActionTarget knownTarget(std::optional<QPointF>) override { return {}; }
-    std::vector<WindowInfo> shownWindows() override { return {}; }
 
     static ActionTarget control(QPointF point)
     {

@@ -81,7 +81,7 @@ CaptureCoordinator::CaptureCoordinator(SessionStore store, PermissionsService& p
                       answered({target ? std::move(*target) : std::nullopt, timing.askedAt, timing.answeredAt});
                   });
           },
-          m_scheduler, ClickTargetReader::Timing{}, [this] { return m_inspector->shownWindows(); })
+          m_scheduler, ClickTargetReader::Timing{}, [this] { return m_windows.windows(); })
     , m_writeChain(m_scheduler)
 {
 }

@@ -183,6 +183,8 @@ private:
     // The gathered keystrokes of one typing run; its target is read at its first key.
     struct TypingRun {
         std::shared_ptr<PendingTarget> target;
+        // What the window system told of the window worked in at the first key.
+        ActionTarget place;
         bool hasText = false;
         bool hasDeletion = false;
         bool isSecure = false;

@@ -215,7 +215,8 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
         askFocusedTarget()->whenSettled([this, begun](const std::optional<ActionTarget>& first) {
             begun->settle(first ? std::optional(m_typingTraces.begin(*first)) : std::nullopt);
         });
-        m_typingRun = TypingRun{.target = std::move(begun), .isSecure = isSecureInput};
+        m_typingRun = TypingRun{.target = std::move(begun), .place = m_inspector->knownTarget(std::nullopt),
+                                .isSecure = isSecureInput};
         ++m_typingRunsBegun;
         m_typingTargetCheck =
             m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(FocusMove::follow); });
@@ -284,7 +285,8 @@ void CaptureCoordinator::flushTyping()
                    if (job.target.elementFrame)
                        job.actionPoint = job.target.elementFrame->center();
                    return true;
-               });
+               },
+               std::move(run.place));
 }
 
 // Scroll settle --------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ActionTarget.h"
-#include "WindowSystem.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -33,8 +32,6 @@ public:
     // title of the window at the point, or of the window worked in without one. For an action
     // whose control no answer described in time.
     virtual ActionTarget knownTarget(std::optional<QPointF> point) = 0;
-    // The windows shown now, asking no program.
-    virtual std::vector<WindowInfo> shownWindows() = 0;
 
     // The desktop's accessibility inspector, asked on InspectorThread::system().
     static std::unique_ptr<CaptureInspector> system();

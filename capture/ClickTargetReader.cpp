@@ -29,20 +29,22 @@ bool foundControl(const ClickTargetReader::Answer& answer)
 }
 
 // Whether the control lies in a window shown now that was not at the press: one whose title it names,
-// when no window at the press had that title (a window that only changed its title is no new one).
-bool liesInWindowOpenedSince(const ActionTarget& target, const std::vector<WindowInfo>& shownAtPress,
-                             const std::vector<WindowInfo>& shownNow)
+// when no window shown at the press had that title (a window that only changed its title is no new
+// one). Minimised windows are not shown.
+bool liesInWindowOpenedSince(const ActionTarget& target, const std::vector<WindowInfo>& atPress,
+                             const ClickTargetReader::Windows& windows)
 {
     if (!target.windowTitle || target.windowTitle->isEmpty())
         return false;
-    const auto titled = [&target](const WindowInfo& window) {
-        return AXInspector::condense(window.title, AXInspector::longTextLimit) == *target.windowTitle;
+    const auto shownTitled = [&target](const WindowInfo& window) {
+        return window.isOnScreen && AXInspector::condense(window.title, AXInspector::longTextLimit) == *target.windowTitle;
     };
-    const auto wasShown = [&shownAtPress](const WindowInfo& window) {
-        return std::ranges::any_of(shownAtPress, [&window](const WindowInfo& old) { return old.id == window.id; });
-    };
-    return std::ranges::none_of(shownAtPress, titled)
-        && std::ranges::any_of(shownNow, [&](const WindowInfo& window) { return titled(window) && !wasShown(window); });
+    if (std::ranges::any_of(atPress, shownTitled))
+        return false;
+    return std::ranges::any_of(windows(), [&](const WindowInfo& window) {
+        return shownTitled(window)
+            && std::ranges::none_of(atPress, [&window](const WindowInfo& old) { return old.id == window.id && old.isOnScreen; });
+    });
 }
 
 } // namespace
@@ -52,9 +54,9 @@ ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler)
 {
 }
 
-ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler, Timing timing, ShownWindows shownWindows)
+ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler, Timing timing, Windows windows)
     : m_read(std::move(read))
-    , m_shownWindows(std::move(shownWindows))
+    , m_windows(std::move(windows))
     , m_scheduler(scheduler)
     , m_timing(timing)
 {
@@ -141,7 +143,7 @@ std::shared_ptr<PendingTarget> ClickTargetReader::targetAtPress(QPointF point, S
         return target;
     }
     // An answer still to come may find what the press opened: what is shown now tells it apart.
-    std::vector<WindowInfo> shown = m_shownWindows ? m_shownWindows() : std::vector<WindowInfo>{};
+    std::vector<WindowInfo> shown = m_windows ? m_windows() : std::vector<WindowInfo>{};
     if (reading && !reading->answer && isNear(reading->point, point)) {
         // Still under way when the press came (a slow search of an open list): it saw no more of
         // the press than a reading begun now would.
@@ -172,8 +174,7 @@ std::optional<ActionTarget> ClickTargetReader::answeredLate(const Answer& answer
     if (!answer.target)
         return std::nullopt;
     // A quick click may already have opened a dialog over the place: its control is not the press's.
-    if (m_shownWindows && answer.answeredAt > pressedAt
-        && liesInWindowOpenedSince(*answer.target, shownAtPress, m_shownWindows()))
+    if (m_windows && answer.answeredAt > pressedAt && liesInWindowOpenedSince(*answer.target, shownAtPress, m_windows))
         return std::nullopt;
     return atPress(answer, pressedAt);
 }

@@ -23,10 +23,11 @@ namespace qv {
 // one under way), when it is not older than two refreshes; the control's state (selected,
 // checked, expanded) only from one that was answered before the press, since a state read later
 // may already be the one the press made. Without such a reading the press is read at once, and its
-// state is not known; a reading answered after the press that found its control in a window the
-// press opened (a dialog now over the place) names nothing, and the press stays without a control. Readings are asked through `read` and answered later on another thread (or at
-// once); a press waits for its answer at most `answerLimit`. The window thread only; the timers run
-// on the given scheduler.
+// state is not known. A reading answered after the press that found its control in an application
+// window the press opened (a dialog now over the place; popups are not told apart) names nothing,
+// and the press stays without a control. Readings are asked through `read` and answered later on
+// another thread (or at once); a press waits for its answer at most `answerLimit`. The window thread
+// only; the timers run on the given scheduler.
 //
 // Use: feed it every pointer move (pointerMoved) and every key or scroll (otherInput); at a mouse
 // press, before any other work, call targetAtPress with the press's point and the time the listener
@@ -59,11 +60,11 @@ public:
         double radius = 4;
     };
 
-    // The windows the window system shows now, asking no program.
-    using ShownWindows = std::function<std::vector<WindowInfo>()>;
+    // The application windows the window system knows now (not its popups), asking no program.
+    using Windows = std::function<std::vector<WindowInfo>()>;
 
     ClickTargetReader(Read read, Scheduler& scheduler);
-    ClickTargetReader(Read read, Scheduler& scheduler, Timing timing, ShownWindows shownWindows = {});
+    ClickTargetReader(Read read, Scheduler& scheduler, Timing timing, Windows windows = {});
 
     void pointerMoved(QPointF point);
     // A key press or a scroll: what lies under the pointer may change.
@@ -98,7 +99,7 @@ private:
                                              const std::vector<WindowInfo>& shownAtPress) const;
 
     Read m_read;
-    ShownWindows m_shownWindows;
+    Windows m_windows;
     Scheduler& m_scheduler;
     Timing m_timing;
     std::optional<QPointF> m_anchor;

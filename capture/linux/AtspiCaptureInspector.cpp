@@ -43,7 +43,6 @@ public:
         }
         return known;
     }
-    std::vector<WindowInfo> shownWindows() override { return X11WindowSystem::shared().windows(); }
 
 private:
     // Made at the first question, on the inspector's thread: the focus it follows is heard there.

@@ -204,11 +204,11 @@ TEST_F(CaptureAnswerTest, AnAnswerFromTheDialogThePressOpenedDoesNotNameItsStep)
     ActionTarget all = control(QStringLiteral("All"), QStringLiteral("AXRadioButton"));
     all.windowTitle = dialog.title;
     m_inspector->place(boxPoint, all);
-    m_inspector->windows = {notes};
+    m_windows.list = {notes};
     begin();
     m_inspectorThread.delay = 100ms;
     press(boxPoint);
-    m_inspector->windows = {notes, dialog};
+    m_windows.list = {dialog, notes};
     m_inspector->known.windowTitle = dialog.title;
     wait(2s);
     ASSERT_EQ(live().steps.size(), 1u);

@@ -50,7 +50,6 @@ public:
         return inside;
     }
     ActionTarget knownTarget(std::optional<QPointF>) override { return known; }
-    std::vector<WindowInfo> shownWindows() override { return windows; }
 
     void place(QPointF point, ActionTarget target) { at[{point.x(), point.y()}] = std::move(target); }
 
@@ -64,7 +63,6 @@ public:
     // What the window system tells of any place.
     ActionTarget known{.appName = QStringLiteral("Editor"), .bundleID = QStringLiteral("org.example.editor"),
                        .windowTitle = QStringLiteral("notes.txt")};
-    std::vector<WindowInfo> windows;
     int lookups = 0;
     // What was left of the question's time when the last control was looked for (ms, -1: forever).
     qint64 timeLeft = 0;

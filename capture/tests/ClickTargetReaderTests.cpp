@@ -249,8 +249,11 @@ TEST_F(ClickTargetReaderTest, ALateReadingInAWindowThePressOpenedNamesNothing)
         std::vector<WindowInfo> atPress;
         std::vector<WindowInfo> afterPress;
         bool namesControl;
+        // The press came while a reading of the resting pointer was under way, rather than with none.
+        bool readingUnderWay = false;
     };
     for (const Case& test : {Case{"a dialog the press opened", {sheet}, {sheet, dialog}, false},
+                             Case{"a dialog the press opened, read as the hand rested", {sheet}, {sheet, dialog}, false, true},
                              Case{"a dialog shown already", {sheet, dialog}, {sheet, dialog}, true},
                              Case{"a window that changed its title", {sheet}, {renamed}, true},
                              Case{"a window the window system does not know", {sheet}, {sheet}, true}}) {
@@ -259,7 +262,13 @@ TEST_F(ClickTargetReaderTest, ALateReadingInAWindowThePressOpenedNamesNothing)
         screen.windowTitle = QStringLiteral("Format Cells");
         screen.windows = test.atPress;
         screen.answerTime = 100ms;
+        if (test.readingUnderWay) {
+            reader.pointerMoved(button);
+            scheduler.advance(250ms);
+        }
+        const int readsBefore = screen.reads;
         const std::shared_ptr<PendingTarget> target = reader.targetAtPress(button);
+        EXPECT_EQ(screen.reads, readsBefore + (test.readingUnderWay ? 0 : 1));
         screen.windows = test.afterPress;
         scheduler.advance(100ms);
         ASSERT_TRUE(target->isSettled());

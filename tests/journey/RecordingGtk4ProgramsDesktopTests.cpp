@@ -191,7 +191,11 @@ protected:
             const QRectF inPicture(
                 (QRectF(pressed[i].bounds).topLeft() - step.displayFrame.topLeft()) * step.scaleFactor,
                 QSizeF(pressed[i].bounds.size()) * step.scaleFactor);
-            ASSERT_TRUE(QRectF(picture.rect()).contains(inPicture)) << "the control lies in the picture";
+            ASSERT_TRUE(QRectF(picture.rect()).contains(inPicture))
+                << "the control lies in the picture: " << testing::PrintToString(inPicture) << " in a picture of "
+                << testing::PrintToString(picture.size()) << " taken of " << testing::PrintToString(step.displayFrame)
+                << " at scale " << step.scaleFactor << ", the control shown at "
+                << testing::PrintToString(QRectF(pressed[i].bounds));
             const double share = differingShare(picture.copy(inPicture.toRect()).scaled(pressed[i].before.size()),
                                                 pressed[i].before);
             EXPECT_LT(share, 0.05) << "the picture shows the control as it was pressed";

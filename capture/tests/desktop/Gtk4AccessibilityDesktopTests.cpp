@@ -77,14 +77,15 @@ protected:
         return bounds ? targetAt(bounds->center()) : ActionTarget();
     }
 
-    // The target at a point once the program answers what it is.
+    // The control at a point once the program answers what it is: a busy program may answer for
+    // its window before it answers for the controls in it.
     ActionTarget targetAt(QPointF point)
     {
         ActionTarget target;
         EXPECT_TRUE(test::waitUntil(
             [&] {
                 target = inspector.target(point);
-                return target.role.has_value();
+                return target.role && target.role != QStringLiteral("AXWindow");
             },
             30s))
             << "never answered at " << point.x() << "," << point.y();
