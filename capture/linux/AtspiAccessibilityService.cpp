@@ -360,8 +360,13 @@ AXElementRef AtspiAccessibilityService::descend(std::shared_ptr<AtspiElement> fr
 {
     std::shared_ptr<AtspiElement> current = std::move(from);
     for (int step = 0; step < descentLimit; ++step) {
-        // Only where the descent starts can there be a window: below it lie its parts.
-        auto child = childAt(*current, point, /*isGtkWindow=*/isGtk && step == 0);
+        // GTK 4 answers a hit test in a popover for some of its points only, with nothing for the
+        // rest: what lies there is found by the places its parts report. Only where the descent
+        // starts can there be a window: below it lie its parts.
+        auto child = current->isPopup()
+                         ? smallestShownAt({{current, current->extents().value_or(QRectF())}}, point,
+                                           [](const QRectF&, const QRectF&) { return true; })
+                         : childAt(*current, point, /*isGtkWindow=*/isGtk && step == 0);
         if (!child)
             break;
         current = std::move(child);
@@ -412,14 +417,9 @@ std::optional<QString> AtspiAccessibilityService::windowManagerTitle(AtspiElemen
     return title;
 }
 
-std::shared_ptr<AtspiElement>
-AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point)
+std::shared_ptr<AtspiElement> AtspiAccessibilityService::smallestShownAt(std::vector<PlacedElement> pending,
+                                                                         QPointF point, const Counts& counts)
 {
-    // A popup (a drop-down list, a menu) belongs to the control that opened it but lies outside
-    // that control's bounds: the smallest such showing element at the point is the popup there.
-    std::vector<std::pair<std::shared_ptr<AtspiElement>, QRectF>> pending;
-    for (const auto& window : windows)
-        pending.emplace_back(window, window->extents().value_or(QRectF()));
     std::shared_ptr<AtspiElement> best;
     double bestArea = std::numeric_limits<double>::infinity();
     int visited = 0;
@@ -433,8 +433,7 @@ AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElemen
             if (!candidate->isShown())
                 continue;
             const QRectF rect = candidate->extents().value_or(QRectF());
-            if (rect.contains(point) && !bounds.adjusted(-1, -1, 1, 1).contains(rect)
-                && rect.width() * rect.height() < bestArea) {
+            if (rect.contains(point) && counts(rect, bounds) && rect.width() * rect.height() < bestArea) {
                 best = candidate;
                 bestArea = rect.width() * rect.height();
             }
@@ -442,6 +441,19 @@ AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElemen
         }
     }
     return best;
+}
+
+std::shared_ptr<AtspiElement>
+AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point)
+{
+    // A popup (a drop-down list, a menu) belongs to the control that opened it but lies outside
+    // that control's bounds: the smallest such showing element at the point is the popup there.
+    std::vector<PlacedElement> pending;
+    for (const auto& window : windows)
+        pending.emplace_back(window, window->extents().value_or(QRectF()));
+    return smallestShownAt(std::move(pending), point, [](const QRectF& rect, const QRectF& parent) {
+        return !parent.adjusted(-1, -1, 1, 1).contains(rect);
+    });
 }
 
 std::shared_ptr<AtspiElement> AtspiAccessibilityService::knownPopup(quint32 windowID, QPointF point)

@@ -306,6 +306,8 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
     ASSERT_GE(finished->steps.size(), 2u);
     EXPECT_EQ(finished->steps[1].title, QStringLiteral("Enter text")) << "the text view's type is no name";
     expectStepsOfTheClicks(*finished);
+    for (const CaptureStep& step : finished->steps)
+        EXPECT_EQ(step.target.appName, QStringLiteral("Text Editor")) << step.title.toStdString();
 }
 
 } // namespace

@@ -155,10 +155,9 @@ TEST_F(Gtk4AccessibilityDesktopTest, ControlsOfAWindowNoWindowManagerHoldsAreFou
 }
 
 // A header bar's menu button opens a popover: its entries are found in the popup window where they
-// show, and a press on the popup's edge, beside every entry, is on no control.
-// Off until a fault seen in whole-suite runs is found: at times the point on the entry is answered
-// with the popup window alone, for as long as it is asked.
-TEST_F(Gtk4AccessibilityDesktopTest, DISABLED_AnEntryOfAPopoverIsFoundInThePopupThatShowsIt)
+// show, wherever in them the press lands (GTK answers few of a popover's points itself), and a press
+// on the popup's edge, beside every entry, is on no control.
+TEST_F(Gtk4AccessibilityDesktopTest, AnEntryOfAPopoverIsFoundInThePopupThatShowsIt)
 {
     const auto app = start(calculator, inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Basic")));
     if (!app)
@@ -169,25 +168,35 @@ TEST_F(Gtk4AccessibilityDesktopTest, DISABLED_AnEntryOfAPopoverIsFoundInThePopup
     const test::Wanted advanced = inCalculator(ATSPI_ROLE_RADIO_MENU_ITEM, QStringLiteral("Advanced"));
     ASSERT_TRUE(stays(advanced)) << "the mode menu never opened";
 
-    // Near a corner of the entry, where only its real place holds it.
-    const std::optional<QRectF> shown = stays(advanced);
-    ASSERT_TRUE(shown);
-    const ActionTarget entry = targetAt(shown->bottomLeft() + QPointF(8, -4));
-    EXPECT_EQ(entry.elementFrame, shown);
-    EXPECT_EQ(entry.role, QStringLiteral("AXMenuItem"));
-    EXPECT_EQ(entry.label, QStringLiteral("Advanced"));
-    EXPECT_EQ(entry.windowTitle, QStringLiteral("Calculator"));
-    EXPECT_EQ(StepTitler::title(ActionKind::click, entry), QStringLiteral("Choose “Advanced”"));
-
     std::optional<QRectF> popup;
     for (const X11WindowSystem::Surface& surface : X11WindowSystem::shared().surfaces(app->processID())) {
         if (surface.isPopup && surface.bounds.contains(test::findGtk4(advanced)->bounds->center()))
             popup = surface.bounds;
     }
     ASSERT_TRUE(popup);
+    // The pointer on the edge first, as it rests there on its way to an entry: the popup found
+    // there is where the entries are looked for next.
     const ActionTarget edge = inspector.target(popup->topLeft() + QPointF(3, 3));
     EXPECT_FALSE(AXRoles::shouldRecordClick(edge)) << edge.role.value_or(QString()).toStdString() << " "
                                                    << edge.label.value_or(QString()).toStdString();
+
+    // Near each corner of every entry, where only its real place holds it, and at its middle.
+    for (const QString& mode : {QStringLiteral("Basic"), QStringLiteral("Advanced"), QStringLiteral("Financial"),
+                                QStringLiteral("Programming"), QStringLiteral("Keyboard")}) {
+        const std::optional<QRectF> shown = stays(inCalculator(ATSPI_ROLE_RADIO_MENU_ITEM, mode));
+        ASSERT_TRUE(shown) << mode.toStdString();
+        for (const QPointF point : {shown->topLeft() + QPointF(6, 4), shown->topRight() + QPointF(-6, 4),
+                                    shown->bottomLeft() + QPointF(8, -4), shown->bottomRight() + QPointF(-6, -4),
+                                    shown->center() - QPointF(shown->width() / 4, 0), shown->center()}) {
+            SCOPED_TRACE(testing::Message() << mode.toStdString() << " at " << point.x() << "," << point.y());
+            const ActionTarget entry = targetAt(point);
+            EXPECT_EQ(entry.elementFrame, shown);
+            EXPECT_EQ(entry.role, QStringLiteral("AXMenuItem"));
+            EXPECT_EQ(entry.label, mode);
+            EXPECT_EQ(entry.windowTitle, QStringLiteral("Calculator"));
+            EXPECT_EQ(StepTitler::title(ActionKind::click, entry), QStringLiteral("Choose “%1”").arg(mode));
+        }
+    }
 }
 
 // On a doubled screen GTK 4 draws its windows at twice the size and reports them at their own.
