@@ -64,6 +64,16 @@ double differingShare(const QImage& a, const QImage& b)
     return double(differing) / (a.width() * a.height());
 }
 
+// The middle of the X screen.
+QPointF screenMiddle()
+{
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const QPointF middle(screen->width_in_pixels / 2.0, screen->height_in_pixels / 2.0);
+    xcb_disconnect(x);
+    return middle;
+}
+
 // One click of a capture, and the title its step must have.
 struct Click {
     test::Wanted target;
@@ -87,6 +97,10 @@ protected:
     // as it was shown again at once is handed to it anew, so that it takes the focus when clicked.
     std::unique_ptr<test::OutsideApplication> startProgram(const QString& program, const test::Wanted& ready)
     {
+        // The window manager places a new window at the pointer: from the screen's middle the window
+        // shows whole, wherever the test before left the pointer (what lies beyond the screen's edge
+        // is in no picture and takes no click).
+        input.moveTo(screenMiddle());
         auto app = std::make_unique<test::OutsideApplication>(program, QStringList{});
         EXPECT_TRUE(test::waitUntil([&] { return test::findGtk4(ready).has_value(); }, 120s))
             << program.toStdString() << " never showed";
@@ -215,9 +229,7 @@ test::Wanted inCalculator(int role, const QString& name)
 // Digits and operators (named by GTK 4 twice: "7 7"), a button that shows a sign its program gave no
 // name, a click into the entry (named by its type), and the mode menu of the header bar: its button
 // and an entry of its popover.
-// Off until a fault seen once in a whole-suite run is found: the step of a press on "+" was titled
-// right, but its control did not lie in its picture.
-TEST_F(RecordingGtk4Programs, DISABLED_ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
+TEST_F(RecordingGtk4Programs, ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
 {
     if (!test::hasProgram(calculator))
         GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
