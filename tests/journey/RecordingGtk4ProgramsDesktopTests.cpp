@@ -64,16 +64,6 @@ double differingShare(const QImage& a, const QImage& b)
     return double(differing) / (a.width() * a.height());
 }
 
-// The middle of the X screen.
-QPointF screenMiddle()
-{
-    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-    const QPointF middle(screen->width_in_pixels / 2.0, screen->height_in_pixels / 2.0);
-    xcb_disconnect(x);
-    return middle;
-}
-
 // One click of a capture, and the title its step must have.
 struct Click {
     test::Wanted target;
@@ -97,10 +87,8 @@ protected:
     // as it was shown again at once is handed to it anew, so that it takes the focus when clicked.
     std::unique_ptr<test::OutsideApplication> startProgram(const QString& program, const test::Wanted& ready)
     {
-        // The window manager places a new window at the pointer: from the screen's middle the window
-        // shows whole, wherever the test before left the pointer (what lies beyond the screen's edge
-        // is in no picture and takes no click).
-        input.moveTo(screenMiddle());
+        // What lies beyond the screen's edge is in no picture and takes no click.
+        input.moveTo(test::screenMiddle());
         auto app = std::make_unique<test::OutsideApplication>(program, QStringList{});
         EXPECT_TRUE(test::waitUntil([&] { return test::findGtk4(ready).has_value(); }, 120s))
             << program.toStdString() << " never showed";
