@@ -309,6 +309,12 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
                 return std::move(*child);
         }
     }
+    // GTK 4 answers a hit test in a popover for some of its points only, with nothing or a part
+    // beside them for the rest: it is asked only where the places its parts report hold none.
+    if (element.isPopup()) {
+        if (auto part = partOfPopupAt(element, point))
+            return part;
+    }
     if (AtspiComponent* component = atspi_accessible_get_component_iface(element.accessible())) {
         const bool inWindow = element.toolkit().reportsWindowRelativeExtents;
         const QPointF asked = element.placement().toReported(point - element.misplacement());
@@ -326,9 +332,6 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
         if (child)
             g_object_unref(child);
     }
-    // GTK 4 answers a hit test in a popover for some of its points only, with nothing for the rest.
-    if (element.isPopup())
-        return partOfPopupAt(element, point);
     // The toolkit found no child there, yet one may lie outside its parent's bounds (a notebook
     // page is the child of its tab, which covers only the tab's label): the smallest shown element
     // at the point among a few children and grandchildren. Tables and lists that manage their
@@ -450,10 +453,9 @@ AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElemen
 
 std::shared_ptr<AtspiElement> AtspiAccessibilityService::partOfPopupAt(AtspiElement& popup, QPointF point)
 {
-    // The smallest shown part at the point, by the places the parts report, going only into parts
-    // that hold the point: a row scrolled out of view lies outside the part that shows it. A popup
-    // within the popup is asked on its own. A walk cut short names nothing rather than a part
-    // beside the point.
+    // The smallest shown part at the point, going only into parts that hold the point: a row
+    // scrolled out of view lies outside the part that shows it. A popup within the popup is asked
+    // on its own. A walk cut short names nothing rather than a part beside the point.
     const QDeadlineTimer deadline = std::min(InspectionDeadline::current(), QDeadlineTimer(popupSearchTime));
     std::vector<std::shared_ptr<AtspiElement>> pending = popup.children(deadline);
     std::shared_ptr<AtspiElement> best;

@@ -97,7 +97,7 @@ private:
     AXElementRef descend(std::shared_ptr<AtspiElement> from, QPointF point, bool isGtk);
     std::shared_ptr<AtspiElement> childAt(AtspiElement& element, QPointF point, bool isGtkWindow);
     std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
-    // What a GTK 4 popup's own hit test did not answer: its part at the point, by the places its parts report.
+    // A GTK 4 popup's part at the point, by the places its parts report.
     std::shared_ptr<AtspiElement> partOfPopupAt(AtspiElement& popup, QPointF point);
     // The popup found last in this X window, read afresh, while it still shows at the point.
     std::shared_ptr<AtspiElement> knownPopup(quint32 windowID, QPointF point);
