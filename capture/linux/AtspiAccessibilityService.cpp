@@ -15,6 +15,7 @@
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -308,6 +309,12 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::childAt(AtspiElement& e
                 return std::move(*child);
         }
     }
+    // GTK 4 answers a hit test in a popover for some of its points only, with nothing or a part
+    // beside them for the rest: it is asked only where the places its parts report hold none.
+    if (element.isPopup()) {
+        if (auto part = partOfPopupAt(element, point))
+            return part;
+    }
     if (AtspiComponent* component = atspi_accessible_get_component_iface(element.accessible())) {
         const bool inWindow = element.toolkit().reportsWindowRelativeExtents;
         const QPointF asked = element.placement().toReported(point - element.misplacement());
@@ -360,13 +367,8 @@ AXElementRef AtspiAccessibilityService::descend(std::shared_ptr<AtspiElement> fr
 {
     std::shared_ptr<AtspiElement> current = std::move(from);
     for (int step = 0; step < descentLimit; ++step) {
-        // GTK 4 answers a hit test in a popover for some of its points only, with nothing for the
-        // rest: what lies there is found by the places its parts report. Only where the descent
-        // starts can there be a window: below it lie its parts.
-        auto child = current->isPopup()
-                         ? smallestShownAt({{current, current->extents().value_or(QRectF())}}, point,
-                                           [](const QRectF&, const QRectF&) { return true; })
-                         : childAt(*current, point, /*isGtkWindow=*/isGtk && step == 0);
+        // Only where the descent starts can there be a window: below it lie its parts.
+        auto child = childAt(*current, point, /*isGtkWindow=*/isGtk && step == 0);
         if (!child)
             break;
         current = std::move(child);
@@ -417,9 +419,14 @@ std::optional<QString> AtspiAccessibilityService::windowManagerTitle(AtspiElemen
     return title;
 }
 
-std::shared_ptr<AtspiElement> AtspiAccessibilityService::smallestShownAt(std::vector<PlacedElement> pending,
-                                                                         QPointF point, const Counts& counts)
+std::shared_ptr<AtspiElement>
+AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point)
 {
+    // A popup (a drop-down list, a menu) belongs to the control that opened it but lies outside
+    // that control's bounds: the smallest such showing element at the point is the popup there.
+    std::vector<std::pair<std::shared_ptr<AtspiElement>, QRectF>> pending;
+    for (const auto& window : windows)
+        pending.emplace_back(window, window->extents().value_or(QRectF()));
     std::shared_ptr<AtspiElement> best;
     double bestArea = std::numeric_limits<double>::infinity();
     int visited = 0;
@@ -433,7 +440,8 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::smallestShownAt(std::ve
             if (!candidate->isShown())
                 continue;
             const QRectF rect = candidate->extents().value_or(QRectF());
-            if (rect.contains(point) && counts(rect, bounds) && rect.width() * rect.height() < bestArea) {
+            if (rect.contains(point) && !bounds.adjusted(-1, -1, 1, 1).contains(rect)
+                && rect.width() * rect.height() < bestArea) {
                 best = candidate;
                 bestArea = rect.width() * rect.height();
             }
@@ -443,17 +451,33 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::smallestShownAt(std::ve
     return best;
 }
 
-std::shared_ptr<AtspiElement>
-AtspiAccessibilityService::popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point)
+std::shared_ptr<AtspiElement> AtspiAccessibilityService::partOfPopupAt(AtspiElement& popup, QPointF point)
 {
-    // A popup (a drop-down list, a menu) belongs to the control that opened it but lies outside
-    // that control's bounds: the smallest such showing element at the point is the popup there.
-    std::vector<PlacedElement> pending;
-    for (const auto& window : windows)
-        pending.emplace_back(window, window->extents().value_or(QRectF()));
-    return smallestShownAt(std::move(pending), point, [](const QRectF& rect, const QRectF& parent) {
-        return !parent.adjusted(-1, -1, 1, 1).contains(rect);
-    });
+    // The smallest shown part at the point, going only into parts that hold the point: a row
+    // scrolled out of view lies outside the part that shows it. A popup within the popup is asked
+    // on its own. A walk cut short names nothing rather than a part beside the point.
+    const QDeadlineTimer deadline = std::min(InspectionDeadline::current(), QDeadlineTimer(popupSearchTime));
+    std::vector<std::shared_ptr<AtspiElement>> pending = popup.children(deadline);
+    std::shared_ptr<AtspiElement> best;
+    double bestArea = std::numeric_limits<double>::infinity();
+    for (int visited = 0; !pending.empty(); ++visited) {
+        if (visited >= searchLimit || deadline.hasExpired())
+            return nullptr;
+        std::shared_ptr<AtspiElement> part = std::move(pending.back());
+        pending.pop_back();
+        if (!part->isShown() || part->isPopup())
+            continue;
+        const std::optional<QRectF> rect = part->extents();
+        if (!rect || !rect->contains(point))
+            continue;
+        if (rect->width() * rect->height() < bestArea) {
+            bestArea = rect->width() * rect->height();
+            best = part;
+        }
+        for (auto& child : part->children(deadline))
+            pending.push_back(std::move(child));
+    }
+    return deadline.hasExpired() ? nullptr : best;
 }
 
 std::shared_ptr<AtspiElement> AtspiAccessibilityService::knownPopup(quint32 windowID, QPointF point)

@@ -9,7 +9,6 @@
 #include <QRectF>
 
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -98,13 +97,8 @@ private:
     AXElementRef descend(std::shared_ptr<AtspiElement> from, QPointF point, bool isGtk);
     std::shared_ptr<AtspiElement> childAt(AtspiElement& element, QPointF point, bool isGtkWindow);
     std::shared_ptr<AtspiElement> popupAt(const std::vector<std::shared_ptr<AtspiElement>>& windows, QPointF point);
-    // An element with the place it reports; whether an element at the point counts, given its place
-    // and its parent's.
-    using PlacedElement = std::pair<std::shared_ptr<AtspiElement>, QRectF>;
-    using Counts = std::function<bool(const QRectF& rect, const QRectF& parent)>;
-    // The smallest shown element at the point that counts, below the elements pending, within the
-    // limits of a search.
-    std::shared_ptr<AtspiElement> smallestShownAt(std::vector<PlacedElement> pending, QPointF point, const Counts& counts);
+    // A GTK 4 popup's part at the point, by the places its parts report.
+    std::shared_ptr<AtspiElement> partOfPopupAt(AtspiElement& popup, QPointF point);
     // The popup found last in this X window, read afresh, while it still shows at the point.
     std::shared_ptr<AtspiElement> knownPopup(quint32 windowID, QPointF point);
     SurfacePlacement windowPlacement(AtspiElement& window);

@@ -87,6 +87,8 @@ protected:
     // as it was shown again at once is handed to it anew, so that it takes the focus when clicked.
     std::unique_ptr<test::OutsideApplication> startProgram(const QString& program, const test::Wanted& ready)
     {
+        // What lies beyond the screen's edge is in no picture and takes no click.
+        input.moveTo(test::screenMiddle());
         auto app = std::make_unique<test::OutsideApplication>(program, QStringList{});
         EXPECT_TRUE(test::waitUntil([&] { return test::findGtk4(ready).has_value(); }, 120s))
             << program.toStdString() << " never showed";
@@ -215,9 +217,7 @@ test::Wanted inCalculator(int role, const QString& name)
 // Digits and operators (named by GTK 4 twice: "7 7"), a button that shows a sign its program gave no
 // name, a click into the entry (named by its type), and the mode menu of the header bar: its button
 // and an entry of its popover.
-// Off until a fault seen once in a whole-suite run is found: the step of a press on "+" was titled
-// right, but its control did not lie in its picture.
-TEST_F(RecordingGtk4Programs, DISABLED_ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
+TEST_F(RecordingGtk4Programs, ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
 {
     if (!test::hasProgram(calculator))
         GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";

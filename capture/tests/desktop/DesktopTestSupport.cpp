@@ -420,6 +420,17 @@ OutsideApplication::~OutsideApplication()
     ::kill(-static_cast<pid_t>(pid), SIGKILL);
 }
 
+QPointF screenMiddle()
+{
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    const int screen = DefaultScreen(display);
+    const QPointF middle(DisplayWidth(display, screen) / 2.0, DisplayHeight(display, screen) / 2.0);
+    XCloseDisplay(display);
+    return middle;
+}
+
 QString desktopUnavailableReason(bool needsWindowManager)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))

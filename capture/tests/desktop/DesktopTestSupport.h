@@ -22,6 +22,10 @@ namespace qv::test {
 // empty when they can. scripts/test.sh runs them inside scripts/headless-desktop.sh.
 QString desktopUnavailableReason(bool needsWindowManager);
 
+// The middle of the X screen. The window manager places a new window at the pointer: from there a
+// program's window shows whole, wherever the test before left the pointer.
+QPointF screenMiddle();
+
 // Runs the event loop for a while, so that queued input and accessibility events are delivered.
 void pause(std::chrono::milliseconds duration);
 

@@ -48,6 +48,7 @@ protected:
     {
         if (!test::hasProgram(program))
             return nullptr;
+        input.moveTo(test::screenMiddle());
         auto app = std::make_unique<test::OutsideApplication>(program, QStringList{}, environment);
         EXPECT_TRUE(stays(ready)) << program.toStdString() << " never showed";
         return app;
@@ -166,37 +167,43 @@ TEST_F(Gtk4AccessibilityDesktopTest, AnEntryOfAPopoverIsFoundInThePopupThatShows
     ASSERT_TRUE(menuButton);
     input.click(menuButton->center());
     const test::Wanted advanced = inCalculator(ATSPI_ROLE_RADIO_MENU_ITEM, QStringLiteral("Advanced"));
-    ASSERT_TRUE(stays(advanced)) << "the mode menu never opened";
+    const std::optional<QRectF> shownAdvanced = stays(advanced);
+    ASSERT_TRUE(shownAdvanced) << "the mode menu never opened";
+
+    // Near each corner of every entry, where only its real place holds it, and at its middle.
+    const auto expectEntriesFound = [&] {
+        for (const QString& mode : {QStringLiteral("Basic"), QStringLiteral("Advanced"), QStringLiteral("Financial"),
+                                    QStringLiteral("Programming"), QStringLiteral("Keyboard")}) {
+            const std::optional<QRectF> shown = stays(inCalculator(ATSPI_ROLE_RADIO_MENU_ITEM, mode));
+            ASSERT_TRUE(shown) << mode.toStdString();
+            for (const QPointF point : {shown->topLeft() + QPointF(6, 4), shown->topRight() + QPointF(-6, 4),
+                                        shown->bottomLeft() + QPointF(8, -4), shown->bottomRight() + QPointF(-6, -4),
+                                        shown->center() - QPointF(shown->width() / 4, 0), shown->center()}) {
+                SCOPED_TRACE(testing::Message() << mode.toStdString() << " at " << point.x() << "," << point.y());
+                const ActionTarget entry = targetAt(point);
+                EXPECT_EQ(entry.elementFrame, shown);
+                EXPECT_EQ(entry.role, QStringLiteral("AXMenuItem"));
+                EXPECT_EQ(entry.label, mode);
+                EXPECT_EQ(entry.windowTitle, QStringLiteral("Calculator"));
+                EXPECT_EQ(StepTitler::title(ActionKind::click, entry), QStringLiteral("Choose “%1”").arg(mode));
+            }
+        }
+    };
+    expectEntriesFound();
 
     std::optional<QRectF> popup;
     for (const X11WindowSystem::Surface& surface : X11WindowSystem::shared().surfaces(app->processID())) {
-        if (surface.isPopup && surface.bounds.contains(test::findGtk4(advanced)->bounds->center()))
+        if (surface.isPopup && surface.bounds.contains(shownAdvanced->center()))
             popup = surface.bounds;
     }
     ASSERT_TRUE(popup);
-    // The pointer on the edge first, as it rests there on its way to an entry: the popup found
-    // there is where the entries are looked for next.
-    const ActionTarget edge = inspector.target(popup->topLeft() + QPointF(3, 3));
+    ActionTarget edge;
+    ASSERT_TRUE(test::waitUntil([&] { return (edge = inspector.target(popup->topLeft() + QPointF(3, 3))).role.has_value(); }, 30s))
+        << "never answered on the popup's edge";
     EXPECT_FALSE(AXRoles::shouldRecordClick(edge)) << edge.role.value_or(QString()).toStdString() << " "
                                                    << edge.label.value_or(QString()).toStdString();
-
-    // Near each corner of every entry, where only its real place holds it, and at its middle.
-    for (const QString& mode : {QStringLiteral("Basic"), QStringLiteral("Advanced"), QStringLiteral("Financial"),
-                                QStringLiteral("Programming"), QStringLiteral("Keyboard")}) {
-        const std::optional<QRectF> shown = stays(inCalculator(ATSPI_ROLE_RADIO_MENU_ITEM, mode));
-        ASSERT_TRUE(shown) << mode.toStdString();
-        for (const QPointF point : {shown->topLeft() + QPointF(6, 4), shown->topRight() + QPointF(-6, 4),
-                                    shown->bottomLeft() + QPointF(8, -4), shown->bottomRight() + QPointF(-6, -4),
-                                    shown->center() - QPointF(shown->width() / 4, 0), shown->center()}) {
-            SCOPED_TRACE(testing::Message() << mode.toStdString() << " at " << point.x() << "," << point.y());
-            const ActionTarget entry = targetAt(point);
-            EXPECT_EQ(entry.elementFrame, shown);
-            EXPECT_EQ(entry.role, QStringLiteral("AXMenuItem"));
-            EXPECT_EQ(entry.label, mode);
-            EXPECT_EQ(entry.windowTitle, QStringLiteral("Calculator"));
-            EXPECT_EQ(StepTitler::title(ActionKind::click, entry), QStringLiteral("Choose “%1”").arg(mode));
-        }
-    }
+    // The popup found on its edge is where the entries are looked for next.
+    expectEntriesFound();
 }
 
 // On a doubled screen GTK 4 draws its windows at twice the size and reports them at their own.
