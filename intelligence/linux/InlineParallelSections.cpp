@@ -1,18 +1,26 @@
 #include "InlineParallelSections.h"
 
 #include <dlfcn.h>
+#include <omp.h>
 
 namespace {
 
-// The sections region running inline on this thread: the number of the next section to run, and how
-// many it has.
+// The sections region running inline on this thread: the number of the next section to run, how many
+// it has, and the nesting level it runs at. A real region entered inside one of its sections raises
+// the level, even with a team of one: the sections of that region are the runtime's.
 struct Region {
     unsigned next = 0;
     unsigned count = 0;
+    int level = 0;
 };
 
 thread_local bool inlineOnThisThread = false;
 thread_local Region* current = nullptr;
+
+Region* inlineRegion()
+{
+    return current != nullptr && omp_get_level() == current->level ? current : nullptr;
+}
 
 template <typename Entry>
 Entry runtimeEntry(const char* name)
@@ -34,7 +42,7 @@ void GOMP_parallel_sections(void (*body)(void*), void* data, unsigned threads, u
         runtime(body, data, threads, count, flags);
         return;
     }
-    Region region{.next = 1, .count = count};
+    Region region{.next = 1, .count = count, .level = omp_get_level()};
     Region* const outer = current;
     current = &region;
     body(data);
@@ -43,16 +51,17 @@ void GOMP_parallel_sections(void (*body)(void*), void* data, unsigned threads, u
 
 unsigned GOMP_sections_next()
 {
-    if (current == nullptr) {
+    Region* const region = inlineRegion();
+    if (region == nullptr) {
         static const auto runtime = runtimeEntry<unsigned (*)()>("GOMP_sections_next");
         return runtime();
     }
-    return current->next <= current->count ? current->next++ : 0;
+    return region->next <= region->count ? region->next++ : 0;
 }
 
 void GOMP_sections_end_nowait()
 {
-    if (current == nullptr) {
+    if (inlineRegion() == nullptr) {
         static const auto runtime = runtimeEntry<void (*)()>("GOMP_sections_end_nowait");
         runtime();
     }

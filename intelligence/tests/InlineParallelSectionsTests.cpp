@@ -20,7 +20,10 @@ struct Seen {
     int level = 0;
 };
 
-std::vector<Seen> runThreeSections()
+// Three sections, 1 to 3; with `nested`, the second also enters a real region, a team of one, whose
+// own sections note 4 to 6 and which then notes 7. (A region that holds nothing but sections would be
+// compiled as parallel sections, and run inline too.)
+std::vector<Seen> runThreeSections(bool nested)
 {
     std::vector<Seen> seen;
     std::mutex mutex;
@@ -33,7 +36,24 @@ std::vector<Seen> runThreeSections()
 #pragma omp section
         note(1);
 #pragma omp section
-        note(2);
+        {
+            note(2);
+            if (nested) {
+#pragma omp parallel num_threads(1)
+                {
+#pragma omp sections nowait
+                    {
+#pragma omp section
+                        note(4);
+#pragma omp section
+                        note(5);
+#pragma omp section
+                        note(6);
+                    }
+                    note(7);
+                }
+            }
+        }
 #pragma omp section
         note(3);
     }
@@ -44,19 +64,26 @@ std::vector<Seen> runThreeSections()
 
 TEST(InlineParallelSections, RunsEachSectionOnceInOrderOnItsOwnThreadWithoutATeam)
 {
-    std::vector<Seen> seen;
-    {
-        const InlineParallelSections inlined;
-        seen = runThreeSections();
-    }
-    ASSERT_EQ(seen.size(), 3U);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(seen[std::size_t(i)].section, i + 1);
-        EXPECT_EQ(seen[std::size_t(i)].thread, std::this_thread::get_id());
-        EXPECT_EQ(seen[std::size_t(i)].level, 0);
+    // A real region inside a section keeps its own sections, and leaves the inline region's alone.
+    const std::vector<std::pair<bool, std::vector<std::pair<int, int>>>> cases{
+        {false, {{1, 0}, {2, 0}, {3, 0}}},
+        {true, {{1, 0}, {2, 0}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {3, 0}}},
+    };
+    for (const auto& [nested, expected] : cases) {
+        std::vector<Seen> seen;
+        {
+            const InlineParallelSections inlined;
+            seen = runThreeSections(nested);
+        }
+        std::vector<std::pair<int, int>> sectionsAndLevels;
+        for (const Seen& section : seen) {
+            sectionsAndLevels.emplace_back(section.section, section.level);
+            EXPECT_EQ(section.thread, std::this_thread::get_id());
+        }
+        EXPECT_EQ(sectionsAndLevels, expected) << "nested: " << nested;
     }
     // Once it is gone, the runtime runs the region in a team again.
-    const std::vector<Seen> after = runThreeSections();
+    const std::vector<Seen> after = runThreeSections(false);
     ASSERT_EQ(after.size(), 3U);
     for (const Seen& section : after)
         EXPECT_EQ(section.level, 1);
