@@ -16,6 +16,7 @@ struct Region {
 
 thread_local bool inlineOnThisThread = false;
 thread_local Region* current = nullptr;
+thread_local unsigned long long regionsRunInline = 0;
 
 Region* inlineRegion()
 {
@@ -42,6 +43,7 @@ void GOMP_parallel_sections(void (*body)(void*), void* data, unsigned threads, u
         runtime(body, data, threads, count, flags);
         return;
     }
+    ++regionsRunInline;
     Region region{.next = 1, .count = count, .level = omp_get_level()};
     Region* const outer = current;
     current = &region;
@@ -79,6 +81,11 @@ InlineParallelSections::InlineParallelSections() : m_wasInline(inlineOnThisThrea
 InlineParallelSections::~InlineParallelSections()
 {
     inlineOnThisThread = m_wasInline;
+}
+
+unsigned long long InlineParallelSections::regionsRunInlineOnThisThread()
+{
+    return regionsRunInline;
 }
 
 } // namespace qv

@@ -15,6 +15,10 @@ public:
     InlineParallelSections(const InlineParallelSections&) = delete;
     InlineParallelSections& operator=(const InlineParallelSections&) = delete;
 
+    // How many regions have run inline on this thread, for a test that the text engine's come here:
+    // built with another runtime, or without one, they would not.
+    static unsigned long long regionsRunInlineOnThisThread();
+
 private:
     bool m_wasInline;
 };

@@ -1,5 +1,7 @@
 #include "linux/InlineParallelSections.h"
+#include "linux/TesseractTextRecognizer.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -98,4 +100,24 @@ TEST(InlineParallelSections, IsWhatTheTextEngineFindsForTheRegionsItEnters)
     ASSERT_NE(found, nullptr);
     EXPECT_NE(found, dlsym(runtime, "GOMP_parallel_sections"));
     dlclose(runtime);
+}
+
+// The saving is only there while the engine's regions come here: reading a button's words enters them.
+TEST(InlineParallelSectionsIntegration, TheTextEngineRunsItsRegionsInline)
+{
+    QImage button(200, 40, QImage::Format_RGB32);
+    button.fill(QColor(246, 246, 246));
+    QPainter painter(&button);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    painter.drawText(QPointF(16, 25), QStringLiteral("Save changes"));
+    painter.end();
+
+    const unsigned long long before = InlineParallelSections::regionsRunInlineOnThisThread();
+    const std::vector<RecognizedLine> lines = TesseractTextRecognizer().recognize(button);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines.front().text, QStringLiteral("Save changes"));
+    EXPECT_GT(InlineParallelSections::regionsRunInlineOnThisThread(), before);
 }
