@@ -1,5 +1,7 @@
 #include "InlineParallelSections.h"
 
+#include <QtGlobal>
+
 #include <dlfcn.h>
 #include <omp.h>
 
@@ -23,10 +25,32 @@ Region* inlineRegion()
     return current != nullptr && omp_get_level() == current->level ? current : nullptr;
 }
 
+// The runtime's own definitions, which this program's come before.
+struct Runtime {
+    void (*parallelSections)(void (*)(void*), void*, unsigned, unsigned, unsigned) = nullptr;
+    unsigned (*sectionsNext)() = nullptr;
+    void (*sectionsEndNowait)() = nullptr;
+};
+
 template <typename Entry>
-Entry runtimeEntry(const char* name)
+void lookUp(Entry& entry, const char* name)
 {
-    return reinterpret_cast<Entry>(dlsym(RTLD_NEXT, name));
+    entry = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, name));
+    if (entry == nullptr)
+        qFatal("The OpenMP runtime has no %s: its parallel sections cannot run", name);
+}
+
+// Looked up together at the first region the runtime runs: one missing stops the program there.
+const Runtime& runtime()
+{
+    static const Runtime found = [] {
+        Runtime entries;
+        lookUp(entries.parallelSections, "GOMP_parallel_sections");
+        lookUp(entries.sectionsNext, "GOMP_sections_next");
+        lookUp(entries.sectionsEndNowait, "GOMP_sections_end_nowait");
+        return entries;
+    }();
+    return found;
 }
 
 } // namespace
@@ -38,9 +62,7 @@ extern "C" {
 void GOMP_parallel_sections(void (*body)(void*), void* data, unsigned threads, unsigned count, unsigned flags)
 {
     if (!inlineOnThisThread) {
-        using Entry = void (*)(void (*)(void*), void*, unsigned, unsigned, unsigned);
-        static const auto runtime = runtimeEntry<Entry>("GOMP_parallel_sections");
-        runtime(body, data, threads, count, flags);
+        runtime().parallelSections(body, data, threads, count, flags);
         return;
     }
     ++regionsRunInline;
@@ -54,19 +76,15 @@ void GOMP_parallel_sections(void (*body)(void*), void* data, unsigned threads, u
 unsigned GOMP_sections_next()
 {
     Region* const region = inlineRegion();
-    if (region == nullptr) {
-        static const auto runtime = runtimeEntry<unsigned (*)()>("GOMP_sections_next");
-        return runtime();
-    }
+    if (region == nullptr)
+        return runtime().sectionsNext();
     return region->next <= region->count ? region->next++ : 0;
 }
 
 void GOMP_sections_end_nowait()
 {
-    if (inlineRegion() == nullptr) {
-        static const auto runtime = runtimeEntry<void (*)()>("GOMP_sections_end_nowait");
-        runtime();
-    }
+    if (inlineRegion() == nullptr)
+        runtime().sectionsEndNowait();
 }
 
 } // extern "C"
