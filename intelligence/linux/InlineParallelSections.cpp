@@ -1,5 +1,6 @@
 #include "InlineParallelSections.h"
 
+#include <QScopeGuard>
 #include <QtGlobal>
 
 #include <dlfcn.h>
@@ -67,10 +68,9 @@ void GOMP_parallel_sections(void (*body)(void*), void* data, unsigned threads, u
     }
     ++regionsRunInline;
     Region region{.next = 1, .count = count, .level = omp_get_level()};
-    Region* const outer = current;
+    const auto restore = qScopeGuard([outer = current] { current = outer; });
     current = &region;
     body(data);
-    current = outer;
 }
 
 unsigned GOMP_sections_next()
