@@ -288,40 +288,43 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
     // is read in those rows joins it, where a region cut it and where none did (a label far from the
     // value typed anew beside it).
     std::vector<LeftAsRead> left;
+    QImage lastPicture;
+    std::shared_ptr<const std::vector<RecognizedLine>> lastLines;
     {
         const std::lock_guard lock(m_mutex);
-        ScrolledArea::Moved before{m_lastPicture, m_lastLines};
-        if (!m_lastPicture.isNull() && m_lastPicture.size() == grey.size()) {
-            regions = changedRegions(m_lastPicture, grey, m_lastLines);
-            // A scrolled page is compared with the picture before as it looks scrolled, where that
-            // leaves less to read: only what came into view is read.
-            if (const std::optional<ScrolledArea> scroll = ScrolledArea::between(m_lastPicture, grey)) {
-                ScrolledArea::Moved moved = scroll->moved(m_lastPicture, m_lastLines, grey);
-                std::optional<std::vector<QRect>> movedRegions = changedRegions(moved.picture, grey, moved.lines);
-                if (areaOf(movedRegions) < areaOf(regions)) {
-                    before = std::move(moved);
-                    regions = std::move(movedRegions);
-                }
+        lastPicture = m_lastPicture;
+        lastLines = m_lastLines;
+    }
+    if (!lastPicture.isNull() && lastPicture.size() == grey.size()) {
+        regions = changedRegions(lastPicture, grey, *lastLines);
+        // A scrolled page is compared with the picture before as it looks scrolled, where that
+        // leaves less to read: only what came into view is read.
+        if (const std::optional<ScrolledArea> scroll = ScrolledArea::between(lastPicture, grey)) {
+            ScrolledArea::Moved moved = scroll->moved(lastPicture, *lastLines, grey);
+            std::optional<std::vector<QRect>> movedRegions = changedRegions(moved.picture, grey, moved.lines);
+            if (areaOf(movedRegions) < areaOf(regions)) {
+                lastLines = std::make_shared<const std::vector<RecognizedLine>>(std::move(moved.lines));
+                regions = std::move(movedRegions);
             }
         }
-        if (regions) {
-            for (const RecognizedLine& line : before.lines) {
-                RecognizedLine outside{.text = line.text, .words = {}};
-                std::copy_if(line.words.begin(), line.words.end(), std::back_inserter(outside.words),
-                             [&](const RecognizedLine::Word& word) { return !touchesAny(word, *regions); });
-                if (outside.words.empty())
-                    continue;
-                const bool cut = outside.words.size() < line.words.size();
-                LeftAsRead& kept = left.emplace_back(LeftAsRead{.whole = cut ? RecognizedLine{} : line,
-                                                                .cut = cut,
-                                                                .top = outside.words.front().box.top(),
-                                                                .bottom = outside.words.front().box.bottom(),
-                                                                .words = {}});
-                kept.words.add(outside);
-                for (const RecognizedLine::Word& word : line.words) {
-                    kept.top = std::min(kept.top, word.box.top());
-                    kept.bottom = std::max(kept.bottom, word.box.bottom());
-                }
+    }
+    if (regions) {
+        for (const RecognizedLine& line : *lastLines) {
+            RecognizedLine outside{.text = line.text, .words = {}};
+            std::copy_if(line.words.begin(), line.words.end(), std::back_inserter(outside.words),
+                         [&](const RecognizedLine::Word& word) { return !touchesAny(word, *regions); });
+            if (outside.words.empty())
+                continue;
+            const bool cut = outside.words.size() < line.words.size();
+            LeftAsRead& kept = left.emplace_back(LeftAsRead{.whole = cut ? RecognizedLine{} : line,
+                                                            .cut = cut,
+                                                            .top = outside.words.front().box.top(),
+                                                            .bottom = outside.words.front().box.bottom(),
+                                                            .words = {}});
+            kept.words.add(outside);
+            for (const RecognizedLine::Word& word : line.words) {
+                kept.top = std::min(kept.top, word.box.top());
+                kept.bottom = std::max(kept.bottom, word.box.bottom());
             }
         }
     }
@@ -354,9 +357,10 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
         std::stable_sort(lines.begin(), lines.end(),
                          [](const RecognizedLine& a, const RecognizedLine& b) { return topOf(a) < topOf(b); });
     }
+    auto kept = std::make_shared<const std::vector<RecognizedLine>>(lines);
     const std::lock_guard lock(m_mutex);
     m_lastPicture = grey;
-    m_lastLines = lines;
+    m_lastLines = std::move(kept);
     return lines;
 }
 
@@ -365,7 +369,7 @@ void ChangedRegionTextRecognizer::releaseMemory() const
     {
         const std::lock_guard lock(m_mutex);
         m_lastPicture = QImage();
-        m_lastLines.clear();
+        m_lastLines.reset();
     }
     m_reader->releaseMemory();
 }

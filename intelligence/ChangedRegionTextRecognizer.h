@@ -46,8 +46,9 @@ public:
 private:
     std::shared_ptr<const TextRecognizer> m_reader;
     mutable std::mutex m_mutex;
-    mutable QImage m_lastPicture; // grey; guarded by the mutex
-    mutable std::vector<RecognizedLine> m_lastLines;
+    // Guarded by the mutex; shared with a reading under way, which compares with them outside it.
+    mutable QImage m_lastPicture; // grey
+    mutable std::shared_ptr<const std::vector<RecognizedLine>> m_lastLines;
 };
 
 } // namespace qv

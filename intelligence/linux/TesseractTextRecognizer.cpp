@@ -1,6 +1,7 @@
 #include "TesseractTextRecognizer.h"
 
 #include "BackgroundThreadPool.h"
+#include "InlineParallelSections.h"
 #include "QVLocalization.h"
 
 #include <tesseract/baseapi.h>
@@ -176,6 +177,8 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
     // The engine's parallel loops would otherwise take every core; one is faster in total.
     // (OMP_THREAD_LIMIT cannot be set from inside: the OpenMP runtime reads it when it is loaded.)
     omp_set_max_active_levels(0);
+    // Its parallel sections, entered at every step of its network, run without a team of one.
+    const InlineParallelSections inlineSections;
     // The user's languages are looked up when the engine is made, not for every piece of a page.
     if (!shared.api || (m_languages && shared.languages != m_languages->toLatin1())) {
         shared.languages = m_languages.value_or(languagesFor(userLanguages())).toLatin1();
