@@ -2,7 +2,6 @@
 
 #include "AtomicFile.h"
 #include "FileSystem.h"
-#include "ForEachInParallel.h"
 #include "UuidText.h"
 
 #include <algorithm>
@@ -94,11 +93,9 @@ SessionMigrationReport SessionMigrator::migrateAll(const SessionListing& reading
         else
             unread.push_back(index);
     }
-    // Each session alone: a library of old guides is upgraded on every core.
-    forEachInParallel(unread.size(), [&](std::size_t position) {
-        const std::size_t index = unread[position];
+    // One after another, as the store reads manifests (SessionStore::listSummaries()).
+    for (const std::size_t index : unread)
         outcomes[index] = migrate(folders[index].sessionID);
-    });
     SessionMigrationReport report;
     report.outcomes.reserve(folders.size());
     for (std::optional<SessionMigrationOutcome>& outcome : outcomes) {

@@ -29,7 +29,7 @@ public:
 
     // One outcome per session of `reading` (a reading of this store's library), in listing order.
     // A manifest the reading found at the current version is `unchanged` without being read again;
-    // the others are read and upgraded on every core. A folder with no manifest is not a session
+    // the others are read and upgraded one after another. A folder with no manifest is not a session
     // yet (a capture makes its folder first) and has no outcome. Never throws.
     SessionMigrationReport migrateAll(const SessionListing& reading) const;
 
