@@ -5,7 +5,8 @@
 // and typed into), a step every two seconds, finished with the hot key. From the hot key until the
 // program rests after the work (its activity log has the evidence line): the processor time of the
 // whole program per step, its peak memory (the kernel's high-water mark, reset at the hot key), and
-// how late its window thread answered the window manager's pings (_NET_WM_PING, every 50 ms).
+// how late its window thread answered the window manager's pings (_NET_WM_PING, every 50 ms), and
+// how much of the first second after the hot key its window thread spent running.
 // Run it inside the desktop:
 //   scripts/headless-desktop.sh build/release/bin/CaptureWorkBenchmark [widgets|web] [runs]
 #include "ProcessStatus.h"
@@ -215,6 +216,13 @@ void resetPeak(qint64 pid)
         refs.write("5");
 }
 
+// The processor time the process's window thread (its first) has run so far, in milliseconds.
+double windowThreadMilliseconds(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() / 1e6 : -1;
+}
+
 double peakMegabytes(qint64 pid)
 {
     return statusMegabytes(QString::number(pid), "VmHWM");
@@ -265,6 +273,7 @@ struct Figures {
     double captureMB = 0;
     double pingWorstMs = 0;
     double pingP99Ms = 0;
+    double windowThreadFirstSecondMs = 0;
     QString latePings;
 };
 
@@ -364,7 +373,14 @@ std::optional<Figures> runOnce(bool webPage)
     QElapsedTimer clock;
     clock.start();
     PingWatch pings(pid);
+    const double windowThreadBefore = windowThreadMilliseconds(pid);
+    double windowThreadFirstSecond = 0;
+    std::thread firstSecond([&] {
+        std::this_thread::sleep_until(std::chrono::steady_clock::now() + 1s);
+        windowThreadFirstSecond = windowThreadMilliseconds(pid) - windowThreadBefore;
+    });
     test::ProgramDriver::pressCaptureHotKey();
+    firstSecond.join();
     if (!test::waitUntil([&] { return evidenceLines(home) > evidenceBefore; }, 600s))
         return fail("the work after the capture never logged its evidence stage");
     waitForRest(pid);
@@ -380,6 +396,7 @@ std::optional<Figures> runOnce(bool webPage)
     figures.pingWorstMs = pings.worstMs();
     figures.pingP99Ms = pings.percentileMs(99);
     figures.latePings = pings.lateOnes(50);
+    figures.windowThreadFirstSecondMs = windowThreadFirstSecond;
     running.endInOrder(60s);
     return figures;
 }
@@ -410,6 +427,8 @@ int main(int argc, char** argv)
                     figures->peakMB, figures->captureMB, figures->pingP99Ms, figures->pingWorstMs, loadBefore,
                     loadAverage());
         std::printf("  answers later than 50 ms: %s\n", qPrintable(figures->latePings));
+        std::printf("  window thread in the first second after the hot key: %.0f ms running\n",
+                    figures->windowThreadFirstSecondMs);
         std::fflush(stdout);
     }
     return 0;
