@@ -1,5 +1,7 @@
 #include "PermissionsService.h"
 
+#include "BackgroundThreadPool.h"
+#include "GuiThread.h"
 #include "linux/LinuxPermissionSystem.h"
 
 namespace qv {
@@ -15,9 +17,35 @@ PermissionsService::PermissionsService(std::shared_ptr<PermissionSystem> system,
     refresh();
 }
 
+namespace {
+
+BackgroundThreadPool& probePool()
+{
+    static BackgroundThreadPool pool(1);
+    return pool;
+}
+
+} // namespace
+
 void PermissionsService::refresh()
 {
-    m_statuses = m_system->statuses();
+    ++m_refreshes;
+    publish(m_system->statuses());
+}
+
+void PermissionsService::refreshInBackground()
+{
+    const quint64 refresh = ++m_refreshes;
+    const QFuture<PermissionStatuses> asked = probePool().run([system = m_system] { return system->statuses(); });
+    whenFinished(asked, this, [this, refresh](const QFuture<PermissionStatuses>& answered) {
+        if (refresh == m_refreshes && answered.resultCount() > 0)
+            publish(answered.result());
+    });
+}
+
+void PermissionsService::publish(PermissionStatuses statuses)
+{
+    m_statuses = std::move(statuses);
     Q_EMIT statusesChanged();
 }
 

@@ -1,8 +1,14 @@
 #include "FakePermissionSystem.h"
 #include "PermissionsService.h"
+#include "TestEnvironment.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -39,6 +45,91 @@ TEST_F(PermissionsServiceTest, HoldsEveryKindFromConstructionAndNotifiesOnEveryR
     EXPECT_EQ(notifications, 2);
     EXPECT_TRUE(service.canCapture());
     EXPECT_EQ(service.property("canCapture").toBool(), true);
+}
+
+// Answers what the test sets, from any thread; an ask it is told to hold answers what was set when
+// it was asked, once let go.
+class HeldPermissionSystem final : public qv::PermissionSystem {
+public:
+    void set(PermissionStatuses answers)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answers = std::move(answers);
+    }
+    void holdNextAsk()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holdNext = true;
+    }
+    void letGo() { m_letGo.set_value(); }
+    // Whether a held ask has come and waits.
+    bool isHolding() const { return m_holding; }
+
+    PermissionStatuses statuses() override
+    {
+        std::unique_lock lock(m_mutex);
+        const PermissionStatuses answers = m_answers;
+        if (std::exchange(m_holdNext, false)) {
+            lock.unlock();
+            m_holding = true;
+            m_letGo.get_future().wait();
+        }
+        return answers;
+    }
+    PermissionStatus status(PermissionKind kind) override { return statuses().at(kind); }
+    bool request(PermissionKind) override { return false; }
+    bool canOpenSettings(PermissionKind) override { return false; }
+    void openSettings(PermissionKind) override {}
+
+private:
+    std::mutex m_mutex;
+    PermissionStatuses m_answers{{PermissionKind::screenRecording, denied},
+                                 {PermissionKind::accessibility, denied},
+                                 {PermissionKind::inputMonitoring, denied}};
+    bool m_holdNext = false;
+    std::atomic<bool> m_holding = false;
+    std::promise<void> m_letGo;
+};
+
+TEST_F(PermissionsServiceTest, ABackgroundRefreshPublishesTheDesktopsLaterAnswerUnlessANewerRefreshCameFirst)
+{
+    const PermissionStatuses screenOnly{{PermissionKind::screenRecording, granted},
+                                        {PermissionKind::accessibility, denied},
+                                        {PermissionKind::inputMonitoring, denied}};
+    const PermissionStatuses allGranted{{PermissionKind::screenRecording, granted},
+                                        {PermissionKind::accessibility, granted},
+                                        {PermissionKind::inputMonitoring, granted}};
+    for (const bool refreshedMeanwhile : {false, true}) {
+        SCOPED_TRACE(refreshedMeanwhile);
+        auto held = std::make_shared<HeldPermissionSystem>();
+        PermissionsService service(held);
+        std::vector<PermissionStatuses> published;
+        QObject::connect(&service, &PermissionsService::statusesChanged, [&] { published.push_back(service.statuses()); });
+
+        held->set(screenOnly);
+        held->holdNextAsk();
+        service.refreshInBackground();
+        // The caller does not wait for the desktop.
+        EXPECT_TRUE(published.empty());
+        EXPECT_FALSE(service.canCapture());
+        if (!refreshedMeanwhile) {
+            held->letGo();
+            ASSERT_TRUE(qv::test::waitUntil([&] { return !published.empty(); }));
+            EXPECT_EQ(published, std::vector{screenOnly});
+            continue;
+        }
+        // The desktop changes and a refresh publishes that before the held answer comes.
+        ASSERT_TRUE(qv::test::waitUntil([&] { return held->isHolding(); }));
+        held->set(allGranted);
+        service.refresh();
+        held->letGo();
+        // Answers come back in the order they were asked: once the next one is published, the
+        // held one has come too.
+        service.refreshInBackground();
+        ASSERT_TRUE(qv::test::waitUntil([&] { return published.size() >= 2; }));
+        EXPECT_EQ(published, (std::vector{allGranted, allGranted}));
+        EXPECT_TRUE(service.canCaptureWithIntelligence());
+    }
 }
 
 TEST_F(PermissionsServiceTest, CaptureNeedsScreenRecordingAndIntelligenceNeedsAllThree)
