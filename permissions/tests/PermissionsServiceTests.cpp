@@ -2,6 +2,7 @@
 #include "PermissionsService.h"
 #include "TestEnvironment.h"
 
+#include <QScopeGuard>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(PermissionsServiceTest, HoldsEveryKindFromConstructionAndNotifiesOnEveryR
 }
 
 // Answers what the test sets, from any thread; an ask it is told to hold answers what was set when
-// it was asked, once let go.
+// it was asked, once let go. Let go in a scope guard: a held ask left waiting hangs the test binary.
 class HeldPermissionSystem final : public qv::PermissionSystem {
 public:
     void set(PermissionStatuses answers)
@@ -61,7 +62,10 @@ public:
         const std::lock_guard lock(m_mutex);
         m_holdNext = true;
     }
-    void letGo() { m_letGo.set_value(); }
+    void letGo()
+    {
+        std::call_once(m_letGoOnce, [this] { m_letGo.set_value(); });
+    }
     // Whether a held ask has come and waits.
     bool isHolding() const { return m_holding; }
 
@@ -72,7 +76,7 @@ public:
         if (std::exchange(m_holdNext, false)) {
             lock.unlock();
             m_holding = true;
-            m_letGo.get_future().wait();
+            m_letGone.wait();
         }
         return answers;
     }
@@ -88,7 +92,9 @@ private:
                                  {PermissionKind::inputMonitoring, denied}};
     bool m_holdNext = false;
     std::atomic<bool> m_holding = false;
+    std::once_flag m_letGoOnce;
     std::promise<void> m_letGo;
+    const std::shared_future<void> m_letGone = m_letGo.get_future().share();
 };
 
 TEST_F(PermissionsServiceTest, ABackgroundRefreshPublishesTheDesktopsLaterAnswerUnlessANewerRefreshCameFirst)
@@ -102,6 +108,7 @@ TEST_F(PermissionsServiceTest, ABackgroundRefreshPublishesTheDesktopsLaterAnswer
     for (const bool refreshedMeanwhile : {false, true}) {
         SCOPED_TRACE(refreshedMeanwhile);
         auto held = std::make_shared<HeldPermissionSystem>();
+        const auto release = qScopeGuard([held] { held->letGo(); });
         PermissionsService service(held);
         std::vector<PermissionStatuses> published;
         QObject::connect(&service, &PermissionsService::statusesChanged, [&] { published.push_back(service.statuses()); });
