@@ -4,6 +4,8 @@
 #include "GuiThread.h"
 #include "linux/LinuxPermissionSystem.h"
 
+#include <utility>
+
 namespace qv {
 
 PermissionsService::PermissionsService(QObject* parent)
@@ -35,11 +37,26 @@ void PermissionsService::refresh()
 
 void PermissionsService::refreshInBackground()
 {
-    const quint64 refresh = ++m_refreshes;
+    ++m_refreshes;
+    // Checks queued behind one under way would each wait as long for a hanging desktop before the
+    // newest answer could come: one more check after it answers for all of them.
+    if (m_checking)
+        m_checkAgain = true;
+    else
+        checkInBackground();
+}
+
+void PermissionsService::checkInBackground()
+{
+    m_checking = true;
+    const quint64 refresh = m_refreshes;
     const QFuture<PermissionStatuses> asked = probePool().run([system = m_system] { return system->statuses(); });
     whenFinished(asked, this, [this, refresh](const QFuture<PermissionStatuses>& answered) {
+        m_checking = false;
         if (refresh == m_refreshes && answered.resultCount() > 0)
             publish(answered.result());
+        if (std::exchange(m_checkAgain, false))
+            checkInBackground();
     });
 }
 

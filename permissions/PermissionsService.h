@@ -30,7 +30,8 @@ public:
     void refresh();
     // The same off the window thread (the desktop is asked over new X and D-Bus connections, which
     // a busy desktop answers slowly): the result is published on this object's thread when it
-    // comes, unless a refresh made meanwhile has published a newer one.
+    // comes, unless a refresh made meanwhile has published a newer one. Asked while a check is under
+    // way, it checks once more after that one, however often it was asked.
     void refreshInBackground();
     // The current answer of the desktop for one kind; the published statuses stay as they are.
     PermissionStatus status(PermissionKind kind) const;
@@ -56,11 +57,14 @@ Q_SIGNALS:
 private:
     bool isGranted(PermissionKind kind) const;
 
+    void checkInBackground();
     void publish(PermissionStatuses statuses);
 
     std::shared_ptr<PermissionSystem> m_system;
     PermissionStatuses m_statuses;
     quint64 m_refreshes = 0; // the refreshes asked for, so that a late answer never replaces a newer one
+    bool m_checking = false;   // a background check is under way
+    bool m_checkAgain = false; // and another is wanted after it
 };
 
 } // namespace qv

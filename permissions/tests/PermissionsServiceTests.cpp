@@ -22,6 +22,13 @@ constexpr auto granted = PermissionStatus::granted;
 constexpr auto denied = PermissionStatus::denied;
 constexpr auto notDetermined = PermissionStatus::notDetermined;
 
+const PermissionStatuses screenOnly{{PermissionKind::screenRecording, granted},
+                                    {PermissionKind::accessibility, denied},
+                                    {PermissionKind::inputMonitoring, denied}};
+const PermissionStatuses allGranted{{PermissionKind::screenRecording, granted},
+                                    {PermissionKind::accessibility, granted},
+                                    {PermissionKind::inputMonitoring, granted}};
+
 class PermissionsServiceTest : public ::testing::Test {
 protected:
     std::shared_ptr<qv::test::FakePermissionSystem> system = std::make_shared<qv::test::FakePermissionSystem>();
@@ -68,9 +75,12 @@ public:
     }
     // Whether a held ask has come and waits.
     bool isHolding() const { return m_holding; }
+    // How often the desktop was asked.
+    int asks() const { return m_asks; }
 
     PermissionStatuses statuses() override
     {
+        ++m_asks;
         std::unique_lock lock(m_mutex);
         const PermissionStatuses answers = m_answers;
         if (std::exchange(m_holdNext, false)) {
@@ -92,6 +102,7 @@ private:
                                  {PermissionKind::inputMonitoring, denied}};
     bool m_holdNext = false;
     std::atomic<bool> m_holding = false;
+    std::atomic<int> m_asks = 0;
     std::once_flag m_letGoOnce;
     std::promise<void> m_letGo;
     const std::shared_future<void> m_letGone = m_letGo.get_future().share();
@@ -99,12 +110,6 @@ private:
 
 TEST_F(PermissionsServiceTest, ABackgroundRefreshPublishesTheDesktopsLaterAnswerUnlessANewerRefreshCameFirst)
 {
-    const PermissionStatuses screenOnly{{PermissionKind::screenRecording, granted},
-                                        {PermissionKind::accessibility, denied},
-                                        {PermissionKind::inputMonitoring, denied}};
-    const PermissionStatuses allGranted{{PermissionKind::screenRecording, granted},
-                                        {PermissionKind::accessibility, granted},
-                                        {PermissionKind::inputMonitoring, granted}};
     for (const bool refreshedMeanwhile : {false, true}) {
         SCOPED_TRACE(refreshedMeanwhile);
         auto held = std::make_shared<HeldPermissionSystem>();
@@ -137,6 +142,30 @@ TEST_F(PermissionsServiceTest, ABackgroundRefreshPublishesTheDesktopsLaterAnswer
         EXPECT_EQ(published, (std::vector{allGranted, allGranted}));
         EXPECT_TRUE(service.canCaptureWithIntelligence());
     }
+}
+
+TEST_F(PermissionsServiceTest, BackgroundRefreshesAskedWhileOneRunsAskTheDesktopOnceMoreAfterIt)
+{
+    auto held = std::make_shared<HeldPermissionSystem>();
+    const auto release = qScopeGuard([held] { held->letGo(); });
+    PermissionsService service(held);
+    std::vector<PermissionStatuses> published;
+    QObject::connect(&service, &PermissionsService::statusesChanged, [&] { published.push_back(service.statuses()); });
+    const int asksBefore = held->asks();
+
+    held->set(screenOnly);
+    held->holdNextAsk();
+    service.refreshInBackground();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return held->isHolding(); }));
+    // The window comes forward again and again while the desktop is slow to answer.
+    held->set(allGranted);
+    for (int i = 0; i < 3; ++i)
+        service.refreshInBackground();
+    held->letGo();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !published.empty(); }));
+    // The held answer is superseded; a single ask after it answers for every later refresh.
+    EXPECT_EQ(published, std::vector{allGranted});
+    EXPECT_EQ(held->asks() - asksBefore, 2);
 }
 
 TEST_F(PermissionsServiceTest, CaptureNeedsScreenRecordingAndIntelligenceNeedsAllThree)
