@@ -37,7 +37,7 @@ protected:
 TEST_F(PermissionsServiceTest, HoldsEveryKindFromConstructionAndNotifiesOnEveryRefresh)
 {
     PermissionsService service(system);
-    EXPECT_EQ(service.statuses(), system->answers);
+    EXPECT_EQ(service.statuses(), system->answers());
 
     int notifications = 0;
     QObject::connect(&service, &PermissionsService::statusesChanged, [&] { ++notifications; });
@@ -45,7 +45,7 @@ TEST_F(PermissionsServiceTest, HoldsEveryKindFromConstructionAndNotifiesOnEveryR
     EXPECT_EQ(notifications, 1); // also when nothing changed
 
     // The desktop's current answer is read directly; the published statuses wait for a refresh.
-    system->answers[PermissionKind::screenRecording] = granted;
+    system->setAnswer(PermissionKind::screenRecording, granted);
     EXPECT_EQ(service.status(PermissionKind::screenRecording), granted);
     EXPECT_EQ(service.statuses().at(PermissionKind::screenRecording), denied);
     EXPECT_FALSE(service.canCapture());
@@ -182,9 +182,9 @@ TEST_F(PermissionsServiceTest, CaptureNeedsScreenRecordingAndIntelligenceNeedsAl
         {notDetermined, granted, granted, false, false},
     };
     for (const Case& c : cases) {
-        system->answers = {{PermissionKind::screenRecording, c.screen},
-                           {PermissionKind::accessibility, c.accessibility},
-                           {PermissionKind::inputMonitoring, c.input}};
+        system->setAnswers({{PermissionKind::screenRecording, c.screen},
+                            {PermissionKind::accessibility, c.accessibility},
+                            {PermissionKind::inputMonitoring, c.input}});
         const PermissionsService service(system);
         EXPECT_EQ(service.canCapture(), c.canCapture) << qv::toString(c.screen).toStdString();
         EXPECT_EQ(service.canCaptureWithIntelligence(), c.withIntelligence);
