@@ -216,11 +216,16 @@ void resetPeak(qint64 pid)
         refs.write("5");
 }
 
-// The processor time the process's window thread (its first) has run so far, in milliseconds.
-double windowThreadMilliseconds(qint64 pid)
+// The processor time the process's window thread (its first) has run so far, in milliseconds; none
+// where the kernel keeps no scheduler statistics.
+std::optional<double> windowThreadMilliseconds(qint64 pid)
 {
     QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() / 1e6 : -1;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool read = false;
+    const double nanoseconds = file.readAll().split(' ').value(0).toDouble(&read);
+    return read ? std::optional(nanoseconds / 1e6) : std::nullopt;
 }
 
 double peakMegabytes(qint64 pid)
@@ -273,7 +278,7 @@ struct Figures {
     double captureMB = 0;
     double pingWorstMs = 0;
     double pingP99Ms = 0;
-    double windowThreadFirstSecondMs = 0;
+    std::optional<double> windowThreadFirstSecondMs;
     QString latePings;
 };
 
@@ -373,11 +378,13 @@ std::optional<Figures> runOnce(bool webPage)
     QElapsedTimer clock;
     clock.start();
     PingWatch pings(pid);
-    const double windowThreadBefore = windowThreadMilliseconds(pid);
-    double windowThreadFirstSecond = 0;
+    const std::optional<double> windowThreadBefore = windowThreadMilliseconds(pid);
+    std::optional<double> windowThreadFirstSecond;
     std::thread firstSecond([&] {
         std::this_thread::sleep_until(std::chrono::steady_clock::now() + 1s);
-        windowThreadFirstSecond = windowThreadMilliseconds(pid) - windowThreadBefore;
+        const std::optional<double> windowThreadAfter = windowThreadMilliseconds(pid);
+        if (windowThreadBefore && windowThreadAfter)
+            windowThreadFirstSecond = *windowThreadAfter - *windowThreadBefore;
     });
     test::ProgramDriver::pressCaptureHotKey();
     firstSecond.join();
@@ -427,8 +434,10 @@ int main(int argc, char** argv)
                     figures->peakMB, figures->captureMB, figures->pingP99Ms, figures->pingWorstMs, loadBefore,
                     loadAverage());
         std::printf("  answers later than 50 ms: %s\n", qPrintable(figures->latePings));
-        std::printf("  window thread in the first second after the hot key: %.0f ms running\n",
-                    figures->windowThreadFirstSecondMs);
+        const std::optional<double> windowThreadMs = figures->windowThreadFirstSecondMs;
+        const QString windowThread = windowThreadMs ? QStringLiteral("%1 ms running").arg(*windowThreadMs, 0, 'f', 0)
+                                                    : QStringLiteral("unavailable");
+        std::printf("  window thread in the first second after the hot key: %s\n", qPrintable(windowThread));
         std::fflush(stdout);
     }
     return 0;
