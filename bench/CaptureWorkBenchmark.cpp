@@ -5,7 +5,8 @@
 // and typed into), a step every two seconds, finished with the hot key. From the hot key until the
 // program rests after the work (its activity log has the evidence line): the processor time of the
 // whole program per step, its peak memory (the kernel's high-water mark, reset at the hot key), and
-// how late its window thread answered the window manager's pings (_NET_WM_PING, every 50 ms).
+// how late its window thread answered the window manager's pings (_NET_WM_PING, every 50 ms), and
+// how much of the first second after the hot key its window thread spent running.
 // Run it inside the desktop:
 //   scripts/headless-desktop.sh build/release/bin/CaptureWorkBenchmark [widgets|web] [runs]
 #include "ProcessStatus.h"
@@ -215,6 +216,18 @@ void resetPeak(qint64 pid)
         refs.write("5");
 }
 
+// The processor time the process's window thread (its first) has run so far, in milliseconds; none
+// where the kernel keeps no scheduler statistics.
+std::optional<double> windowThreadMilliseconds(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool read = false;
+    const double nanoseconds = file.readAll().split(' ').value(0).toDouble(&read);
+    return read ? std::optional(nanoseconds / 1e6) : std::nullopt;
+}
+
 double peakMegabytes(qint64 pid)
 {
     return statusMegabytes(QString::number(pid), "VmHWM");
@@ -265,6 +278,7 @@ struct Figures {
     double captureMB = 0;
     double pingWorstMs = 0;
     double pingP99Ms = 0;
+    std::optional<double> windowThreadFirstSecondMs;
     QString latePings;
 };
 
@@ -364,7 +378,16 @@ std::optional<Figures> runOnce(bool webPage)
     QElapsedTimer clock;
     clock.start();
     PingWatch pings(pid);
+    const std::optional<double> windowThreadBefore = windowThreadMilliseconds(pid);
+    std::optional<double> windowThreadFirstSecond;
+    std::thread firstSecond([&] {
+        std::this_thread::sleep_until(std::chrono::steady_clock::now() + 1s);
+        const std::optional<double> windowThreadAfter = windowThreadMilliseconds(pid);
+        if (windowThreadBefore && windowThreadAfter)
+            windowThreadFirstSecond = *windowThreadAfter - *windowThreadBefore;
+    });
     test::ProgramDriver::pressCaptureHotKey();
+    firstSecond.join();
     if (!test::waitUntil([&] { return evidenceLines(home) > evidenceBefore; }, 600s))
         return fail("the work after the capture never logged its evidence stage");
     waitForRest(pid);
@@ -380,6 +403,7 @@ std::optional<Figures> runOnce(bool webPage)
     figures.pingWorstMs = pings.worstMs();
     figures.pingP99Ms = pings.percentileMs(99);
     figures.latePings = pings.lateOnes(50);
+    figures.windowThreadFirstSecondMs = windowThreadFirstSecond;
     running.endInOrder(60s);
     return figures;
 }
@@ -410,6 +434,10 @@ int main(int argc, char** argv)
                     figures->peakMB, figures->captureMB, figures->pingP99Ms, figures->pingWorstMs, loadBefore,
                     loadAverage());
         std::printf("  answers later than 50 ms: %s\n", qPrintable(figures->latePings));
+        const std::optional<double> windowThreadMs = figures->windowThreadFirstSecondMs;
+        const QString windowThread = windowThreadMs ? QStringLiteral("%1 ms running").arg(*windowThreadMs, 0, 'f', 0)
+                                                    : QStringLiteral("unavailable");
+        std::printf("  window thread in the first second after the hot key: %s\n", qPrintable(windowThread));
         std::fflush(stdout);
     }
     return 0;

@@ -1,6 +1,10 @@
 #include "PermissionsService.h"
 
+#include "BackgroundThreadPool.h"
+#include "GuiThread.h"
 #include "linux/LinuxPermissionSystem.h"
+
+#include <utility>
 
 namespace qv {
 
@@ -15,9 +19,50 @@ PermissionsService::PermissionsService(std::shared_ptr<PermissionSystem> system,
     refresh();
 }
 
+namespace {
+
+BackgroundThreadPool& probePool()
+{
+    static BackgroundThreadPool pool(1);
+    return pool;
+}
+
+} // namespace
+
 void PermissionsService::refresh()
 {
-    m_statuses = m_system->statuses();
+    ++m_refreshes;
+    publish(m_system->statuses());
+}
+
+void PermissionsService::refreshInBackground()
+{
+    ++m_refreshes;
+    // Checks queued behind one under way would each wait as long for a hanging desktop before the
+    // newest answer could come: one more check after it answers for all of them.
+    if (m_checking)
+        m_checkAgain = true;
+    else
+        checkInBackground();
+}
+
+void PermissionsService::checkInBackground()
+{
+    m_checking = true;
+    const quint64 refresh = m_refreshes;
+    const QFuture<PermissionStatuses> asked = probePool().run([system = m_system] { return system->statuses(); });
+    whenFinished(asked, this, [this, refresh](const QFuture<PermissionStatuses>& answered) {
+        m_checking = false;
+        if (refresh == m_refreshes && answered.resultCount() > 0)
+            publish(answered.result());
+        if (std::exchange(m_checkAgain, false))
+            checkInBackground();
+    });
+}
+
+void PermissionsService::publish(PermissionStatuses statuses)
+{
+    m_statuses = std::move(statuses);
     Q_EMIT statusesChanged();
 }
 

@@ -10,8 +10,9 @@
 namespace qv {
 
 // The statuses of the three permissions, published for the windows and the capture engine. They
-// change only through refresh(), which users call when they need fresh values (before a capture,
-// when the library window comes forward, when the wizard is shown); every refresh notifies.
+// change only through refresh() (before a capture, when the wizard is shown) or, for a caller that
+// need not wait, refreshInBackground() (when the library window comes forward); every refresh that
+// publishes notifies.
 class PermissionsService : public QObject {
     Q_OBJECT
     Q_PROPERTY(qv::PermissionStatuses statuses READ statuses NOTIFY statusesChanged)
@@ -27,6 +28,11 @@ public:
     const PermissionStatuses& statuses() const { return m_statuses; }
     // Asks the desktop again for every kind and publishes the result.
     void refresh();
+    // The same off the window thread (the desktop is asked over new X and D-Bus connections, which
+    // a busy desktop answers slowly): the result is published on this object's thread when it
+    // comes, unless a refresh made meanwhile has published a newer one. Asked while a check is under
+    // way, it checks once more after that one, however often it was asked.
+    void refreshInBackground();
     // The current answer of the desktop for one kind; the published statuses stay as they are.
     PermissionStatus status(PermissionKind kind) const;
 
@@ -51,8 +57,14 @@ Q_SIGNALS:
 private:
     bool isGranted(PermissionKind kind) const;
 
+    void checkInBackground();
+    void publish(PermissionStatuses statuses);
+
     std::shared_ptr<PermissionSystem> m_system;
     PermissionStatuses m_statuses;
+    quint64 m_refreshes = 0; // the refreshes asked for, so that a late answer never replaces a newer one
+    bool m_checking = false;   // a background check is under way
+    bool m_checkAgain = false; // and another is wanted after it
 };
 
 } // namespace qv

@@ -194,7 +194,7 @@ void LibraryWindowController::ensurePrimaryToolbarItems()
 
 void LibraryWindowController::windowBecameActive()
 {
-    m_permissions.refresh();
+    m_permissions.refreshInBackground();
     // A large library takes a moment to read: the window stays responsive meanwhile.
     m_library.reloadInBackground();
     ensurePrimaryToolbarItems();

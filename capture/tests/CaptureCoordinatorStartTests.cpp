@@ -128,7 +128,7 @@ TEST_F(CaptureStartTest, ARegionWithoutAnAreaRecordsTheFullScreenAndAFullScreenI
 TEST_F(CaptureStartTest, AStartThatIsRefusedCreatesNothing)
 {
     // Without the screen-recording permission.
-    m_permissionSystem->answers[PermissionKind::screenRecording] = PermissionStatus::denied;
+    m_permissionSystem->setAnswer(PermissionKind::screenRecording, PermissionStatus::denied);
     const auto denied = failureOf<CaptureStartError>(startCapture());
     ASSERT_TRUE(denied);
     EXPECT_EQ(denied->kind(), CaptureStartError::Kind::screenRecordingDenied);
@@ -136,7 +136,7 @@ TEST_F(CaptureStartTest, AStartThatIsRefusedCreatesNothing)
     EXPECT_TRUE(logLines({QStringLiteral("recording.storage")}).isEmpty());
 
     // Without room for an hour of the movie.
-    m_permissionSystem->answers[PermissionKind::screenRecording] = PermissionStatus::granted;
+    m_permissionSystem->setAnswer(PermissionKind::screenRecording, PermissionStatus::granted);
     m_capacity = 2'000'000'000;
     const auto full = failureOf<CaptureStartError>(startCapture());
     ASSERT_TRUE(full);

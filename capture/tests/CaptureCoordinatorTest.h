@@ -270,7 +270,7 @@ protected:
         m_screen.displayList = {{.id = 7, .frame = QRectF(0, 0, 400, 300), .scaleFactor = 1}};
         m_screen.mainDisplay = 7;
         m_screen.pointer = QPointF(5, 5);
-        m_permissionSystem->answers[PermissionKind::screenRecording] = PermissionStatus::granted;
+        m_permissionSystem->setAnswer(PermissionKind::screenRecording, PermissionStatus::granted);
         IntelligenceDiagnostics::shared().clear();
         m_coordinator = std::make_unique<CaptureCoordinator>(
             m_store, m_permissions, QString::fromLatin1(ownBundle), CloudVisualSamples::AssetLoader{},

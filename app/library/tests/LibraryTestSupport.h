@@ -111,7 +111,7 @@ public:
         , m_settings(m_defaults)
     {
         for (const PermissionKind kind : allCases<PermissionKind>())
-            permissionSystem->answers[kind] = PermissionStatus::granted;
+            permissionSystem->setAnswer(kind, PermissionStatus::granted);
         permissions.refresh();
     }
 
@@ -125,7 +125,7 @@ public:
 
     void setPermission(PermissionKind kind, PermissionStatus status)
     {
-        permissionSystem->answers[kind] = status;
+        permissionSystem->setAnswer(kind, status);
         permissions.refresh();
     }
 

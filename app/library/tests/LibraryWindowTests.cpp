@@ -171,9 +171,9 @@ TEST_F(LibraryWindowTest, BecomingActiveReloadsTheLibraryAndAsksForThePermission
     controller().show();
     EXPECT_EQ(detail().emptyState()->objectName(), "library.emptyState");
     fixture.folder.add(session("Arrived meanwhile"));
-    fixture.permissionSystem->answers[PermissionKind::accessibility] = PermissionStatus::denied;
+    fixture.permissionSystem->setAnswer(PermissionKind::accessibility, PermissionStatus::denied);
     Q_EMIT controller().window()->becameActive();
-    ASSERT_TRUE(detail().permissionNotice());
+    ASSERT_TRUE(test::waitUntil([&] { return detail().permissionNotice() != nullptr; }));
     ASSERT_TRUE(test::waitUntil([&] { return fixture.library().sessions().size() == 1; }));
     EXPECT_FALSE(detail().emptyState());
 }

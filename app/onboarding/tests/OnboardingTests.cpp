@@ -195,7 +195,7 @@ TEST_F(OnboardingTest, ShowTurnsTheOpenWizardAndANewWindowStartsWithoutTheNotice
     OnboardingWindowController& wizard = controller();
     wizard.show(OnboardingPage::capture);
     OnboardingView* first = wizard.window();
-    system->answers[PermissionKind::screenRecording] = PermissionStatus::granted;
+    system->setAnswer(PermissionKind::screenRecording, PermissionStatus::granted);
     wizard.show(OnboardingPage::permissions);
     EXPECT_EQ(wizard.window(), first);
     EXPECT_EQ(wizard.navigation().page(), OnboardingPage::permissions);
@@ -267,7 +267,7 @@ TEST_F(OnboardingTest, RowsFollowTheDesktopWhenTheProgramIsActiveAgain)
     EXPECT_TRUE(denied("accessibility"));
     EXPECT_TRUE(denied("inputMonitoring")) << "not determined reads like denied";
     // Switched on in the desktop's settings; the rows change once the program is active again.
-    system->answers[PermissionKind::accessibility] = PermissionStatus::granted;
+    system->setAnswer(PermissionKind::accessibility, PermissionStatus::granted);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_FALSE(denied("accessibility"));
 

@@ -451,7 +451,7 @@ TEST_F(CaptureRoadTest, AFailedStartShowsAnAlertThatOffersThePermissionsSettings
     CaptureOptions now;
     now.countdownSeconds = 0;
 
-    m_permissionSystem->answers[PermissionKind::screenRecording] = PermissionStatus::denied;
+    m_permissionSystem->setAnswer(PermissionKind::screenRecording, PermissionStatus::denied);
     delegate->beginCapture(CaptureMode::actionDriven, now);
     ASSERT_TRUE(runUntil([&] { return alerts.size() == 1; }));
     EXPECT_EQ(alerts[0].message, QVLocalized("capture.start.failed"));
@@ -462,7 +462,7 @@ TEST_F(CaptureRoadTest, AFailedStartShowsAnAlertThatOffersThePermissionsSettings
     answerAlert(0);
     EXPECT_EQ(m_permissionSystem->opened, QList{PermissionKind::screenRecording});
 
-    m_permissionSystem->answers[PermissionKind::screenRecording] = PermissionStatus::granted;
+    m_permissionSystem->setAnswer(PermissionKind::screenRecording, PermissionStatus::granted);
     m_recorderStartError = QStringLiteral("no encoder");
     delegate->beginCapture(CaptureMode::actionDriven, now);
     ASSERT_TRUE(runUntil([&] { return alerts.size() == 2; }));
