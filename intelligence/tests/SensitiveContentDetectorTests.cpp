@@ -449,41 +449,56 @@ TEST(SensitiveContentDetectorIntegration, CoversWhatIsTypedIntoFieldsAtTheSizeOf
 }
 
 // Tokens, keys and card numbers at the sizes screens draw text in, from controls' 11 pixels to a
-// heading's 34: each is found and covered. (Enlarged, 34-pixel text read "ghp_" as "9hp_" and
-// "api_key" as "api_ key".)
-TEST(SensitiveContentDetectorIntegration, FindsTokensKeysAndCardNumbersInSmallAndLargeText)
+// heading's 34, dark on light and light on dark (a dark theme, a selected row): each is found and
+// covered. (Enlarged, 34-pixel text read "ghp_" as "9hp_" and "api_key" as "api_ key". White text of
+// 11 pixels on a selection's blue is misread.) Light text is read by the engine's own second reading,
+// inverted, of the lines it doubts; inverting dark blocks beforehand instead, at a fixed level
+// between dark and light, loses the selected row.
+TEST(SensitiveContentDetectorIntegration, FindsTokensKeysAndCardNumbersInSmallAndLargeTextOfEveryTheme)
 {
     const std::vector<std::pair<QString, QString>> rows{{"key ", "ghp_Q7fT2mXw9LpA3nR8zK"},
                                                         {"api_key=", "qx7secretname9931"},
                                                         {"Card ", "4111 1111 1111 1111"},
                                                         {"token ", "glpat-xY3kLm9PqR2sT7vW1"},
                                                         {"Signed in as ", "jane.doe@example.com"}};
-    for (const int textSize : {11, 13, 20, 34}) {
-        SCOPED_TRACE(textSize);
-        QImage page(1100, 80 + 5 * 2 * textSize, QImage::Format_RGB32);
-        page.fill(QColor(246, 246, 246));
-        QPainter painter(&page);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(textSize);
-        painter.setFont(font);
-        painter.setPen(QColor(30, 30, 30));
-        const QFontMetricsF metrics(font, &page);
-        std::vector<QRectF> secrets;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& [label, secret] = rows[i];
-            const QPointF baseline(24, 40 + 2.0 * textSize * double(i + 1));
-            painter.drawText(baseline, label + secret);
-            secrets.push_back(metrics.tightBoundingRect(secret).translated(baseline.x() + metrics.horizontalAdvance(label),
-                                                                           baseline.y()));
-        }
-        painter.end();
+    struct Theme {
+        const char* name;
+        QColor background;
+        QColor text;
+        std::vector<int> textSizes;
+    };
+    const std::vector<Theme> themes{{"light", QColor(246, 246, 246), QColor(30, 30, 30), {11, 13, 20, 34}},
+                                    {"dark", QColor(36, 36, 38), QColor(222, 222, 222), {11, 13, 20, 34}},
+                                    {"selected", QColor(53, 132, 228), Qt::white, {13, 20, 34}}};
+    for (const auto& [name, background, text, textSizes] : themes) {
+        for (const int textSize : textSizes) {
+            SCOPED_TRACE(testing::Message() << name << " " << textSize);
+            QImage page(1100, 80 + 5 * 2 * textSize, QImage::Format_RGB32);
+            page.fill(background);
+            QPainter painter(&page);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(textSize);
+            painter.setFont(font);
+            painter.setPen(text);
+            const QFontMetricsF metrics(font, &page);
+            std::vector<QRectF> secrets;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto& [label, secret] = rows[i];
+                const QPointF baseline(24, 40 + 2.0 * textSize * double(i + 1));
+                painter.drawText(baseline, label + secret);
+                secrets.push_back(metrics.tightBoundingRect(secret).translated(
+                    baseline.x() + metrics.horizontalAdvance(label), baseline.y()));
+            }
+            painter.end();
 
-        const std::vector<QRectF> regions = SensitiveContentDetector().detect(*imagePNG(page), {}).result();
+            const std::vector<QRectF> regions = SensitiveContentDetector().detect(*imagePNG(page), {}).result();
 
-        for (std::size_t i = 0; i < secrets.size(); ++i) {
-            const QRectF inside = secrets[i].adjusted(1, 1, -1, -1);
-            EXPECT_TRUE(std::any_of(regions.begin(), regions.end(), [&](const QRectF& r) { return r.contains(inside); }))
-                << "not covered: " << rows[i].second.toStdString();
+            for (std::size_t i = 0; i < secrets.size(); ++i) {
+                const QRectF inside = secrets[i].adjusted(1, 1, -1, -1);
+                EXPECT_TRUE(
+                    std::any_of(regions.begin(), regions.end(), [&](const QRectF& r) { return r.contains(inside); }))
+                    << "not covered: " << rows[i].second.toStdString();
+            }
         }
     }
 }
