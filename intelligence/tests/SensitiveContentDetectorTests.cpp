@@ -451,9 +451,8 @@ TEST(SensitiveContentDetectorIntegration, CoversWhatIsTypedIntoFieldsAtTheSizeOf
 // Tokens, keys and card numbers at the sizes screens draw text in, from controls' 11 pixels to a
 // heading's 34, dark on light and light on dark (a dark theme, a selected row): each is found and
 // covered. (Enlarged, 34-pixel text read "ghp_" as "9hp_" and "api_key" as "api_ key". White text of
-// 11 pixels on a selection's blue is misread.) Light text is read by the engine's own second reading,
-// inverted, of the lines it doubts; inverting dark blocks beforehand instead, at a fixed level
-// between dark and light, loses the selected row.
+// 11 pixels on a selection's blue is misread.) Light text is read by the engine's own second,
+// inverted reading of the lines it doubts.
 TEST(SensitiveContentDetectorIntegration, FindsTokensKeysAndCardNumbersInSmallAndLargeTextOfEveryTheme)
 {
     const std::vector<std::pair<QString, QString>> rows{{"key ", "ghp_Q7fT2mXw9LpA3nR8zK"},
