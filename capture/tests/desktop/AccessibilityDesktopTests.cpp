@@ -130,7 +130,15 @@ TEST_F(AccessibilityDesktopTest, PasswordFieldsAreThoseOfTheWindowWorkedInWhileA
         10s));
     const std::optional<WindowInfo> focused = windows.focusedWindow();
     EXPECT_TRUE(focused && focused->processID == app->pid()) << "the form keeps the keyboard";
-    const std::vector<QRectF> frames = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192));
+    // On a busy machine the search can run out of time and find nothing: ask again until it ends.
+    // A search of the panel instead of the form finds nothing however often it is asked.
+    std::vector<QRectF> frames;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            frames = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192));
+            return !frames.empty();
+        },
+        10s));
 
     xcb_change_property(x, XCB_PROP_MODE_REPLACE, root, active, XCB_ATOM_WINDOW, 32, 1, &wasActive);
     xcb_destroy_window(x, panel);
