@@ -437,11 +437,13 @@ void AppDelegate::applicationDidFinishLaunching()
         m_crashDiagnosticsCollector->start();
     if (m_parts.setUpMainMenu)
         m_parts.setUpMainMenu(*this);
-    setStatusItemVisible(m_settings.showsMenuBarItem());
     if (m_settings.hasCompletedOnboarding())
         windowController().show();
     else
         onboarding().show(OnboardingPage::welcome);
+    // After the first window is on the screen: the tray asks the desktop's bus and waits for its
+    // answers, which a busy desktop gives late.
+    setStatusItemVisible(m_settings.showsMenuBarItem());
     // Its present state first: the engine is idle now, which ends the launching phase.
     trackCaptureState(coordinator().state());
     connect(&coordinator(), &CaptureCoordinator::stateChanged, this, [this] {

@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -235,8 +236,9 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndLogsTheLastCrashAndTheMigrat
     EXPECT_TRUE(events.empty()) << "construction only holds things";
     delegate.applicationDidFinishLaunching();
 
-    // The look is the desktop's, which states no preference here: light, as on GNOME and KDE.
-    EXPECT_EQ(events, (Events{"collector started light, with marker 1", "main menu", "status item shown", "library"}));
+    // The look is the desktop's, which states no preference here: light, as on GNOME and KDE. The
+    // window shows before the tray is asked for the status item.
+    EXPECT_EQ(events, (Events{"collector started light, with marker 1", "main menu", "library", "status item shown"}));
     EXPECT_FALSE(QVTheme::shared().forcedAppearance());
     ASSERT_EQ(previous.reports().size(), 1u);
     EXPECT_EQ(markerPhase(), "idle") << "the idle capture engine ends the launching phase";
@@ -260,8 +262,8 @@ TEST_F(AppDelegateTest, AFirstLaunchOpensTheWizardAndItsEndOpensTheLibrary)
     settings.setShowsMenuBarItem(false);
     AppDelegate delegate(fakeParts(), settings);
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(events, (Events{"collector started light, with marker 1", "main menu", "status item hidden",
-                              "wizard at welcome"}));
+    EXPECT_EQ(events, (Events{"collector started light, with marker 1", "main menu", "wizard at welcome",
+                              "status item hidden"}));
     ASSERT_TRUE(test::waitUntil([&] { return delegate.library().isLoaded(); }));
     EXPECT_EQ(newLogLines(), Events{}) << "a clean previous end and nothing to migrate log nothing";
 
@@ -490,7 +492,7 @@ TEST_F(AppDelegateTest, TheKeyringIsAskedForTheApiKeyOnlyByWhatIsAboutToUseTheCl
     keyed.setIntelligenceModel(QStringLiteral("planner-7"));
     AppDelegate delegate(fakeParts(), keyed);
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(events.back(), "library");
+    EXPECT_EQ(std::ranges::count(events, QStringLiteral("library")), 1);
     keyed.setIntelligenceProvider(IntelligenceProvider::openAICompatible);
     // Asking what the cloud model is reads nothing: until the key came, planning stays on the device.
     EXPECT_FALSE(delegate.cloudIntelligenceConfiguration());
