@@ -1,4 +1,5 @@
 #include "Json.h"
+#include "JsonStart.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +38,26 @@ public:
         if (m_cursor != m_end)
             fail("garbage at the end of the document");
         return root;
+    }
+
+    std::optional<Value> memberInStart(QStringView wanted)
+    {
+        if (m_end - m_cursor >= 3 && std::memcmp(m_cursor, "\xEF\xBB\xBF", 3) == 0)
+            m_cursor += 3;
+        if (!take('{'))
+            return std::nullopt;
+        ++m_depth;
+        do {
+            if (!take('"'))
+                return std::nullopt;
+            const QString key = keyString();
+            if (!take(':'))
+                return std::nullopt;
+            Value member = value();
+            if (key == wanted)
+                return member;
+        } while (take(','));
+        return std::nullopt;
     }
 
 private:
@@ -360,6 +381,15 @@ private:
 Value parse(const QByteArray& bytes)
 {
     return TextReader(bytes).document();
+}
+
+std::optional<Value> memberInStart(const QByteArray& start, QStringView key)
+{
+    try {
+        return TextReader(start).memberInStart(key);
+    } catch (const DecodingError&) {
+        return std::nullopt; // cut off inside a value, or malformed
+    }
 }
 
 } // namespace qv::json

@@ -3,7 +3,9 @@
 #include "AppStoragePaths.h"
 #include "AtomicFile.h"
 #include "FileSystem.h"
+#include "JsonStart.h"
 #include "QVLocalized.h"
+#include "SessionDateCoding.h"
 #include "UuidText.h"
 
 #include <QHash>
@@ -22,6 +24,29 @@ namespace {
 Q_LOGGING_CATEGORY(lcStore, "quillora.core.store")
 
 const QString kManifestName = QStringLiteral("session.json");
+
+// A manifest written here declares its date of creation within its first bytes (keys are sorted).
+constexpr qsizetype kDateGlanceBytes = 4096;
+// The number of manifests read before the newest guides are first told (about a window full of
+// cards), and how that number grows until the next telling: few updates of the whole list.
+constexpr std::size_t kFirstTelling = 32;
+constexpr std::size_t kTellingGrowth = 4;
+
+// The creation date the manifest declares in its first bytes, in the form a session reads it;
+// none when they do not hold it.
+std::optional<QDateTime> declaredCreation(const QString& manifest)
+{
+    try {
+        const std::optional<json::Value> date = json::memberInStart(
+            FileSystem::readFileUpTo(manifest, kDateGlanceBytes), u"createdAt");
+        if (date && date->isString())
+            return SessionDateCoding::parse(*date->string());
+    } catch (const std::exception&) {
+        // Read in full first (a link among them too), and left out there with the reason when it
+        // does not read.
+    }
+    return std::nullopt;
+}
 
 template <class Session>
 void sortNewestFirst(std::vector<Session>& sessions)
@@ -216,7 +241,7 @@ std::vector<CaptureSession> SessionStore::loadAll() const
     return sessions;
 }
 
-SessionListing SessionStore::listSummaries(const SessionListing& previous) const
+SessionListing SessionStore::listSummaries(const SessionListing& previous, const ListingStart& started) const
 {
     const std::vector<SessionFolder> folders = sessionFolders();
     std::vector<SessionListing::Entry> entries(folders.size());
@@ -232,11 +257,40 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous) const
             changed.push_back(index);
         }
     }
+    // Newest first when the start is told, by the date each manifest declares in its first bytes;
+    // those whose date cannot be seen so are read first, so that they never hold back the rest.
+    std::vector<std::optional<QDateTime>> declared;
+    if (started && changed.size() > kFirstTelling) {
+        declared.resize(folders.size());
+        for (const std::size_t index : changed)
+            declared[index] = declaredCreation(m_root + u'/' + folders[index].name + u'/' + kManifestName);
+        std::stable_sort(changed.begin(), changed.end(), [&](std::size_t a, std::size_t b) {
+            if (!declared[a] || !declared[b])
+                return !declared[a] && declared[b];
+            return *declared[a] > *declared[b];
+        });
+    }
+    // What is known newer than every manifest still unread begins the listing as it will end.
+    std::size_t told = 0;
+    auto tellStart = [&](const QDateTime& unreadNewest) {
+        std::vector<SessionSummary> first;
+        for (const SessionListing::Entry& entry : entries) {
+            if (entry.summary && entry.summary->createdAt > unreadNewest)
+                first.push_back(*entry.summary);
+        }
+        if (first.size() <= told)
+            return;
+        told = first.size();
+        sortNewestFirst(first);
+        started(std::move(first));
+    };
     // One manifest after another: the program's heap is one for every thread (ProcessMemory), and
     // decoding manifests, which allocates at every value, on several threads at once mostly waits
     // on its lock (a library of 1,000 guides: 2.8 times slower on eight threads than on one, at 12
     // times the processor time).
-    for (const std::size_t index : changed) {
+    std::size_t nextTelling = kFirstTelling;
+    for (std::size_t position = 0; position < changed.size(); ++position) {
+        const std::size_t index = changed[position];
         try {
             const CaptureSession session = loadFolder(folders[index]);
             entries[index].summary = SessionSummary::of(session);
@@ -244,6 +298,11 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous) const
         } catch (const std::exception& error) {
             qCWarning(lcStore).noquote() << "Leaving guide" << folders[index].name
                                          << "out of the library:" << error.what();
+        }
+        if (!declared.empty() && position + 1 == nextTelling && position + 1 < changed.size()) {
+            nextTelling *= kTellingGrowth;
+            if (const std::optional<QDateTime>& unreadNewest = declared[changed[position + 1]])
+                tellStart(*unreadNewest);
         }
     }
     SessionListing listing;

@@ -1,4 +1,5 @@
 #include "Json.h"
+#include "JsonStart.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -289,4 +290,26 @@ TEST(Json, MalformedTextIsDataCorrupted)
 {
     EXPECT_EQ(failureKind([] { json::parse("{\"a\": }"); }), Kind::dataCorrupted);
     EXPECT_EQ(failureKind([] { json::parse(""); }), Kind::dataCorrupted);
+}
+
+TEST(Json, AMemberIsFoundInTheBeginningOfATextOnlyWhenItIsWholeThere)
+{
+    struct Case {
+        QByteArray start;
+        std::optional<QString> found;
+    };
+    const std::vector<Case> cases{
+        {"\xEF\xBB\xBF{\n    \"at\": \"2026\",\n    \"steps\": [1, 2", QStringLiteral("2026")},
+        {"{\"first\": {\"at\": \"inner\"}, \"list\": [\"at\"], \"at\": \"outer\"", QStringLiteral("outer")},
+        {"{\"at\": \"2026-03-0", std::nullopt}, // cut inside the value
+        {"{\"first\": [1, 2", std::nullopt},    // cut before the member
+        {"{\"first\": 1}", std::nullopt},       // no such member
+        {"[{\"at\": \"2026\"}]", std::nullopt}, // not an object
+        {"{\"at\" \"2026\"}", std::nullopt},    // malformed
+    };
+    for (const Case& each : cases) {
+        const std::optional<json::Value> member = json::memberInStart(each.start, u"at");
+        EXPECT_EQ(member ? std::optional(member->toString()) : std::nullopt, each.found) << each.start.constData();
+    }
+    EXPECT_FALSE(json::memberInStart("{\"at\": 12", u"at")) << "a number cut off may go on";
 }

@@ -56,10 +56,11 @@ protected:
     SessionStore store{root()};
 };
 
-inline std::vector<QUuid> idsOf(const std::vector<CaptureSession>& sessions)
+template <class Session>
+std::vector<QUuid> idsOf(const std::vector<Session>& sessions)
 {
     std::vector<QUuid> ids;
-    for (const CaptureSession& session : sessions)
+    for (const Session& session : sessions)
         ids.push_back(session.id);
     return ids;
 }

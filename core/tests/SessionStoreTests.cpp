@@ -164,6 +164,43 @@ TEST_F(SessionStoreTest, SummariesHoldWhatTheLibraryShowsAndAReadingRereadsOnlyW
     EXPECT_EQ(store.listSummaries(second).summaries().back().id, uuidNumber(4));
 }
 
+TEST_F(SessionStoreTest, ALargeReadingTellsItsNewestGuidesFirstAndEachTellingBeginsTheWholeListing)
+{
+    // Dates in no order of the folders; among them a guide that declares no date (it reads as made
+    // now, the newest), one whose date lies beyond its first bytes, and a manifest that is not JSON.
+    for (int number = 1; number <= 150; ++number)
+        putManifest(uuidText(uuidNumber(number)), librarySession(number, kMarch.addSecs(-(number * 37 % 150) * 60), kMarch));
+    QJsonObject undated = librarySession(200, kMarch, kMarch).toJson().toObject();
+    undated.remove("createdAt");
+    put(uuidText(uuidNumber(200)) + QStringLiteral("/session.json"), json::toPrettyJson(undated));
+    QJsonObject late = librarySession(201, kMarch.addDays(-1), kMarch).toJson().toObject();
+    late.insert("aLongUnknownKey", QString(8000, u'x'));
+    put(uuidText(uuidNumber(201)) + QStringLiteral("/session.json"), json::toPrettyJson(late));
+    put(uuidText(uuidNumber(202)) + QStringLiteral("/session.json"), "{not json");
+
+    std::vector<std::vector<QUuid>> told;
+    const SessionListing listing = store.listSummaries({}, [&](std::vector<SessionSummary> first) {
+        told.push_back(idsOf(first));
+    });
+    const std::vector<QUuid> whole = idsOf(listing.summaries());
+    EXPECT_EQ(whole, idsOf(store.listSummaries().summaries()));
+    ASSERT_EQ(whole.size(), 152u);
+    EXPECT_EQ(whole.front(), uuidNumber(200));
+    EXPECT_EQ(whole.back(), uuidNumber(201));
+    ASSERT_FALSE(told.empty());
+    EXPECT_LT(told.front().size(), whole.size() / 4) << "the first guides are told early";
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_TRUE(std::equal(told[i].begin(), told[i].end(), whole.begin())) << "telling " << i;
+        if (i > 0) {
+            EXPECT_GT(told[i].size(), told[i - 1].size());
+        }
+    }
+    // A reading of what changed since is not told.
+    told.clear();
+    store.listSummaries(listing, [&](std::vector<SessionSummary> first) { told.push_back(idsOf(first)); });
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(SessionStoreTest, AFolderNamedInLowerCaseIsReadAndWrittenThroughItsOwnName)
 {
     CaptureSession session = librarySession(7, kMarch, kMarch);
