@@ -134,16 +134,33 @@ void LibraryModel::reloadInBackground()
     m_reloadAgain = false;
     QThreadPool::globalInstance()->start(
         [guard = QPointer<LibraryModel>(this), store = m_store, previous = m_listing, generation = m_generation,
-         prepare = std::exchange(m_prepare, {})] {
+         prepare = std::exchange(m_prepare, {}), showsStart = !m_isLoaded] {
             if (prepare.cleanUp)
                 prepare.cleanUp();
-            SessionListing listing = store.listSummaries(previous);
+            // Until the whole library has been read once, its newest guides show as they are known.
+            SessionStore::ListingStart started;
+            if (showsStart)
+                started = [guard, generation](std::vector<SessionSummary> first) {
+                    onGuiThread(guard, [guard, generation, first = std::move(first)]() mutable {
+                        guard->startArrived(generation, std::move(first));
+                    });
+                };
+            SessionListing listing = store.listSummaries(previous, started);
             if (prepare.upgrade && prepare.upgrade(listing))
                 listing = store.listSummaries(listing);
             onGuiThread(guard, [guard, generation, listing = std::move(listing)]() mutable {
                 guard->backgroundReloadArrived(generation, std::move(listing));
             });
         });
+}
+
+void LibraryModel::startArrived(quint64 generation, std::vector<SessionSummary> first)
+{
+    // After an edit the list keeps what it shows, the edit with it, until the whole reading is in.
+    if (m_isLoaded || generation != m_generation)
+        return;
+    m_sessions = std::move(first);
+    Q_EMIT sessionsChanged();
 }
 
 void LibraryModel::backgroundReloadArrived(quint64 generation, SessionListing listing)

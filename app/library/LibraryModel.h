@@ -28,8 +28,9 @@ namespace qv {
 //
 // One instance lives for the whole run. It holds what the cards, rows and search need, never whole
 // sessions: a library of a thousand long guides takes a few megabytes. It is first read on the
-// thread pool, so that the windows show at once (isLoaded() tells when it has arrived); afterwards
-// a reading looks again only at the manifests that changed. The shell reloads it after a capture,
+// thread pool, so that the windows show at once, with the newest guides as soon as they are known
+// (isLoaded() tells when the whole of it has arrived); afterwards a reading looks again only at the
+// manifests that changed. The shell reloads it after a capture,
 // an import, a deletion from the settings and an editor's close, the library window whenever it
 // comes forward. Only a reading replaces the whole list; an edit replaces one element in place.
 // Each change of the list is announced with sessionsChanged().
@@ -65,7 +66,8 @@ public:
 
     const std::vector<SessionSummary>& sessions() const { return m_sessions; }
     const SessionStore& store() const { return m_store; }
-    // Whether the first reading of the library has arrived; until then the list is empty.
+    // Whether the first reading of the library has arrived; until then the list holds the newest
+    // guides known so far (they begin the list as it will be), at first none.
     bool isLoaded() const { return m_isLoaded; }
     // The first session of the list with the id, or none.
     const SessionSummary* session(const QUuid& id) const;
@@ -138,6 +140,7 @@ private:
 
     void apply(SessionListing listing);
     void edit(const QUuid& sessionID, const std::function<bool(CaptureSession&)>& change);
+    void startArrived(quint64 generation, std::vector<SessionSummary> first);
     void backgroundReloadArrived(quint64 generation, SessionListing listing);
     void thumbnailDecoded(const QUuid& sessionID, const QString& sourceFile, const std::optional<QImage>& image);
 
@@ -147,7 +150,8 @@ private:
     SessionListing m_listing;
     std::vector<SessionSummary> m_sessions;
     bool m_isLoaded = false;
-    // Counts the changes of the list, so that a background reload can tell whether it is still news.
+    // Counts the changes of the list, so that a background reload can tell whether it is still news
+    // (the first guides of the first reading are not a change: that reading stays news).
     quint64 m_generation = 0;
     bool m_backgroundReloadRunning = false;
     Preparation m_prepare; // until the first reading takes it

@@ -9,9 +9,6 @@
 #include <QFile>
 #include <QSignalSpy>
 
-#include <atomic>
-#include <future>
-
 namespace qv {
 namespace {
 
@@ -44,29 +41,81 @@ TEST_F(LibraryModelTest, ListsTheStoreNewestFirst)
 TEST_F(LibraryModelTest, TheFirstReadingArrivesFromTheBackgroundAndAReloadAskedMeanwhileFollowsIt)
 {
     folder.add(session("First", 2));
-    // The first reading is held back once it has listed the library, until the test lets it go.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> listed = false;
-    LibraryModel library(folder.store(), [](const QString&) {},
-                         {.cleanUp = {}, .upgrade = [&listed, released](const SessionListing&) {
-                             listed = true;
-                             released.wait();
-                             return false;
-                         }});
+    test::HeldReading held;
+    LibraryModel library(folder.store(), [](const QString&) {}, held.preparation());
     std::vector<std::size_t> shown;
     QObject::connect(&library, &LibraryModel::sessionsChanged, [&] { shown.push_back(library.sessions().size()); });
-    ASSERT_TRUE(test::waitUntil([&] { return listed.load(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed(); }));
     EXPECT_FALSE(library.isLoaded()); // nothing was read on this thread
     EXPECT_TRUE(library.sessions().empty());
     folder.add(session("Arrived meanwhile", 1));
     library.reload();
     EXPECT_FALSE(library.isLoaded());
-    release.set_value();
+    held.release();
 
     ASSERT_TRUE(test::waitUntil([&] { return library.sessions().size() == 2; }));
     EXPECT_TRUE(library.isLoaded());
     EXPECT_EQ(shown, (std::vector<std::size_t>{1, 2})) << "the held reading, then the reload asked meanwhile";
+}
+
+// A library larger than the first guides the first reading tells, its folders in no order of date.
+std::vector<CaptureSession> manyGuides(int count)
+{
+    std::vector<CaptureSession> guides;
+    for (int i = 0; i < count; ++i)
+        guides.push_back(session(QStringLiteral("Guide %1").arg(i), i * 37 % count));
+    return guides;
+}
+
+std::vector<QUuid> idsOf(const std::vector<SessionSummary>& sessions)
+{
+    std::vector<QUuid> ids;
+    for (const SessionSummary& each : sessions)
+        ids.push_back(each.id);
+    return ids;
+}
+
+TEST_F(LibraryModelTest, TheFirstReadingShowsTheNewestGuidesFirstAndEndsWithExactlyTheWholeLibrary)
+{
+    folder.addMany(manyGuides(100));
+    LibraryModel library(folder.store(), [](const QString&) {});
+    std::vector<std::vector<QUuid>> shownWhileReading;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
+        if (!library.isLoaded())
+            shownWhileReading.push_back(idsOf(library.sessions()));
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+    const std::vector<QUuid> whole = idsOf(library.sessions());
+    EXPECT_EQ(whole, idsOf(folder.store().listSummaries().summaries()));
+    ASSERT_FALSE(shownWhileReading.empty()) << "the newest guides show before the whole library is read";
+    for (const std::vector<QUuid>& shown : shownWhileReading) {
+        EXPECT_FALSE(shown.empty());
+        EXPECT_LT(shown.size(), whole.size());
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin())) << "cards shown keep their places";
+    }
+}
+
+TEST_F(LibraryModelTest, AnEditOfAGuideShownWhileTheLibraryIsReadIsNotUndoneByTheRestOfTheReading)
+{
+    folder.addMany(manyGuides(100));
+    test::HeldReading held;
+    LibraryModel library(folder.store(), [](const QString&) {}, held.preparation());
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && !library.sessions().empty(); }, std::chrono::minutes(1)));
+    ASSERT_FALSE(library.isLoaded());
+    const QUuid edited = library.sessions().front().id;
+    library.rename(edited, "Renamed while reading");
+    std::vector<QString> namesSince;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
+        if (const SessionSummary* shown = library.session(edited))
+            namesSince.push_back(shown->name);
+    });
+    held.release();
+
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(library.sessions().size(), 100u);
+    EXPECT_EQ(library.session(edited)->name, "Renamed while reading");
+    for (const QString& name : namesSince)
+        EXPECT_EQ(name, "Renamed while reading");
 }
 
 // A step as captures make them, with everything a click records.

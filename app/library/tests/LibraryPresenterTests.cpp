@@ -119,6 +119,37 @@ TEST_F(LibraryPresenterTest, TheContentIsChosenInOrder)
     EXPECT_EQ(content(), LibraryContent::sessions);
 }
 
+TEST_F(LibraryPresenterTest, WhileTheFirstGuidesShowNothingIsCountedOrToldAboutTheWholeLibrary)
+{
+    std::vector<CaptureSession> guides;
+    for (int i = 0; i < 100; ++i)
+        guides.push_back(session(QStringLiteral("Guide %1").arg(i), i, {"Docs"}));
+    guides.back().isFinished = false; // the oldest: an interrupted draft
+    fixture.folder.addMany(guides);
+    test::HeldReading held;
+    LibraryModel library(fixture.folder.store(), [](const QString&) {}, held.preparation());
+    LibraryPresenter reading(library, fixture.state(), fixture.permissions, {});
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && !library.sessions().empty(); }, std::chrono::minutes(1)));
+
+    EXPECT_EQ(reading.content(), LibraryContent::sessions);
+    EXPECT_EQ(reading.filteredSessions().front()->name, "Guide 0");
+    fixture.state().setSearchText("no such guide");
+    EXPECT_EQ(reading.content(), LibraryContent::loading) << "no match is known only at the end";
+    fixture.state().setSearchText("");
+    EXPECT_EQ(reading.sessionCount(SidebarItem::actionDriven()), std::nullopt);
+    EXPECT_EQ(reading.subtitle(), "");
+    EXPECT_EQ(reading.sidebarSections().size(), 2u) << "no tags before they are all counted";
+    EXPECT_FALSE(reading.draftNotice());
+
+    held.release();
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(reading.sessionCount(SidebarItem::actionDriven()), 100);
+    EXPECT_EQ(reading.subtitle(), "100 guides");
+    ASSERT_EQ(reading.sidebarSections().size(), 3u);
+    EXPECT_EQ(titles(reading.sidebarSections()[2]), (std::vector<QString>{"Docs=100"}));
+    EXPECT_TRUE(reading.draftNotice());
+}
+
 TEST_F(LibraryPresenterTest, EmptyStatesOfferACaptureOnlyWhereOneCanStart)
 {
     LibraryEmptyState firstUse = presenter().emptyState(LibraryContent::firstUse);
