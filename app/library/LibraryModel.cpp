@@ -135,8 +135,6 @@ void LibraryModel::reloadInBackground()
     QThreadPool::globalInstance()->start(
         [guard = QPointer<LibraryModel>(this), store = m_store, previous = m_listing, generation = m_generation,
          prepare = std::exchange(m_prepare, {}), showsStart = !m_isLoaded] {
-            if (prepare.cleanUp)
-                prepare.cleanUp();
             // Until the whole library has been read once, its newest guides show as they are known.
             SessionStore::ListingStart started;
             if (showsStart)
@@ -146,6 +144,8 @@ void LibraryModel::reloadInBackground()
                     });
                 };
             SessionListing listing = store.listSummaries(previous, started);
+            if (prepare.cleanUp)
+                prepare.cleanUp();
             if (prepare.upgrade && prepare.upgrade(listing))
                 listing = store.listSummaries(listing);
             onGuiThread(guard, [guard, generation, listing = std::move(listing)]() mutable {

@@ -30,10 +30,10 @@ namespace qv {
 // sessions: a library of a thousand long guides takes a few megabytes. It is first read on the
 // thread pool, so that the windows show at once, with the newest guides as soon as they are known
 // (isLoaded() tells when the whole of it has arrived); afterwards a reading looks again only at the
-// manifests that changed. The shell reloads it after a capture,
-// an import, a deletion from the settings and an editor's close, the library window whenever it
-// comes forward. Only a reading replaces the whole list; an edit replaces one element in place.
-// Each change of the list is announced with sessionsChanged().
+// manifests that changed. The shell reloads it after a capture, an import, a deletion from the
+// settings and an editor's close, the library window whenever it comes forward. Only a reading
+// replaces the whole list; an edit replaces one element in place. Each change of the list is
+// announced with sessionsChanged().
 //
 // Card pictures are made on the thread pool from the small pictures kept beside the screenshots
 // (ScreenshotThumbnails), at the size the cards show them, so that a library of any size scrolls
@@ -50,9 +50,10 @@ public:
     static constexpr QSizeF thumbnailBox{300, 188};
 
     // Work on the stored guides around the library's first reading, on the thread pool so that a
-    // large library never holds up the windows: `cleanUp` before that reading, `upgrade` given it,
-    // so that each manifest is read once. `upgrade` answers whether it rewrote manifests; those
-    // alone are then read again before the list is shown.
+    // large library never holds up the windows: `cleanUp` once that reading is done (what it
+    // removes is never listed, and the first guides show sooner), then `upgrade` given it, so that
+    // each manifest is read once. `upgrade` answers whether it rewrote manifests; those alone are
+    // then read again before the whole list is shown.
     struct Preparation {
         std::function<void()> cleanUp;
         std::function<bool(const SessionListing& firstReading)> upgrade;

@@ -59,9 +59,9 @@ void logMigration(const SessionMigrationReport& report)
                     .arg(failed));
 }
 
-// What the start does to the stored guides before the library first shows them, on the thread
-// pool with the library's first reading. Work files of runs that were killed are cleared before
-// that reading, so that nothing reads them as sessions; then the guides it did not find at the
+// What the start does to the stored guides before the library first shows them whole, on the
+// thread pool with the library's first reading. Work files of runs that were killed (hidden names,
+// never listed) are cleared once that reading is done; then the guides it did not find at the
 // current version are upgraded (only those are read again). The editor cannot open a guide before
 // this ends, so an upgrade that fails may put the old manifest back without looking. The outcome
 // is logged on the window thread.
