@@ -97,23 +97,28 @@ TEST_F(LibraryModelTest, TheFirstReadingShowsTheNewestGuidesFirstAndEndsWithExac
 
 TEST_F(LibraryModelTest, AnEditOfAGuideShownWhileTheLibraryIsReadIsNotUndoneByTheRestOfTheReading)
 {
-    folder.addMany(manyGuides(100));
+    // Large enough that more of the first guides, read before the edit, arrive after it.
+    folder.addMany(manyGuides(150));
     test::HeldReading held;
     LibraryModel library(folder.store(), [](const QString&) {}, held.preparation());
-    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && !library.sessions().empty(); }, std::chrono::minutes(1)));
-    ASSERT_FALSE(library.isLoaded());
-    const QUuid edited = library.sessions().front().id;
-    library.rename(edited, "Renamed while reading");
+    QUuid edited;
     std::vector<QString> namesSince;
     QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
-        if (const SessionSummary* shown = library.session(edited))
+        if (edited.isNull() && !library.sessions().empty()) {
+            // As soon as the first guides show, with the rest of the reading still to come.
+            edited = library.sessions().front().id;
+            library.rename(edited, "Renamed while reading");
+        } else if (const SessionSummary* shown = library.session(edited)) {
             namesSince.push_back(shown->name);
+        }
     });
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && !edited.isNull(); }, std::chrono::minutes(1)));
     held.release();
 
     ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
-    EXPECT_EQ(library.sessions().size(), 100u);
+    EXPECT_EQ(library.sessions().size(), 150u);
     EXPECT_EQ(library.session(edited)->name, "Renamed while reading");
+    ASSERT_FALSE(namesSince.empty());
     for (const QString& name : namesSince)
         EXPECT_EQ(name, "Renamed while reading");
 }
