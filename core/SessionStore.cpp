@@ -270,18 +270,27 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous, const
             return *declared[a] > *declared[b];
         });
     }
-    // What is known newer than every manifest still unread begins the listing as it will end.
+    // What is known newer than every manifest still unread begins the listing as it will end, up to
+    // the first guide the start's upgrade may rewrite: none of those is shown before it has ended.
     std::size_t told = 0;
     auto tellStart = [&](const QDateTime& unreadNewest) {
-        std::vector<SessionSummary> first;
+        std::vector<const SessionListing::Entry*> known;
         for (const SessionListing::Entry& entry : entries) {
             if (entry.summary && entry.summary->createdAt > unreadNewest)
-                first.push_back(*entry.summary);
+                known.push_back(&entry);
+        }
+        std::stable_sort(known.begin(), known.end(), [](const SessionListing::Entry* a, const SessionListing::Entry* b) {
+            return a->summary->createdAt > b->summary->createdAt;
+        });
+        std::vector<SessionSummary> first;
+        for (const SessionListing::Entry* entry : known) {
+            if (entry->schemaVersion != CaptureSession::currentSchemaVersion)
+                break;
+            first.push_back(*entry->summary);
         }
         if (first.size() <= told)
             return;
         told = first.size();
-        sortNewestFirst(first);
         started(std::move(first));
     };
     // One manifest after another: the program's heap is one for every thread (ProcessMemory), and

@@ -201,6 +201,28 @@ TEST_F(SessionStoreTest, ALargeReadingTellsItsNewestGuidesFirstAndEachTellingBeg
     EXPECT_TRUE(told.empty());
 }
 
+TEST_F(SessionStoreTest, NoTellingHoldsAGuideTheStartsUpgradeMayRewriteNorAnyAfterIt)
+{
+    for (int number = 1; number <= 150; ++number) {
+        CaptureSession guide = librarySession(number, kMarch.addSecs(-(number * 37 % 150) * 60), kMarch);
+        if (number * 37 % 150 == 40)
+            guide.schemaVersion = 1; // the 41st newest
+        putManifest(uuidText(guide.id), guide);
+    }
+    std::vector<std::vector<QUuid>> told;
+    const SessionListing listing = store.listSummaries({}, [&](std::vector<SessionSummary> first) {
+        told.push_back(idsOf(first));
+    });
+    const std::vector<QUuid> whole = idsOf(listing.summaries());
+    ASSERT_EQ(whole.size(), 150u);
+    ASSERT_EQ(whole[40], uuidNumber(70));
+    ASSERT_FALSE(told.empty()) << "the newer guides are told";
+    for (const std::vector<QUuid>& first : told) {
+        EXPECT_LE(first.size(), 40u);
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin()));
+    }
+}
+
 TEST_F(SessionStoreTest, AFolderNamedInLowerCaseIsReadAndWrittenThroughItsOwnName)
 {
     CaptureSession session = librarySession(7, kMarch, kMarch);
