@@ -134,14 +134,15 @@ public:
     // maximumManifestBytes, not a manifest) leaves its session out, with the reason logged.
     std::vector<CaptureSession> loadAll() const;
     // The first summaries of a listing while it is being read: each call gives more of them, newest
-    // first, as the finished listing begins (unless a manifest changes meanwhile).
+    // first, those the library shows first (pinned guides, then the newest) as it will show the
+    // finished listing (unless a manifest changes meanwhile).
     using ListingStart = std::function<void(std::vector<SessionSummary> first)>;
 
     // The summaries of the sessions loadAll() would give, in its order, without holding whole
     // sessions: only manifests that changed since `previous` was read (or that are new) are read and
     // decoded, and an unreadable manifest that did not change is neither read nor logged again.
-    // When many are read, `started` (on this thread) hears of the newest ones as soon as they are
-    // known: the manifests are read newest first, by the date each one's first bytes declare.
+    // When many are read, `started` (on this thread) hears of the first ones as soon as they are
+    // known: the manifests are read in the library's order, by what each one's first bytes declare.
     SessionListing listSummaries(const SessionListing& previous = {}, const ListingStart& started = {}) const;
     // Throws the read or decoding error.
     CaptureSession load(const QUuid& sessionID) const;

@@ -67,8 +67,9 @@ public:
 
     const std::vector<SessionSummary>& sessions() const { return m_sessions; }
     const SessionStore& store() const { return m_store; }
-    // Whether the first reading of the library has arrived; until then the list holds the newest
-    // guides known so far (they begin the list as it will be), at first none.
+    // Whether the first reading of the library has arrived; until then the list holds the guides
+    // known to come first (pinned ones, then the newest) so far, at first none: shown, they begin
+    // the library as it will show the whole list.
     bool isLoaded() const { return m_isLoaded; }
     // The first session of the list with the id, or none.
     const SessionSummary* session(const QUuid& id) const;

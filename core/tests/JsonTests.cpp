@@ -1,5 +1,4 @@
 #include "Json.h"
-#include "JsonStart.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -292,24 +291,31 @@ TEST(Json, MalformedTextIsDataCorrupted)
     EXPECT_EQ(failureKind([] { json::parse(""); }), Kind::dataCorrupted);
 }
 
-TEST(Json, AMemberIsFoundInTheBeginningOfATextOnlyWhenItIsWholeThere)
+TEST(Json, MembersAreFoundInTheBeginningOfATextOnlyWhenEachIsWholeThere)
 {
     struct Case {
         QByteArray start;
-        std::optional<QString> found;
+        std::optional<QStringList> found;
     };
     const std::vector<Case> cases{
-        {"\xEF\xBB\xBF{\n    \"at\": \"2026\",\n    \"steps\": [1, 2", QStringLiteral("2026")},
-        {"{\"first\": {\"at\": \"inner\"}, \"list\": [\"at\"], \"at\": \"outer\"", QStringLiteral("outer")},
-        {"{\"at\": \"2026-03-0", std::nullopt}, // cut inside the value
-        {"{\"first\": [1, 2", std::nullopt},    // cut before the member
-        {"{\"first\": 1}", std::nullopt},       // no such member
-        {"[{\"at\": \"2026\"}]", std::nullopt}, // not an object
-        {"{\"at\" \"2026\"}", std::nullopt},    // malformed
+        {"\xEF\xBB\xBF{\n    \"at\": \"2026\",\n    \"on\": \"yes\",\n    \"steps\": [1, 2", QStringList{"2026", "yes"}},
+        {"{\"first\": {\"at\": \"inner\"}, \"on\": \"yes\", \"list\": [\"at\"], \"at\": \"outer\", \"at\": \"later\"",
+         QStringList{"outer", "yes"}},
+        {"{\"at\": \"2026\", \"on\": \"ye", std::nullopt}, // cut inside a value
+        {"{\"at\": \"2026\", \"first\": [1, 2", std::nullopt}, // cut before a member
+        {"{\"at\": \"2026\"}", std::nullopt},                    // no such member
+        {"[{\"at\": \"2026\", \"on\": \"yes\"}]", std::nullopt}, // not an object
+        {"{\"at\" \"2026\", \"on\": \"yes\"}", std::nullopt}, // malformed
     };
     for (const Case& each : cases) {
-        const std::optional<json::Value> member = json::memberInStart(each.start, u"at");
-        EXPECT_EQ(member ? std::optional(member->toString()) : std::nullopt, each.found) << each.start.constData();
+        const std::optional<std::vector<json::Value>> members = json::membersInStart(each.start, {u"at", u"on"});
+        std::optional<QStringList> found;
+        if (members) {
+            found.emplace();
+            for (const json::Value& member : *members)
+                found->append(member.toString());
+        }
+        EXPECT_EQ(found, each.found) << each.start.constData();
     }
-    EXPECT_FALSE(json::memberInStart("{\"at\": 12", u"at")) << "a number cut off may go on";
+    EXPECT_FALSE(json::membersInStart("{\"on\": true, \"at\": 12", {u"at", u"on"})) << "a number cut off may go on";
 }

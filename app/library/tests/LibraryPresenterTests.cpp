@@ -150,6 +150,40 @@ TEST_F(LibraryPresenterTest, WhileTheFirstGuidesShowNothingIsCountedOrToldAboutT
     EXPECT_TRUE(reading.draftNotice());
 }
 
+TEST_F(LibraryPresenterTest, TheFirstCardsShownKeepTheirPlacesAsMoreGuidesArrivePinnedOldOnesAmongThem)
+{
+    std::vector<CaptureSession> guides;
+    for (int i = 0; i < 150; ++i) {
+        const int minutesAgo = i * 37 % 150; // folders in no order of date
+        guides.push_back(session(QStringLiteral("Guide %1").arg(i), minutesAgo));
+        guides.back().isPinned = minutesAgo == 140 || minutesAgo == 149;
+    }
+    fixture.folder.addMany(guides);
+    LibraryModel library(fixture.folder.store(), [](const QString&) {});
+    LibraryPresenter reading(library, fixture.state(), fixture.permissions, {});
+    const auto shownNames = [&] {
+        std::vector<QString> names;
+        for (const SessionSummary* shown : reading.filteredSessions())
+            names.push_back(shown->name);
+        return names;
+    };
+    std::vector<std::vector<QString>> shownWhileReading;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
+        if (!library.isLoaded())
+            shownWhileReading.push_back(shownNames());
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+
+    const std::vector<QString> whole = shownNames();
+    ASSERT_EQ(whole.size(), 150u);
+    ASSERT_FALSE(shownWhileReading.empty());
+    EXPECT_EQ(std::vector<QString>(shownWhileReading.front().begin(), shownWhileReading.front().begin() + 2),
+              std::vector<QString>(whole.begin(), whole.begin() + 2))
+        << "the pinned guides lead the first cards";
+    for (const std::vector<QString>& shown : shownWhileReading)
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin())) << "cards shown keep their places";
+}
+
 TEST_F(LibraryPresenterTest, EmptyStatesOfferACaptureOnlyWhereOneCanStart)
 {
     LibraryEmptyState firstUse = presenter().emptyState(LibraryContent::firstUse);
