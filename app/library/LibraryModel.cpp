@@ -2,6 +2,7 @@
 
 #include "ExampleProjectArtwork.h"
 #include "ExampleProjectCatalog.h"
+#include "FileSystem.h"
 #include "GuiThread.h"
 #include "ScreenshotThumbnails.h"
 #include "QVLocalized.h"
@@ -117,8 +118,16 @@ const SessionSummary* LibraryModel::session(const QUuid& id) const
 void LibraryModel::reload()
 {
     if (!m_isLoaded) {
-        // The whole library is being read; reading it here as well would hold up the windows.
+        // The whole library is being read; reading it here as well would hold up the windows. A
+        // shown guide deleted meanwhile leaves at once, and what was read before cannot bring it
+        // back: as after an edit, the reading is news only once it has looked again.
         m_reloadAgain = true;
+        if (std::erase_if(m_sessions, [&](const SessionSummary& shown) {
+                return !FileSystem::exists(m_store.manifestURL(shown.id));
+            }) > 0) {
+            ++m_generation;
+            Q_EMIT sessionsChanged();
+        }
         return;
     }
     apply(m_store.listSummaries(m_listing));

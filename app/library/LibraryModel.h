@@ -76,7 +76,7 @@ public:
 
     // Reads the library again, at once (only what changed since the last reading is read); pictures
     // and failures of sessions no longer listed are forgotten. Before the first reading has
-    // arrived, another reading follows it instead.
+    // arrived, another reading follows it instead; a shown guide that is gone leaves at once.
     void reload();
     // The same without holding up the windows: the library is read on the thread pool and shown
     // when it arrives. A result that an edit or another reload overtook is not shown; the library

@@ -123,6 +123,32 @@ TEST_F(LibraryModelTest, AnEditOfAGuideShownWhileTheLibraryIsReadIsNotUndoneByTh
         EXPECT_EQ(name, "Renamed while reading");
 }
 
+TEST_F(LibraryModelTest, AGuideDeletedWhileTheLibraryIsReadLeavesAtOnceAndIsNotBroughtBack)
+{
+    folder.addMany(manyGuides(150));
+    test::HeldReading held;
+    LibraryModel library(folder.store(), [](const QString&) {}, held.preparation());
+    QUuid deleted;
+    bool shownAfterDeletion = false;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
+        if (deleted.isNull() && !library.sessions().empty()) {
+            // As soon as the first guides show, with more of them read before the deletion to come.
+            deleted = library.sessions().front().id;
+            folder.store().deleteSession(deleted);
+            library.reload();
+            EXPECT_FALSE(library.session(deleted)) << "gone at once";
+        } else if (library.session(deleted)) {
+            shownAfterDeletion = true;
+        }
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && !deleted.isNull(); }, std::chrono::minutes(1)));
+    held.release();
+
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(library.sessions().size(), 149u);
+    EXPECT_FALSE(shownAfterDeletion);
+}
+
 // A step as captures make them, with everything a click records.
 CaptureStep recordedStep(int ordinal)
 {
