@@ -124,7 +124,7 @@ TEST_F(LibraryPresenterTest, WhileTheFirstGuidesShowNothingIsCountedOrToldAboutT
     std::vector<CaptureSession> guides;
     for (int i = 0; i < 100; ++i)
         guides.push_back(session(QStringLiteral("Guide %1").arg(i), i, {"Docs"}));
-    guides.back().isFinished = false; // the oldest: an interrupted draft
+    guides[1].isFinished = false; // among the first shown: an interrupted draft
     fixture.folder.addMany(guides);
     test::HeldReading held;
     LibraryModel library(fixture.folder.store(), [](const QString&) {}, held.preparation());
@@ -133,6 +133,7 @@ TEST_F(LibraryPresenterTest, WhileTheFirstGuidesShowNothingIsCountedOrToldAboutT
 
     EXPECT_EQ(reading.content(), LibraryContent::sessions);
     EXPECT_EQ(reading.filteredSessions().front()->name, "Guide 0");
+    ASSERT_FALSE(reading.drafts().empty()) << "the draft is shown";
     fixture.state().setSearchText("no such guide");
     EXPECT_EQ(reading.content(), LibraryContent::loading) << "no match is known only at the end";
     fixture.state().setSearchText("");
