@@ -143,8 +143,9 @@ void LibraryModel::reloadInBackground()
     m_reloadAgain = false;
     QThreadPool::globalInstance()->start(
         [guard = QPointer<LibraryModel>(this), store = m_store, previous = m_listing, generation = m_generation,
-         prepare = std::exchange(m_prepare, {}), showsStart = !m_isLoaded] {
-            // Until the whole library has been read once, its newest guides show as they are known.
+         prepare = std::exchange(m_prepare, {}), showsStart = m_generation == 0] {
+            // The very first reading (the list has not changed yet) shows its first guides as they
+            // are known; a reading again after an edit keeps what is shown until it ends.
             SessionStore::ListingStart started;
             if (showsStart)
                 started = [guard, generation](std::vector<SessionSummary> first) {
@@ -166,7 +167,7 @@ void LibraryModel::reloadInBackground()
 void LibraryModel::startArrived(quint64 generation, std::vector<SessionSummary> first)
 {
     // After an edit the list keeps what it shows, the edit with it, until the whole reading is in.
-    if (m_isLoaded || generation != m_generation)
+    if (generation != m_generation)
         return;
     m_sessions = std::move(first);
     Q_EMIT sessionsChanged();

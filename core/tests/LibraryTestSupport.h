@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelTestSupport.h"
+#include "SessionIds.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
@@ -55,14 +56,5 @@ protected:
     QTemporaryDir m_folder{isolatedHome() + QStringLiteral("/library-XXXXXX")};
     SessionStore store{root()};
 };
-
-template <class Session>
-std::vector<QUuid> idsOf(const std::vector<Session>& sessions)
-{
-    std::vector<QUuid> ids;
-    for (const Session& session : sessions)
-        ids.push_back(session.id);
-    return ids;
-}
 
 } // namespace qv::test

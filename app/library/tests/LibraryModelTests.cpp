@@ -2,6 +2,7 @@
 #include "LibraryTestSupport.h"
 
 #include "ExampleProjectCatalog.h"
+#include "SessionIds.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
 
@@ -67,14 +68,6 @@ std::vector<CaptureSession> manyGuides(int count)
     return guides;
 }
 
-std::vector<QUuid> idsOf(const std::vector<SessionSummary>& sessions)
-{
-    std::vector<QUuid> ids;
-    for (const SessionSummary& each : sessions)
-        ids.push_back(each.id);
-    return ids;
-}
-
 TEST_F(LibraryModelTest, TheFirstReadingShowsTheNewestGuidesFirstAndEndsWithExactlyTheWholeLibrary)
 {
     folder.addMany(manyGuides(100));
@@ -82,11 +75,11 @@ TEST_F(LibraryModelTest, TheFirstReadingShowsTheNewestGuidesFirstAndEndsWithExac
     std::vector<std::vector<QUuid>> shownWhileReading;
     QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
         if (!library.isLoaded())
-            shownWhileReading.push_back(idsOf(library.sessions()));
+            shownWhileReading.push_back(test::idsOf(library.sessions()));
     });
     ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
-    const std::vector<QUuid> whole = idsOf(library.sessions());
-    EXPECT_EQ(whole, idsOf(folder.store().listSummaries().summaries()));
+    const std::vector<QUuid> whole = test::idsOf(library.sessions());
+    EXPECT_EQ(whole, test::idsOf(folder.store().listSummaries().summaries()));
     ASSERT_FALSE(shownWhileReading.empty()) << "the newest guides show before the whole library is read";
     for (const std::vector<QUuid>& shown : shownWhileReading) {
         EXPECT_FALSE(shown.empty());
