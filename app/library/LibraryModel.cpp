@@ -118,19 +118,22 @@ const SessionSummary* LibraryModel::session(const QUuid& id) const
 void LibraryModel::reload()
 {
     if (!m_isLoaded) {
-        // The whole library is being read; reading it here as well would hold up the windows. A
-        // shown guide deleted meanwhile leaves at once, and what was read before cannot bring it
-        // back: as after an edit, the reading is news only once it has looked again.
+        // The whole library is being read; reading it here as well would hold up the windows.
         m_reloadAgain = true;
-        if (std::erase_if(m_sessions, [&](const SessionSummary& shown) {
-                return !FileSystem::exists(m_store.manifestURL(shown.id));
-            }) > 0) {
-            ++m_generation;
-            Q_EMIT sessionsChanged();
-        }
         return;
     }
     apply(m_store.listSummaries(m_listing));
+}
+
+void LibraryModel::reloadAfterDeleting(const QUuid& id)
+{
+    // As after an edit, what was read before the deletion is news only once it has looked again.
+    if (!m_isLoaded && !FileSystem::exists(m_store.manifestURL(id))
+        && std::erase_if(m_sessions, [&](const SessionSummary& shown) { return shown.id == id; }) > 0) {
+        ++m_generation;
+        Q_EMIT sessionsChanged();
+    }
+    reload();
 }
 
 void LibraryModel::reloadInBackground()

@@ -76,8 +76,12 @@ public:
 
     // Reads the library again, at once (only what changed since the last reading is read); pictures
     // and failures of sessions no longer listed are forgotten. Before the first reading has
-    // arrived, another reading follows it instead; a shown guide that is gone leaves at once.
+    // arrived, another reading follows it instead.
     void reload();
+    // The same after the guide was deleted: while the first reading goes on, it leaves the guides
+    // shown at once (unless its manifest is still there), and what was read before cannot bring
+    // it back.
+    void reloadAfterDeleting(const QUuid& id);
     // The same without holding up the windows: the library is read on the thread pool and shown
     // when it arrives. A result that an edit or another reload overtook is not shown; the library
     // is read once more instead.

@@ -399,7 +399,7 @@ void LibraryPresenter::deleteSession(const SessionSummary& session)
     } catch (const std::exception&) {
         // The reload shows whatever is left.
     }
-    m_library.reload();
+    m_library.reloadAfterDeleting(session.id);
 }
 
 void LibraryPresenter::duplicate(const SessionSummary& session)

@@ -64,8 +64,7 @@ void logMigration(const SessionMigrationReport& report)
 // never listed) are cleared once that reading is done; then the guides it did not find at the
 // current version are upgraded (only those are read again). The editor cannot open a guide, nor
 // the library show one that is upgraded, before this ends, so an upgrade that fails may put the old
-// manifest back without looking. The outcome
-// is logged on the window thread.
+// manifest back without looking. The outcome is logged on the window thread.
 LibraryModel::Preparation storedProjectsPreparation(const SessionStore& store)
 {
     return {.cleanUp = [store] { store.removeLeftovers(); },

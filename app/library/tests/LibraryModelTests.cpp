@@ -128,7 +128,7 @@ TEST_F(LibraryModelTest, AGuideDeletedWhileTheLibraryIsReadLeavesAtOnceAndIsNotB
             // As soon as the first guides show, with more of them read before the deletion to come.
             deleted = library.sessions().front().id;
             folder.store().deleteSession(deleted);
-            library.reload();
+            library.reloadAfterDeleting(deleted);
             EXPECT_FALSE(library.session(deleted)) << "gone at once";
         } else if (library.session(deleted)) {
             shownAfterDeletion = true;

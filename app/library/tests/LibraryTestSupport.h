@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <utility>
 
 namespace qv::test {
@@ -75,13 +76,14 @@ public:
 
     LibraryModel::Preparation preparation()
     {
-        return {.cleanUp = {}, .upgrade = [this, released = m_released](const SessionListing&) {
-                    m_listed = true;
+        // Shared, not `this`: the reading may reach this after a test that failed early is gone.
+        return {.cleanUp = {}, .upgrade = [listed = m_listed, released = m_released](const SessionListing&) {
+                    *listed = true;
                     released.wait();
                     return false;
                 }};
     }
-    bool listed() const { return m_listed; }
+    bool listed() const { return *m_listed; }
     void release()
     {
         if (!std::exchange(m_isReleased, true))
@@ -91,7 +93,7 @@ public:
 private:
     std::promise<void> m_release;
     std::shared_future<void> m_released = m_release.get_future().share();
-    std::atomic<bool> m_listed = false;
+    std::shared_ptr<std::atomic<bool>> m_listed = std::make_shared<std::atomic<bool>>(false);
     bool m_isReleased = false;
 };
 
