@@ -12,11 +12,13 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <QStringView>
 
 #include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -444,5 +446,11 @@ QByteArray toCompactJson(const Value& value);
 // Parses a whole document (an object or an array) by the rules of QJsonDocument::fromJson;
 // malformed text is a dataCorrupted DecodingError.
 Value parse(const QByteArray& bytes);
+
+// The values of the top-level object's members `keys`, in their order, when the text's beginning
+// `start` holds each of them whole; none when it does not, when the text is no object or is
+// malformed up there. For a glance at a large file through its first bytes; a later member of the
+// same key, which parse() would keep, is not seen.
+std::optional<std::vector<Value>> membersInStart(const QByteArray& start, std::initializer_list<QStringView> keys);
 
 } // namespace qv::json

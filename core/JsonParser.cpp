@@ -39,6 +39,37 @@ public:
         return root;
     }
 
+    std::optional<std::vector<Value>> membersInStart(std::initializer_list<QStringView> wanted)
+    {
+        if (m_end - m_cursor >= 3 && std::memcmp(m_cursor, "\xEF\xBB\xBF", 3) == 0)
+            m_cursor += 3;
+        if (!take('{'))
+            return std::nullopt;
+        ++m_depth;
+        std::vector<std::optional<Value>> found(wanted.size());
+        std::size_t missing = wanted.size();
+        do {
+            if (!take('"'))
+                return std::nullopt;
+            const QString key = keyString();
+            if (!take(':'))
+                return std::nullopt;
+            Value member = value();
+            const auto at = std::find(wanted.begin(), wanted.end(), key);
+            if (at == wanted.end() || found[std::size_t(at - wanted.begin())])
+                continue;
+            found[std::size_t(at - wanted.begin())] = std::move(member);
+            if (--missing == 0) {
+                std::vector<Value> members;
+                members.reserve(found.size());
+                for (std::optional<Value>& each : found)
+                    members.push_back(std::move(*each));
+                return members;
+            }
+        } while (take(','));
+        return std::nullopt;
+    }
+
 private:
     [[noreturn]] void fail(const char* what) const
     {
@@ -360,6 +391,15 @@ private:
 Value parse(const QByteArray& bytes)
 {
     return TextReader(bytes).document();
+}
+
+std::optional<std::vector<Value>> membersInStart(const QByteArray& start, std::initializer_list<QStringView> keys)
+{
+    try {
+        return TextReader(start).membersInStart(keys);
+    } catch (const DecodingError&) {
+        return std::nullopt; // cut off inside a value, or malformed
+    }
 }
 
 } // namespace qv::json

@@ -143,8 +143,8 @@ std::optional<SessionMigrationOutcome> SessionMigrator::migrate(const QUuid& ses
         AtomicFile::write(manifest, m_encode(session));
         verifyManifest(manifest, sessionID);
     } catch (const std::exception& error) {
-        // Written back unchecked: nothing saves an old guide meanwhile, since the library lists
-        // and the editor opens guides only after the start's upgrade has ended.
+        // Written back unchecked: nothing saves an old guide meanwhile, since the library shows
+        // none and the editor opens none before the start's upgrade has ended.
         try {
             AtomicFile::write(manifest, original);
         } catch (const FileError&) {

@@ -3,7 +3,9 @@
 #include "AppStoragePaths.h"
 #include "AtomicFile.h"
 #include "FileSystem.h"
+#include "Json.h"
 #include "QVLocalized.h"
+#include "SessionDateCoding.h"
 #include "UuidText.h"
 
 #include <QHash>
@@ -22,6 +24,43 @@ namespace {
 Q_LOGGING_CATEGORY(lcStore, "quillora.core.store")
 
 const QString kManifestName = QStringLiteral("session.json");
+
+// A manifest written here declares its date of creation and its pin within its first bytes (keys
+// are sorted).
+constexpr qsizetype kGlanceBytes = 4096;
+// The number of manifests read before the newest guides are first told (about a window full of
+// cards), and how that number grows until the next telling: few updates of the whole list.
+constexpr std::size_t kFirstTelling = 32;
+constexpr std::size_t kTellingGrowth = 4;
+
+// Where a guide stands in the library as it shows it: pinned guides first, each part newest first.
+struct Place {
+    bool isPinned = false;
+    QDateTime createdAt;
+
+    bool isBefore(const Place& other) const
+    {
+        return isPinned != other.isPinned ? isPinned : createdAt > other.createdAt;
+    }
+};
+
+// The place the manifest declares in its first bytes, its date in the form a session reads it;
+// none when they do not hold it.
+std::optional<Place> declaredPlace(const QString& manifest)
+{
+    try {
+        const std::optional<std::vector<json::Value>> members = json::membersInStart(
+            FileSystem::readFileUpTo(manifest, kGlanceBytes), {u"createdAt", u"isPinned"});
+        if (!members || !(*members)[0].isString() || !(*members)[1].isBool())
+            return std::nullopt;
+        if (const std::optional<QDateTime> date = SessionDateCoding::parse(*(*members)[0].string()))
+            return Place{.isPinned = (*members)[1].toBool(), .createdAt = *date};
+    } catch (const std::exception&) {
+        // Read in full first (a link among them too), and left out there with the reason when it
+        // does not read.
+    }
+    return std::nullopt;
+}
 
 template <class Session>
 void sortNewestFirst(std::vector<Session>& sessions)
@@ -216,7 +255,7 @@ std::vector<CaptureSession> SessionStore::loadAll() const
     return sessions;
 }
 
-SessionListing SessionStore::listSummaries(const SessionListing& previous) const
+SessionListing SessionStore::listSummaries(const SessionListing& previous, const ListingStart& started) const
 {
     const std::vector<SessionFolder> folders = sessionFolders();
     std::vector<SessionListing::Entry> entries(folders.size());
@@ -232,11 +271,52 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous) const
             changed.push_back(index);
         }
     }
+    // In the library's order when the start is told (pinned guides first, each part newest first),
+    // by what each manifest declares in its first bytes; those whose place cannot be seen so are
+    // read first, so that they never hold back the rest.
+    std::vector<std::optional<Place>> declared;
+    if (started && changed.size() > kFirstTelling) {
+        declared.resize(folders.size());
+        for (const std::size_t index : changed)
+            declared[index] = declaredPlace(m_root + u'/' + folders[index].name + u'/' + kManifestName);
+        std::stable_sort(changed.begin(), changed.end(), [&](std::size_t a, std::size_t b) {
+            if (!declared[a] || !declared[b])
+                return !declared[a] && declared[b];
+            return declared[a]->isBefore(*declared[b]);
+        });
+    }
+    // What the library shows before every manifest still unread begins it as it will end, up to the
+    // first guide the start's upgrade may rewrite: none of those is shown before it has ended.
+    std::size_t told = 0;
+    auto tellStart = [&](const Place& firstUnread) {
+        std::vector<std::pair<Place, const SessionListing::Entry*>> known;
+        for (const SessionListing::Entry& entry : entries) {
+            if (!entry.summary)
+                continue;
+            const Place place{.isPinned = entry.summary->isPinned, .createdAt = entry.summary->createdAt};
+            if (place.isBefore(firstUnread))
+                known.emplace_back(place, &entry);
+        }
+        std::stable_sort(known.begin(), known.end(), [](const auto& a, const auto& b) { return a.first.isBefore(b.first); });
+        std::vector<SessionSummary> first;
+        for (const auto& [place, entry] : known) {
+            if (entry->schemaVersion != CaptureSession::currentSchemaVersion)
+                break;
+            first.push_back(*entry->summary);
+        }
+        if (first.size() <= told)
+            return;
+        told = first.size();
+        sortNewestFirst(first); // as the listing holds them
+        started(std::move(first));
+    };
     // One manifest after another: the program's heap is one for every thread (ProcessMemory), and
     // decoding manifests, which allocates at every value, on several threads at once mostly waits
     // on its lock (a library of 1,000 guides: 2.8 times slower on eight threads than on one, at 12
     // times the processor time).
-    for (const std::size_t index : changed) {
+    std::size_t nextTelling = kFirstTelling;
+    for (std::size_t position = 0; position < changed.size(); ++position) {
+        const std::size_t index = changed[position];
         try {
             const CaptureSession session = loadFolder(folders[index]);
             entries[index].summary = SessionSummary::of(session);
@@ -244,6 +324,11 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous) const
         } catch (const std::exception& error) {
             qCWarning(lcStore).noquote() << "Leaving guide" << folders[index].name
                                          << "out of the library:" << error.what();
+        }
+        if (!declared.empty() && position + 1 == nextTelling && position + 1 < changed.size()) {
+            nextTelling *= kTellingGrowth;
+            if (const std::optional<Place>& firstUnread = declared[changed[position + 1]])
+                tellStart(*firstUnread);
         }
     }
     SessionListing listing;

@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -132,10 +133,17 @@ public:
     // equal dates keep the listing order. A manifest that cannot be read (not a regular file, over
     // maximumManifestBytes, not a manifest) leaves its session out, with the reason logged.
     std::vector<CaptureSession> loadAll() const;
+    // The first summaries of a listing while it is being read: each call gives more of them, newest
+    // first, those the library shows first (pinned guides, then the newest) as it will show the
+    // finished listing (unless a manifest changes meanwhile).
+    using ListingStart = std::function<void(std::vector<SessionSummary> first)>;
+
     // The summaries of the sessions loadAll() would give, in its order, without holding whole
     // sessions: only manifests that changed since `previous` was read (or that are new) are read and
     // decoded, and an unreadable manifest that did not change is neither read nor logged again.
-    SessionListing listSummaries(const SessionListing& previous = {}) const;
+    // When many are read, `started` (on this thread) hears of the first ones as soon as they are
+    // known: the manifests are read in the library's order, by what each one's first bytes declare.
+    SessionListing listSummaries(const SessionListing& previous = {}, const ListingStart& started = {}) const;
     // Throws the read or decoding error.
     CaptureSession load(const QUuid& sessionID) const;
     // Creates the images and then the evidence folder (with the session folder and the root), then

@@ -2,6 +2,7 @@
 
 #include "ExampleProjectArtwork.h"
 #include "ExampleProjectCatalog.h"
+#include "FileSystem.h"
 #include "GuiThread.h"
 #include "ScreenshotThumbnails.h"
 #include "QVLocalized.h"
@@ -124,6 +125,17 @@ void LibraryModel::reload()
     apply(m_store.listSummaries(m_listing));
 }
 
+void LibraryModel::reloadAfterDeleting(const QUuid& id)
+{
+    // As after an edit, what was read before the deletion is news only once it has looked again.
+    if (!m_isLoaded && !FileSystem::exists(m_store.manifestURL(id))
+        && std::erase_if(m_sessions, [&](const SessionSummary& shown) { return shown.id == id; }) > 0) {
+        ++m_generation;
+        Q_EMIT sessionsChanged();
+    }
+    reload();
+}
+
 void LibraryModel::reloadInBackground()
 {
     if (m_backgroundReloadRunning) {
@@ -134,16 +146,34 @@ void LibraryModel::reloadInBackground()
     m_reloadAgain = false;
     QThreadPool::globalInstance()->start(
         [guard = QPointer<LibraryModel>(this), store = m_store, previous = m_listing, generation = m_generation,
-         prepare = std::exchange(m_prepare, {})] {
+         prepare = std::exchange(m_prepare, {}), showsStart = m_generation == 0] {
+            // The very first reading (the list has not changed yet) shows its first guides as they
+            // are known; a reading again after an edit keeps what is shown until it ends.
+            SessionStore::ListingStart started;
+            if (showsStart)
+                started = [guard, generation](std::vector<SessionSummary> first) {
+                    onGuiThread(guard, [guard, generation, first = std::move(first)]() mutable {
+                        guard->startArrived(generation, std::move(first));
+                    });
+                };
+            SessionListing listing = store.listSummaries(previous, started);
             if (prepare.cleanUp)
                 prepare.cleanUp();
-            SessionListing listing = store.listSummaries(previous);
             if (prepare.upgrade && prepare.upgrade(listing))
                 listing = store.listSummaries(listing);
             onGuiThread(guard, [guard, generation, listing = std::move(listing)]() mutable {
                 guard->backgroundReloadArrived(generation, std::move(listing));
             });
         });
+}
+
+void LibraryModel::startArrived(quint64 generation, std::vector<SessionSummary> first)
+{
+    // After an edit the list keeps what it shows, the edit with it, until the whole reading is in.
+    if (generation != m_generation)
+        return;
+    m_sessions = std::move(first);
+    Q_EMIT sessionsChanged();
 }
 
 void LibraryModel::backgroundReloadArrived(quint64 generation, SessionListing listing)

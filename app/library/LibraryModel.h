@@ -28,11 +28,12 @@ namespace qv {
 //
 // One instance lives for the whole run. It holds what the cards, rows and search need, never whole
 // sessions: a library of a thousand long guides takes a few megabytes. It is first read on the
-// thread pool, so that the windows show at once (isLoaded() tells when it has arrived); afterwards
-// a reading looks again only at the manifests that changed. The shell reloads it after a capture,
-// an import, a deletion from the settings and an editor's close, the library window whenever it
-// comes forward. Only a reading replaces the whole list; an edit replaces one element in place.
-// Each change of the list is announced with sessionsChanged().
+// thread pool, so that the windows show at once, with the newest guides as soon as they are known
+// (isLoaded() tells when the whole of it has arrived); afterwards a reading looks again only at the
+// manifests that changed. The shell reloads it after a capture, an import, a deletion from the
+// settings and an editor's close, the library window whenever it comes forward. Only a reading
+// replaces the whole list; an edit replaces one element in place. Each change of the list is
+// announced with sessionsChanged().
 //
 // Card pictures are made on the thread pool from the small pictures kept beside the screenshots
 // (ScreenshotThumbnails), at the size the cards show them, so that a library of any size scrolls
@@ -49,9 +50,10 @@ public:
     static constexpr QSizeF thumbnailBox{300, 188};
 
     // Work on the stored guides around the library's first reading, on the thread pool so that a
-    // large library never holds up the windows: `cleanUp` before that reading, `upgrade` given it,
-    // so that each manifest is read once. `upgrade` answers whether it rewrote manifests; those
-    // alone are then read again before the list is shown.
+    // large library never holds up the windows: `cleanUp` once that reading is done (what it
+    // removes is never listed, and the first guides show sooner), then `upgrade` given it, so that
+    // each manifest is read once. `upgrade` answers whether it rewrote manifests; those alone are
+    // then read again before the whole list is shown.
     struct Preparation {
         std::function<void()> cleanUp;
         std::function<bool(const SessionListing& firstReading)> upgrade;
@@ -65,7 +67,9 @@ public:
 
     const std::vector<SessionSummary>& sessions() const { return m_sessions; }
     const SessionStore& store() const { return m_store; }
-    // Whether the first reading of the library has arrived; until then the list is empty.
+    // Whether the first reading of the library has arrived; until then the list holds the guides
+    // known to come first (pinned ones, then the newest) so far, at first none: shown, they begin
+    // the library as it will show the whole list.
     bool isLoaded() const { return m_isLoaded; }
     // The first session of the list with the id, or none.
     const SessionSummary* session(const QUuid& id) const;
@@ -74,6 +78,10 @@ public:
     // and failures of sessions no longer listed are forgotten. Before the first reading has
     // arrived, another reading follows it instead.
     void reload();
+    // The same after the guide was deleted: while the first reading goes on, it leaves the guides
+    // shown at once (unless its manifest is still there), and what was read before cannot bring
+    // it back.
+    void reloadAfterDeleting(const QUuid& id);
     // The same without holding up the windows: the library is read on the thread pool and shown
     // when it arrives. A result that an edit or another reload overtook is not shown; the library
     // is read once more instead.
@@ -138,6 +146,7 @@ private:
 
     void apply(SessionListing listing);
     void edit(const QUuid& sessionID, const std::function<bool(CaptureSession&)>& change);
+    void startArrived(quint64 generation, std::vector<SessionSummary> first);
     void backgroundReloadArrived(quint64 generation, SessionListing listing);
     void thumbnailDecoded(const QUuid& sessionID, const QString& sourceFile, const std::optional<QImage>& image);
 
@@ -147,7 +156,8 @@ private:
     SessionListing m_listing;
     std::vector<SessionSummary> m_sessions;
     bool m_isLoaded = false;
-    // Counts the changes of the list, so that a background reload can tell whether it is still news.
+    // Counts the changes of the list, so that a background reload can tell whether it is still news
+    // (the first guides of the first reading are not a change: that reading stays news).
     quint64 m_generation = 0;
     bool m_backgroundReloadRunning = false;
     Preparation m_prepare; // until the first reading takes it

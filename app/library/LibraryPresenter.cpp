@@ -110,7 +110,8 @@ std::vector<SidebarSection> LibraryPresenter::sidebarSections() const
                          row(SidebarItem::screenRecording(), sessionCount(SidebarItem::screenRecording()))}});
     sections.push_back({sectionTitle(SidebarItem::allProjects()),
                         {row(SidebarItem::allProjects(), std::nullopt), row(SidebarItem::history(), std::nullopt)}});
-    const auto tags = m_library.tagCounts();
+    // Tags and their counts once the whole library is known: a count never grows on screen.
+    const auto tags = m_library.isLoaded() ? m_library.tagCounts() : std::vector<std::pair<QString, int>>();
     if (!tags.empty()) {
         SidebarSection tagSection{sectionTitle(SidebarItem::tag({})), {}};
         for (const auto& [tag, count] : tags)
@@ -217,6 +218,8 @@ std::vector<SessionSummary> LibraryPresenter::drafts() const
 
 std::optional<LibraryNotice> LibraryPresenter::draftNotice() const
 {
+    if (!m_library.isLoaded())
+        return std::nullopt; // told once, for the whole library
     const std::vector<SessionSummary> found = drafts();
     if (found.empty())
         return std::nullopt;
@@ -251,7 +254,9 @@ std::optional<LibraryNotice> LibraryPresenter::fileWorkNotice() const
 LibraryContent LibraryPresenter::content() const
 {
     if (!m_library.isLoaded())
-        return LibraryContent::loading;
+        // The newest guides show while the rest is read; neither an empty scope nor "no match" is
+        // known before the end.
+        return filteredSessions().empty() ? LibraryContent::loading : LibraryContent::sessions;
     if (m_library.sessions().empty())
         return LibraryContent::firstUse;
     if (!scopedSessions().empty() || !m_state.searchText().isEmpty())
@@ -394,7 +399,7 @@ void LibraryPresenter::deleteSession(const SessionSummary& session)
     } catch (const std::exception&) {
         // The reload shows whatever is left.
     }
-    m_library.reload();
+    m_library.reloadAfterDeleting(session.id);
 }
 
 void LibraryPresenter::duplicate(const SessionSummary& session)

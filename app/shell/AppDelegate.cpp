@@ -59,12 +59,12 @@ void logMigration(const SessionMigrationReport& report)
                     .arg(failed));
 }
 
-// What the start does to the stored guides before the library first shows them, on the thread
-// pool with the library's first reading. Work files of runs that were killed are cleared before
-// that reading, so that nothing reads them as sessions; then the guides it did not find at the
-// current version are upgraded (only those are read again). The editor cannot open a guide before
-// this ends, so an upgrade that fails may put the old manifest back without looking. The outcome
-// is logged on the window thread.
+// What the start does to the stored guides before the library first shows them whole, on the
+// thread pool with the library's first reading. Work files of runs that were killed (hidden names,
+// never listed) are cleared once that reading is done; then the guides it did not find at the
+// current version are upgraded (only those are read again). The editor cannot open a guide, nor
+// the library show one that is upgraded, before this ends, so an upgrade that fails may put the old
+// manifest back without looking. The outcome is logged on the window thread.
 LibraryModel::Preparation storedProjectsPreparation(const SessionStore& store)
 {
     return {.cleanUp = [store] { store.removeLeftovers(); },
@@ -291,15 +291,20 @@ void AppDelegate::openEditorOnceStarted(const CaptureSession& session)
         openEditor(session);
         return;
     }
-    // In the order of their imports, each as stored by then; the library tells once it is loaded.
+    // In the order of their imports, each as stored by then, once the library is loaded.
     m_editorsAfterStart.append(session.id);
     if (m_editorsAfterStart.size() == 1)
-        connect(&library(), &LibraryModel::sessionsChanged, this, &AppDelegate::openEditorsAfterStart,
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        openEditorsAfterStart();
 }
 
 void AppDelegate::openEditorsAfterStart()
 {
+    // The newest guides show before the start's upgrade has ended; only the whole reading ends it.
+    if (!library().isLoaded()) {
+        connect(&library(), &LibraryModel::sessionsChanged, this, &AppDelegate::openEditorsAfterStart,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     for (const QUuid& sessionID : std::exchange(m_editorsAfterStart, {})) {
         if (m_termination == Termination::none)
             openEditor(sessionID);

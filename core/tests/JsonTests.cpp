@@ -290,3 +290,32 @@ TEST(Json, MalformedTextIsDataCorrupted)
     EXPECT_EQ(failureKind([] { json::parse("{\"a\": }"); }), Kind::dataCorrupted);
     EXPECT_EQ(failureKind([] { json::parse(""); }), Kind::dataCorrupted);
 }
+
+TEST(Json, MembersAreFoundInTheBeginningOfATextOnlyWhenEachIsWholeThere)
+{
+    struct Case {
+        QByteArray start;
+        std::optional<QStringList> found;
+    };
+    const std::vector<Case> cases{
+        {"\xEF\xBB\xBF{\n    \"at\": \"2026\",\n    \"on\": \"yes\",\n    \"steps\": [1, 2", QStringList{"2026", "yes"}},
+        {"{\"first\": {\"at\": \"inner\"}, \"on\": \"yes\", \"list\": [\"at\"], \"at\": \"outer\", \"at\": \"later\"",
+         QStringList{"outer", "yes"}},
+        {"{\"at\": \"2026\", \"on\": \"ye", std::nullopt}, // cut inside a value
+        {"{\"at\": \"2026\", \"first\": [1, 2", std::nullopt}, // cut before a member
+        {"{\"at\": \"2026\"}", std::nullopt},                    // no such member
+        {"[{\"at\": \"2026\", \"on\": \"yes\"}]", std::nullopt}, // not an object
+        {"{\"at\" \"2026\", \"on\": \"yes\"}", std::nullopt}, // malformed
+    };
+    for (const Case& each : cases) {
+        const std::optional<std::vector<json::Value>> members = json::membersInStart(each.start, {u"at", u"on"});
+        std::optional<QStringList> found;
+        if (members) {
+            found.emplace();
+            for (const json::Value& member : *members)
+                found->append(member.toString());
+        }
+        EXPECT_EQ(found, each.found) << each.start.constData();
+    }
+    EXPECT_FALSE(json::membersInStart("{\"on\": true, \"at\": 12", {u"at", u"on"})) << "a number cut off may go on";
+}

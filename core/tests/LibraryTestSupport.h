@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelTestSupport.h"
+#include "SessionIds.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
@@ -55,13 +56,5 @@ protected:
     QTemporaryDir m_folder{isolatedHome() + QStringLiteral("/library-XXXXXX")};
     SessionStore store{root()};
 };
-
-inline std::vector<QUuid> idsOf(const std::vector<CaptureSession>& sessions)
-{
-    std::vector<QUuid> ids;
-    for (const CaptureSession& session : sessions)
-        ids.push_back(session.id);
-    return ids;
-}
 
 } // namespace qv::test

@@ -164,6 +164,81 @@ TEST_F(SessionStoreTest, SummariesHoldWhatTheLibraryShowsAndAReadingRereadsOnlyW
     EXPECT_EQ(store.listSummaries(second).summaries().back().id, uuidNumber(4));
 }
 
+// The ids of the summaries in the order the library shows them: pinned guides first.
+std::vector<QUuid> shownOrder(std::vector<SessionSummary> summaries)
+{
+    std::stable_partition(summaries.begin(), summaries.end(), [](const SessionSummary& each) { return each.isPinned; });
+    return idsOf(summaries);
+}
+
+TEST_F(SessionStoreTest, ALargeReadingTellsItsFirstGuidesFirstAndEachTellingBeginsTheWholeLibraryAsShown)
+{
+    // Dates in no order of the folders; among them a guide that declares no date (it reads as made
+    // now, the newest), one whose date lies beyond its first bytes, two old pinned ones (one pin
+    // beyond the first bytes) and a manifest that is not JSON.
+    for (int number = 1; number <= 150; ++number)
+        putManifest(uuidText(uuidNumber(number)), librarySession(number, kMarch.addSecs(-(number * 37 % 150) * 60), kMarch));
+    QJsonObject undated = librarySession(200, kMarch, kMarch).toJson().toObject();
+    undated.remove("createdAt");
+    put(uuidText(uuidNumber(200)) + QStringLiteral("/session.json"), json::toPrettyJson(undated));
+    QJsonObject late = librarySession(201, kMarch.addDays(-1), kMarch).toJson().toObject();
+    late.insert("aLongUnknownKey", QString(8000, u'x'));
+    put(uuidText(uuidNumber(201)) + QStringLiteral("/session.json"), json::toPrettyJson(late));
+    put(uuidText(uuidNumber(202)) + QStringLiteral("/session.json"), "{not json");
+    CaptureSession pinned = librarySession(203, kMarch.addDays(-3), kMarch);
+    pinned.isPinned = true;
+    putManifest(uuidText(pinned.id), pinned);
+    QJsonObject latePin = librarySession(204, kMarch.addDays(-2), kMarch).toJson().toObject();
+    latePin.insert("isPinned", true);
+    latePin.insert("dLongUnknownKey", QString(8000, u'x')); // after the date, before the pin
+    put(uuidText(uuidNumber(204)) + QStringLiteral("/session.json"), json::toPrettyJson(latePin));
+
+    std::vector<std::vector<QUuid>> told;
+    const SessionListing listing = store.listSummaries({}, [&](std::vector<SessionSummary> first) {
+        told.push_back(shownOrder(std::move(first)));
+    });
+    EXPECT_EQ(idsOf(listing.summaries()), idsOf(store.listSummaries().summaries()));
+    const std::vector<QUuid> whole = shownOrder(listing.summaries());
+    ASSERT_EQ(whole.size(), 154u);
+    EXPECT_EQ(std::vector<QUuid>(whole.begin(), whole.begin() + 3),
+              (std::vector<QUuid>{uuidNumber(204), uuidNumber(203), uuidNumber(200)}));
+    EXPECT_EQ(whole.back(), uuidNumber(201));
+    ASSERT_FALSE(told.empty());
+    EXPECT_LT(told.front().size(), whole.size() / 4) << "the first guides are told early";
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_TRUE(std::equal(told[i].begin(), told[i].end(), whole.begin())) << "telling " << i;
+        if (i > 0) {
+            EXPECT_GT(told[i].size(), told[i - 1].size());
+        }
+    }
+    // A reading of what changed since is not told.
+    told.clear();
+    store.listSummaries(listing, [&](std::vector<SessionSummary> first) { told.push_back(idsOf(first)); });
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(SessionStoreTest, NoTellingHoldsAGuideTheStartsUpgradeMayRewriteNorAnyAfterIt)
+{
+    for (int number = 1; number <= 150; ++number) {
+        CaptureSession guide = librarySession(number, kMarch.addSecs(-(number * 37 % 150) * 60), kMarch);
+        if (number * 37 % 150 == 40)
+            guide.schemaVersion = 1; // the 41st newest
+        putManifest(uuidText(guide.id), guide);
+    }
+    std::vector<std::vector<QUuid>> told;
+    const SessionListing listing = store.listSummaries({}, [&](std::vector<SessionSummary> first) {
+        told.push_back(idsOf(first));
+    });
+    const std::vector<QUuid> whole = idsOf(listing.summaries());
+    ASSERT_EQ(whole.size(), 150u);
+    ASSERT_EQ(whole[40], uuidNumber(70));
+    ASSERT_FALSE(told.empty()) << "the newer guides are told";
+    for (const std::vector<QUuid>& first : told) {
+        EXPECT_LE(first.size(), 40u);
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin()));
+    }
+}
+
 TEST_F(SessionStoreTest, AFolderNamedInLowerCaseIsReadAndWrittenThroughItsOwnName)
 {
     CaptureSession session = librarySession(7, kMarch, kMarch);

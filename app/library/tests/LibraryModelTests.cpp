@@ -2,15 +2,13 @@
 #include "LibraryTestSupport.h"
 
 #include "ExampleProjectCatalog.h"
+#include "SessionIds.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-
-#include <atomic>
-#include <future>
 
 namespace qv {
 namespace {
@@ -44,29 +42,104 @@ TEST_F(LibraryModelTest, ListsTheStoreNewestFirst)
 TEST_F(LibraryModelTest, TheFirstReadingArrivesFromTheBackgroundAndAReloadAskedMeanwhileFollowsIt)
 {
     folder.add(session("First", 2));
-    // The first reading is held back once it has listed the library, until the test lets it go.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> listed = false;
-    LibraryModel library(folder.store(), [](const QString&) {},
-                         {.cleanUp = {}, .upgrade = [&listed, released](const SessionListing&) {
-                             listed = true;
-                             released.wait();
-                             return false;
-                         }});
+    test::HeldReading held;
+    LibraryModel library(folder.store(), [](const QString&) {}, held.preparation());
     std::vector<std::size_t> shown;
     QObject::connect(&library, &LibraryModel::sessionsChanged, [&] { shown.push_back(library.sessions().size()); });
-    ASSERT_TRUE(test::waitUntil([&] { return listed.load(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed(); }));
     EXPECT_FALSE(library.isLoaded()); // nothing was read on this thread
     EXPECT_TRUE(library.sessions().empty());
     folder.add(session("Arrived meanwhile", 1));
     library.reload();
     EXPECT_FALSE(library.isLoaded());
-    release.set_value();
+    held.release();
 
     ASSERT_TRUE(test::waitUntil([&] { return library.sessions().size() == 2; }));
     EXPECT_TRUE(library.isLoaded());
     EXPECT_EQ(shown, (std::vector<std::size_t>{1, 2})) << "the held reading, then the reload asked meanwhile";
+}
+
+// A library larger than the first guides the first reading tells, its folders in no order of date.
+std::vector<CaptureSession> manyGuides(int count)
+{
+    std::vector<CaptureSession> guides;
+    for (int i = 0; i < count; ++i)
+        guides.push_back(session(QStringLiteral("Guide %1").arg(i), i * 37 % count));
+    return guides;
+}
+
+TEST_F(LibraryModelTest, TheFirstReadingShowsTheNewestGuidesFirstAndEndsWithExactlyTheWholeLibrary)
+{
+    folder.addMany(manyGuides(100));
+    LibraryModel library(folder.store(), [](const QString&) {});
+    std::vector<std::vector<QUuid>> shownWhileReading;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
+        if (!library.isLoaded())
+            shownWhileReading.push_back(test::idsOf(library.sessions()));
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+    const std::vector<QUuid> whole = test::idsOf(library.sessions());
+    EXPECT_EQ(whole, test::idsOf(folder.store().listSummaries().summaries()));
+    ASSERT_FALSE(shownWhileReading.empty()) << "the newest guides show before the whole library is read";
+    for (const std::vector<QUuid>& shown : shownWhileReading) {
+        EXPECT_FALSE(shown.empty());
+        EXPECT_LT(shown.size(), whole.size());
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin())) << "cards shown keep their places";
+    }
+}
+
+TEST_F(LibraryModelTest, AnEditOfAGuideShownWhileTheLibraryIsReadIsNotUndoneByTheRestOfTheReading)
+{
+    // Large enough that more of the first guides, read before the edit, arrive after it.
+    folder.addMany(manyGuides(150));
+    test::HeldReading held;
+    LibraryModel library(folder.store(), [](const QString&) {}, held.preparation());
+    QUuid edited;
+    std::vector<QString> namesSince;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
+        if (edited.isNull() && !library.sessions().empty()) {
+            // As soon as the first guides show, with the rest of the reading still to come.
+            edited = library.sessions().front().id;
+            library.rename(edited, "Renamed while reading");
+        } else if (const SessionSummary* shown = library.session(edited)) {
+            namesSince.push_back(shown->name);
+        }
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && !edited.isNull(); }, std::chrono::minutes(1)));
+    held.release();
+
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(library.sessions().size(), 150u);
+    EXPECT_EQ(library.session(edited)->name, "Renamed while reading");
+    ASSERT_FALSE(namesSince.empty());
+    for (const QString& name : namesSince)
+        EXPECT_EQ(name, "Renamed while reading");
+}
+
+TEST_F(LibraryModelTest, AGuideDeletedWhileTheLibraryIsReadLeavesAtOnceAndIsNotBroughtBack)
+{
+    folder.addMany(manyGuides(150));
+    test::HeldReading held;
+    LibraryModel library(folder.store(), [](const QString&) {}, held.preparation());
+    QUuid deleted;
+    bool shownAfterDeletion = false;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
+        if (deleted.isNull() && !library.sessions().empty()) {
+            // As soon as the first guides show, with more of them read before the deletion to come.
+            deleted = library.sessions().front().id;
+            folder.store().deleteSession(deleted);
+            library.reloadAfterDeleting(deleted);
+            EXPECT_FALSE(library.session(deleted)) << "gone at once";
+        } else if (library.session(deleted)) {
+            shownAfterDeletion = true;
+        }
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && !deleted.isNull(); }, std::chrono::minutes(1)));
+    held.release();
+
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(library.sessions().size(), 149u);
+    EXPECT_FALSE(shownAfterDeletion);
 }
 
 // A step as captures make them, with everything a click records.

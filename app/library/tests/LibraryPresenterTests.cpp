@@ -119,6 +119,72 @@ TEST_F(LibraryPresenterTest, TheContentIsChosenInOrder)
     EXPECT_EQ(content(), LibraryContent::sessions);
 }
 
+TEST_F(LibraryPresenterTest, WhileTheFirstGuidesShowNothingIsCountedOrToldAboutTheWholeLibrary)
+{
+    std::vector<CaptureSession> guides;
+    for (int i = 0; i < 100; ++i)
+        guides.push_back(session(QStringLiteral("Guide %1").arg(i), i, {"Docs"}));
+    guides[1].isFinished = false; // among the first shown: an interrupted draft
+    fixture.folder.addMany(guides);
+    test::HeldReading held;
+    LibraryModel library(fixture.folder.store(), [](const QString&) {}, held.preparation());
+    LibraryPresenter reading(library, fixture.state(), fixture.permissions, {});
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && !library.sessions().empty(); }, std::chrono::minutes(1)));
+
+    EXPECT_EQ(reading.content(), LibraryContent::sessions);
+    EXPECT_EQ(reading.filteredSessions().front()->name, "Guide 0");
+    ASSERT_FALSE(reading.drafts().empty()) << "the draft is shown";
+    fixture.state().setSearchText("no such guide");
+    EXPECT_EQ(reading.content(), LibraryContent::loading) << "no match is known only at the end";
+    fixture.state().setSearchText("");
+    EXPECT_EQ(reading.sessionCount(SidebarItem::actionDriven()), std::nullopt);
+    EXPECT_EQ(reading.subtitle(), "");
+    EXPECT_EQ(reading.sidebarSections().size(), 2u) << "no tags before they are all counted";
+    EXPECT_FALSE(reading.draftNotice());
+
+    held.release();
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(reading.sessionCount(SidebarItem::actionDriven()), 100);
+    EXPECT_EQ(reading.subtitle(), "100 guides");
+    ASSERT_EQ(reading.sidebarSections().size(), 3u);
+    EXPECT_EQ(titles(reading.sidebarSections()[2]), (std::vector<QString>{"Docs=100"}));
+    EXPECT_TRUE(reading.draftNotice());
+}
+
+TEST_F(LibraryPresenterTest, TheFirstCardsShownKeepTheirPlacesAsMoreGuidesArrivePinnedOldOnesAmongThem)
+{
+    std::vector<CaptureSession> guides;
+    for (int i = 0; i < 150; ++i) {
+        const int minutesAgo = i * 37 % 150; // folders in no order of date
+        guides.push_back(session(QStringLiteral("Guide %1").arg(i), minutesAgo));
+        guides.back().isPinned = minutesAgo == 140 || minutesAgo == 149;
+    }
+    fixture.folder.addMany(guides);
+    LibraryModel library(fixture.folder.store(), [](const QString&) {});
+    LibraryPresenter reading(library, fixture.state(), fixture.permissions, {});
+    const auto shownNames = [&] {
+        std::vector<QString> names;
+        for (const SessionSummary* shown : reading.filteredSessions())
+            names.push_back(shown->name);
+        return names;
+    };
+    std::vector<std::vector<QString>> shownWhileReading;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] {
+        if (!library.isLoaded())
+            shownWhileReading.push_back(shownNames());
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }, std::chrono::minutes(1)));
+
+    const std::vector<QString> whole = shownNames();
+    ASSERT_EQ(whole.size(), 150u);
+    ASSERT_FALSE(shownWhileReading.empty());
+    EXPECT_EQ(std::vector<QString>(shownWhileReading.front().begin(), shownWhileReading.front().begin() + 2),
+              std::vector<QString>(whole.begin(), whole.begin() + 2))
+        << "the pinned guides lead the first cards";
+    for (const std::vector<QString>& shown : shownWhileReading)
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin())) << "cards shown keep their places";
+}
+
 TEST_F(LibraryPresenterTest, EmptyStatesOfferACaptureOnlyWhereOneCanStart)
 {
     LibraryEmptyState firstUse = presenter().emptyState(LibraryContent::firstUse);

@@ -21,6 +21,11 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <memory>
+#include <utility>
+
 namespace qv::test {
 
 // PNG bytes of a picture of one colour.
@@ -59,6 +64,38 @@ inline std::unique_ptr<LibraryModel> loadedLibrary(const SessionStore& store, Fi
     EXPECT_TRUE(waitUntil([&] { return library->isLoaded(); }, std::chrono::minutes(2))) << "the library was never read";
     return library;
 }
+
+// A first reading of the library held once it has read every manifest (before the upgrade of the
+// start), until the test lets it go: what the library shows meanwhile stays as it is.
+class HeldReading {
+public:
+    HeldReading() = default;
+    HeldReading(const HeldReading&) = delete;
+    HeldReading& operator=(const HeldReading&) = delete;
+    ~HeldReading() { release(); } // a test that failed early leaves no reading waiting
+
+    LibraryModel::Preparation preparation()
+    {
+        // Shared, not `this`: the reading may reach this after a test that failed early is gone.
+        return {.cleanUp = {}, .upgrade = [listed = m_listed, released = m_released](const SessionListing&) {
+                    *listed = true;
+                    released.wait();
+                    return false;
+                }};
+    }
+    bool listed() const { return *m_listed; }
+    void release()
+    {
+        if (!std::exchange(m_isReleased, true))
+            m_release.set_value();
+    }
+
+private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    std::shared_ptr<std::atomic<bool>> m_listed = std::make_shared<std::atomic<bool>>(false);
+    bool m_isReleased = false;
+};
 
 // A library in a folder of its own.
 class LibraryFolder {

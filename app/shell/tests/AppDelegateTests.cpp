@@ -710,8 +710,10 @@ TEST_F(AppDelegateTest, AGuideImportedBeforeTheStartEndedIsBusyUntilItsEditorOpe
 {
     AppDelegate::Parts parts = fakeParts();
     Events opened;
-    parts.editorWindow = [&](AppDelegate&, const CaptureSession& session, std::function<void(const QUuid&)>) {
+    bool openedBeforeTheStartEnded = false;
+    parts.editorWindow = [&](AppDelegate& delegate, const CaptureSession& session, std::function<void(const QUuid&)>) {
         opened.push_back(session.name);
+        openedBeforeTheStartEnded = openedBeforeTheStartEnded || !delegate.library().isLoaded();
         return std::make_unique<FakeEditor>();
     };
     parts.projectPackagePanels = [] { return ProjectPackageController::Panels{}; };
@@ -736,6 +738,12 @@ TEST_F(AppDelegateTest, AGuideImportedBeforeTheStartEndedIsBusyUntilItsEditorOpe
                 release.set_value();
         });
         ASSERT_FALSE(delegate.library().isLoaded());
+        // Enough guides that the first of them show while the rest are read.
+        for (int guide = 0; guide < (quits ? 0 : 100); ++guide) {
+            CaptureSession stored = test::sessionWith({test::clickStep("Open the menu")});
+            stored.createdAt = stored.createdAt.addSecs(guide);
+            delegate.store().create(stored);
+        }
         std::optional<std::optional<QString>> imported;
         bool loadedAtImport = true;
         std::size_t openedAtImport = 0;
@@ -763,7 +771,7 @@ TEST_F(AppDelegateTest, AGuideImportedBeforeTheStartEndedIsBusyUntilItsEditorOpe
             ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 1; }));
             ASSERT_TRUE(imported);
             EXPECT_EQ(*imported, std::nullopt);
-            EXPECT_TRUE(delegate.library().isLoaded());
+            EXPECT_FALSE(openedBeforeTheStartEnded);
             opened.clear();
         }
     }
