@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "FileSystem.h"
 #include "Json.h"
+#include "LibraryPlace.h"
 #include "QVLocalized.h"
 #include "SessionDateCoding.h"
 #include "UuidText.h"
@@ -33,20 +34,9 @@ constexpr qsizetype kGlanceBytes = 4096;
 constexpr std::size_t kFirstTelling = 32;
 constexpr std::size_t kTellingGrowth = 4;
 
-// Where a guide stands in the library as it shows it: pinned guides first, each part newest first.
-struct Place {
-    bool isPinned = false;
-    QDateTime createdAt;
-
-    bool isBefore(const Place& other) const
-    {
-        return isPinned != other.isPinned ? isPinned : createdAt > other.createdAt;
-    }
-};
-
 // The place the manifest declares in its first bytes, its date in the form a session reads it;
 // none when they do not hold it.
-std::optional<Place> declaredPlace(const QString& manifest)
+std::optional<LibraryPlace> declaredPlace(const QString& manifest)
 {
     try {
         const std::optional<std::vector<json::Value>> members = json::membersInStart(
@@ -54,7 +44,7 @@ std::optional<Place> declaredPlace(const QString& manifest)
         if (!members || !(*members)[0].isString() || !(*members)[1].isBool())
             return std::nullopt;
         if (const std::optional<QDateTime> date = SessionDateCoding::parse(*(*members)[0].string()))
-            return Place{.isPinned = (*members)[1].toBool(), .createdAt = *date};
+            return LibraryPlace{.isPinned = (*members)[1].toBool(), .createdAt = *date};
     } catch (const std::exception&) {
         // Read in full first (a link among them too), and left out there with the reason when it
         // does not read.
@@ -274,7 +264,7 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous, const
     // In the library's order when the start is told (pinned guides first, each part newest first),
     // by what each manifest declares in its first bytes; those whose place cannot be seen so are
     // read first, so that they never hold back the rest.
-    std::vector<std::optional<Place>> declared;
+    std::vector<std::optional<LibraryPlace>> declared;
     if (started && changed.size() > kFirstTelling) {
         declared.resize(folders.size());
         for (const std::size_t index : changed)
@@ -288,12 +278,12 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous, const
     // What the library shows before every manifest still unread begins it as it will end, up to the
     // first guide the start's upgrade may rewrite: none of those is shown before it has ended.
     std::size_t told = 0;
-    auto tellStart = [&](const Place& firstUnread) {
-        std::vector<std::pair<Place, const SessionListing::Entry*>> known;
+    auto tellStart = [&](const LibraryPlace& firstUnread) {
+        std::vector<std::pair<LibraryPlace, const SessionListing::Entry*>> known;
         for (const SessionListing::Entry& entry : entries) {
             if (!entry.summary)
                 continue;
-            const Place place{.isPinned = entry.summary->isPinned, .createdAt = entry.summary->createdAt};
+            const LibraryPlace place = LibraryPlace::of(*entry.summary);
             if (place.isBefore(firstUnread))
                 known.emplace_back(place, &entry);
         }
@@ -327,7 +317,7 @@ SessionListing SessionStore::listSummaries(const SessionListing& previous, const
         }
         if (!declared.empty() && position + 1 == nextTelling && position + 1 < changed.size()) {
             nextTelling *= kTellingGrowth;
-            if (const std::optional<Place>& firstUnread = declared[changed[position + 1]])
+            if (const std::optional<LibraryPlace>& firstUnread = declared[changed[position + 1]])
                 tellStart(*firstUnread);
         }
     }

@@ -1,5 +1,6 @@
 #include "LibraryFilter.h"
 
+#include "LibraryPlace.h"
 #include "UnicodeText.h"
 
 #include <algorithm>
@@ -41,7 +42,9 @@ std::vector<const SessionSummary*> filteredSessions(const std::vector<const Sess
         std::copy_if(scoped.begin(), scoped.end(), std::back_inserter(filtered),
                      [&](const SessionSummary* session) { return matches(*session, folded); });
     }
-    std::stable_partition(filtered.begin(), filtered.end(), [](const SessionSummary* session) { return session->isPinned; });
+    std::stable_sort(filtered.begin(), filtered.end(), [](const SessionSummary* a, const SessionSummary* b) {
+        return LibraryPlace::of(*a).isBefore(LibraryPlace::of(*b));
+    });
     return filtered;
 }
 
