@@ -97,7 +97,8 @@ public:
     // Saves in the dialog, until the sheet says the export is done. Only the sheet's window is
     // looked in, every 10 ms: each question over the accessibility bus is answered by the program's
     // window thread, and a walk of all its windows takes a few hundred milliseconds of it, which
-    // slowed the export being timed and saw its end up to a second late.
+    // slowed the export being timed and saw its end up to a second late. The sheet's window takes
+    // the outcome's title as the outcome shows.
     bool saveExport()
     {
         using namespace std::chrono_literals;
@@ -105,7 +106,7 @@ public:
         const test::Wanted done{.application = QStringLiteral("quillora"),
                                 .role = ATSPI_ROLE_LABEL,
                                 .name = QStringLiteral("Export Complete"),
-                                .window = QStringLiteral("Exporting")};
+                                .window = QStringLiteral("Export Complete")};
         QElapsedTimer waited;
         waited.start();
         while (!test::locate(done)) {
