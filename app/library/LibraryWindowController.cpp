@@ -195,8 +195,11 @@ void LibraryWindowController::ensurePrimaryToolbarItems()
 void LibraryWindowController::windowBecameActive()
 {
     m_permissions.refreshInBackground();
-    // A large library takes a moment to read: the window stays responsive meanwhile.
-    m_library.reloadInBackground();
+    // A large library takes a moment to read: the window stays responsive meanwhile. While the
+    // first reading still goes on, it shows the library as it is now: another would only follow
+    // it, look at every guide again and rebuild the whole list while the user waits.
+    if (m_library.isLoaded())
+        m_library.reloadInBackground();
     ensurePrimaryToolbarItems();
 }
 

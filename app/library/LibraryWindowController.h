@@ -58,7 +58,7 @@ struct LibraryWindowCallbacks {
 // sidebar item, and the library folder shown in the file manager. The shell makes one, shows it
 // at launch once the first-run wizard is done, when the wizard finishes and when a capture ends
 // without opening its editor. Whenever the window becomes active the permissions are asked again
-// and the library is read again in the background.
+// and the library is read again in the background, unless its first reading is still under way.
 class LibraryWindowController : public QObject, public LibraryWindow {
     Q_OBJECT
 

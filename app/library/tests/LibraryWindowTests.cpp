@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QMenu>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -176,6 +177,30 @@ TEST_F(LibraryWindowTest, BecomingActiveReloadsTheLibraryAndAsksForThePermission
     ASSERT_TRUE(test::waitUntil([&] { return detail().permissionNotice() != nullptr; }));
     ASSERT_TRUE(test::waitUntil([&] { return fixture.library().sessions().size() == 1; }));
     EXPECT_FALSE(detail().emptyState());
+}
+
+TEST_F(LibraryWindowTest, BecomingActiveWhileTheLibraryIsFirstReadReadsItOnlyOnce)
+{
+    addSessions(3);
+    test::HeldReading held;
+    LibraryModel library(fixture.folder.store(), [](const QString&) {}, held.preparation());
+    int readings = 0;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] { readings += library.isLoaded(); });
+    LibraryWindowController window(nullptr, fixture.permissions, library, fixture.settings(), {}, fixture.defaults());
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed(); }));
+    Q_EMIT window.window()->becameActive();
+    held.release();
+
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }));
+    // Any reading that followed has been started by now: let it end and arrive.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readings, 1);
+
+    // Once read, coming forward reads the library again.
+    Q_EMIT window.window()->becameActive();
+    ASSERT_TRUE(test::waitUntil([&] { return readings == 2; }));
 }
 
 TEST_F(LibraryWindowTest, TypingASearchNarrowsTheSessionsAndTheCountLine)
