@@ -221,6 +221,29 @@ TEST_F(LibraryKeyboardTest, AGuideIsOpenedRenamedAndDeletedWithKeysOnly)
     EXPECT_EQ(QApplication::focusWidget(), &guides);
 }
 
+TEST_F(LibraryKeyboardTest, TabIntoALongLibraryShowsTheGuideItSelects)
+{
+    controller().state().setSelection(SidebarItem::allProjects());
+    addSessions(200);
+    for (const LibraryViewMode mode : {LibraryViewMode::grid, LibraryViewMode::list}) {
+        SCOPED_TRACE(toString(mode).toStdString());
+        closeWindow();
+        controller().state().setViewMode(mode);
+        QWidget& window = shownWindow();
+        ASSERT_TRUE(tabTo(window, detail().sessions()));
+        EXPECT_EQ(selectedName(), "Guide 0");
+        // Not the middle of the long list of guides, with the selected one far above.
+        SessionItemView* selected = nullptr;
+        for (SessionItemView* view : detail().sessions()->visibleItems()) {
+            if (view->item().session.name == "Guide 0")
+                selected = view;
+        }
+        ASSERT_TRUE(selected);
+        const QRect onScreen(selected->mapTo(detail().viewport(), QPoint(0, 0)), selected->size());
+        EXPECT_TRUE(detail().viewport()->rect().contains(onScreen));
+    }
+}
+
 TEST_F(LibraryKeyboardTest, TheListMovesByRowsAndKeepsTheSelectedGuideInView)
 {
     controller().state().setViewMode(LibraryViewMode::list);
