@@ -16,6 +16,7 @@
 #include "Gallery.h"
 #include "QVDesignSystem.h"
 #include "QVLocalization.h"
+#include "QVSectionLabel.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -97,6 +98,22 @@ TEST_F(LibraryWindowTest, TheSidebarAndTheSearchFieldShowTheirWholeTextsInEveryL
     QApplication::setFont(qtDefault);
     test::storeLanguageChoice(QStringLiteral("en"));
     QVLocalization::reload();
+}
+
+TEST_F(LibraryWindowTest, TheSidebarsHeadingsStayWholeWhenItsRowsScroll)
+{
+    std::vector<CaptureSession> tagged;
+    for (int i = 0; i < 30; ++i)
+        tagged.push_back(session(QStringLiteral("Guide %1").arg(i), i, {QStringLiteral("Tag %1").arg(i)}));
+    fixture.folder.addMany(tagged);
+    controller().show();
+    controller().window()->resize(LibraryMainWindow::minimumWindowSize);
+    ASSERT_EQ(sidebar().sectionTitles().size(), 3);
+    const QList<QVSectionLabel*> headings = sidebar().findChildren<QVSectionLabel*>();
+    ASSERT_EQ(headings.size(), 3);
+    ASSERT_TRUE(test::waitUntil([&] { return headings.back()->isVisible() && sidebar().height() < 480; }));
+    for (const QVSectionLabel* heading : headings)
+        EXPECT_GE(heading->contentsRect().height(), heading->fontMetrics().height()) << heading->title().toStdString();
 }
 
 TEST_F(LibraryWindowTest, ALostSearchItemComesBackBeforeNewCaptureAndDuplicatesGo)
