@@ -195,10 +195,13 @@ void LibraryWindowController::ensurePrimaryToolbarItems()
 void LibraryWindowController::windowBecameActive()
 {
     m_permissions.refreshInBackground();
-    // A large library takes a moment to read: the window stays responsive meanwhile. While the
-    // first reading still goes on, it shows the library as it is now: another would only follow
-    // it, look at every guide again and rebuild the whole list while the user waits.
-    if (m_library.isLoaded())
+    // A large library takes a moment to read: the window stays responsive meanwhile. Coming
+    // forward as it first shows needs no reading of its own while the first one goes on: that one
+    // already shows the library as it is now. Once the user has been elsewhere, guides may have
+    // changed behind the first reading, so the library is read again after it.
+    const bool firstShowDuringFirstReading = !m_cameForwardBefore && !m_library.isLoaded();
+    m_cameForwardBefore = true;
+    if (!firstShowDuringFirstReading)
         m_library.reloadInBackground();
     ensurePrimaryToolbarItems();
 }

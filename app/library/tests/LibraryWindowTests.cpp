@@ -205,8 +205,7 @@ TEST_F(LibraryWindowTest, BecomingActiveWhileTheLibraryIsFirstReadReadsItOnlyOnc
     QObject::connect(&library, &LibraryModel::sessionsChanged, [&] { readings += library.isLoaded(); });
     LibraryWindowController window(nullptr, fixture.permissions, library, fixture.settings(), {}, fixture.defaults());
     window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return held.listed(); }));
-    Q_EMIT window.window()->becameActive();
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && window.window()->isActiveWindow(); }));
     held.release();
 
     ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }));
@@ -218,6 +217,26 @@ TEST_F(LibraryWindowTest, BecomingActiveWhileTheLibraryIsFirstReadReadsItOnlyOnc
     // Once read, coming forward reads the library again.
     Q_EMIT window.window()->becameActive();
     ASSERT_TRUE(test::waitUntil([&] { return readings == 2; }));
+}
+
+TEST_F(LibraryWindowTest, ComingBackDuringTheFirstReadingShowsAGuideChangedMeanwhile)
+{
+    CaptureSession guide = session(QStringLiteral("Before"), 0, {}, {test::step("Click")});
+    fixture.folder.addMany({guide});
+    test::HeldReading held;
+    LibraryModel library(fixture.folder.store(), [](const QString&) {}, held.preparation());
+    LibraryWindowController window(nullptr, fixture.permissions, library, fixture.settings(), {}, fixture.defaults());
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && window.window()->isActiveWindow(); }));
+    // The user edits the guide elsewhere, after the first reading has read it, and comes back.
+    guide.name = QStringLiteral("After");
+    fixture.folder.store().save(guide);
+    Q_EMIT window.window()->becameActive();
+    held.release();
+
+    ASSERT_TRUE(test::waitUntil([&] {
+        return library.isLoaded() && library.sessions().size() == 1 && library.sessions().front().name == "After";
+    }));
 }
 
 TEST_F(LibraryWindowTest, TypingASearchNarrowsTheSessionsAndTheCountLine)

@@ -138,7 +138,9 @@ TEST_F(MainMenuTest, TheLibraryWindowShowsWithItsMenuBarInPlace)
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_GT(bar->height(), 0);
-    EXPECT_GE(window->findChild<QToolBar*>()->geometry().top(), bar->geometry().bottom());
+    const QToolBar* toolbar = window->findChild<QToolBar*>();
+    ASSERT_TRUE(toolbar);
+    EXPECT_GT(toolbar->geometry().top(), bar->geometry().bottom());
 }
 
 TEST_F(MainMenuTest, F10AndTheAccessKeysOpenTheMenusInEveryLanguage)
