@@ -31,9 +31,9 @@ namespace qv {
 // thread pool, so that the windows show at once, with the newest guides as soon as they are known
 // (isLoaded() tells when the whole of it has arrived); afterwards a reading looks again only at the
 // manifests that changed. The shell reloads it after a capture, an import, a deletion from the
-// settings and an editor's close, the library window whenever it comes forward. Only a reading
-// replaces the whole list; an edit replaces one element in place. Each change of the list is
-// announced with sessionsChanged().
+// settings and an editor's close, the library window whenever it comes forward (but not as it first
+// shows during the first reading). Only a reading replaces the whole list; an edit replaces one
+// element in place. Each change of the list is announced with sessionsChanged().
 //
 // Card pictures are made on the thread pool from the small pictures kept beside the screenshots
 // (ScreenshotThumbnails), at the size the cards show them, so that a library of any size scrolls

@@ -169,8 +169,10 @@ void LibrarySidebar::rebuildRows(const std::vector<SidebarSection>& sections)
     m_sectionTitles.clear();
     for (const SidebarSection& section : sections) {
         auto* header = new QVSectionLabel(section.title);
-        header->setMinimumHeight(18);
         header->setContentsMargins(12, m_sectionTitles.isEmpty() ? 0 : 12, 12, 4);
+        // Never less than its text needs: when the rows outgrow the sidebar, its scroll area
+        // squeezes every item to its minimum before it scrolls.
+        header->setMinimumHeight(std::max(18, header->minimumSizeHint().height()));
         m_listLayout->addWidget(header);
         m_sectionTitles.append(section.title);
         for (const SidebarRow& row : section.rows) {

@@ -195,8 +195,14 @@ void LibraryWindowController::ensurePrimaryToolbarItems()
 void LibraryWindowController::windowBecameActive()
 {
     m_permissions.refreshInBackground();
-    // A large library takes a moment to read: the window stays responsive meanwhile.
-    m_library.reloadInBackground();
+    // A large library takes a moment to read: the window stays responsive meanwhile. Coming
+    // forward as it first shows needs no reading of its own while the first one goes on: that one
+    // already shows the library as it is now. Once the user has been elsewhere, guides may have
+    // changed behind the first reading, so the library is read again after it.
+    const bool firstShowDuringFirstReading = !m_cameForwardBefore && !m_library.isLoaded();
+    m_cameForwardBefore = true;
+    if (!firstShowDuringFirstReading)
+        m_library.reloadInBackground();
     ensurePrimaryToolbarItems();
 }
 

@@ -58,7 +58,8 @@ struct LibraryWindowCallbacks {
 // sidebar item, and the library folder shown in the file manager. The shell makes one, shows it
 // at launch once the first-run wizard is done, when the wizard finishes and when a capture ends
 // without opening its editor. Whenever the window becomes active the permissions are asked again
-// and the library is read again in the background.
+// and the library is read again in the background, except as the window first shows during the
+// library's first reading.
 class LibraryWindowController : public QObject, public LibraryWindow {
     Q_OBJECT
 
@@ -112,6 +113,7 @@ private:
     LibraryView* m_view = nullptr;
     QPointer<QToolBar> m_toolbar;
     QPointer<QDialog> m_sheet;
+    bool m_cameForwardBefore = false;
 };
 
 } // namespace qv

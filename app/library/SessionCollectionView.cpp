@@ -296,6 +296,15 @@ void SessionCollectionView::keyPressEvent(QKeyEvent* event)
     moveTo(*target);
 }
 
+QVariant SessionCollectionView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle) {
+        if (const std::optional<std::size_t> current = currentIndex())
+            return itemRect(*current);
+    }
+    return QWidget::inputMethodQuery(query);
+}
+
 void SessionCollectionView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);

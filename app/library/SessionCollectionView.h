@@ -61,6 +61,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    // Where the keyboard acts: the current card or row, which the scroll area keeps in view when
+    // Tab arrives here, rather than the middle of a long list.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -115,7 +115,9 @@ MainMenu::MainMenu(AppDelegate& delegate)
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show) {
+    // Before the window is first laid out and shown: a bar added once it shows comes a moment
+    // later and moves the whole content down under the user's eyes.
+    if (event->type() == QEvent::Polish) {
         auto* window = qobject_cast<QMainWindow*>(watched);
         if (window && window->isWindow() && !window->property(hasMainMenu).toBool()) {
             window->setProperty(hasMainMenu, true);

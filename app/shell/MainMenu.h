@@ -12,7 +12,7 @@ namespace qv {
 class AppDelegate;
 
 // The program's main menu. The desktop has no menu bar of its own for the program, so every main
-// window (the library and each editor) gets its own bar with the same menus as it is first shown;
+// window (the library and each editor) gets its own bar with the same menus before it first shows;
 // each window's shortcuts work while that window is active. F10 opens the first menu and every
 // title has an access key (Alt+letter); an item that cannot act in the window in front is greyed.
 class MainMenu : public QObject {

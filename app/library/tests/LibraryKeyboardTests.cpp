@@ -45,6 +45,16 @@ protected:
         return {};
     }
 
+    // The card or row of the guide named so, when it exists (only those in view do).
+    SessionItemView* shownItem(const QString& name)
+    {
+        for (SessionItemView* view : detail().sessions()->visibleItems()) {
+            if (view->item().session.name == name)
+                return view;
+        }
+        return nullptr;
+    }
+
     QMenu* openMenu()
     {
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -221,6 +231,25 @@ TEST_F(LibraryKeyboardTest, AGuideIsOpenedRenamedAndDeletedWithKeysOnly)
     EXPECT_EQ(QApplication::focusWidget(), &guides);
 }
 
+TEST_F(LibraryKeyboardTest, TabIntoALongLibraryShowsTheGuideItSelects)
+{
+    controller().state().setSelection(SidebarItem::allProjects());
+    addSessions(200);
+    for (const LibraryViewMode mode : {LibraryViewMode::grid, LibraryViewMode::list}) {
+        SCOPED_TRACE(toString(mode).toStdString());
+        closeWindow();
+        controller().state().setViewMode(mode);
+        QWidget& window = shownWindow();
+        ASSERT_TRUE(tabTo(window, detail().sessions()));
+        EXPECT_EQ(selectedName(), "Guide 0");
+        // Not the middle of the long list of guides, with the selected one far above.
+        SessionItemView* selected = shownItem("Guide 0");
+        ASSERT_TRUE(selected);
+        const QRect onScreen(selected->mapTo(detail().viewport(), QPoint(0, 0)), selected->size());
+        EXPECT_TRUE(detail().viewport()->rect().contains(onScreen));
+    }
+}
+
 TEST_F(LibraryKeyboardTest, TheListMovesByRowsAndKeepsTheSelectedGuideInView)
 {
     controller().state().setViewMode(LibraryViewMode::list);
@@ -234,11 +263,7 @@ TEST_F(LibraryKeyboardTest, TheListMovesByRowsAndKeepsTheSelectedGuideInView)
     pressKey(window, Qt::Key_End);
     EXPECT_EQ(selectedName(), "Guide 199");
     // The selected row exists (only the rows in view do) and shows the focus mark.
-    SessionItemView* shown = nullptr;
-    for (SessionItemView* view : detail().sessions()->visibleItems()) {
-        if (view->item().session.name == "Guide 199")
-            shown = view;
-    }
+    SessionItemView* shown = shownItem("Guide 199");
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->showsFocusMark());
     pressKey(window, Qt::Key_PageUp);

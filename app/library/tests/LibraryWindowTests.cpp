@@ -16,6 +16,7 @@
 #include "Gallery.h"
 #include "QVDesignSystem.h"
 #include "QVLocalization.h"
+#include "QVSectionLabel.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QMenu>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -96,6 +98,22 @@ TEST_F(LibraryWindowTest, TheSidebarAndTheSearchFieldShowTheirWholeTextsInEveryL
     QApplication::setFont(qtDefault);
     test::storeLanguageChoice(QStringLiteral("en"));
     QVLocalization::reload();
+}
+
+TEST_F(LibraryWindowTest, TheSidebarsHeadingsStayWholeWhenItsRowsScroll)
+{
+    std::vector<CaptureSession> tagged;
+    for (int i = 0; i < 30; ++i)
+        tagged.push_back(session(QStringLiteral("Guide %1").arg(i), i, {QStringLiteral("Tag %1").arg(i)}));
+    fixture.folder.addMany(tagged);
+    controller().show();
+    controller().window()->resize(LibraryMainWindow::minimumWindowSize);
+    ASSERT_EQ(sidebar().sectionTitles().size(), 3);
+    const QList<QVSectionLabel*> headings = sidebar().findChildren<QVSectionLabel*>();
+    ASSERT_EQ(headings.size(), 3);
+    ASSERT_TRUE(test::waitUntil([&] { return headings.back()->isVisible() && sidebar().height() < 480; }));
+    for (const QVSectionLabel* heading : headings)
+        EXPECT_GE(heading->contentsRect().height(), heading->fontMetrics().height()) << heading->title().toStdString();
 }
 
 TEST_F(LibraryWindowTest, ALostSearchItemComesBackBeforeNewCaptureAndDuplicatesGo)
@@ -176,6 +194,49 @@ TEST_F(LibraryWindowTest, BecomingActiveReloadsTheLibraryAndAsksForThePermission
     ASSERT_TRUE(test::waitUntil([&] { return detail().permissionNotice() != nullptr; }));
     ASSERT_TRUE(test::waitUntil([&] { return fixture.library().sessions().size() == 1; }));
     EXPECT_FALSE(detail().emptyState());
+}
+
+TEST_F(LibraryWindowTest, BecomingActiveWhileTheLibraryIsFirstReadReadsItOnlyOnce)
+{
+    addSessions(3);
+    test::HeldReading held;
+    LibraryModel library(fixture.folder.store(), [](const QString&) {}, held.preparation());
+    int readings = 0;
+    QObject::connect(&library, &LibraryModel::sessionsChanged, [&] { readings += library.isLoaded(); });
+    LibraryWindowController window(nullptr, fixture.permissions, library, fixture.settings(), {}, fixture.defaults());
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && window.window()->isActiveWindow(); }));
+    held.release();
+
+    ASSERT_TRUE(test::waitUntil([&] { return library.isLoaded(); }));
+    // Any reading that followed has been started by now: let it end and arrive.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readings, 1);
+
+    // Once read, coming forward reads the library again.
+    Q_EMIT window.window()->becameActive();
+    ASSERT_TRUE(test::waitUntil([&] { return readings == 2; }));
+}
+
+TEST_F(LibraryWindowTest, ComingBackDuringTheFirstReadingShowsAGuideChangedMeanwhile)
+{
+    CaptureSession guide = session(QStringLiteral("Before"), 0, {}, {test::step("Click")});
+    fixture.folder.addMany({guide});
+    test::HeldReading held;
+    LibraryModel library(fixture.folder.store(), [](const QString&) {}, held.preparation());
+    LibraryWindowController window(nullptr, fixture.permissions, library, fixture.settings(), {}, fixture.defaults());
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return held.listed() && window.window()->isActiveWindow(); }));
+    // The user edits the guide elsewhere, after the first reading has read it, and comes back.
+    guide.name = QStringLiteral("After");
+    fixture.folder.store().save(guide);
+    Q_EMIT window.window()->becameActive();
+    held.release();
+
+    ASSERT_TRUE(test::waitUntil([&] {
+        return library.isLoaded() && library.sessions().size() == 1 && library.sessions().front().name == "After";
+    }));
 }
 
 TEST_F(LibraryWindowTest, TypingASearchNarrowsTheSessionsAndTheCountLine)

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,25 @@ protected:
     test::FakePackagePanels panels;
     std::unique_ptr<AppDelegate> delegate;
 };
+
+TEST_F(MainMenuTest, TheLibraryWindowShowsWithItsMenuBarInPlace)
+{
+    AppDelegate::Parts parts = AppDelegate::Parts::standard();
+    parts.projectPackagePanels = [this] { return panels.panels(); };
+    delegate = std::make_unique<AppDelegate>(parts, settings);
+    delegate->applicationDidFinishLaunching();
+    // As the window's first frame will paint it: nothing may arrive after it shows and move the
+    // content down.
+    auto* window = qobject_cast<QMainWindow*>(delegate->windowController().window());
+    ASSERT_TRUE(window && window->isVisible());
+    const QWidget* bar = window->menuWidget();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->height(), 0);
+    const QToolBar* toolbar = window->findChild<QToolBar*>();
+    ASSERT_TRUE(toolbar);
+    EXPECT_GT(toolbar->geometry().top(), bar->geometry().bottom());
+}
 
 TEST_F(MainMenuTest, F10AndTheAccessKeysOpenTheMenusInEveryLanguage)
 {
