@@ -6,22 +6,50 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+
 namespace qv {
 
 namespace {
 
-struct Loaded {
-    const MediaFactory* factory = nullptr;
-    QString error;
-};
+std::atomic<const MediaFactory*> alreadyLoaded = nullptr;
 
-Loaded load()
+MediaModule::Loading load()
 {
     // The running executable's own path: the application object may not exist yet, or at all.
     const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     if (executable.isEmpty())
         return {nullptr, QStringLiteral("The running program's path is unknown")};
-    const QStringList candidates = MediaModule::candidatePaths(executable);
+    MediaModule::Loading loading = MediaModule::loadFirstOf(MediaModule::candidatePaths(executable));
+    alreadyLoaded = loading.factory;
+    return loading;
+}
+
+const MediaModule::Loading& loaded()
+{
+    static const MediaModule::Loading module = load();
+    return module;
+}
+
+} // namespace
+
+const MediaFactory* MediaModule::factory()
+{
+    return loaded().factory;
+}
+
+QString MediaModule::loadError()
+{
+    return loaded().error;
+}
+
+const MediaFactory* MediaModule::factoryIfLoaded()
+{
+    return alreadyLoaded;
+}
+
+MediaModule::Loading MediaModule::loadFirstOf(const QStringList& candidates)
+{
     QString path;
     for (const QString& candidate : candidates) {
         if (QFileInfo(candidate).isFile()) {
@@ -43,24 +71,6 @@ Loaded load()
     }
     // Never unloaded: pictures and engines it made may live until the process ends.
     return {factory, {}};
-}
-
-const Loaded& loaded()
-{
-    static const Loaded module = load();
-    return module;
-}
-
-} // namespace
-
-const MediaFactory* MediaModule::factory()
-{
-    return loaded().factory;
-}
-
-QString MediaModule::loadError()
-{
-    return loaded().error;
 }
 
 QStringList MediaModule::candidatePaths(const QString& executablePath)

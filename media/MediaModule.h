@@ -17,6 +17,15 @@ public:
     // The module's factory; null when it cannot be loaded, and then loadError() says why.
     static const MediaFactory* factory();
     static QString loadError();
+    // The factory if the module has been loaded already; null otherwise, without loading it.
+    static const MediaFactory* factoryIfLoaded();
+
+    struct Loading {
+        const MediaFactory* factory = nullptr;
+        QString error;
+    };
+    // Loads the first of `candidates` that exists; what factory() does once for the process.
+    static Loading loadFirstOf(const QStringList& candidates);
 
     // Where the module of the executable at `executablePath` may lie, in the order looked at.
     static QStringList candidatePaths(const QString& executablePath);

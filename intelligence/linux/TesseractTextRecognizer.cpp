@@ -64,7 +64,8 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
 
 void TesseractTextRecognizer::releaseMemory() const
 {
-    if (const MediaFactory* media = MediaModule::factory())
+    // Nothing to let go of when nothing was read yet: the module is not loaded for it.
+    if (const MediaFactory* media = MediaModule::factoryIfLoaded())
         media->textEngine().releaseMemory();
 }
 

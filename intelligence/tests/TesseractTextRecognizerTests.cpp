@@ -106,4 +106,3 @@ TEST(TesseractTextRecognizerIntegration, ReadsLargeAndSmallTextOfOnePageInReadin
     EXPECT_EQ(lines.size(), rows.size());
     EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end())) << testing::PrintToString(tops);
 }
-

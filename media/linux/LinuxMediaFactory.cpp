@@ -31,6 +31,8 @@ private:
 
 extern "C" __attribute__((visibility("default"))) const qv::MediaFactory* qvMediaFactory(int interfaceVersion)
 {
+    if (interfaceVersion != qv::MediaFactory::interfaceVersion)
+        return nullptr;
     static const qv::LinuxMediaFactory factory;
-    return interfaceVersion == qv::MediaFactory::interfaceVersion ? &factory : nullptr;
+    return &factory;
 }
