@@ -6,14 +6,6 @@
 
 namespace qv {
 
-QRectF RecognizedLine::box() const
-{
-    QRectF around;
-    for (const Word& word : words)
-        around = around.united(word.box);
-    return around;
-}
-
 QString TextRecognitionError::errorDescription() const
 {
     return QVLocalized(QStringLiteral("privacy.error.recognitionFailed"));

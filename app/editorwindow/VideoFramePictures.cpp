@@ -1,12 +1,9 @@
 #include "VideoFramePictures.h"
 
-#include "linux/SwscalePicture.h"
+#include "MediaModule.h"
+#include "VideoFrameScaler.h"
 
 #include <QVideoFrame>
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 #include <condition_variable>
 #include <mutex>
@@ -16,63 +13,6 @@ namespace qv {
 
 namespace {
 
-std::optional<AVPixelFormat> ffmpegFormat(QVideoFrameFormat::PixelFormat format)
-{
-    switch (format) {
-    case QVideoFrameFormat::Format_YUV420P:
-        return AV_PIX_FMT_YUV420P;
-    case QVideoFrameFormat::Format_YUV422P:
-        return AV_PIX_FMT_YUV422P;
-    case QVideoFrameFormat::Format_YUV420P10:
-        return AV_PIX_FMT_YUV420P10LE;
-    case QVideoFrameFormat::Format_NV12:
-        return AV_PIX_FMT_NV12;
-    case QVideoFrameFormat::Format_NV21:
-        return AV_PIX_FMT_NV21;
-    case QVideoFrameFormat::Format_P010:
-        return AV_PIX_FMT_P010LE;
-    case QVideoFrameFormat::Format_P016:
-        return AV_PIX_FMT_P016LE;
-    case QVideoFrameFormat::Format_UYVY:
-        return AV_PIX_FMT_UYVY422;
-    case QVideoFrameFormat::Format_YUYV:
-        return AV_PIX_FMT_YUYV422;
-    // Video is opaque: premultiplied or not reads the same.
-    case QVideoFrameFormat::Format_ARGB8888:
-    case QVideoFrameFormat::Format_ARGB8888_Premultiplied:
-        return AV_PIX_FMT_ARGB;
-    case QVideoFrameFormat::Format_XRGB8888:
-        return AV_PIX_FMT_0RGB;
-    case QVideoFrameFormat::Format_BGRA8888:
-    case QVideoFrameFormat::Format_BGRA8888_Premultiplied:
-        return AV_PIX_FMT_BGRA;
-    case QVideoFrameFormat::Format_BGRX8888:
-        return AV_PIX_FMT_BGR0;
-    case QVideoFrameFormat::Format_ABGR8888:
-        return AV_PIX_FMT_ABGR;
-    case QVideoFrameFormat::Format_XBGR8888:
-        return AV_PIX_FMT_0BGR;
-    case QVideoFrameFormat::Format_RGBA8888:
-        return AV_PIX_FMT_RGBA;
-    case QVideoFrameFormat::Format_RGBX8888:
-        return AV_PIX_FMT_RGB0;
-    default:
-        return std::nullopt;
-    }
-}
-
-int colorMatrix(QVideoFrameFormat::ColorSpace space)
-{
-    switch (space) {
-    case QVideoFrameFormat::ColorSpace_BT709:
-        return SWS_CS_ITU709;
-    case QVideoFrameFormat::ColorSpace_BT2020:
-        return SWS_CS_BT2020;
-    default:
-        return SWS_CS_ITU601;
-    }
-}
-
 QSize fitted(QSize frame, QSize target)
 {
     if (target.isEmpty() || (frame.width() <= target.width() && frame.height() <= target.height()))
@@ -80,34 +20,28 @@ QSize fitted(QSize frame, QSize target)
     return frame.scaled(target, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-// One conversion, with the scaler of the previous one when it fits (`scaler` may be null).
-QImage convertFrame(const QVideoFrame& source, QSize target, SwsContext*& scaler)
+// One conversion with the media module's scaler, made at the first (none without the module).
+QImage convertFrame(const QVideoFrame& source, QSize target, std::unique_ptr<VideoFrameScaler>& scaler)
 {
-    const std::optional<AVPixelFormat> format = ffmpegFormat(source.pixelFormat());
-    if (!format || source.size().isEmpty())
+    if (!scaler) {
+        if (const MediaFactory* media = MediaModule::factory())
+            scaler = media->createVideoFrameScaler();
+    }
+    if (!scaler || source.size().isEmpty())
         return {};
     QVideoFrame frame = source;
     if (!frame.map(QVideoFrame::ReadOnly))
         return {};
-    const QSize size = fitted(frame.size(), target);
-    // BGRA in memory is QImage's RGB32 on the little-endian machines Qt Multimedia's FFmpeg backend runs on.
-    scaler = sws_getCachedContext(scaler, frame.width(), frame.height(), *format, size.width(), size.height(),
-                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler) {
-        frame.unmap();
-        return {};
-    }
     const QVideoFrameFormat& described = frame.surfaceFormat();
-    sws_setColorspaceDetails(scaler, sws_getCoefficients(colorMatrix(described.colorSpace())),
-                             described.colorRange() == QVideoFrameFormat::ColorRange_Full ? 1 : 0,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    const uint8_t* planes[4] = {};
-    int strides[4] = {};
+    MappedVideoFrame mapped{.format = frame.pixelFormat(),
+                            .colorSpace = described.colorSpace(),
+                            .fullRange = described.colorRange() == QVideoFrameFormat::ColorRange_Full,
+                            .size = frame.size()};
     for (int plane = 0; plane < std::min(frame.planeCount(), 4); ++plane) {
-        planes[plane] = frame.bits(plane);
-        strides[plane] = frame.bytesPerLine(plane);
+        mapped.planes[std::size_t(plane)] = frame.bits(plane);
+        mapped.strides[std::size_t(plane)] = frame.bytesPerLine(plane);
     }
-    QImage picture = swscalePicture(scaler, planes, strides, frame.height(), size);
+    QImage picture = scaler->convert(mapped, fitted(frame.size(), target));
     frame.unmap();
     return picture;
 }
@@ -131,7 +65,7 @@ VideoFramePictures::VideoFramePictures(QObject* parent)
     , m_mailbox(std::make_shared<Mailbox>())
 {
     m_worker = std::thread([this, mailbox = m_mailbox] {
-        SwsContext* scaler = nullptr;
+        std::unique_ptr<VideoFrameScaler> scaler;
         for (;;) {
             std::unique_lock lock(mailbox->mutex);
             mailbox->wake.wait(lock, [&] { return mailbox->stopped || mailbox->waiting; });
@@ -160,7 +94,6 @@ VideoFramePictures::VideoFramePictures(QObject* parent)
             if (post)
                 QMetaObject::invokeMethod(this, &VideoFramePictures::deliver, Qt::QueuedConnection);
         }
-        sws_freeContext(scaler);
     });
 }
 
@@ -199,10 +132,8 @@ void VideoFramePictures::setTargetSize(QSize pixels)
 
 QImage VideoFramePictures::convert(const QVideoFrame& frame, QSize target)
 {
-    SwsContext* scaler = nullptr;
-    QImage picture = convertFrame(frame, target, scaler);
-    sws_freeContext(scaler);
-    return picture;
+    std::unique_ptr<VideoFrameScaler> scaler;
+    return convertFrame(frame, target, scaler);
 }
 
 void VideoFramePictures::deliver()

@@ -1,28 +1,15 @@
 #include "MovieFrameReader.h"
 
 #include "BackgroundThreadPool.h"
-#include "FFmpegErrorText.h"
-#include "SwscalePicture.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "MediaModule.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <limits>
 
 namespace qv {
 
 namespace {
-
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using FramePointer = std::unique_ptr<AVFrame, FrameDeleter>;
 
 std::atomic<std::size_t> picturesAlive = 0;
 std::atomic<std::size_t> mostAlive = 0;
@@ -31,7 +18,7 @@ std::atomic<std::size_t> mostAlive = 0;
 
 class MovieFrameReader::Picture {
 public:
-    explicit Picture(const AVFrame& frame) : frame(av_frame_clone(&frame))
+    explicit Picture(std::unique_ptr<DecodedPicture> decoded) : decoded(std::move(decoded))
     {
         const std::size_t alive = ++picturesAlive;
         std::size_t most = mostAlive;
@@ -42,7 +29,7 @@ public:
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    FramePointer frame;
+    std::unique_ptr<DecodedPicture> decoded;
 };
 
 std::size_t MovieFrameReader::mostPicturesAlive()
@@ -55,157 +42,32 @@ void MovieFrameReader::resetMostPicturesAlive()
     mostAlive = picturesAlive.load();
 }
 
-struct MovieFrameReader::State {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVStream* stream = nullptr;
-    AVPacket* packet = nullptr;
-    // One converter for each size asked for: sampling and full-size reads alternate.
-    SwsContext* scaler = nullptr;
-    SwsContext* fullSizeConverter = nullptr;
-    // The decoder's place: the last frame at or before the current time, and the one after it.
-    FramePointer previous;
-    FramePointer next;
-    bool atEnd = false;
-    bool decodingStarted = false;
-    bool flushed = false; // the decoder was told the file ended
-    bool hasVideoTrack = false;
-
-    ~State()
-    {
-        sws_freeContext(scaler);
-        sws_freeContext(fullSizeConverter);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
-
-    double seconds(std::int64_t timestamp) const
-    {
-        return double(timestamp) * stream->time_base.num / stream->time_base.den;
-    }
-
-    // The stream's timestamp at or before a time in seconds (0 for negative times).
-    std::int64_t timestampAt(double time) const
-    {
-        return std::int64_t(std::floor(std::max(0.0, time) / av_q2d(stream->time_base)));
-    }
-
-    static std::int64_t timestampOf(const AVFrame& frame)
-    {
-        return frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
-    }
-
-    // The next decoded frame in presentation order, or none at the end of the movie.
-    FramePointer decodeOne()
-    {
-        FramePointer frame(av_frame_alloc());
-        for (;;) {
-            const int received = avcodec_receive_frame(codec, frame.get());
-            if (received == 0) {
-                if (timestampOf(*frame) == AV_NOPTS_VALUE)
-                    continue;
-                return frame;
-            }
-            if (received != AVERROR(EAGAIN))
-                return nullptr; // end of stream or a broken decoder
-            if (flushed)
-                return nullptr;
-            const int read = av_read_frame(format, packet);
-            if (read < 0) {
-                avcodec_send_packet(codec, nullptr);
-                flushed = true;
-                continue;
-            }
-            if (packet->stream_index == stream->index)
-                avcodec_send_packet(codec, packet); // an undecodable packet only loses its frame
-            av_packet_unref(packet);
-        }
-    }
-
-    void seek(double time)
-    {
-        av_seek_frame(format, stream->index, timestampAt(time), AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(codec);
-        previous.reset();
-        next.reset();
-        atEnd = false;
-        flushed = false;
-        decodingStarted = true;
-    }
-
-    // Whether decoding on from where the decoder stands reaches `time` later than jumping there.
-    bool shouldSeek(double time) const
-    {
-        if (!decodingStarted)
-            return true;
-        const AVFrame* newest = next ? next.get() : previous.get();
-        if (!newest)
-            return !atEnd;
-        if (time < seconds(timestampOf(*newest)) && previous && time < seconds(timestampOf(*previous)))
-            return true;
-        const AVIndexEntry* keyframe =
-            avformat_index_get_entry_from_timestamp(stream, timestampAt(time), AVSEEK_FLAG_BACKWARD);
-        return keyframe && keyframe->timestamp > timestampOf(*newest);
-    }
-
-    QImage convert(const AVFrame& frame, const std::optional<QSize>& scaledTo)
-    {
-        const QSize size = scaledTo.value_or(QSize(frame.width, frame.height));
-        SwsContext*& context = scaledTo ? scaler : fullSizeConverter;
-        context = sws_getCachedContext(context, frame.width, frame.height, AVPixelFormat(frame.format), size.width(),
-                                       size.height(), AV_PIX_FMT_BGRA, scaledTo ? SWS_AREA : SWS_BILINEAR, nullptr,
-                                       nullptr, nullptr);
-        return swscalePicture(context, frame.data, frame.linesize, frame.height, size);
-    }
-};
-
 MovieFrameReader::MovieFrameReader(const QString& path)
-    : m_state(std::make_unique<State>())
 {
-    State& state = *m_state;
-    if (const int error = avformat_open_input(&state.format, path.toLocal8Bit().constData(), nullptr, nullptr); error < 0)
-        throw MovieReadError(ffmpegErrorText(error));
-    if (const int error = avformat_find_stream_info(state.format, nullptr); error < 0)
-        throw MovieReadError(ffmpegErrorText(error));
-    const int index = av_find_best_stream(state.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0)
-        return; // no picture: a movie that has a duration but gives no frame
-    state.hasVideoTrack = true;
-    state.stream = state.format->streams[index];
-    const AVCodec* decoder = avcodec_find_decoder(state.stream->codecpar->codec_id);
-    state.codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-    state.packet = av_packet_alloc();
-    if (!state.codec || !state.packet || avcodec_parameters_to_context(state.codec, state.stream->codecpar) < 0
-        || avcodec_open2(state.codec, decoder, nullptr) < 0) {
-        avcodec_free_context(&state.codec);
-        state.stream = nullptr;
-    }
+    const MediaFactory* const media = MediaModule::factory();
+    if (!media)
+        throw MovieReadError(MediaModule::loadError());
+    MovieDecoder::Open opened = media->openMovie(path);
+    if (!opened.decoder)
+        throw MovieReadError(opened.error);
+    m_decoder = std::move(opened.decoder);
 }
 
 MovieFrameReader::~MovieFrameReader() = default;
 
 double MovieFrameReader::duration() const
 {
-    const State& state = *m_state;
-    if (state.format->duration != AV_NOPTS_VALUE)
-        return double(state.format->duration) / AV_TIME_BASE;
-    if (state.stream && state.stream->duration != AV_NOPTS_VALUE)
-        return state.seconds(state.stream->duration);
-    return std::numeric_limits<double>::quiet_NaN();
+    return m_decoder->duration();
 }
 
 bool MovieFrameReader::hasVideoTrack() const
 {
-    return m_state->hasVideoTrack;
+    return m_decoder->hasVideoTrack();
 }
 
 void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize>& scaledTo,
                             const std::function<void(const Frame&)>& receive)
 {
-    State& state = *m_state;
-    if (!state.stream)
-        return;
     std::stable_sort(times.begin(), times.end());
     for (const double time : times) {
         // Work in the background may read a long movie: a program that ends does not wait for it.
@@ -213,37 +75,17 @@ void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize
             throw MovieReadError(QStringLiteral("Reading stopped"));
         if (!std::isfinite(time))
             continue;
-        if (state.shouldSeek(time - tolerance))
-            state.seek(time - tolerance);
-        // Decode until `previous` is the last frame at or before the time and `next` the first after.
-        for (;;) {
-            // A microsecond's slack: times that went through a time base may not come back exact.
-            if (state.next && state.seconds(State::timestampOf(*state.next)) <= time + 1e-6)
-                state.previous = std::move(state.next);
-            if (state.next || state.atEnd)
-                break;
-            state.next = state.decodeOne();
-            state.atEnd = !state.next;
-        }
-        // The frame on screen at that time, even when frames were dropped before it: its time is
-        // never later than the one asked for, so a frame "before" an action shows what preceded it.
-        // Before the first frame, the first one when it comes within the tolerance.
-        const AVFrame* chosen = state.previous.get();
-        if (!chosen && state.next && state.seconds(State::timestampOf(*state.next)) - time <= tolerance)
-            chosen = state.next.get();
-        if (!chosen)
+        std::optional<MovieDecoder::Frame> decoded = m_decoder->frameAt(time, tolerance, scaledTo);
+        if (!decoded)
             continue;
-        QImage image = state.convert(*chosen, scaledTo);
-        if (image.isNull())
-            continue;
-        receive(Frame{time, state.seconds(State::timestampOf(*chosen)), std::move(image),
-                      std::make_shared<const Picture>(*chosen)});
+        receive(Frame{time, decoded->actualTime, std::move(decoded->image),
+                      std::make_shared<const Picture>(std::move(decoded->picture))});
     }
 }
 
 QImage MovieFrameReader::image(const Picture& picture, const std::optional<QSize>& scaledTo)
 {
-    return picture.frame ? m_state->convert(*picture.frame, scaledTo) : QImage();
+    return picture.decoded ? m_decoder->image(*picture.decoded, scaledTo) : QImage();
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Error.h"
+#include "MovieDecoder.h"
 
 #include <QImage>
 #include <QSize>
@@ -13,7 +14,7 @@
 
 namespace qv {
 
-// A movie file could not be read; the text is the media library's, in English.
+// A movie file could not be read; the text is the media library's (or the loader's), in English.
 class MovieReadError : public Error {
 public:
     explicit MovieReadError(QString message) : m_message(std::move(message)) {}
@@ -23,14 +24,16 @@ private:
     QString m_message;
 };
 
-// Reads pictures back from a movie's first video track (FFmpeg: seek to the keyframe before a time,
-// decode forward). Holds at most a few decoded frames at a time, however many are asked for.
+// Reads pictures back from a movie's first video track (the media module: seek to the keyframe
+// before a time, decode forward). Holds at most a few decoded frames at a time, however many are
+// asked for.
 class MovieFrameReader {
 public:
     // Seconds either side of a requested time within which a frame is taken as that time's.
     static constexpr double tolerance = 1.0 / 15;
 
-    // Opens the movie; throws MovieReadError when it cannot be read as one.
+    // Opens the movie; throws MovieReadError when it cannot be read as one or the media module is
+    // unavailable.
     explicit MovieFrameReader(const QString& path);
     ~MovieFrameReader();
     MovieFrameReader(const MovieFrameReader&) = delete;
@@ -69,8 +72,7 @@ public:
     QImage image(const Picture& picture, const std::optional<QSize>& scaledTo);
 
 private:
-    struct State;
-    std::unique_ptr<State> m_state;
+    std::unique_ptr<MovieDecoder> m_decoder;
 };
 
 } // namespace qv

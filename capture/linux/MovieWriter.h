@@ -1,11 +1,11 @@
 #pragma once
 
+#include "MovieEncoder.h"
+
 #include <QImage>
-#include <QSize>
 #include <QString>
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -16,21 +16,16 @@ namespace qv {
 // (at most 0.3 s, also between keyframes) pushed to the file as soon as it is complete, so that a
 // recording cut short by a crash stays readable up to less than half a second before its end.
 // Pictures are converted to YUV on the caller's thread, straight from its pixels, and encoded on a
-// thread of the writer's own, a few queued at most (a sixth of a second at 1080p).
+// thread of the writer's own, a few queued at most (a sixth of a second at 1080p). The encoding is
+// the media module's; the file is this writer's.
 class MovieWriter {
 public:
-    struct Settings {
-        QSize size;                  // even width and height
-        std::int64_t bitRate = 0;    // average bits per second
-        int framesPerSecond = 30;    // expected rate; also each frame's nominal duration
-        std::chrono::nanoseconds keyframeInterval = std::chrono::seconds(2);
-        // A live source: a picture that finds the queue full is refused rather than waited for.
-        bool realTime = true;
-    };
+    using Settings = MovieEncoderSettings;
 
     // Creates the file, which must not exist yet (it is never opened through a link), and writes the
-    // movie's header. Throws RecordingError::cannotAddWriterInput when the encoder is unavailable and
-    // RecordingError::writerFailed for every other failure; nothing is left behind then.
+    // movie's header. Throws RecordingError::cannotAddWriterInput when the encoder (or the media
+    // module) is unavailable and RecordingError::writerFailed for every other failure; nothing is
+    // left behind then.
     MovieWriter(const QString& path, const Settings& settings);
     // Cancels a movie that was not finished.
     ~MovieWriter();

@@ -2,137 +2,16 @@
 
 #include "BackgroundThreadPool.h"
 #include "InlineParallelSections.h"
+#include "MediaModule.h"
 #include "QVLocalization.h"
-
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
+#include "TextEngine.h"
 
 #include <QLocale>
 
-#include <omp.h>
-
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <string>
 
 namespace qv {
-
-namespace {
-
-struct Engine {
-    std::mutex mutex;
-    // Guarded by the mutex; made at first use, and again for other languages.
-    std::unique_ptr<tesseract::TessBaseAPI> api;
-    QByteArray languages;
-
-    // Touching the library's dictionary cache first makes it outlive this engine, which hands its
-    // dictionaries back to it when destroyed at exit.
-    Engine() { tesseract::TessBaseAPI::ClearPersistentCache(); }
-};
-
-Engine& engine()
-{
-    static Engine shared;
-    return shared;
-}
-
-// Word dictionaries off: tokens, addresses and numbers must come out as written, not as the nearest
-// word. The init-only settings must be given to Init itself.
-std::unique_ptr<tesseract::TessBaseAPI> makeApi(const QByteArray& languages)
-{
-    auto api = std::make_unique<tesseract::TessBaseAPI>();
-    std::vector<std::string> names{"load_system_dawg", "load_freq_dawg"};
-    std::vector<std::string> values{"0", "0"};
-    if (api->Init(nullptr, languages.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
-        throw TextRecognitionError(QStringLiteral("Tesseract could not load the language data for ")
-                                   + QLatin1StringView(languages));
-    api->SetPageSegMode(tesseract::PSM_AUTO);
-    api->SetVariable("debug_file", "/dev/null"); // no notes on stderr per image
-    return api;
-}
-
-QString takeText(char* utf8)
-{
-    const std::unique_ptr<char[]> owned(utf8);
-    return owned ? QString::fromUtf8(owned.get()) : QString();
-}
-
-// Rows read again after a change are cut close to their text, and the engine misses text that
-// touches the picture's edge: it reads the picture inside a margin, each side of it plain in the
-// level most common along that edge.
-constexpr int kMargin = 16;
-
-uchar commonLevel(const QImage& gray, QRect edge)
-{
-    std::array<int, 256> counts{};
-    for (int y = edge.top(); y <= edge.bottom(); ++y) {
-        const uchar* row = gray.constScanLine(y);
-        for (int x = edge.left(); x <= edge.right(); ++x)
-            ++counts[row[x]];
-    }
-    return uchar(std::max_element(counts.begin(), counts.end()) - counts.begin());
-}
-
-QImage withMargin(const QImage& gray)
-{
-    const int width = gray.width(), height = gray.height();
-    QImage framed(width + 2 * kMargin, height + 2 * kMargin, QImage::Format_Grayscale8);
-    framed.fill(commonLevel(gray, QRect(0, 0, width, 1)));
-    const uchar left = commonLevel(gray, QRect(0, 0, 1, height));
-    const uchar right = commonLevel(gray, QRect(width - 1, 0, 1, height));
-    for (int y = 0; y < height; ++y) {
-        uchar* row = framed.scanLine(y + kMargin);
-        std::memset(row, left, kMargin);
-        std::memcpy(row + kMargin, gray.constScanLine(y), std::size_t(width));
-        std::memset(row + kMargin + width, right, kMargin);
-    }
-    const uchar bottom = commonLevel(gray, QRect(0, height - 1, width, 1));
-    for (int y = height + kMargin; y < framed.height(); ++y)
-        std::memset(framed.scanLine(y), bottom, std::size_t(framed.width()));
-    return framed;
-}
-
-// The lines read, and the height of each one's text as the engine measured its row (ascenders to
-// descenders, unswayed by a tall mark beside the words such as a text cursor).
-std::vector<RecognizedLine> readLines(tesseract::ResultIterator& iterator, double scale, std::vector<double>& heights)
-{
-    std::vector<RecognizedLine> lines;
-    qsizetype cursor = 0;
-    iterator.Begin();
-    do {
-        if (iterator.Empty(tesseract::RIL_WORD))
-            continue;
-        if (lines.empty() || iterator.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
-            // The engine's own line text keeps its spacing (none between CJK words).
-            const QString text = takeText(iterator.GetUTF8Text(tesseract::RIL_TEXTLINE)).trimmed();
-            lines.push_back({.text = text, .words = {}});
-            float height = 0, descenders = 0, ascenders = 0;
-            iterator.RowAttributes(&height, &descenders, &ascenders);
-            heights.push_back(height / scale);
-            cursor = 0;
-        }
-        RecognizedLine& line = lines.back();
-        const QString word = takeText(iterator.GetUTF8Text(tesseract::RIL_WORD));
-        int left = 0, top = 0, right = 0, bottom = 0;
-        const qsizetype start = word.isEmpty() ? -1 : line.text.indexOf(word, cursor);
-        if (start < 0 || !iterator.BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-            continue;
-        line.words.push_back(
-            {.start = start,
-             .length = word.size(),
-             .box = QRectF((left - kMargin) / scale, (top - kMargin) / scale, (right - left) / scale,
-                           (bottom - top) / scale)});
-        cursor = start + word.size();
-    } while (iterator.Next(tesseract::RIL_WORD));
-    return lines;
-}
-
-} // namespace
 
 QString TesseractTextRecognizer::languagesFor(const QStringList& userLanguages)
 {
@@ -160,113 +39,34 @@ double TesseractTextRecognizer::scaleFor(QSize size) const
 
 std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& image) const
 {
-    const double scale = scaleFor(image.size());
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    if (gray.isNull())
-        throw TextRecognitionError(QStringLiteral("The image could not be converted to gray levels"));
-    QImage page = scale > 1 ? gray.scaled(qRound(gray.width() * scale), qRound(gray.height() * scale),
-                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            : gray;
-    if (page.isNull())
-        throw TextRecognitionError(QStringLiteral("The image could not be enlarged"));
-    const double readScale = double(page.width()) / image.width();
-    page = withMargin(page);
-
-    Engine& shared = engine();
-    const std::lock_guard lock(shared.mutex);
-    // The engine's parallel loops would otherwise take every core; one is faster in total.
-    // (OMP_THREAD_LIMIT cannot be set from inside: the OpenMP runtime reads it when it is loaded.)
-    omp_set_max_active_levels(0);
-    // Its parallel sections, entered at every step of its network, run without a team of one.
-    const InlineParallelSections inlineSections;
-    // The user's languages are looked up when the engine is made, not for every piece of a page.
-    if (!shared.api || (m_languages && shared.languages != m_languages->toLatin1())) {
-        shared.languages = m_languages.value_or(languagesFor(userLanguages())).toLatin1();
-        shared.api.reset();
-        shared.api = makeApi(shared.languages);
+    const MediaFactory* const media = MediaModule::factory();
+    if (!media)
+        throw TextRecognitionError(MediaModule::loadError());
+    TextEngine::Request request{.image = image,
+                                .scale = scaleFor(image.size()),
+                                .largeTextHeight = largeTextHeight,
+                                .languages = std::nullopt,
+                                .userLanguages = [] { return languagesFor(userLanguages()).toLatin1(); },
+                                .stopRequested = &BackgroundThreadPool::stopRequested};
+    if (m_languages)
+        request.languages = m_languages->toLatin1();
+    TextEngine::Reading reading;
+    {
+        // The engine's parallel sections, entered at every step of its network, run without a team of
+        // one: its library finds this program's entry points for them before the runtime's.
+        const InlineParallelSections inlineSections;
+        reading = media->textEngine().read(request);
     }
-    tesseract::TessBaseAPI& api = *shared.api;
-    api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
-    // The engine reads its own copy: ours, at twice the size, need not be held while it reads.
-    page = QImage();
-    // The engine lets go of its copy and of what it read once done, also when reading fails.
-    const std::unique_ptr<tesseract::TessBaseAPI, void (*)(tesseract::TessBaseAPI*)> cleared(
-        &api, [](tesseract::TessBaseAPI* used) { used->Clear(); });
-    std::vector<double> heights;
-    std::vector<RecognizedLine> lines = readAll(api, readScale, heights);
-    if (readScale > 1)
-        readLargeLinesAgain(api, gray, lines, heights);
-    return lines;
-}
-
-std::vector<RecognizedLine> TesseractTextRecognizer::readAll(tesseract::TessBaseAPI& api, double scale,
-                                                             std::vector<double>& heights)
-{
-    // A program that ends does not wait for the rest of a page.
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = [](void*, int) { return BackgroundThreadPool::stopRequested(); };
-    const int status = api.Recognize(&monitor);
-    std::vector<RecognizedLine> lines;
-    if (status == 0) {
-        const std::unique_ptr<tesseract::ResultIterator> iterator(api.GetIterator());
-        if (iterator)
-            lines = readLines(*iterator, scale, heights);
-    }
-    if (status != 0)
-        throw TextRecognitionError(QStringLiteral("Tesseract could not recognise the image"));
-    return lines;
-}
-
-void TesseractTextRecognizer::readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray,
-                                                  std::vector<RecognizedLine>& lines, const std::vector<double>& heights)
-{
-    struct Large {
-        std::size_t index;
-        QRectF box;
-        QRect area;
-    };
-    std::vector<Large> large;
-    const QRect bounds = gray.rect();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const QRectF box = lines[i].box();
-        if (i >= heights.size() || heights[i] < largeTextHeight)
-            continue;
-        // With room around it for what the enlarged reading cut off, short of the lines beside it.
-        const QRect area =
-            box.adjusted(-box.height(), -box.height() / 4, box.height(), box.height() / 4).toAlignedRect() & bounds;
-        if (!area.isEmpty())
-            large.push_back({i, box, area});
-    }
-    if (large.empty())
-        return;
-    const QImage page = withMargin(gray);
-    api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
-    // From the last, so that the lines a reading replaces do not move those still to be read.
-    for (auto entry = large.rbegin(); entry != large.rend(); ++entry) {
-        const QRect area = entry->area.translated(kMargin, kMargin);
-        api.SetRectangle(area.x(), area.y(), area.width(), area.height());
-        std::vector<double> unused;
-        std::vector<RecognizedLine> again = readAll(api, 1, unused);
-        // What the rectangle caught of the lines beside it is theirs.
-        std::erase_if(again, [&](const RecognizedLine& line) {
-            const QRectF box = line.box();
-            return box.isEmpty() || box.center().y() < entry->box.top() || box.center().y() > entry->box.bottom();
-        });
-        if (again.empty())
-            continue;
-        const auto at = lines.begin() + std::ptrdiff_t(entry->index);
-        *at = std::move(again.front());
-        lines.insert(at + 1, std::make_move_iterator(again.begin() + 1), std::make_move_iterator(again.end()));
-    }
+    if (reading.error)
+        throw TextRecognitionError(*reading.error);
+    return std::move(reading.lines);
 }
 
 void TesseractTextRecognizer::releaseMemory() const
 {
-    Engine& shared = engine();
-    const std::lock_guard lock(shared.mutex);
-    shared.api.reset();
-    // The engine handed its dictionaries back to the library's cache, which keeps them until told.
-    tesseract::TessBaseAPI::ClearPersistentCache();
+    // Nothing to let go of when nothing was read yet: the module is not loaded for it.
+    if (const MediaFactory* media = MediaModule::factoryIfLoaded())
+        media->textEngine().releaseMemory();
 }
 
 } // namespace qv

@@ -6,16 +6,13 @@
 
 #include <optional>
 
-namespace tesseract {
-class TessBaseAPI;
-} // namespace tesseract
-
 namespace qv {
 
-// Text recognition with Tesseract 5: the LSTM engine with English, and Simplified Chinese and
-// Japanese for users who work in them, automatic page layout and no word dictionaries. One engine
-// serves the whole process and reads one image at a time on a single core; it is made at first use
-// with the languages of that moment and kept until releaseMemory().
+// Text recognition with Tesseract 5 in the media module: the LSTM engine with English, and
+// Simplified Chinese and Japanese for users who work in them, automatic page layout and no word
+// dictionaries. One engine serves the whole process and reads one image at a time on a single core;
+// it is made at first use with the languages of that moment and kept until releaseMemory(). Without
+// the module, recognition fails with its loader's account.
 // Pictures are read enlarged: the engine misses or misreads screen text of 11-13 pixels, the size of
 // most controls' text, and reads it as written at twice that. Larger text it misreads enlarged (a
 // 34-pixel "g" read as "9"): lines of it are read again at their own size. Word boxes are in the
@@ -47,12 +44,6 @@ public:
 
 private:
     double scaleFor(QSize size) const;
-    // Recognises the image or rectangle the engine was given; boxes and the heights of the lines'
-    // text divided by `scale`.
-    static std::vector<RecognizedLine> readAll(tesseract::TessBaseAPI& api, double scale, std::vector<double>& heights);
-    // Reads the lines whose text is large again in `gray`, the picture at its own size, in their place.
-    static void readLargeLinesAgain(tesseract::TessBaseAPI& api, const QImage& gray, std::vector<RecognizedLine>& lines,
-                                    const std::vector<double>& heights);
 
     double m_scale;
     std::optional<QString> m_languages;

@@ -5,9 +5,11 @@
 #include <tesseract/baseapi.h>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -26,6 +28,22 @@ __attribute__((constructor)) void readGate()
     ::unsetenv("QV_TEXT_RECOGNITION_GATE");
 }
 
+// The engine's library keeps its definitions to the module that loaded it, out of the program's
+// sight: they are asked of the library itself.
+void* engineLibrary()
+{
+    std::string path;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            if (std::strstr(info->dlpi_name, "/libtesseract.so") == nullptr)
+                return 0;
+            *static_cast<std::string*>(found) = info->dlpi_name;
+            return 1;
+        },
+        &path);
+    return path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+}
+
 } // namespace
 
 int tesseract::TessBaseAPI::Recognize(ETEXT_DESC* monitor)
@@ -33,7 +51,8 @@ int tesseract::TessBaseAPI::Recognize(ETEXT_DESC* monitor)
     while (!gate().empty() && ::access(gate().c_str(), F_OK) == 0)
         ::usleep(50000);
     using Recognize = int (*)(TessBaseAPI*, ETEXT_DESC*);
-    static const auto engine =
-        reinterpret_cast<Recognize>(::dlsym(RTLD_NEXT, "_ZN9tesseract11TessBaseAPI9RecognizeEPNS_10ETEXT_DESCE"));
+    static void* const library = engineLibrary();
+    static const auto engine = reinterpret_cast<Recognize>(
+        library ? ::dlsym(library, "_ZN9tesseract11TessBaseAPI9RecognizeEPNS_10ETEXT_DESCE") : nullptr);
     return engine ? engine(this, monitor) : -1;
 }
