@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <map>
 
 namespace qv {
 
@@ -125,11 +126,136 @@ struct LeftAsRead {
     Phrase words;         // its words outside every region, and what is read that joins them
 };
 
+// Pictures are compared in square tiles of this many pixels a side.
+constexpr int tile = 16;
+
+// How grey levels went from one picture to the next under a shade: now = gain * before + offset.
+struct Shading {
+    double gain = 1;
+    double offset = 0;
+
+    // A pixel as it was, or shaded (to within the rounding of the shade's blend and of the grey
+    // conversion).
+    bool fits(int before, int now) const { return before == now || std::abs(gain * before + offset - now) <= 3; }
+};
+
+// The pixels of one tile of both pictures.
+struct TilePixels {
+    const QImage& before;
+    const QImage& now;
+    int left;
+    int top;
+    int right;
+    int bottom;
+
+    template <typename Visit>
+    void forEach(Visit visit) const
+    {
+        for (int y = top; y < bottom; ++y) {
+            const uchar* a = before.constScanLine(y);
+            const uchar* b = now.constScanLine(y);
+            for (int x = left; x < right; ++x)
+                visit(int(a[x]), int(b[x]));
+        }
+    }
+    bool same() const
+    {
+        for (int y = top; y < bottom; ++y) {
+            if (std::memcmp(before.constScanLine(y) + left, now.constScanLine(y) + left, std::size_t(right - left)) != 0)
+                return false;
+        }
+        return true;
+    }
+    // The shading that best turns the tile before into the tile now, where the tile before has
+    // something drawn in it to tell.
+    std::optional<Shading> fit() const
+    {
+        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        int lowest = 255, highest = 0;
+        forEach([&](int x, int y) {
+            n += 1;
+            sx += x;
+            sy += y;
+            sxx += double(x) * x;
+            sxy += double(x) * y;
+            lowest = std::min(lowest, x);
+            highest = std::max(highest, x);
+        });
+        if (highest - lowest < edge)
+            return std::nullopt;
+        const double gain = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        return Shading{gain, (sy - gain * sx) / n};
+    }
+    bool shadedBy(const Shading& shading) const
+    {
+        bool fits = true;
+        forEach([&](int x, int y) { fits = fits && shading.fits(x, y); });
+        return fits;
+    }
+};
+
+// `now`, with every pixel that a shade made darker or lighter put back as it was before: the shade a
+// dialog casts over the window behind it, or a window greyed out as another comes forward. There the
+// same text stands in the same place, which is not read again; what is read beside it is read as
+// it looks unshaded, in one light with what it was read with before (a part of the page left of a
+// dialog, both read anew); and the next picture (the dialog gone, the page scrolled under it) is
+// compared with what lay under the shade. One shade over the picture: the rule most changed tiles
+// with something drawn in them agree on, brightness kept in order and contrast no less than a
+// quarter of what it was.
+QImage shadesTakenOff(const QImage& before, const QImage& now)
+{
+    const int width = now.width();
+    const int height = now.height();
+    std::vector<TilePixels> changed;
+    for (int top = 0; top < height; top += tile) {
+        for (int left = 0; left < width; left += tile) {
+            const TilePixels pixels{before, now, left, top, std::min(width, left + tile), std::min(height, top + tile)};
+            if (!pixels.same())
+                changed.push_back(pixels);
+        }
+    }
+    // Tiles' shadings, gathered by rounded gain and offset.
+    struct Agreeing {
+        int count = 0;
+        Shading sum{0, 0};
+    };
+    std::map<std::pair<int, int>, Agreeing> shadings;
+    int drawn = 0; // changed tiles with something drawn in them
+    for (const TilePixels& pixels : changed) {
+        const std::optional<Shading> shading = pixels.fit();
+        drawn += shading.has_value();
+        if (!shading || shading->gain < 0.25 || shading->gain > 4 || !pixels.shadedBy(*shading))
+            continue;
+        Agreeing& agreeing = shadings[{int(std::lround(shading->gain * 50)), int(std::lround(shading->offset / 4))}];
+        ++agreeing.count;
+        agreeing.sum.gain += shading->gain;
+        agreeing.sum.offset += shading->offset;
+    }
+    const auto most = std::max_element(shadings.begin(), shadings.end(),
+                                       [](const auto& a, const auto& b) { return a.second.count < b.second.count; });
+    // Most of what changed is shaded, or there is no shade: a few tiles of a page scrolled or
+    // repainted may fit a rule by chance.
+    if (most == shadings.end() || 2 * most->second.count <= drawn)
+        return now;
+    const Shading shade{most->second.sum.gain / most->second.count, most->second.sum.offset / most->second.count};
+    QImage unshaded = now;
+    for (const TilePixels& pixels : changed) {
+        for (int y = pixels.top; y < pixels.bottom; ++y) {
+            const uchar* was = before.constScanLine(y);
+            uchar* row = unshaded.scanLine(y);
+            for (int x = pixels.left; x < pixels.right; ++x) {
+                if (shade.fits(was[x], row[x]))
+                    row[x] = was[x];
+            }
+        }
+    }
+    return unshaded;
+}
+
 // The pixels that differ, in separate pieces: changed tiles that touch are one piece, tightened to
 // the pixels that changed in it.
 std::vector<Region> changedPieces(const QImage& before, const QImage& now)
 {
-    constexpr int tile = 16;
     const int width = now.width();
     const int height = now.height();
     const int columns = (width + tile - 1) / tile;
@@ -295,13 +421,16 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
         lastPicture = m_lastPicture;
         lastLines = m_lastLines;
     }
+    // What is compared with the picture before and with the next: the picture as read, under any shade.
+    QImage seen = grey;
     if (!lastPicture.isNull() && lastPicture.size() == grey.size()) {
-        regions = changedRegions(lastPicture, grey, *lastLines);
+        seen = shadesTakenOff(lastPicture, grey);
+        regions = changedRegions(lastPicture, seen, *lastLines);
         // A scrolled page is compared with the picture before as it looks scrolled, where that
         // leaves less to read: only what came into view is read.
-        if (const std::optional<ScrolledArea> scroll = ScrolledArea::between(lastPicture, grey)) {
-            ScrolledArea::Moved moved = scroll->moved(lastPicture, *lastLines, grey);
-            std::optional<std::vector<QRect>> movedRegions = changedRegions(moved.picture, grey, moved.lines);
+        if (const std::optional<ScrolledArea> scroll = ScrolledArea::between(lastPicture, seen)) {
+            ScrolledArea::Moved moved = scroll->moved(lastPicture, *lastLines, seen);
+            std::optional<std::vector<QRect>> movedRegions = changedRegions(moved.picture, seen, moved.lines);
             if (areaOf(movedRegions) < areaOf(regions)) {
                 lastLines = std::make_shared<const std::vector<RecognizedLine>>(std::move(moved.lines));
                 regions = std::move(movedRegions);
@@ -329,10 +458,10 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
         }
     }
     if (!regions) {
-        lines = m_reader->recognize(grey);
+        lines = m_reader->recognize(seen);
     } else {
         for (const QRect& region : *regions) {
-            std::vector<RecognizedLine> read = m_reader->recognize(grey.copy(region));
+            std::vector<RecognizedLine> read = m_reader->recognize(seen.copy(region));
             for (RecognizedLine& line : read) {
                 for (RecognizedLine::Word& word : line.words)
                     word.box.translate(region.topLeft());
@@ -359,7 +488,7 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
     }
     auto kept = std::make_shared<const std::vector<RecognizedLine>>(lines);
     const std::lock_guard lock(m_mutex);
-    m_lastPicture = grey;
+    m_lastPicture = seen;
     m_lastLines = std::move(kept);
     return lines;
 }

@@ -21,8 +21,10 @@ namespace qv {
 // a label beside a value typed anew). One step's screenshot and the next share most of their text,
 // which is then read once; a change is read apart from the panels beside it, which the engine would
 // read as part of its line, several times over, and apart from what keeps moving elsewhere on a busy
-// screen (a spinner, a progress bar). Where the rectangles cover most of the picture, the whole
-// picture is read. Any thread, one recognition at a time.
+// screen (a spinner, a progress bar). A shade over the picture (a dialog's backdrop darkening the
+// window behind it) changes no text: the picture is compared and read with the shade taken off.
+// Where the rectangles cover most of the picture, the whole picture is read. Any thread, one
+// recognition at a time.
 class ChangedRegionTextRecognizer final : public TextRecognizer {
 public:
     // Rectangles covering more than this share of the picture together: the whole picture is read.

@@ -192,6 +192,63 @@ TEST(ChangedRegionTextRecognizer, JoinsWhatIsReadToALineReadBeforeInItsRowsThatN
     EXPECT_EQ(recognizer.recognize(first), std::vector<RecognizedLine>{label});
 }
 
+// A page of lines of several lengths, scrolled by `scroll` rows; no two rows of a line alike, as
+// in letters.
+QImage page(int scroll)
+{
+    QImage image = picture({}, 300, 400);
+    for (int line = 0; line < 30; ++line) {
+        for (int row = 0; row < 10; ++row) {
+            const int y = 10 + line * 30 + row - scroll;
+            if (y < 0 || y >= image.height())
+                continue;
+            for (int x = 10; x < 90 + line * 37 % 150; ++x) {
+                if (x % 4 < 2 && (x / 4 + row + line) % 5 != 0)
+                    image.scanLine(y)[x] = 0;
+            }
+        }
+    }
+    return image;
+}
+
+// A dialog over the page, which it shades darker as a dialog's backdrop does.
+QImage dialogOver(QImage image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* pixels = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            pixels[x] = uchar((pixels[x] * 195 + 127) / 255);
+    }
+    QPainter painter(&image);
+    painter.fillRect(QRect(60, 150, 180, 80), QColor(250, 250, 250));
+    painter.end();
+    drawLine(image, 180, 10, 80, 200);
+    return image;
+}
+
+// What a dialog's shade covers is not read again, nor, once the dialog is gone and the page has
+// scrolled under it, what lay under the shade.
+TEST(ChangedRegionTextRecognizer, ReadsOnlyTheDialogOverAShadedPageAndWhatScrollsIntoViewOnceItIsGone)
+{
+    const auto reader = std::make_shared<NotingReader>();
+    const ChangedRegionTextRecognizer recognizer(reader);
+    recognizer.recognize(page(0));
+    ASSERT_EQ(reader->sizes, std::vector<QSize>{QSize(300, 400)});
+
+    // The dialog's rows, not the whole shaded page.
+    recognizer.recognize(dialogOver(page(0)));
+    ASSERT_EQ(reader->sizes.size(), 2u);
+    EXPECT_LE(reader->sizes[1].height(), 100);
+
+    // The dialog gone and the page scrolled: the rows that came into view and those the dialog left.
+    recognizer.recognize(page(60));
+    ASSERT_GE(reader->sizes.size(), 3u);
+    int rows = 0;
+    for (std::size_t read = 2; read < reader->sizes.size(); ++read)
+        rows += reader->sizes[read].height();
+    EXPECT_LT(rows, 400 / 2);
+}
+
 TEST(ChangedRegionTextRecognizer, KeepsTheLinesWhereNothingChangedAndPlacesTheLinesReadInABand)
 {
     const auto reader = std::make_shared<NotingReader>();
