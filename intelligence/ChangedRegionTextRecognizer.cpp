@@ -134,122 +134,81 @@ struct Shading {
     double gain = 1;
     double offset = 0;
 
-    // A pixel as it was, or shaded (to within the rounding of the shade's blend and of the grey
-    // conversion).
-    bool fits(int before, int now) const { return before == now || std::abs(gain * before + offset - now) <= 3; }
+    // To within the rounding of the shade's blend and of the grey conversion.
+    bool fits(int before, int now) const { return std::abs(gain * before + offset - now) <= 3; }
 };
 
-// The pixels of one tile of both pictures.
-struct TilePixels {
-    const QImage& before;
-    const QImage& now;
-    int left;
-    int top;
-    int right;
-    int bottom;
+// Sums for the least-squares shading of pixels.
+struct ShadingFit {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
 
-    template <typename Visit>
-    void forEach(Visit visit) const
+    void add(const QImage& before, const QImage& now, const Region& area)
     {
-        for (int y = top; y < bottom; ++y) {
+        for (int y = area.top; y < area.bottom; ++y) {
             const uchar* a = before.constScanLine(y);
             const uchar* b = now.constScanLine(y);
-            for (int x = left; x < right; ++x)
-                visit(int(a[x]), int(b[x]));
-        }
-    }
-    bool same() const
-    {
-        for (int y = top; y < bottom; ++y) {
-            if (std::memcmp(before.constScanLine(y) + left, now.constScanLine(y) + left, std::size_t(right - left)) != 0)
-                return false;
-        }
-        return true;
-    }
-    // The shading that best turns the tile before into the tile now, where the tile before has
-    // something drawn in it to tell.
-    std::optional<Shading> fit() const
-    {
-        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-        int lowest = 255, highest = 0;
-        forEach([&](int x, int y) {
-            n += 1;
-            sx += x;
-            sy += y;
-            sxx += double(x) * x;
-            sxy += double(x) * y;
-            lowest = std::min(lowest, x);
-            highest = std::max(highest, x);
-        });
-        if (highest - lowest < edge)
-            return std::nullopt;
-        const double gain = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-        return Shading{gain, (sy - gain * sx) / n};
-    }
-    bool shadedBy(const Shading& shading) const
-    {
-        bool fits = true;
-        forEach([&](int x, int y) { fits = fits && shading.fits(x, y); });
-        return fits;
-    }
-};
-
-// `now`, with every pixel that a shade made darker or lighter put back as it was before: the shade a
-// dialog casts over the window behind it, or a window greyed out as another comes forward. There the
-// same text stands in the same place, which is not read again; what is read beside it is read as
-// it looks unshaded, in one light with what it was read with before (a part of the page left of a
-// dialog, both read anew); and the next picture (the dialog gone, the page scrolled under it) is
-// compared with what lay under the shade. One shade over the picture: the rule most changed tiles
-// with something drawn in them agree on, brightness kept in order and contrast no less than a
-// quarter of what it was.
-QImage shadesTakenOff(const QImage& before, const QImage& now)
-{
-    const int width = now.width();
-    const int height = now.height();
-    std::vector<TilePixels> changed;
-    for (int top = 0; top < height; top += tile) {
-        for (int left = 0; left < width; left += tile) {
-            const TilePixels pixels{before, now, left, top, std::min(width, left + tile), std::min(height, top + tile)};
-            if (!pixels.same())
-                changed.push_back(pixels);
-        }
-    }
-    // Tiles' shadings, gathered by rounded gain and offset.
-    struct Agreeing {
-        int count = 0;
-        Shading sum{0, 0};
-    };
-    std::map<std::pair<int, int>, Agreeing> shadings;
-    int drawn = 0; // changed tiles with something drawn in them
-    for (const TilePixels& pixels : changed) {
-        const std::optional<Shading> shading = pixels.fit();
-        drawn += shading.has_value();
-        if (!shading || shading->gain < 0.25 || shading->gain > 4 || !pixels.shadedBy(*shading))
-            continue;
-        Agreeing& agreeing = shadings[{int(std::lround(shading->gain * 50)), int(std::lround(shading->offset / 4))}];
-        ++agreeing.count;
-        agreeing.sum.gain += shading->gain;
-        agreeing.sum.offset += shading->offset;
-    }
-    const auto most = std::max_element(shadings.begin(), shadings.end(),
-                                       [](const auto& a, const auto& b) { return a.second.count < b.second.count; });
-    // Most of what changed is shaded, or there is no shade: a few tiles of a page scrolled or
-    // repainted may fit a rule by chance.
-    if (most == shadings.end() || 2 * most->second.count <= drawn)
-        return now;
-    const Shading shade{most->second.sum.gain / most->second.count, most->second.sum.offset / most->second.count};
-    QImage unshaded = now;
-    for (const TilePixels& pixels : changed) {
-        for (int y = pixels.top; y < pixels.bottom; ++y) {
-            const uchar* was = before.constScanLine(y);
-            uchar* row = unshaded.scanLine(y);
-            for (int x = pixels.left; x < pixels.right; ++x) {
-                if (shade.fits(was[x], row[x]))
-                    row[x] = was[x];
+            for (int x = area.left; x < area.right; ++x) {
+                n += 1;
+                sx += a[x];
+                sy += b[x];
+                sxx += double(a[x]) * a[x];
+                sxy += double(a[x]) * b[x];
             }
         }
     }
-    return unshaded;
+    std::optional<Shading> shading() const
+    {
+        const double spread = n * sxx - sx * sx;
+        if (spread <= 0)
+            return std::nullopt;
+        const double gain = (n * sxy - sx * sy) / spread;
+        return Shading{gain, (sy - gain * sx) / n};
+    }
+};
+
+// The rectangle of the pixels that differ within `area`; of no area when none does.
+Region differing(const QImage& before, const QImage& now, const Region& area)
+{
+    Region part{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = now.constScanLine(y);
+        for (int x = area.left; x < area.right; ++x) {
+            if (a[x] != b[x])
+                part = {std::min(part.left, x), std::min(part.top, y), std::max(part.right, x + 1), std::max(part.bottom, y + 1)};
+        }
+    }
+    return part.right > part.left ? part : Region{};
+}
+
+// Whether every pixel of `area` is the pixel before, shaded. Taken over all of a tile's changed
+// rectangle: where the shade's edge crosses the tile, that is the part it covers; but text drawn anew
+// leaves its background as it was, which the shade would have changed.
+bool shadedIn(const Shading& shade, const QImage& before, const QImage& now, const Region& area)
+{
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = now.constScanLine(y);
+        for (int x = area.left; x < area.right; ++x) {
+            if (!shade.fits(a[x], b[x]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether something is drawn in `area` of the picture, to tell a shading by: not flat.
+bool isDrawn(const QImage& image, const Region& area)
+{
+    int lowest = 255, highest = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uchar* pixels = image.constScanLine(y);
+        for (int x = area.left; x < area.right; ++x) {
+            lowest = std::min(lowest, int(pixels[x]));
+            highest = std::max(highest, int(pixels[x]));
+        }
+    }
+    return highest - lowest >= edge;
 }
 
 // The pixels that differ, in separate pieces: changed tiles that touch are one piece, tightened to
@@ -367,6 +326,80 @@ Region grown(const QImage& before, const QImage& now, Region region, const std::
 
 } // namespace
 
+QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QImage& now)
+{
+    const int width = now.width();
+    const int height = now.height();
+    struct Changed {
+        Region part;                // the rectangle of the pixels that differ in one tile
+        std::optional<Shading> own; // its shading, where something is drawn in it
+    };
+    std::vector<Changed> changed;
+    for (int top = 0; top < height; top += tile) {
+        for (int left = 0; left < width; left += tile) {
+            const Region part = differing(before, now, {left, top, std::min(width, left + tile), std::min(height, top + tile)});
+            if (part.area() == 0)
+                continue;
+            std::optional<Shading> own;
+            if (isDrawn(before, part)) {
+                ShadingFit fit;
+                fit.add(before, now, part);
+                own = fit.shading();
+            }
+            changed.push_back({part, own});
+        }
+    }
+    // The rule most tiles follow, brightness kept in order and contrast no less than a quarter of what
+    // it was; gathered by rounded gain and offset.
+    const auto cell = [](const Shading& shading) {
+        return std::pair(int(std::lround(shading.gain * 50)), int(std::lround(shading.offset / 4)));
+    };
+    std::map<std::pair<int, int>, int> votes;
+    int drawn = 0;
+    for (const Changed& tile : changed) {
+        if (!tile.own)
+            continue;
+        ++drawn;
+        if (tile.own->gain >= 0.25 && tile.own->gain <= 4 && shadedIn(*tile.own, before, now, tile.part))
+            ++votes[cell(*tile.own)];
+    }
+    const auto most = std::max_element(votes.begin(), votes.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == votes.end())
+        return now;
+    // One shade, fitted over every tile whose own rule falls in that cell or next to it (the
+    // rounding parts one rule among neighbouring cells).
+    ShadingFit fit;
+    for (const Changed& tile : changed) {
+        if (tile.own && std::abs(cell(*tile.own).first - most->first.first) <= 1
+            && std::abs(cell(*tile.own).second - most->first.second) <= 1)
+            fit.add(before, now, tile.part);
+    }
+    const std::optional<Shading> shade = fit.shading();
+    if (!shade)
+        return now;
+    std::vector<const Changed*> shaded;
+    int drawnShaded = 0;
+    for (const Changed& tile : changed) {
+        if (shadedIn(*shade, before, now, tile.part)) {
+            shaded.push_back(&tile);
+            drawnShaded += tile.own.has_value();
+        }
+    }
+    // Most of what changed is shaded, or there is no shade: a few tiles of a page scrolled or
+    // repainted may fit a rule by chance.
+    if (2 * drawnShaded <= drawn)
+        return now;
+    QImage unshaded = now;
+    for (const Changed* tile : shaded) {
+        const Region& part = tile->part;
+        for (int y = part.top; y < part.bottom; ++y)
+            std::memcpy(unshaded.scanLine(y) + part.left, before.constScanLine(y) + part.left,
+                        std::size_t(part.right - part.left));
+    }
+    return unshaded;
+}
+
 ChangedRegionTextRecognizer::ChangedRegionTextRecognizer(std::shared_ptr<const TextRecognizer> reader)
     : m_reader(std::move(reader))
 {
@@ -424,7 +457,7 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
     // What is compared with the picture before and with the next: the picture as read, under any shade.
     QImage seen = grey;
     if (!lastPicture.isNull() && lastPicture.size() == grey.size()) {
-        seen = shadesTakenOff(lastPicture, grey);
+        seen = shadeTakenOff(lastPicture, grey);
         regions = changedRegions(lastPicture, seen, *lastLines);
         // A scrolled page is compared with the picture before as it looks scrolled, where that
         // leaves less to read: only what came into view is read.

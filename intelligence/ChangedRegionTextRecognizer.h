@@ -45,6 +45,11 @@ public:
     static std::optional<std::vector<QRect>> changedRegions(const QImage& before, const QImage& now,
                                                             const std::vector<RecognizedLine>& lines);
 
+    // `now` with what a shade over it changed put back as it was in `before` (both 8-bit grey, of one
+    // size): each tile whose changed pixels are all the pixels before, shaded by the one rule most
+    // changed tiles follow. Where most of what changed is no shade, `now` as it is.
+    static QImage shadeTakenOff(const QImage& before, const QImage& now);
+
 private:
     std::shared_ptr<const TextRecognizer> m_reader;
     mutable std::mutex m_mutex;

@@ -1,6 +1,8 @@
 #include "ChangedRegionTextRecognizer.h"
 
 #include <QPainter>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -211,19 +213,75 @@ QImage page(int scroll)
     return image;
 }
 
+// A shade over `area` of the picture: each grey level g becomes gain * g + (1 - gain) * colour.
+QImage shaded(QImage image, double gain, int colour, QRect area = QRect(0, 0, 300, 400))
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        uchar* pixels = image.scanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            pixels[x] = uchar(std::lround(gain * pixels[x] + (1 - gain) * colour));
+    }
+    return image;
+}
+
+const QRect dialog(60, 150, 180, 80);
+
+// A dialog over the page with a line of text of grey level `text`.
+QImage withDialog(QImage image, int text = 0, int background = 250)
+{
+    QPainter painter(&image);
+    painter.fillRect(dialog, QColor(background, background, background));
+    for (int x = 80; x < 200; x += 4)
+        painter.fillRect(x, 180, 2, 10, QColor(text, text, text));
+    return image;
+}
+
 // A dialog over the page, which it shades darker as a dialog's backdrop does.
 QImage dialogOver(QImage image)
 {
-    for (int y = 0; y < image.height(); ++y) {
-        uchar* pixels = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            pixels[x] = uchar((pixels[x] * 195 + 127) / 255);
+    return withDialog(shaded(std::move(image), 195.0 / 255, 0));
+}
+
+TEST(ChangedRegionTextRecognizer, TakesOffAShadeButNeverWhatIsDrawnAnew)
+{
+    const QImage before = page(0);
+    struct Case {
+        const char* name;
+        QImage before;
+        QImage now;
+        std::optional<QRect> shown; // as `now` shows it, the rest as before (but for the tiles across
+                                    // its edge, either); nullopt: `now` as it is
+    };
+    const std::vector<Case> cases{
+        {"a dark shade", before, dialogOver(before), dialog},
+        {"a light shade", before, withDialog(shaded(before, 0.6, 255)), dialog},
+        {"a shade over part of the picture", before, withDialog(shaded(before, 0.5, 0, QRect(20, 20, 250, 360))),
+         dialog},
+        // Text at the grey the shade gives the page's background.
+        {"text at the shade's grey in a dialog", before, withDialog(shaded(before, 0.5, 0), 128), dialog},
+        {"text at the shade's grey drawn into an open dialog", withDialog(before, 0, 255),
+         withDialog(shaded(before, 0.5, 0), 128, 255), dialog},
+        {"a page scrolled", before, page(60), std::nullopt},
+        {"a line added", picture({{20, 10}}, 300, 400), picture({{20, 10}, {50, 11}}, 300, 400), std::nullopt},
+    };
+    for (const Case& test : cases) {
+        const QImage unshaded = ChangedRegionTextRecognizer::shadeTakenOff(test.before, test.now);
+        if (!test.shown) {
+            EXPECT_EQ(unshaded, test.now) << test.name;
+            continue;
+        }
+        const QRect acrossItsEdge = test.shown->adjusted(-16, -16, 16, 16);
+        int wrong = 0;
+        for (int y = 0; y < unshaded.height(); ++y) {
+            for (int x = 0; x < unshaded.width(); ++x) {
+                if (test.shown->contains(x, y))
+                    wrong += unshaded.constScanLine(y)[x] != test.now.constScanLine(y)[x];
+                else if (!acrossItsEdge.contains(x, y))
+                    wrong += unshaded.constScanLine(y)[x] != test.before.constScanLine(y)[x];
+            }
+        }
+        EXPECT_EQ(wrong, 0) << test.name;
     }
-    QPainter painter(&image);
-    painter.fillRect(QRect(60, 150, 180, 80), QColor(250, 250, 250));
-    painter.end();
-    drawLine(image, 180, 10, 80, 200);
-    return image;
 }
 
 // What a dialog's shade covers is not read again, nor, once the dialog is gone and the page has
