@@ -136,6 +136,8 @@ struct Shading {
 
     // To within the rounding of the shade's blend and of the grey conversion.
     bool fits(int before, int now) const { return std::abs(gain * before + offset - now) <= 3; }
+    // Far from the pixel before shaded: drawn anew (a colour's grey strays from the rule by less).
+    bool isNew(int before, int now) const { return std::abs(gain * before + offset - now) > 32; }
 };
 
 // Sums for the least-squares shading of pixels.
@@ -195,6 +197,32 @@ bool shadedIn(const Shading& shade, const QImage& before, const QImage& now, con
         }
     }
     return true;
+}
+
+// Whether what is drawn anew in `area` is drawn over the shade itself (a caption on the backdrop, a
+// panel of the shade's grey): the shade shows through around it, so that putting back the shaded
+// tiles beside it would part it from its background.
+bool isDrawnOverTheShade(const Shading& shade, const QImage& before, const QImage& now, const Region& area)
+{
+    Region drawn{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = now.constScanLine(y);
+        for (int x = area.left; x < area.right; ++x) {
+            if (shade.isNew(a[x], b[x]))
+                drawn = {std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1), std::max(drawn.bottom, y + 1)};
+        }
+    }
+    if (drawn.right <= drawn.left)
+        return false;
+    qint64 shaded = 0;
+    for (int y = drawn.top; y < drawn.bottom; ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = now.constScanLine(y);
+        for (int x = drawn.left; x < drawn.right; ++x)
+            shaded += a[x] != b[x] && shade.fits(a[x], b[x]);
+    }
+    return 4 * shaded > drawn.area();
 }
 
 // Whether something is drawn in `area` of the picture, to tell a shading by: not flat.
@@ -384,6 +412,8 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
         if (shadedIn(*shade, before, now, tile.part)) {
             shaded.push_back(&tile);
             drawnShaded += tile.own.has_value();
+        } else if (isDrawnOverTheShade(*shade, before, now, tile.part)) {
+            return now;
         }
     }
     // Most of what changed is shaded, or there is no shade: a few tiles of a page scrolled or

@@ -47,7 +47,8 @@ public:
 
     // `now` with what a shade over it changed put back as it was in `before` (both 8-bit grey, of one
     // size): each tile whose changed pixels are all the pixels before, shaded by the one rule most
-    // changed tiles follow. Where most of what changed is no shade, `now` as it is.
+    // changed tiles follow. Where most of what changed is no shade, or something is drawn anew over
+    // the shade itself, `now` as it is.
     static QImage shadeTakenOff(const QImage& before, const QImage& now);
 
 private:

@@ -257,10 +257,13 @@ TEST(ChangedRegionTextRecognizer, TakesOffAShadeButNeverWhatIsDrawnAnew)
         {"a light shade", before, withDialog(shaded(before, 0.6, 255)), dialog},
         {"a shade over part of the picture", before, withDialog(shaded(before, 0.5, 0, QRect(20, 20, 250, 360))),
          dialog},
-        // Text at the grey the shade gives the page's background.
-        {"text at the shade's grey in a dialog", before, withDialog(shaded(before, 0.5, 0), 128), dialog},
+        // Text at the grey the shade gives the page's background: kept as shown, or all read as shown.
         {"text at the shade's grey drawn into an open dialog", withDialog(before, 0, 255),
          withDialog(shaded(before, 0.5, 0), 128, 255), dialog},
+        {"text at the shade's grey in a dialog", before, withDialog(shaded(before, 0.5, 0), 128), std::nullopt},
+        // Drawn over the shade itself: the shade would be taken off around it.
+        {"light text on the shade", before, withDialog(shaded(before, 0.5, 0), 255, 128), std::nullopt},
+        {"a panel of the shade's grey", before, withDialog(shaded(before, 0.5, 0), 0, 128), std::nullopt},
         {"a page scrolled", before, page(60), std::nullopt},
         {"a line added", picture({{20, 10}}, 300, 400), picture({{20, 10}, {50, 11}}, 300, 400), std::nullopt},
     };

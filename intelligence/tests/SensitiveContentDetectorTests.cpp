@@ -419,6 +419,30 @@ TEST(SensitiveContentDetectorIntegration, ADialogsShadeOverThePageIsNotReadAgain
     for (std::size_t i = 1; i < reader->sizes.size(); ++i)
         read += qint64(reader->sizes[i].width()) * reader->sizes[i].height();
     EXPECT_LT(read, 1280 * 800 / 2) << "the dialog, then what it left and what came into view";
+
+    // A panel of the shade's own grey drawn on the shade, beside the page's lines: it is read as it
+    // is shown, not parted from its background.
+    SettingsScreen caption = scrolledPage(0);
+    QPainter painter(&caption.image);
+    painter.fillRect(caption.image.rect(), QColor(0, 0, 0, 128));
+    const QColor shadedPage = caption.image.pixelColor(1000, 500);
+    painter.fillRect(QRect(560, 380, 640, 80), shadedPage);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(18);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QString label = QStringLiteral("Uploading to ");
+    const QString secret = QStringLiteral("alice.smith@example.org");
+    const QPointF at(600, 426);
+    painter.drawText(at, label + secret);
+    painter.end();
+    const QFontMetricsF metrics(font, &caption.image);
+    caption.values.push_back(metrics.tightBoundingRect(secret).translated(at.x() + metrics.horizontalAdvance(label), at.y()));
+    const SensitiveContentDetector captionChanges(
+        std::make_shared<ChangedRegionTextRecognizer>(std::make_shared<TesseractTextRecognizer>()));
+    for (const SettingsScreen& screen : {scrolledPage(0), caption}) {
+        ASSERT_NO_FATAL_FAILURE(expectSameProposals(captionChanges, whole, screen));
+    }
 }
 
 // A form whose label stands well apart from its field: a secret typed into the empty field is read
