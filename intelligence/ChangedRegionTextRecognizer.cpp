@@ -361,6 +361,7 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
     struct Changed {
         Region part;                // the rectangle of the pixels that differ in one tile
         std::optional<Shading> own; // its shading, where something is drawn in it
+        bool agrees = false;        // its shading explains it and may be the shade's
     };
     std::vector<Changed> changed;
     for (int top = 0; top < height; top += tile) {
@@ -374,7 +375,7 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
                 fit.add(before, now, part);
                 own = fit.shading();
             }
-            changed.push_back({part, own});
+            changed.push_back({part, own, false});
         }
     }
     // The rule most tiles follow, brightness kept in order and contrast no less than a quarter of what
@@ -384,11 +385,12 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
     };
     std::map<std::pair<int, int>, int> votes;
     int drawn = 0;
-    for (const Changed& tile : changed) {
+    for (Changed& tile : changed) {
         if (!tile.own)
             continue;
         ++drawn;
-        if (tile.own->gain >= 0.25 && tile.own->gain <= 4 && shadedIn(*tile.own, before, now, tile.part))
+        tile.agrees = tile.own->gain >= 0.25 && tile.own->gain <= 4 && shadedIn(*tile.own, before, now, tile.part);
+        if (tile.agrees)
             ++votes[cell(*tile.own)];
     }
     const auto most = std::max_element(votes.begin(), votes.end(),
@@ -399,7 +401,7 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
     // rounding parts one rule among neighbouring cells).
     ShadingFit fit;
     for (const Changed& tile : changed) {
-        if (tile.own && std::abs(cell(*tile.own).first - most->first.first) <= 1
+        if (tile.agrees && std::abs(cell(*tile.own).first - most->first.first) <= 1
             && std::abs(cell(*tile.own).second - most->first.second) <= 1)
             fit.add(before, now, tile.part);
     }
