@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <map>
 
 namespace qv {
 
@@ -125,11 +126,123 @@ struct LeftAsRead {
     Phrase words;         // its words outside every region, and what is read that joins them
 };
 
+// Pictures are compared in square tiles of this many pixels a side.
+constexpr int tile = 16;
+
+// How grey levels went from one picture to the next under a shade: now = gain * before + offset.
+struct Shading {
+    double gain = 1;
+    double offset = 0;
+
+    // To within the rounding of the shade's blend and of the grey conversion.
+    bool fits(int before, int now) const { return std::abs(gain * before + offset - now) <= 3; }
+    // Far from the pixel before shaded: drawn anew (a colour's grey strays from the rule by less).
+    bool isNew(int before, int now) const { return std::abs(gain * before + offset - now) > 32; }
+};
+
+// Sums for the least-squares shading of pixels.
+struct ShadingFit {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+
+    void add(const QImage& before, const QImage& now, const Region& area)
+    {
+        for (int y = area.top; y < area.bottom; ++y) {
+            const uchar* a = before.constScanLine(y);
+            const uchar* b = now.constScanLine(y);
+            for (int x = area.left; x < area.right; ++x) {
+                n += 1;
+                sx += a[x];
+                sy += b[x];
+                sxx += double(a[x]) * a[x];
+                sxy += double(a[x]) * b[x];
+            }
+        }
+    }
+    std::optional<Shading> shading() const
+    {
+        const double spread = n * sxx - sx * sx;
+        if (spread <= 0)
+            return std::nullopt;
+        const double gain = (n * sxy - sx * sy) / spread;
+        return Shading{gain, (sy - gain * sx) / n};
+    }
+};
+
+// The rectangle of the pixels that differ within `area`; of no area when none does.
+Region differing(const QImage& before, const QImage& now, const Region& area)
+{
+    Region part{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = now.constScanLine(y);
+        for (int x = area.left; x < area.right; ++x) {
+            if (a[x] != b[x])
+                part = {std::min(part.left, x), std::min(part.top, y), std::max(part.right, x + 1), std::max(part.bottom, y + 1)};
+        }
+    }
+    return part.right > part.left ? part : Region{};
+}
+
+// Whether every pixel of `area` is the pixel before, shaded. Taken over all of a tile's changed
+// rectangle: where the shade's edge crosses the tile, that is the part it covers; but text drawn anew
+// leaves its background as it was, which the shade would have changed.
+bool shadedIn(const Shading& shade, const QImage& before, const QImage& now, const Region& area)
+{
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = now.constScanLine(y);
+        for (int x = area.left; x < area.right; ++x) {
+            if (!shade.fits(a[x], b[x]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether what is drawn anew in `area` is drawn over the shade itself (a caption on the backdrop, a
+// panel of the shade's grey): the shade shows through around it, so that putting back the shaded
+// tiles beside it would part it from its background.
+bool isDrawnOverTheShade(const Shading& shade, const QImage& before, const QImage& now, const Region& area)
+{
+    Region drawn{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = now.constScanLine(y);
+        for (int x = area.left; x < area.right; ++x) {
+            if (shade.isNew(a[x], b[x]))
+                drawn = {std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1), std::max(drawn.bottom, y + 1)};
+        }
+    }
+    if (drawn.right <= drawn.left)
+        return false;
+    qint64 shaded = 0;
+    for (int y = drawn.top; y < drawn.bottom; ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = now.constScanLine(y);
+        for (int x = drawn.left; x < drawn.right; ++x)
+            shaded += a[x] != b[x] && shade.fits(a[x], b[x]);
+    }
+    return 4 * shaded > drawn.area();
+}
+
+// Whether something is drawn in `area` of the picture, to tell a shading by: not flat.
+bool isDrawn(const QImage& image, const Region& area)
+{
+    int lowest = 255, highest = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uchar* pixels = image.constScanLine(y);
+        for (int x = area.left; x < area.right; ++x) {
+            lowest = std::min(lowest, int(pixels[x]));
+            highest = std::max(highest, int(pixels[x]));
+        }
+    }
+    return highest - lowest >= edge;
+}
+
 // The pixels that differ, in separate pieces: changed tiles that touch are one piece, tightened to
 // the pixels that changed in it.
 std::vector<Region> changedPieces(const QImage& before, const QImage& now)
 {
-    constexpr int tile = 16;
     const int width = now.width();
     const int height = now.height();
     const int columns = (width + tile - 1) / tile;
@@ -241,6 +354,84 @@ Region grown(const QImage& before, const QImage& now, Region region, const std::
 
 } // namespace
 
+QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QImage& now)
+{
+    const int width = now.width();
+    const int height = now.height();
+    struct Changed {
+        Region part;                // the rectangle of the pixels that differ in one tile
+        std::optional<Shading> own; // its shading, where something is drawn in it
+        bool agrees = false;        // its shading explains it and may be the shade's
+    };
+    std::vector<Changed> changed;
+    for (int top = 0; top < height; top += tile) {
+        for (int left = 0; left < width; left += tile) {
+            const Region part = differing(before, now, {left, top, std::min(width, left + tile), std::min(height, top + tile)});
+            if (part.area() == 0)
+                continue;
+            std::optional<Shading> own;
+            if (isDrawn(before, part)) {
+                ShadingFit fit;
+                fit.add(before, now, part);
+                own = fit.shading();
+            }
+            changed.push_back({part, own, false});
+        }
+    }
+    // The rule most tiles follow, brightness kept in order and contrast no less than a quarter of what
+    // it was; gathered by rounded gain and offset.
+    const auto cell = [](const Shading& shading) {
+        return std::pair(int(std::lround(shading.gain * 50)), int(std::lround(shading.offset / 4)));
+    };
+    std::map<std::pair<int, int>, int> votes;
+    int drawn = 0;
+    for (Changed& tile : changed) {
+        if (!tile.own)
+            continue;
+        ++drawn;
+        tile.agrees = tile.own->gain >= 0.25 && tile.own->gain <= 4 && shadedIn(*tile.own, before, now, tile.part);
+        if (tile.agrees)
+            ++votes[cell(*tile.own)];
+    }
+    const auto most = std::max_element(votes.begin(), votes.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == votes.end())
+        return now;
+    // One shade, fitted over every tile whose own rule falls in that cell or next to it (the
+    // rounding parts one rule among neighbouring cells).
+    ShadingFit fit;
+    for (const Changed& tile : changed) {
+        if (tile.agrees && std::abs(cell(*tile.own).first - most->first.first) <= 1
+            && std::abs(cell(*tile.own).second - most->first.second) <= 1)
+            fit.add(before, now, tile.part);
+    }
+    const std::optional<Shading> shade = fit.shading();
+    if (!shade)
+        return now;
+    std::vector<const Changed*> shaded;
+    int drawnShaded = 0;
+    for (const Changed& tile : changed) {
+        if (shadedIn(*shade, before, now, tile.part)) {
+            shaded.push_back(&tile);
+            drawnShaded += tile.own.has_value();
+        } else if (isDrawnOverTheShade(*shade, before, now, tile.part)) {
+            return now;
+        }
+    }
+    // Most of what changed is shaded, or there is no shade: a few tiles of a page scrolled or
+    // repainted may fit a rule by chance.
+    if (2 * drawnShaded <= drawn)
+        return now;
+    QImage unshaded = now;
+    for (const Changed* tile : shaded) {
+        const Region& part = tile->part;
+        for (int y = part.top; y < part.bottom; ++y)
+            std::memcpy(unshaded.scanLine(y) + part.left, before.constScanLine(y) + part.left,
+                        std::size_t(part.right - part.left));
+    }
+    return unshaded;
+}
+
 ChangedRegionTextRecognizer::ChangedRegionTextRecognizer(std::shared_ptr<const TextRecognizer> reader)
     : m_reader(std::move(reader))
 {
@@ -295,13 +486,16 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
         lastPicture = m_lastPicture;
         lastLines = m_lastLines;
     }
+    // What is compared with the picture before and with the next: the picture as read, under any shade.
+    QImage seen = grey;
     if (!lastPicture.isNull() && lastPicture.size() == grey.size()) {
-        regions = changedRegions(lastPicture, grey, *lastLines);
+        seen = shadeTakenOff(lastPicture, grey);
+        regions = changedRegions(lastPicture, seen, *lastLines);
         // A scrolled page is compared with the picture before as it looks scrolled, where that
         // leaves less to read: only what came into view is read.
-        if (const std::optional<ScrolledArea> scroll = ScrolledArea::between(lastPicture, grey)) {
-            ScrolledArea::Moved moved = scroll->moved(lastPicture, *lastLines, grey);
-            std::optional<std::vector<QRect>> movedRegions = changedRegions(moved.picture, grey, moved.lines);
+        if (const std::optional<ScrolledArea> scroll = ScrolledArea::between(lastPicture, seen)) {
+            ScrolledArea::Moved moved = scroll->moved(lastPicture, *lastLines, seen);
+            std::optional<std::vector<QRect>> movedRegions = changedRegions(moved.picture, seen, moved.lines);
             if (areaOf(movedRegions) < areaOf(regions)) {
                 lastLines = std::make_shared<const std::vector<RecognizedLine>>(std::move(moved.lines));
                 regions = std::move(movedRegions);
@@ -329,10 +523,10 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
         }
     }
     if (!regions) {
-        lines = m_reader->recognize(grey);
+        lines = m_reader->recognize(seen);
     } else {
         for (const QRect& region : *regions) {
-            std::vector<RecognizedLine> read = m_reader->recognize(grey.copy(region));
+            std::vector<RecognizedLine> read = m_reader->recognize(seen.copy(region));
             for (RecognizedLine& line : read) {
                 for (RecognizedLine::Word& word : line.words)
                     word.box.translate(region.topLeft());
@@ -359,7 +553,7 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
     }
     auto kept = std::make_shared<const std::vector<RecognizedLine>>(lines);
     const std::lock_guard lock(m_mutex);
-    m_lastPicture = grey;
+    m_lastPicture = seen;
     m_lastLines = std::move(kept);
     return lines;
 }

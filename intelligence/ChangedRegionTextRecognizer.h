@@ -21,8 +21,10 @@ namespace qv {
 // a label beside a value typed anew). One step's screenshot and the next share most of their text,
 // which is then read once; a change is read apart from the panels beside it, which the engine would
 // read as part of its line, several times over, and apart from what keeps moving elsewhere on a busy
-// screen (a spinner, a progress bar). Where the rectangles cover most of the picture, the whole
-// picture is read. Any thread, one recognition at a time.
+// screen (a spinner, a progress bar). A shade over the picture (a dialog's backdrop darkening the
+// window behind it) changes no text: the picture is compared and read with the shade taken off.
+// Where the rectangles cover most of the picture, the whole picture is read. Any thread, one
+// recognition at a time.
 class ChangedRegionTextRecognizer final : public TextRecognizer {
 public:
     // Rectangles covering more than this share of the picture together: the whole picture is read.
@@ -42,6 +44,12 @@ public:
     // whole picture should be read.
     static std::optional<std::vector<QRect>> changedRegions(const QImage& before, const QImage& now,
                                                             const std::vector<RecognizedLine>& lines);
+
+    // `now` with what a shade over it changed put back as it was in `before` (both 8-bit grey, of one
+    // size): each tile whose changed pixels are all the pixels before, shaded by the one rule most
+    // changed tiles follow. Where most of what changed is no shade, or something is drawn anew over
+    // the shade itself, `now` as it is.
+    static QImage shadeTakenOff(const QImage& before, const QImage& now);
 
 private:
     std::shared_ptr<const TextRecognizer> m_reader;

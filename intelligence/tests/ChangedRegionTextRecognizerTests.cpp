@@ -1,6 +1,8 @@
 #include "ChangedRegionTextRecognizer.h"
 
 #include <QPainter>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -190,6 +192,122 @@ TEST(ChangedRegionTextRecognizer, JoinsWhatIsReadToALineReadBeforeInItsRowsThatN
     ASSERT_EQ(reader->sizes.size(), 2u);
     // The value cleared: the label alone again.
     EXPECT_EQ(recognizer.recognize(first), std::vector<RecognizedLine>{label});
+}
+
+// A page of lines of several lengths, scrolled by `scroll` rows; no two rows of a line alike, as
+// in letters.
+QImage page(int scroll)
+{
+    QImage image = picture({}, 300, 400);
+    for (int line = 0; line < 30; ++line) {
+        for (int row = 0; row < 10; ++row) {
+            const int y = 10 + line * 30 + row - scroll;
+            if (y < 0 || y >= image.height())
+                continue;
+            for (int x = 10; x < 90 + line * 37 % 150; ++x) {
+                if (x % 4 < 2 && (x / 4 + row + line) % 5 != 0)
+                    image.scanLine(y)[x] = 0;
+            }
+        }
+    }
+    return image;
+}
+
+// A shade over `area` of the picture: each grey level g becomes gain * g + (1 - gain) * colour.
+QImage shaded(QImage image, double gain, int colour, QRect area = QRect(0, 0, 300, 400))
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        uchar* pixels = image.scanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            pixels[x] = uchar(std::lround(gain * pixels[x] + (1 - gain) * colour));
+    }
+    return image;
+}
+
+const QRect dialog(60, 150, 180, 80);
+
+// A dialog over the page with a line of text of grey level `text`.
+QImage withDialog(QImage image, int text = 0, int background = 250)
+{
+    QPainter painter(&image);
+    painter.fillRect(dialog, QColor(background, background, background));
+    for (int x = 80; x < 200; x += 4)
+        painter.fillRect(x, 180, 2, 10, QColor(text, text, text));
+    return image;
+}
+
+// A dialog over the page, which it shades darker as a dialog's backdrop does.
+QImage dialogOver(QImage image)
+{
+    return withDialog(shaded(std::move(image), 195.0 / 255, 0));
+}
+
+TEST(ChangedRegionTextRecognizer, TakesOffAShadeButNeverWhatIsDrawnAnew)
+{
+    const QImage before = page(0);
+    struct Case {
+        const char* name;
+        QImage before;
+        QImage now;
+        std::optional<QRect> shown; // as `now` shows it, the rest as before (but for the tiles across
+                                    // its edge, either); nullopt: `now` as it is
+    };
+    const std::vector<Case> cases{
+        {"a dark shade", before, dialogOver(before), dialog},
+        {"a light shade", before, withDialog(shaded(before, 0.6, 255)), dialog},
+        {"a shade over part of the picture", before, withDialog(shaded(before, 0.5, 0, QRect(20, 20, 250, 360))),
+         dialog},
+        // Text at the grey the shade gives the page's background: kept as shown, or all read as shown.
+        {"text at the shade's grey drawn into an open dialog", withDialog(before, 0, 255),
+         withDialog(shaded(before, 0.5, 0), 128, 255), dialog},
+        {"text at the shade's grey in a dialog", before, withDialog(shaded(before, 0.5, 0), 128), std::nullopt},
+        // Drawn over the shade itself: the shade would be taken off around it.
+        {"light text on the shade", before, withDialog(shaded(before, 0.5, 0), 255, 128), std::nullopt},
+        {"a panel of the shade's grey", before, withDialog(shaded(before, 0.5, 0), 0, 128), std::nullopt},
+        {"a page scrolled", before, page(60), std::nullopt},
+        {"a line added", picture({{20, 10}}, 300, 400), picture({{20, 10}, {50, 11}}, 300, 400), std::nullopt},
+    };
+    for (const Case& test : cases) {
+        const QImage unshaded = ChangedRegionTextRecognizer::shadeTakenOff(test.before, test.now);
+        if (!test.shown) {
+            EXPECT_EQ(unshaded, test.now) << test.name;
+            continue;
+        }
+        const QRect acrossItsEdge = test.shown->adjusted(-16, -16, 16, 16);
+        int wrong = 0;
+        for (int y = 0; y < unshaded.height(); ++y) {
+            for (int x = 0; x < unshaded.width(); ++x) {
+                if (test.shown->contains(x, y))
+                    wrong += unshaded.constScanLine(y)[x] != test.now.constScanLine(y)[x];
+                else if (!acrossItsEdge.contains(x, y))
+                    wrong += unshaded.constScanLine(y)[x] != test.before.constScanLine(y)[x];
+            }
+        }
+        EXPECT_EQ(wrong, 0) << test.name;
+    }
+}
+
+// What a dialog's shade covers is not read again, nor, once the dialog is gone and the page has
+// scrolled under it, what lay under the shade.
+TEST(ChangedRegionTextRecognizer, ReadsOnlyTheDialogOverAShadedPageAndWhatScrollsIntoViewOnceItIsGone)
+{
+    const auto reader = std::make_shared<NotingReader>();
+    const ChangedRegionTextRecognizer recognizer(reader);
+    recognizer.recognize(page(0));
+    ASSERT_EQ(reader->sizes, std::vector<QSize>{QSize(300, 400)});
+
+    // The dialog's rows, not the whole shaded page.
+    recognizer.recognize(dialogOver(page(0)));
+    ASSERT_EQ(reader->sizes.size(), 2u);
+    EXPECT_LE(reader->sizes[1].height(), 100);
+
+    // The dialog gone and the page scrolled: the rows that came into view and those the dialog left.
+    recognizer.recognize(page(60));
+    ASSERT_GE(reader->sizes.size(), 3u);
+    int rows = 0;
+    for (std::size_t read = 2; read < reader->sizes.size(); ++read)
+        rows += reader->sizes[read].height();
+    EXPECT_LT(rows, 400 / 2);
 }
 
 TEST(ChangedRegionTextRecognizer, KeepsTheLinesWhereNothingChangedAndPlacesTheLinesReadInABand)

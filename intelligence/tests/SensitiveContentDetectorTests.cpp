@@ -377,6 +377,74 @@ TEST(SensitiveContentDetectorIntegration, ReadingAScrolledPageReadsWhatCameIntoV
     EXPECT_LT(read, 1280 * 800 * 2 / 3) << "three scrolls read less than two thirds of one picture";
 }
 
+// A dialog over the page, which it shades darker as a dialog's backdrop does: the page's secrets
+// it covers are gone, the one it shows is added.
+SettingsScreen dialogOver(SettingsScreen screen)
+{
+    const QRectF dialog(360, 300, 560, 180);
+    std::erase_if(screen.values, [&](const QRectF& value) { return value.intersects(dialog); });
+    QPainter painter(&screen.image);
+    painter.fillRect(screen.image.rect(), QColor(0, 0, 0, 60));
+    painter.fillRect(dialog, QColor(250, 250, 250));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    painter.drawText(QPointF(384, 340), QStringLiteral("Share this page with the team?"));
+    const QString label = QStringLiteral("Invite link sent to ");
+    const QString secret = QStringLiteral("mary.major@example.net");
+    const QPointF at(384, 380);
+    painter.drawText(at, label + secret);
+    const QFontMetricsF metrics(font, &screen.image);
+    screen.values.push_back(metrics.tightBoundingRect(secret).translated(at.x() + metrics.horizontalAdvance(label), at.y()));
+    return screen;
+}
+
+// A dialog opens over the page and closes again as the page scrolls: only the dialog and what came
+// into view are read, not the page under its shade, and what that proposes is what reading each
+// picture whole proposes.
+TEST(SensitiveContentDetectorIntegration, ADialogsShadeOverThePageIsNotReadAgain)
+{
+    const SensitiveContentDetector whole(std::make_shared<TesseractTextRecognizer>());
+    const auto reader = std::make_shared<NotingTesseract>();
+    const SensitiveContentDetector changes(std::make_shared<ChangedRegionTextRecognizer>(reader));
+    const std::vector<SettingsScreen> screens{scrolledPage(0), dialogOver(scrolledPage(0)), scrolledPage(120)};
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(expectSameProposals(changes, whole, screens[i]));
+    }
+    ASSERT_GT(reader->sizes.size(), 1u);
+    EXPECT_EQ(reader->sizes.front(), QSize(1280, 800));
+    qint64 read = 0;
+    for (std::size_t i = 1; i < reader->sizes.size(); ++i)
+        read += qint64(reader->sizes[i].width()) * reader->sizes[i].height();
+    EXPECT_LT(read, 1280 * 800 / 2) << "the dialog, then what it left and what came into view";
+
+    // A panel of the shade's own grey drawn on the shade, beside the page's lines: it is read as it
+    // is shown, not parted from its background.
+    SettingsScreen caption = scrolledPage(0);
+    QPainter painter(&caption.image);
+    painter.fillRect(caption.image.rect(), QColor(0, 0, 0, 128));
+    const QColor shadedPage = caption.image.pixelColor(1000, 500);
+    painter.fillRect(QRect(560, 380, 640, 80), shadedPage);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(18);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QString label = QStringLiteral("Uploading to ");
+    const QString secret = QStringLiteral("alice.smith@example.org");
+    const QPointF at(600, 426);
+    painter.drawText(at, label + secret);
+    painter.end();
+    const QFontMetricsF metrics(font, &caption.image);
+    caption.values.push_back(metrics.tightBoundingRect(secret).translated(at.x() + metrics.horizontalAdvance(label), at.y()));
+    const SensitiveContentDetector captionChanges(
+        std::make_shared<ChangedRegionTextRecognizer>(std::make_shared<TesseractTextRecognizer>()));
+    for (const SettingsScreen& screen : {scrolledPage(0), caption}) {
+        ASSERT_NO_FATAL_FAILURE(expectSameProposals(captionChanges, whole, screen));
+    }
+}
+
 // A form whose label stands well apart from its field: a secret typed into the empty field is read
 // with its label, as reading the whole screen reads it, and proposed.
 TEST(SensitiveContentDetectorIntegration, ASecretTypedIntoAnEmptyFieldIsReadWithItsLabel)
