@@ -378,8 +378,9 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
             changed.push_back({part, own, false});
         }
     }
-    // The rule most tiles follow, brightness kept in order and contrast no less than a quarter of what
-    // it was; gathered by rounded gain and offset.
+    // The rule most tiles follow; gathered by rounded gain and offset. A shade blends the picture
+    // toward a colour: brightness kept in order, contrast lowered, but to no less than a quarter. (A
+    // shade lifted raises it: what lay under the shade is what is shown now, not the other way.)
     const auto cell = [](const Shading& shading) {
         return std::pair(int(std::lround(shading.gain * 50)), int(std::lround(shading.offset / 4)));
     };
@@ -389,7 +390,7 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
         if (!tile.own)
             continue;
         ++drawn;
-        tile.agrees = tile.own->gain >= 0.25 && tile.own->gain <= 4 && shadedIn(*tile.own, before, now, tile.part);
+        tile.agrees = tile.own->gain >= 0.25 && tile.own->gain < 1 && shadedIn(*tile.own, before, now, tile.part);
         if (tile.agrees)
             ++votes[cell(*tile.own)];
     }

@@ -264,6 +264,7 @@ TEST(ChangedRegionTextRecognizer, TakesOffAShadeButNeverWhatIsDrawnAnew)
         // Drawn over the shade itself: the shade would be taken off around it.
         {"light text on the shade", before, withDialog(shaded(before, 0.5, 0), 255, 128), std::nullopt},
         {"a panel of the shade's grey", before, withDialog(shaded(before, 0.5, 0), 0, 128), std::nullopt},
+        {"a shade lifted", dialogOver(before), before, std::nullopt},
         {"a page scrolled", before, page(60), std::nullopt},
         {"a line added", picture({{20, 10}}, 300, 400), picture({{20, 10}, {50, 11}}, 300, 400), std::nullopt},
     };

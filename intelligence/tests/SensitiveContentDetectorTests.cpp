@@ -443,6 +443,13 @@ TEST(SensitiveContentDetectorIntegration, ADialogsShadeOverThePageIsNotReadAgain
     for (const SettingsScreen& screen : {scrolledPage(0), caption}) {
         ASSERT_NO_FATAL_FAILURE(expectSameProposals(captionChanges, whole, screen));
     }
+
+    // Begun under a dialog, whose shade then lifts: the page is read as it is shown.
+    const SensitiveContentDetector liftedChanges(
+        std::make_shared<ChangedRegionTextRecognizer>(std::make_shared<TesseractTextRecognizer>()));
+    for (const SettingsScreen& screen : {dialogOver(scrolledPage(0)), scrolledPage(0)}) {
+        ASSERT_NO_FATAL_FAILURE(expectSameProposals(liftedChanges, whole, screen));
+    }
 }
 
 // A form whose label stands well apart from its field: a secret typed into the empty field is read
