@@ -168,19 +168,27 @@ struct ShadingFit {
     }
 };
 
-// The rectangle of the pixels that differ within `area`; of no area when none does.
-Region differing(const QImage& before, const QImage& now, const Region& area)
+// The rectangle of the pixels of `area` where `holds(before, now)`; of no area where none is.
+template <typename Holds>
+Region boundsWhere(const QImage& before, const QImage& now, const Region& area, Holds holds)
 {
-    Region part{area.right, area.bottom, area.left, area.top};
+    Region bounds{area.right, area.bottom, area.left, area.top};
     for (int y = area.top; y < area.bottom; ++y) {
         const uchar* a = before.constScanLine(y);
         const uchar* b = now.constScanLine(y);
         for (int x = area.left; x < area.right; ++x) {
-            if (a[x] != b[x])
-                part = {std::min(part.left, x), std::min(part.top, y), std::max(part.right, x + 1), std::max(part.bottom, y + 1)};
+            if (holds(int(a[x]), int(b[x])))
+                bounds = {std::min(bounds.left, x), std::min(bounds.top, y), std::max(bounds.right, x + 1),
+                          std::max(bounds.bottom, y + 1)};
         }
     }
-    return part.right > part.left ? part : Region{};
+    return bounds.right > bounds.left ? bounds : Region{};
+}
+
+// The rectangle of the pixels that differ within `area`; of no area when none does.
+Region differing(const QImage& before, const QImage& now, const Region& area)
+{
+    return boundsWhere(before, now, area, [](int a, int b) { return a != b; });
 }
 
 // Whether every pixel of `area` is the pixel before, shaded. Taken over all of a tile's changed
@@ -204,16 +212,8 @@ bool shadedIn(const Shading& shade, const QImage& before, const QImage& now, con
 // tiles beside it would part it from its background.
 bool isDrawnOverTheShade(const Shading& shade, const QImage& before, const QImage& now, const Region& area)
 {
-    Region drawn{area.right, area.bottom, area.left, area.top};
-    for (int y = area.top; y < area.bottom; ++y) {
-        const uchar* a = before.constScanLine(y);
-        const uchar* b = now.constScanLine(y);
-        for (int x = area.left; x < area.right; ++x) {
-            if (shade.isNew(a[x], b[x]))
-                drawn = {std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1), std::max(drawn.bottom, y + 1)};
-        }
-    }
-    if (drawn.right <= drawn.left)
+    const Region drawn = boundsWhere(before, now, area, [&](int a, int b) { return shade.isNew(a, b); });
+    if (drawn.area() == 0)
         return false;
     qint64 shaded = 0;
     for (int y = drawn.top; y < drawn.bottom; ++y) {
@@ -283,16 +283,9 @@ std::vector<Region> changedPieces(const QImage& before, const QImage& now)
                     }
                 }
             }
-            Region piece{width, height, 0, 0};
-            for (int y = tiles.top * tile; y < std::min(height, tiles.bottom * tile); ++y) {
-                const uchar* a = before.constScanLine(y);
-                const uchar* b = now.constScanLine(y);
-                for (int x = tiles.left * tile; x < std::min(width, tiles.right * tile); ++x) {
-                    if (a[x] != b[x])
-                        piece = piece.united({x, y, x + 1, y + 1});
-                }
-            }
-            pieces.push_back(piece);
+            pieces.push_back(differing(before, now,
+                                       {tiles.left * tile, tiles.top * tile, std::min(width, tiles.right * tile),
+                                        std::min(height, tiles.bottom * tile)}));
         }
     }
     return pieces;
@@ -386,13 +379,13 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
     };
     std::map<std::pair<int, int>, int> votes;
     int drawn = 0;
-    for (Changed& tile : changed) {
-        if (!tile.own)
+    for (Changed& change : changed) {
+        if (!change.own)
             continue;
         ++drawn;
-        tile.agrees = tile.own->gain >= 0.25 && tile.own->gain < 1 && shadedIn(*tile.own, before, now, tile.part);
-        if (tile.agrees)
-            ++votes[cell(*tile.own)];
+        change.agrees = change.own->gain >= 0.25 && change.own->gain < 1 && shadedIn(*change.own, before, now, change.part);
+        if (change.agrees)
+            ++votes[cell(*change.own)];
     }
     const auto most = std::max_element(votes.begin(), votes.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -401,21 +394,21 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
     // One shade, fitted over every tile whose own rule falls in that cell or next to it (the
     // rounding parts one rule among neighbouring cells).
     ShadingFit fit;
-    for (const Changed& tile : changed) {
-        if (tile.agrees && std::abs(cell(*tile.own).first - most->first.first) <= 1
-            && std::abs(cell(*tile.own).second - most->first.second) <= 1)
-            fit.add(before, now, tile.part);
+    for (const Changed& change : changed) {
+        if (change.agrees && std::abs(cell(*change.own).first - most->first.first) <= 1
+            && std::abs(cell(*change.own).second - most->first.second) <= 1)
+            fit.add(before, now, change.part);
     }
     const std::optional<Shading> shade = fit.shading();
     if (!shade)
         return now;
     std::vector<const Changed*> shaded;
     int drawnShaded = 0;
-    for (const Changed& tile : changed) {
-        if (shadedIn(*shade, before, now, tile.part)) {
-            shaded.push_back(&tile);
-            drawnShaded += tile.own.has_value();
-        } else if (isDrawnOverTheShade(*shade, before, now, tile.part)) {
+    for (const Changed& change : changed) {
+        if (shadedIn(*shade, before, now, change.part)) {
+            shaded.push_back(&change);
+            drawnShaded += change.own.has_value();
+        } else if (isDrawnOverTheShade(*shade, before, now, change.part)) {
             return now;
         }
     }
@@ -424,8 +417,8 @@ QImage ChangedRegionTextRecognizer::shadeTakenOff(const QImage& before, const QI
     if (2 * drawnShaded <= drawn)
         return now;
     QImage unshaded = now;
-    for (const Changed* tile : shaded) {
-        const Region& part = tile->part;
+    for (const Changed* change : shaded) {
+        const Region& part = change->part;
         for (int y = part.top; y < part.bottom; ++y)
             std::memcpy(unshaded.scanLine(y) + part.left, before.constScanLine(y) + part.left,
                         std::size_t(part.right - part.left));
@@ -487,7 +480,8 @@ std::vector<RecognizedLine> ChangedRegionTextRecognizer::recognize(const QImage&
         lastPicture = m_lastPicture;
         lastLines = m_lastLines;
     }
-    // What is compared with the picture before and with the next: the picture as read, under any shade.
+    // What is compared with the picture before and with the next, and read: the picture with any
+    // shade over it taken off.
     QImage seen = grey;
     if (!lastPicture.isNull() && lastPicture.size() == grey.size()) {
         seen = shadeTakenOff(lastPicture, grey);
