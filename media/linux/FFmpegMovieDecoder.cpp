@@ -116,9 +116,9 @@ struct FFmpegMovieDecoder::State {
     }
 
     // Whether decoding on from where the decoder stands reaches the frame on screen at `time` later
-    // than jumping to the keyframe before it. Only a frame before the last one decoded lies behind:
-    // a time between it and the next frame is that frame's.
-    bool shouldSeek(double time) const
+    // than jumping to the keyframe before `from`. Only a time before the frame last returned
+    // (`previous`) lies behind.
+    bool shouldSeek(double time, double from) const
     {
         if (!decodingStarted)
             return true;
@@ -128,7 +128,7 @@ struct FFmpegMovieDecoder::State {
         if (previous && time + timeSlack < seconds(timestampOf(*previous)))
             return true;
         const AVIndexEntry* keyframe =
-            avformat_index_get_entry_from_timestamp(stream, timestampAt(time), AVSEEK_FLAG_BACKWARD);
+            avformat_index_get_entry_from_timestamp(stream, timestampAt(from), AVSEEK_FLAG_BACKWARD);
         return keyframe && keyframe->timestamp > timestampOf(*newest);
     }
 
@@ -198,8 +198,11 @@ std::optional<MovieDecoder::Frame> FFmpegMovieDecoder::frameAt(double time, doub
     State& state = *m_state;
     if (!state.stream)
         return std::nullopt;
-    if (state.shouldSeek(time))
-        state.seek(time);
+    // The jump goes a tolerance earlier: a movie with reordered frames indexes its keyframes by
+    // decoding time, which can come before the time they show.
+    const double from = time - tolerance;
+    if (state.shouldSeek(time, from))
+        state.seek(from);
     // Decode until `previous` is the last frame at or before the time and `next` the first after.
     for (;;) {
         if (state.next && state.seconds(State::timestampOf(*state.next)) <= time + timeSlack)
