@@ -18,7 +18,7 @@ class MediaFactory {
 public:
     // Raised whenever an interface of the module changes: a module built apart from the program is
     // refused rather than called wrongly.
-    static constexpr int interfaceVersion = 1;
+    static constexpr int interfaceVersion = 2;
 
     virtual MovieEncoder::Start createMovieEncoder(MovieSink& sink, const MovieEncoderSettings& settings) const = 0;
     virtual MovieDecoder::Open openMovie(const QString& path) const = 0;

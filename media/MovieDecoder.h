@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,8 @@ public:
 
     virtual double duration() const = 0;
     virtual bool hasVideoTrack() const = 0;
+    // How many frames were decoded since the movie was opened, those passed over on the way included.
+    virtual std::size_t framesDecoded() const = 0;
     // The frame on screen at `time` (times asked for in ascending order decode forward); none when
     // there is no decodable frame within the tolerance.
     virtual std::optional<Frame> frameAt(double time, double tolerance, const std::optional<QSize>& scaledTo) = 0;

@@ -65,6 +65,11 @@ bool MovieFrameReader::hasVideoTrack() const
     return m_decoder->hasVideoTrack();
 }
 
+std::size_t MovieFrameReader::framesDecoded() const
+{
+    return m_decoder->framesDecoded();
+}
+
 void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize>& scaledTo,
                             const std::function<void(const Frame&)>& receive)
 {

@@ -43,6 +43,8 @@ public:
     double duration() const;
     // Whether the movie has a video track, whether or not its pictures can be decoded.
     bool hasVideoTrack() const;
+    // Frames decoded so far, those passed over on the way to a time included.
+    std::size_t framesDecoded() const;
 
     // A decoded frame held by reference, not copied: it can be converted again, at another size,
     // after the read has gone on. Holds a full-size frame's memory while it lives.

@@ -146,6 +146,36 @@ TEST(MovieFrameReader, FramesAreWholeAtWidthsThatAreNoMultipleOfEight)
     EXPECT_EQ(read, 2);
 }
 
+// The evidence grid asks for frames a tenth of a second apart and, before each action, one a few
+// hundredths after the last: that one is still ahead, and was once sought again from the keyframe.
+TEST(MovieFrameReader, TimesCloseTogetherAreReadOnByDecodingEachFrameOnce)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("movie.mov");
+    test::writeMovie(path, 6, [](QImage& picture, double) { picture.fill(qRgb(90, 120, 200)); }); // 180 frames
+    std::vector<double> times;
+    for (int tenth = 2; tenth < 60; ++tenth) {
+        times.push_back(tenth / 10.0);
+        if (tenth % 10 == 9)
+            times.push_back(tenth / 10.0 + 0.05);
+    }
+    MovieFrameReader reader(path);
+    std::size_t read = 0;
+    const auto onScreenAt = [&](const MovieFrameReader::Frame& frame) {
+        // The frame shown at that time: the last one at or before it.
+        EXPECT_LE(frame.actualTime, frame.requestedTime + 1e-6);
+        EXPECT_GT(frame.actualTime, frame.requestedTime - 1.0 / 30 - 1e-6);
+        ++read;
+    };
+    reader.read(times, QSize(16, 9), onScreenAt);
+    EXPECT_EQ(read, times.size());
+    EXPECT_LE(reader.framesDecoded(), 180u);
+
+    // A time behind the frames decoded is sought from its keyframe.
+    reader.read({1.0}, QSize(16, 9), onScreenAt);
+    EXPECT_EQ(read, times.size() + 1);
+}
+
 TEST_F(RecordingEvidenceTest, WritesBeforeAfterAndStableFramesAndClassifiesTheChange)
 {
     const CaptureStep note = CaptureStep::textBlock(ActionKind::note, "Note", "", QUuid::createUuid());

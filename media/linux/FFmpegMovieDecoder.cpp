@@ -22,6 +22,9 @@ struct FrameDeleter {
 };
 using FramePointer = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// Seconds: times that went through a time base may not come back exact.
+constexpr double timeSlack = 1e-6;
+
 class FramePicture final : public DecodedPicture {
 public:
     explicit FramePicture(const AVFrame& frame) : frame(av_frame_clone(&frame)) {}
@@ -46,6 +49,7 @@ struct FFmpegMovieDecoder::State {
     bool decodingStarted = false;
     bool flushed = false; // the decoder was told the file ended
     bool hasVideoTrack = false;
+    std::size_t framesDecoded = 0;
 
     ~State()
     {
@@ -79,6 +83,7 @@ struct FFmpegMovieDecoder::State {
         for (;;) {
             const int received = avcodec_receive_frame(codec, frame.get());
             if (received == 0) {
+                ++framesDecoded;
                 if (timestampOf(*frame) == AV_NOPTS_VALUE)
                     continue;
                 return frame;
@@ -110,18 +115,20 @@ struct FFmpegMovieDecoder::State {
         decodingStarted = true;
     }
 
-    // Whether decoding on from where the decoder stands reaches `time` later than jumping there.
-    bool shouldSeek(double time) const
+    // Whether decoding on from where the decoder stands reaches the frame on screen at `time` later
+    // than jumping to the keyframe before `from`. Only a time before the frame last returned
+    // (`previous`) lies behind.
+    bool shouldSeek(double time, double from) const
     {
         if (!decodingStarted)
             return true;
         const AVFrame* newest = next ? next.get() : previous.get();
         if (!newest)
             return !atEnd;
-        if (time < seconds(timestampOf(*newest)) && previous && time < seconds(timestampOf(*previous)))
+        if (previous && time + timeSlack < seconds(timestampOf(*previous)))
             return true;
         const AVIndexEntry* keyframe =
-            avformat_index_get_entry_from_timestamp(stream, timestampAt(time), AVSEEK_FLAG_BACKWARD);
+            avformat_index_get_entry_from_timestamp(stream, timestampAt(from), AVSEEK_FLAG_BACKWARD);
         return keyframe && keyframe->timestamp > timestampOf(*newest);
     }
 
@@ -180,18 +187,25 @@ bool FFmpegMovieDecoder::hasVideoTrack() const
     return m_state->hasVideoTrack;
 }
 
+std::size_t FFmpegMovieDecoder::framesDecoded() const
+{
+    return m_state->framesDecoded;
+}
+
 std::optional<MovieDecoder::Frame> FFmpegMovieDecoder::frameAt(double time, double tolerance,
                                                                const std::optional<QSize>& scaledTo)
 {
     State& state = *m_state;
     if (!state.stream)
         return std::nullopt;
-    if (state.shouldSeek(time - tolerance))
-        state.seek(time - tolerance);
+    // The jump goes a tolerance earlier: a movie with reordered frames indexes its keyframes by
+    // decoding time, which can come before the time they show.
+    const double from = time - tolerance;
+    if (state.shouldSeek(time, from))
+        state.seek(from);
     // Decode until `previous` is the last frame at or before the time and `next` the first after.
     for (;;) {
-        // A microsecond's slack: times that went through a time base may not come back exact.
-        if (state.next && state.seconds(State::timestampOf(*state.next)) <= time + 1e-6)
+        if (state.next && state.seconds(State::timestampOf(*state.next)) <= time + timeSlack)
             state.previous = std::move(state.next);
         if (state.next || state.atEnd)
             break;

@@ -13,6 +13,7 @@ public:
 
     double duration() const override;
     bool hasVideoTrack() const override;
+    std::size_t framesDecoded() const override;
     std::optional<Frame> frameAt(double time, double tolerance, const std::optional<QSize>& scaledTo) override;
     QImage image(const DecodedPicture& picture, const std::optional<QSize>& scaledTo) override;
 
