@@ -323,7 +323,30 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
         }
         std::erase_if(pictures, [&](const auto& kept) { return !chosen.contains(kept.first); });
     };
-    reader.read(samplingTimes(actionTimes, duration), sampleSize, [&](const MovieFrameReader::Frame& frame) {
+    // Once an action's screen has settled, the rest of its result window is not decoded; the frame
+    // just before each action always is.
+    const std::vector<double> times = samplingTimes(actionTimes, duration);
+    std::set<double> beforeTimes;
+    for (const Action& action : actions) {
+        const auto after = std::upper_bound(times.begin(), times.end(), std::max(0.0, action.time - m_selector.beforeLead()));
+        if (after != times.begin())
+            beforeTimes.insert(*std::prev(after));
+    }
+    const auto wanted = [&](double time) {
+        if (beforeTimes.contains(time))
+            return true;
+        bool inSettledWindow = false;
+        for (std::size_t i = selections.size(); i < actions.size() && actions[i].time <= time; ++i) {
+            const double end = m_selector.resultWindowEnd(actions[i].time, next(i), duration);
+            if (time < std::min(actions[i].time + m_selector.afterDelay(), end) || time > end)
+                continue;
+            if (!TemporalEvidenceSelector::hasSettled(choice(i)))
+                return true;
+            inSettledWindow = true;
+        }
+        return !inSettledWindow;
+    };
+    reader.read(times, sampleSize, [&](const MovieFrameReader::Frame& frame) {
         const QByteArray pixels = pixelBytes(frame.image);
         samples.push_back({frame.actualTime, samples.empty() ? 1.0 : changeRatio(previous, pixels)});
         previous = pixels;
@@ -335,7 +358,7 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
                                                                  next(selections.size()), duration))
             finish();
         letGo();
-    });
+    }, wanted);
     if (samples.empty())
         throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
     while (selections.size() < actions.size())
