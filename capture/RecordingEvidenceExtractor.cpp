@@ -323,14 +323,15 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
         }
         std::erase_if(pictures, [&](const auto& kept) { return !chosen.contains(kept.first); });
     };
-    // Once an action's screen has settled, the rest of its result window is not decoded; the frame
-    // just before each action always is.
+    // Once an action's screen has settled, the rest of its result window is not decoded; the frames
+    // just before each action always are: the one at its lead, and the one before that, which is the
+    // before frame when the frame shown at the lead is stamped a rounding's hair after it.
     const std::vector<double> times = samplingTimes(actionTimes, duration);
     std::set<double> beforeTimes;
     for (const Action& action : actions) {
-        const auto after = std::upper_bound(times.begin(), times.end(), std::max(0.0, action.time - m_selector.beforeLead()));
-        if (after != times.begin())
-            beforeTimes.insert(*std::prev(after));
+        auto at = std::upper_bound(times.begin(), times.end(), std::max(0.0, action.time - m_selector.beforeLead()));
+        for (int candidate = 0; candidate < 2 && at != times.begin(); ++candidate)
+            beforeTimes.insert(*--at);
     }
     const auto wanted = [&](double time) {
         if (beforeTimes.contains(time))

@@ -326,8 +326,10 @@ TEST_F(RecordingEvidenceTest, EachMomentIsTheFrameTheSampledChangesChoose)
     // At the very start, close together, across the moving box, and at the very end.
     extractAt({0.02, 1.9, 2.0, 3.0, 5.2, 7.95});
     EXPECT_TRUE(settled && unsettled);
-    // Far apart: the first settles long before its window ends, across the box's appearing.
+    // Far apart: the first settles long before its window ends, across the box's appearing; and
+    // a lead that falls a rounding's hair before the frame shown then (1.65 - 0.05 < 1.6).
     extractAt({0.5, 4.5});
+    extractAt({0.0, 1.65});
 
     // Clicks a tenth of a second apart: the decoded frames held at once stay a few, not one set per
     // click of the longest result window.
