@@ -323,7 +323,31 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
         }
         std::erase_if(pictures, [&](const auto& kept) { return !chosen.contains(kept.first); });
     };
-    reader.read(samplingTimes(actionTimes, duration), sampleSize, [&](const MovieFrameReader::Frame& frame) {
+    // Once an action's screen has settled, the rest of its result window is not decoded; the frames
+    // just before each action always are: the one at its lead, and the one before that, which is the
+    // before frame when the frame shown at the lead is stamped a rounding's hair after it.
+    const std::vector<double> times = samplingTimes(actionTimes, duration);
+    std::set<double> beforeTimes;
+    for (const Action& action : actions) {
+        auto at = std::upper_bound(times.begin(), times.end(), std::max(0.0, action.time - m_selector.beforeLead()));
+        for (int candidate = 0; candidate < 2 && at != times.begin(); ++candidate)
+            beforeTimes.insert(*--at);
+    }
+    const auto wanted = [&](double time) {
+        if (beforeTimes.contains(time))
+            return true;
+        bool inSettledWindow = false;
+        for (std::size_t i = selections.size(); i < actions.size() && actions[i].time <= time; ++i) {
+            const double end = m_selector.resultWindowEnd(actions[i].time, next(i), duration);
+            if (time < std::min(actions[i].time + m_selector.afterDelay(), end) || time > end)
+                continue;
+            if (!TemporalEvidenceSelector::hasSettled(choice(i)))
+                return true;
+            inSettledWindow = true;
+        }
+        return !inSettledWindow;
+    };
+    reader.read(times, sampleSize, [&](const MovieFrameReader::Frame& frame) {
         const QByteArray pixels = pixelBytes(frame.image);
         samples.push_back({frame.actualTime, samples.empty() ? 1.0 : changeRatio(previous, pixels)});
         previous = pixels;
@@ -335,7 +359,7 @@ CaptureSession RecordingEvidenceExtractor::extract(CaptureSession session, const
                                                                  next(selections.size()), duration))
             finish();
         letGo();
-    });
+    }, wanted);
     if (samples.empty())
         throw ExtractionError(ExtractionError::Kind::noDecodableFrames);
     while (selections.size() < actions.size())

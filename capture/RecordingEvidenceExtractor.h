@@ -18,9 +18,10 @@ namespace qv {
 // After a recorded capture, gives every step that happened while the movie ran a frame from just
 // before its action, one shortly after and one once the screen settled (PNG files written through
 // the session store), and a classification of what visibly changed. The movie is decoded once, on a
-// dense grid around each action, compared small to find those moments; the decoded frames an action
-// may still choose are held until its result window has passed, and only the chosen ones are
-// converted at full size, so a long session never has all its frames in memory. A plain value.
+// dense grid around each action up to where its screen settled, compared small to find those
+// moments; the decoded frames an action may still choose are held until its result window has
+// passed, and only the chosen ones are converted at full size, so a long session never has all its
+// frames in memory. A plain value.
 class RecordingEvidenceExtractor {
 public:
     // Described by fixed English sentences, not by localisation keys.

@@ -98,4 +98,9 @@ TemporalEvidenceSelection TemporalEvidenceSelector::select(double actionTime, st
     return {beforeTime, afterTime, lastInWindow, kUnsettledConfidence};
 }
 
+bool TemporalEvidenceSelector::hasSettled(const TemporalEvidenceSelection& selection)
+{
+    return selection.stableTime && selection.stableConfidence == kSettledConfidence;
+}
+
 } // namespace qv

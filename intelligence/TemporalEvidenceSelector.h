@@ -52,6 +52,8 @@ public:
     // gives no times; samples outside the recording or with a ratio outside 0...1 are ignored.
     TemporalEvidenceSelection select(double actionTime, std::optional<double> nextActionTime,
                                      double recordingDuration, const std::vector<TemporalFrameSample>& samples) const;
+    // Whether a selection found the screen settled: later samples in its window no longer change it.
+    static bool hasSettled(const TemporalEvidenceSelection& selection);
 
 private:
     double m_beforeLead;

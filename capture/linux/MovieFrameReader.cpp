@@ -71,14 +71,14 @@ std::size_t MovieFrameReader::framesDecoded() const
 }
 
 void MovieFrameReader::read(std::vector<double> times, const std::optional<QSize>& scaledTo,
-                            const std::function<void(const Frame&)>& receive)
+                            const std::function<void(const Frame&)>& receive, const std::function<bool(double)>& wanted)
 {
     std::stable_sort(times.begin(), times.end());
     for (const double time : times) {
         // Work in the background may read a long movie: a program that ends does not wait for it.
         if (BackgroundThreadPool::stopRequested())
             throw MovieReadError(QStringLiteral("Reading stopped"));
-        if (!std::isfinite(time))
+        if (!std::isfinite(time) || (wanted && !wanted(time)))
             continue;
         std::optional<MovieDecoder::Frame> decoded = m_decoder->frameAt(time, tolerance, scaledTo);
         if (!decoded)

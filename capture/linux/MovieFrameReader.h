@@ -66,9 +66,10 @@ public:
     // first frame, that frame when it comes within the tolerance); times without a decodable frame
     // are skipped. Frames come in ascending order of the requested times, as
     // QImage::Format_RGB32 at full size or `scaledTo` (stretched), each handed over before the next
-    // is decoded.
+    // is decoded. A time `wanted` declines, asked in that order just before it would be decoded, is
+    // passed over: decoding jumps past it where a keyframe allows.
     void read(std::vector<double> times, const std::optional<QSize>& scaledTo,
-              const std::function<void(const Frame&)>& receive);
+              const std::function<void(const Frame&)>& receive, const std::function<bool(double)>& wanted = {});
     // A frame read by this reader as QImage::Format_RGB32, at full size or `scaledTo`; null when it
     // cannot be converted.
     QImage image(const Picture& picture, const std::optional<QSize>& scaledTo);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace qv {
 namespace {
 
@@ -176,6 +179,26 @@ TEST(MovieFrameReader, TimesCloseTogetherAreReadOnByDecodingEachFrameOnce)
     EXPECT_EQ(read, times.size() + 1);
 }
 
+TEST(MovieFrameReader, TimesPassedOverAreNotDecoded)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("movie.mov");
+    test::writeMovie(path, 6, [](QImage& picture, double) { picture.fill(qRgb(90, 120, 200)); }); // 180 frames
+    std::vector<double> times;
+    for (int tenth = 2; tenth < 60; ++tenth)
+        times.push_back(tenth / 10.0);
+    const auto wanted = [](double time) { return time < 0.55 || time > 3.85; };
+    MovieFrameReader reader(path);
+    std::vector<double> read;
+    reader.read(times, QSize(16, 9), [&](const MovieFrameReader::Frame& frame) { read.push_back(frame.requestedTime); },
+                wanted);
+    std::vector<double> expected;
+    std::copy_if(times.begin(), times.end(), std::back_inserter(expected), wanted);
+    EXPECT_EQ(read, expected);
+    // Up to 0.5 s, then on from the keyframe at 2 s: the frames between are never decoded.
+    EXPECT_LE(reader.framesDecoded(), 180u - 30u);
+}
+
 TEST_F(RecordingEvidenceTest, WritesBeforeAfterAndStableFramesAndClassifiesTheChange)
 {
     const CaptureStep note = CaptureStep::textBlock(ActionKind::note, "Note", "", QUuid::createUuid());
@@ -303,6 +326,10 @@ TEST_F(RecordingEvidenceTest, EachMomentIsTheFrameTheSampledChangesChoose)
     // At the very start, close together, across the moving box, and at the very end.
     extractAt({0.02, 1.9, 2.0, 3.0, 5.2, 7.95});
     EXPECT_TRUE(settled && unsettled);
+    // Far apart: the first settles long before its window ends, across the box's appearing; and
+    // a lead that falls a rounding's hair before the frame shown then (1.65 - 0.05 < 1.6).
+    extractAt({0.5, 4.5});
+    extractAt({0.0, 1.65});
 
     // Clicks a tenth of a second apart: the decoded frames held at once stay a few, not one set per
     // click of the longest result window.
