@@ -2,7 +2,9 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -14,6 +16,41 @@ QRect firstPlace(QSize specified, QSize minimum, const QRect& available, const Q
     QRect content(QPoint(), specified.boundedTo(inside.size()).expandedTo(minimum.boundedTo(inside.size())));
     content.moveCenter(inside.center());
     return content;
+}
+
+namespace {
+
+// Waits on the window's first exposure, then zooms it on the next turn of the event loop.
+class ZoomOnceShown final : public QObject {
+public:
+    ZoomOnceShown(QWidget& window, QWindow& handle) : QObject(&handle), m_window(&window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, [window = m_window] {
+                if (window && window->isVisible() && !window->isMaximized())
+                    window->showMaximized();
+            });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+void zoomOnceShown(QWidget& window)
+{
+    QWindow* const handle = window.windowHandle();
+    if (handle && !handle->isExposed())
+        handle->installEventFilter(new ZoomOnceShown(window, *handle));
+    else
+        window.showMaximized();
 }
 
 QRect placeFirst(QWidget& window, QSize specified, QSize minimum)

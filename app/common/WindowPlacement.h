@@ -24,4 +24,10 @@ QRect firstPlace(QSize specified, QSize minimum, const QRect& available, const Q
 // a screen. Returns the content rectangle it chose.
 QRect placeFirst(QWidget& window, QSize specified, QSize minimum);
 
+// Zooms a window just shown to the screen's area once the window manager has shown it, so that it
+// returns to its placed frame when un-zoomed. Asked before, the window manager's first report of the
+// window's state (not zoomed) can arrive after the request, and the zoomed size is then kept as the
+// window's normal one. Nothing if the window is hidden or zoomed meanwhile.
+void zoomOnceShown(QWidget& window);
+
 } // namespace qv::WindowPlacement

@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QToolBar>
 #include <QAbstractButton>
 
@@ -107,10 +106,7 @@ void EditorWindowController::show()
     m_window->activateWindow();
     // Editor windows open zoomed to the screen's visible area; the placed frame is the one they
     // return to when the author un-zooms them.
-    QTimer::singleShot(0, m_window.get(), [window = QPointer<EditorMainWindow>(m_window.get())] {
-        if (window && window->isVisible() && !window->isMaximized()) // not one closed meanwhile
-            window->showMaximized();
-    });
+    WindowPlacement::zoomOnceShown(*m_window);
 
     updateSavedState(m_model->isSaved());
     connect(m_model.get(), &EditorModel::savedChanged, this, [this] { updateSavedState(m_model->isSaved()); });
