@@ -1,26 +1,19 @@
-// Composing and loading a step's picture at the export sizes.
+// Composing and loading a step's picture at the export sizes, on a real screen's picture (a text-heavy
+// page in a browser over a photo).
 #include "BenchmarkMain.h"
 #include "ImageDecoding.h"
 #include "ImagePNG.h"
+#include "RealScreens.h"
 #include "StepRenderer.h"
 
-#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// Screen-like content: flat areas, edges and some text.
 QImage screenshot(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(246, 246, 246));
-    QPainter painter(&image);
-    for (int y = 0; y < height; y += 40) {
-        painter.fillRect(0, y, width, 20, QColor(225, 230, 240));
-        painter.drawText(20, y + 15, QStringLiteral("File  Edit  View  Window  Help  保存  設定"));
-    }
-    return image;
+    return qv::bench::realScreen({}, QSize(width, height));
 }
 
 qv::CaptureStep markedStep()
