@@ -24,13 +24,13 @@ QImage greyPicture(int width, int height)
 } // namespace
 
 // Screens are read enlarged: the pixels are Qt's smooth scaling's, for the factors screens of
-// several sizes are read at, and the margin is left around them.
+// several sizes are read at (and at their own size), and the margin is left around them.
 TEST(GreyEnlargement, GivesQtsSmoothScalingOfAScreenSizedPicture)
 {
     // Qt scales pictures of at least a million pixels this way; smaller ones through its painter.
     const QImage picture = greyPicture(1280, 820);
     constexpr int margin = 16;
-    for (const double factor : {2.0, 1.5, 1.37}) {
+    for (const double factor : {2.0, 1.5, 1.37, 1.0}) {
         const QSize size(qRound(picture.width() * factor), qRound(picture.height() * factor));
         const QImage expected = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QImage framed = enlargedGrey(picture, size, margin);
