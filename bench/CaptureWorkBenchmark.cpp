@@ -7,8 +7,10 @@
 // whole program per step, its peak memory (the kernel's high-water mark, reset at the hot key), and
 // how late its window thread answered the window manager's pings (_NET_WM_PING, every 50 ms), and
 // how much of the first second after the hot key its window thread spent running.
+// The user's system languages, which the text recognition follows, may be given as LANGUAGE names
+// them, English first (the capture is driven by the program's English names): "en:zh_CN:ja".
 // Run it inside the desktop:
-//   scripts/headless-desktop.sh build/release/bin/CaptureWorkBenchmark [widgets|web] [runs]
+//   scripts/headless-desktop.sh build/release/bin/CaptureWorkBenchmark [widgets|web] [runs] [languages]
 #include "ProcessStatus.h"
 #include "ProgramProbes.h"
 #include "ProgramUser.h"
@@ -31,6 +33,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -282,14 +285,18 @@ struct Figures {
     QString latePings;
 };
 
-std::optional<Figures> runOnce(bool webPage)
+std::optional<Figures> runOnce(bool webPage, const QString& languages)
 {
     QTemporaryDir folder;
     const QString home = folder.filePath(QStringLiteral("home"));
     prepareFreshHome(home);
     QTemporaryDir profile;
     const QString page = writeWebPage(folder.path());
-    test::RunningProgram running(home, folder.filePath(QStringLiteral("quillora.log")));
+    const QString log = folder.filePath(QStringLiteral("quillora.log"));
+    const std::unique_ptr<test::RunningProgram> program =
+        languages.isEmpty() ? std::make_unique<test::RunningProgram>(home, log)
+                            : test::RunningProgram::withSystemLanguages(home, log, languages);
+    test::RunningProgram& running = *program;
     const qint64 pid = running.processID();
     Capture user(home, running);
     const auto fail = [&](const char* what) -> std::optional<Figures> {
@@ -423,11 +430,14 @@ int main(int argc, char** argv)
         return 2;
     const bool web = argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("web");
     const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 1;
+    const QString languages = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     for (int run = 0; run < runs; ++run) {
         const double loadBefore = loadAverage();
-        const std::optional<Figures> figures = runOnce(web);
+        const std::optional<Figures> figures = runOnce(web, languages);
         if (!figures)
             return 1;
+        if (!languages.isEmpty())
+            std::printf("system languages %s\n", qPrintable(languages));
         std::printf("%s: %d steps  after the capture: %.2f s, CPU %.3f s per step, peak %.1f MiB (the capture's own "
                     "%.1f MiB)  window thread's answer to pings: p99 %.0f ms, worst %.0f ms  load %.1f -> %.1f\n",
                     web ? "web page" : "widget factory", figures->steps, figures->seconds, figures->cpuPerStep,

@@ -130,6 +130,9 @@ void CaptureCoordinator::enrichWithRedactions(const std::shared_ptr<Enrichment>&
 
 void CaptureCoordinator::enrichWithEvidence(const std::shared_ptr<Enrichment>& enrichment)
 {
+    // The movie's work reuses the memory of the language models (some 100 MB for three languages);
+    // the screenshots read for the final plan are remembered.
+    SensitiveContentDetector(m_textRecognizer).releaseModels();
     if (!enrichment->session.recordingFile) {
         enrichWithFinalCloudPlan(enrichment);
         return;

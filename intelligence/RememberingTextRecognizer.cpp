@@ -40,6 +40,11 @@ std::vector<RecognizedLine> RememberingTextRecognizer::recognize(const QImage& i
     return lines;
 }
 
+void RememberingTextRecognizer::releaseModels() const
+{
+    m_recognizer->releaseMemory();
+}
+
 void RememberingTextRecognizer::releaseMemory() const
 {
     {

@@ -13,7 +13,8 @@ namespace qv {
 // Remembers what another recogniser read, by a digest of the pictures' pixels, so that a screenshot
 // read for a cloud request during a capture, for the redaction proposals after it and for the final
 // request is read once. Forgets everything when told to release memory (the end of the work after a
-// capture) and when it holds `capacity` pictures. Failures are not remembered.
+// capture) and when it holds `capacity` pictures; told to release the models only, it keeps what it
+// read while the recogniser it wraps lets go of all it holds. Failures are not remembered.
 class RememberingTextRecognizer : public TextRecognizer {
 public:
     static constexpr qsizetype capacity = 256;
@@ -22,6 +23,7 @@ public:
 
     std::vector<RecognizedLine> recognize(const QImage& image) const override;
     void releaseMemory() const override;
+    void releaseModels() const override;
 
 private:
     std::shared_ptr<const TextRecognizer> m_recognizer;

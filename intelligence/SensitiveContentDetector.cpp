@@ -105,6 +105,11 @@ void SensitiveContentDetector::releaseMemory() const
     });
 }
 
+void SensitiveContentDetector::releaseModels() const
+{
+    recognitionPool().start([recognizer = m_recognizer] { recognizer->releaseModels(); });
+}
+
 std::vector<QRectF> SensitiveContentDetector::detectSynchronously(const QByteArray& imageData,
                                                                   const std::vector<QRectF>& secureRegions) const
 {

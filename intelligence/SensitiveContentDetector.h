@@ -52,6 +52,9 @@ public:
     // Once the detections asked for so far are done, the recogniser lets go of its language models
     // and the process hands its free memory back; the next detection loads them again.
     void releaseMemory() const;
+    // Once the detections asked for so far are done, the recogniser lets go of its language models
+    // but keeps what it read; the memory stays with the process for the work that follows.
+    void releaseModels() const;
 
 private:
     std::vector<QRectF> detectSynchronously(const QByteArray& imageData,

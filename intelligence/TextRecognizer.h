@@ -34,6 +34,9 @@ public:
     virtual std::vector<RecognizedLine> recognize(const QImage& image) const = 0;
     // Lets go of what it keeps between recognitions (language models); the next one loads them again.
     virtual void releaseMemory() const {}
+    // Lets go of its language models; one that remembers readings keeps them, to answer a picture
+    // read before without the models. By default, all it keeps goes (releaseMemory()).
+    virtual void releaseModels() const { releaseMemory(); }
 
     // The recogniser of this platform.
     static std::shared_ptr<const TextRecognizer> platformDefault();

@@ -173,6 +173,8 @@ TEST_F(CaptureEnrichmentTest, StepsInTheMovieGetEvidenceFramesAndAMissingMovieIs
     EXPECT_EQ(logLines({QStringLiteral("visual.evidence")}),
               QStringList{QStringLiteral("success visual.evidence: Generated temporal evidence · 2 steps")});
     EXPECT_TRUE(m_store.load(session.id).steps.empty()) << "the caller saves the merged result";
+    // The language models go when the movie's work begins, and all the recogniser holds at the end.
+    EXPECT_TRUE(test::waitUntil([&] { return m_recognizer->releases == 2; })) << m_recognizer->releases;
 
     IntelligenceDiagnostics::shared().clear();
     QFile::remove(m_store.recordingURL(session.id, *session.recordingFile));

@@ -134,11 +134,13 @@ public:
         }
         return image.width() == textWidth ? lines : std::vector<RecognizedLine>{};
     }
+    void releaseMemory() const override { ++releases; }
     std::vector<RecognizedLine> lines;
     int textWidth = -1;
     int failingWidth = -1;
     int endlessWidth = -1;
     mutable std::atomic<bool> endlessBegun = false;
+    mutable std::atomic<int> releases = 0;
     std::atomic<bool> heldBack = false;
 };
 

@@ -48,8 +48,13 @@ TEST(RememberingTextRecognizer, ReadsEachPictureOnceUntilToldToLetGo)
     EXPECT_THROW(remembering.recognize(picture(13, qRgb(0, 0, 0))), TextRecognitionError) << "failures are not kept";
     EXPECT_EQ(counting->readings, 4);
 
-    remembering.releaseMemory();
+    remembering.releaseModels();
     EXPECT_EQ(counting->releases, 1);
+    remembering.recognize(picture(40, qRgb(1, 2, 3)));
+    EXPECT_EQ(counting->readings, 4) << "remembered without the models";
+
+    remembering.releaseMemory();
+    EXPECT_EQ(counting->releases, 2);
     remembering.recognize(picture(40, qRgb(1, 2, 3)));
     EXPECT_EQ(counting->readings, 5) << "read again after letting go";
 }

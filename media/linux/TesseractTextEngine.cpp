@@ -1,5 +1,7 @@
 #include "TesseractTextEngine.h"
 
+#include "GreyEnlargement.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -77,21 +79,26 @@ uchar commonLevel(const QImage& gray, QRect edge)
     return uchar(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
-QImage withMargin(const QImage& gray)
+// The grey picture at `size` (its own or larger) inside the margin, each side of it plain in the
+// level most common along that edge; null when memory runs out.
+QImage framedForReading(const QImage& gray, QSize size)
 {
-    const int width = gray.width(), height = gray.height();
-    QImage framed(width + 2 * kMargin, height + 2 * kMargin, QImage::Format_Grayscale8);
-    framed.fill(commonLevel(gray, QRect(0, 0, width, 1)));
-    const uchar left = commonLevel(gray, QRect(0, 0, 1, height));
-    const uchar right = commonLevel(gray, QRect(width - 1, 0, 1, height));
-    for (int y = 0; y < height; ++y) {
-        uchar* row = framed.scanLine(y + kMargin);
+    QImage framed = enlargedGrey(gray, size, kMargin);
+    if (framed.isNull())
+        return framed;
+    const QRect inside = framed.rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const uchar top = commonLevel(framed, QRect(inside.left(), inside.top(), inside.width(), 1));
+    const uchar left = commonLevel(framed, QRect(inside.left(), inside.top(), 1, inside.height()));
+    const uchar right = commonLevel(framed, QRect(inside.right(), inside.top(), 1, inside.height()));
+    const uchar bottom = commonLevel(framed, QRect(inside.left(), inside.bottom(), inside.width(), 1));
+    for (int y = 0; y < kMargin; ++y)
+        std::memset(framed.scanLine(y), top, std::size_t(framed.width()));
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        uchar* row = framed.scanLine(y);
         std::memset(row, left, kMargin);
-        std::memcpy(row + kMargin, gray.constScanLine(y), std::size_t(width));
-        std::memset(row + kMargin + width, right, kMargin);
+        std::memset(row + inside.right() + 1, right, kMargin);
     }
-    const uchar bottom = commonLevel(gray, QRect(0, height - 1, width, 1));
-    for (int y = height + kMargin; y < framed.height(); ++y)
+    for (int y = inside.bottom() + 1; y < framed.height(); ++y)
         std::memset(framed.scanLine(y), bottom, std::size_t(framed.width()));
     return framed;
 }
@@ -178,7 +185,10 @@ void readLargeLinesAgain(tesseract::TessBaseAPI& api, const TextEngine::Request&
     }
     if (large.empty())
         return;
-    const QImage page = withMargin(gray);
+    const QImage page = framedForReading(gray, gray.size());
+    // Without memory for it the lines keep their enlarged reading.
+    if (page.isNull())
+        return;
     api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
     // From the last, so that the lines a reading replaces do not move those still to be read.
     for (auto entry = large.rbegin(); entry != large.rend(); ++entry) {
@@ -206,13 +216,11 @@ std::vector<RecognizedLine> read(const TextEngine::Request& request)
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     if (gray.isNull())
         throw EngineFailure{QStringLiteral("The image could not be converted to gray levels")};
-    QImage page = scale > 1 ? gray.scaled(qRound(gray.width() * scale), qRound(gray.height() * scale),
-                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            : gray;
+    QImage page = framedForReading(
+        gray, scale > 1 ? QSize(qRound(gray.width() * scale), qRound(gray.height() * scale)) : gray.size());
     if (page.isNull())
         throw EngineFailure{QStringLiteral("The image could not be enlarged")};
-    const double readScale = double(page.width()) / image.width();
-    page = withMargin(page);
+    const double readScale = double(page.width() - 2 * kMargin) / image.width();
 
     Engine& shared = engine();
     const std::lock_guard lock(shared.mutex);

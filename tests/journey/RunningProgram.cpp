@@ -52,6 +52,14 @@ std::unique_ptr<RunningProgram> RunningProgram::withTextRecognitionGate(const QS
                                             QStringLiteral("QV_TEXT_RECOGNITION_GATE"), textRecognitionGate)));
 }
 
+std::unique_ptr<RunningProgram> RunningProgram::withSystemLanguages(const QString& home, const QString& errorLog,
+                                                                    const QString& languages)
+{
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("LANGUAGE"), languages);
+    return std::unique_ptr<RunningProgram>(new RunningProgram(home, errorLog, {}, extra));
+}
+
 RunningProgram::RunningProgram(const QString& home, const QString& errorLog, const QStringList& arguments,
                                const QProcessEnvironment& extra)
     : m_errorLog(errorLog)
