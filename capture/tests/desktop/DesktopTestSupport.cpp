@@ -10,8 +10,10 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <atspi/atspi.h>
 
 #include <climits>
@@ -682,9 +684,18 @@ void SyntheticInput::tap(unsigned long keysym, std::initializer_list<unsigned lo
 void SyntheticInput::type(const QString& text)
 {
     for (const QChar character : text) {
-        key(character.unicode(), true); // Latin-1 keysyms equal their characters
+        const unsigned long keysym = character.unicode(); // Latin-1 keysyms equal their characters
+        // A character on its key's second level (a capital, "@") is typed with Shift held, as a
+        // person types it.
+        const KeyCode code = XKeysymToKeycode(m_display, keysym);
+        const bool shifted = code != 0 && XkbKeycodeToKeysym(m_display, code, 0, 0) != keysym;
+        if (shifted)
+            key(XK_Shift_L, true);
+        key(keysym, true);
         pause(30ms);
-        key(character.unicode(), false);
+        key(keysym, false);
+        if (shifted)
+            key(XK_Shift_L, false);
         pause(20ms);
     }
 }
