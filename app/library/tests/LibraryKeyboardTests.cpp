@@ -32,6 +32,10 @@ protected:
         QWidget& window = *controller().window();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        // An active window reads the library again in the background: guides stored since the
+        // last reading take the keyboard only once they have arrived.
+        EXPECT_TRUE(test::waitUntil([&] { return fixture.library().sessions().size() == fixture.folder.storedCount(); }))
+            << fixture.library().sessions().size() << " of " << fixture.folder.storedCount() << " guides shown";
         return window;
     }
 

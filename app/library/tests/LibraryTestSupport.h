@@ -107,6 +107,11 @@ public:
 
     const SessionStore& store() const { return m_store; }
     QString path() const { return m_folder.path(); }
+    // The number of sessions stored, read from the folder.
+    std::size_t storedCount() const
+    {
+        return static_cast<std::size_t>(QDir(m_store.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    }
 
     // Stores the session; with a screenshot file named by its first step when `withPicture`.
     CaptureSession add(CaptureSession session, bool withPicture = false)
