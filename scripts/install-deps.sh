@@ -57,11 +57,13 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "All build and test dependencies are installed."
-  exit 0
+  echo "All build and test packages are installed."
+else
+  echo "Installing: ${missing[*]}"
+  # sudo drops the caller's environment, so the non-interactive front end is passed through env.
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-# sudo drops the caller's environment, so the non-interactive front end is passed through env.
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The text recognition library the program links, built from those packages' sources.
+"$(dirname "$0")/install-tesseract.sh"
