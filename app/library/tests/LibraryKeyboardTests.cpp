@@ -34,8 +34,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         // An active window reads the library again in the background: guides stored since the
         // last reading take the keyboard only once they have arrived.
-        EXPECT_TRUE(test::waitUntil([&] { return fixture.library().sessions().size() == fixture.folder.storedCount(); }))
-            << fixture.library().sessions().size() << " of " << fixture.folder.storedCount() << " guides shown";
+        const std::size_t stored = fixture.folder.storedCount();
+        EXPECT_TRUE(test::waitUntil([&] { return fixture.library().sessions().size() == stored; }))
+            << fixture.library().sessions().size() << " of " << stored << " guides shown";
         return window;
     }
 
