@@ -11,11 +11,12 @@ if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
 source_version=$(dpkg-query -W -f='${source:Package}=${source:Version}' libtesseract-dev)
 # The language data stays the distribution's: the library looks for it where those packages put it.
-data=$(dirname "$(dirname "$(dpkg -L tesseract-ocr-eng | grep '/tessdata/eng.traineddata$' || true)")")
-if [ ! -f "$data/tessdata/eng.traineddata" ]; then
+english=$(dpkg -L tesseract-ocr-eng | grep '/tessdata/eng.traineddata$' || true)
+if [ -z "$english" ] || [ ! -f "$english" ]; then
   echo "The English language data of tesseract-ocr-eng was not found." >&2
   exit 1
 fi
+data=$(dirname "$(dirname "$english")")
 wanted="$source_version, LSTM only, data in $data, recipe $(sha256sum < "$0" | cut -c1-16)"
 if [ "$(cat "$prefix/built-from" 2>/dev/null)" = "$wanted" ]; then
   echo "Tesseract $source_version (LSTM only) is installed in $prefix."
@@ -34,7 +35,7 @@ chmod 755 "$work"
 # configuration is left as it is.
 mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
 for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$file" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$file"
+  [ -f "$file" ] && sed -n 's/^[[:space:]]*deb[[:space:]]\+\(.*\)/deb-src \1/p' "$file"
 done > "$work/apt/sources/binary.list"
 for file in /etc/apt/sources.list.d/*.sources; do
   [ -f "$file" ] && sed 's/^Types:.*/Types: deb-src/' "$file" && echo
@@ -56,6 +57,9 @@ cmake -S "$tree" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SH
   "-DCMAKE_CXX_FLAGS=-DTESSDATA_PREFIX='\"$data\"'" -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
 cmake --build "$work/build" --parallel "${QV_BUILD_JOBS:-$(nproc)}"
 "${sudo[@]}" rm -rf "$prefix"
+# Stamped before the install, so that one cut short is built again by the next run, not refused.
+"${sudo[@]}" mkdir -p "$prefix"
+echo "incomplete" | "${sudo[@]}" tee "$prefix/built-from" >/dev/null
 "${sudo[@]}" cmake --install "$work/build" >/dev/null
 echo "$wanted" | "${sudo[@]}" tee "$prefix/built-from" >/dev/null
 echo "Tesseract $source_version (LSTM only) is installed in $prefix."
