@@ -1,7 +1,7 @@
 // Exporting a 100-step guide of real screens' 1920 x 1080 screenshots (300-500 KB each, as
 // captures store them) as one HTML page and as a PDF, composing pictures on all cores, with the
-// processor time of all the process's threads per export; and a PDF of a guide whose texts are one
-// very long word.
+// processor time of all the process's threads per export; the HTML page of the same guide taken on
+// a 2880 x 1800 display; and a PDF of a guide whose texts are one very long word.
 #include "BenchmarkMain.h"
 #include "ExportPlan.h"
 #include "HTMLExporter.h"
@@ -23,7 +23,7 @@ struct Library {
     qv::SessionStore store{folder.path()};
     qv::CaptureSession session;
 
-    Library()
+    explicit Library(QSize screen = QSize(1920, 1080))
     {
         session.id = QUuid::createUuid();
         session.name = QStringLiteral("Benchmark guide");
@@ -39,15 +39,14 @@ struct Library {
                 {.kind = qv::AnnotationKind::text, .start = QPointF(200, 1000), .end = QPointF(1400, 1200),
                  .text = QStringLiteral("Choose Save to keep the document")},
             };
-            step.screenshotFile = store.writeScreenshot(qv::bench::screenshotPNG(i), session.id, i + 1);
+            step.screenshotFile = store.writeScreenshot(qv::bench::screenshotPNG(i, screen), session.id, i + 1);
             session.steps.push_back(step);
         }
     }
 };
 
-void htmlExport(benchmark::State& state)
+void exportHTML(benchmark::State& state, const Library& library)
 {
-    static Library library;
     QTemporaryDir output;
     const qv::ExportPlan::Options options{.quality = state.range(0) == 1600 ? qv::ImageQuality::high
                                                                              : qv::ImageQuality::standard};
@@ -57,7 +56,20 @@ void htmlExport(benchmark::State& state)
         benchmark::DoNotOptimize(exporter.write(output.filePath(QStringLiteral("guide.html"))));
     state.counters["cpu_s"] = (qv::bench::processMilliseconds() - before) / 1e3 / double(state.iterations());
 }
+
+void htmlExport(benchmark::State& state)
+{
+    static Library library;
+    exportHTML(state, library);
+}
 BENCHMARK(htmlExport)->Arg(900)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void htmlExportOfLargeScreens(benchmark::State& state)
+{
+    static Library library(QSize(2880, 1800));
+    exportHTML(state, library);
+}
+BENCHMARK(htmlExportOfLargeScreens)->Arg(900)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Arguments: the picture size (900 or 1600) and the density (0: one step a page, 1: compact).
 void pdfExport(benchmark::State& state)

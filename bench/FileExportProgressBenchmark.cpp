@@ -1,11 +1,11 @@
-// How often a running file export tells its progress sheet how far it got: a 100-step guide of
-// 2880 x 1800 screenshots written as a PDF by the editor's export flow, the writer on the pool and
-// the sheet's state on the GUI thread. Reports the longest wait between two updates the sheet saw
-// (from the start to the first, between updates, and from the last to the end), which must stay
-// within 250 ms; and the same for the first PDF the process writes, which loads the fonts first.
-// Then what the author waits for: the whole export of a guide of 100 screenshots of text, as the
-// program benchmarks use, as PDF, HTML and Markdown through the same flow, from the start until the
-// sheet says it is done, and the processor time it took.
+// How often a running file export tells its progress sheet how far it got: a 100-step guide of real
+// screens' 2880 x 1800 screenshots written as a PDF by the editor's export flow, the writer on the
+// pool and the sheet's state on the GUI thread. Reports the longest wait between two updates the
+// sheet saw (from the start to the first, between updates, and from the last to the end), which
+// must stay within 250 ms; and the same for the first PDF the process writes, which loads the fonts
+// first. Then what the author waits for: the whole export of a guide of 100 real screens at 1920 x
+// 1080, as the program benchmarks use, as PDF, HTML and Markdown through the same flow, from the
+// start until the sheet says it is done, and the processor time it took.
 #include "BenchmarkMain.h"
 #include "AppSettings.h"
 #include "ProcessStatus.h"
@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -32,17 +31,6 @@ namespace {
 using namespace qv;
 
 constexpr int stepCount = 100;
-
-QImage screenshot(int variant)
-{
-    QImage image(2880, 1800, QImage::Format_RGB32);
-    image.fill(QColor(246, 246, 246));
-    QPainter painter(&image);
-    for (int y = 0; y < image.height(); y += 60)
-        painter.fillRect(0, y, image.width(), 30, QColor(225, 230 - variant % 20, 240));
-    painter.fillRect(600 + variant * 13 % 900, 400, 900, 700, QColor(255, 255, 255));
-    return image;
-}
 
 struct Guide {
     QTemporaryDir folder;
@@ -134,7 +122,7 @@ struct ExportingEditor {
 
 void BM_ProgressOfA100StepPdfExport(benchmark::State& state)
 {
-    static Guide guide([](int i) { return *ExportPlan::encodePNG(screenshot(i)); });
+    static Guide guide([](int i) { return bench::screenshotPNG(i % 16, QSize(2880, 1800)); });
     ExportingEditor editor(guide);
     // The first PDF of a process also loads the document fonts before its first page.
     const Gaps first = editor.exportOnce();
@@ -158,7 +146,6 @@ BENCHMARK(BM_ProgressOfA100StepPdfExport)->Unit(benchmark::kMillisecond)->UseRea
 // done; the first, which loads the fonts, is left out.
 void BM_ExportOfA100StepGuide(benchmark::State& state)
 {
-    // Real screens compress far slower than the flat bands above.
     static Guide guide([](int i) { return bench::screenshotPNG(i % 16); });
     const auto format = ExportFormat(state.range(0));
     state.SetLabel(displayName(format).toStdString());

@@ -1,64 +1,41 @@
-// Finding sensitive text in a full-HD screenshot with the on-device text recognition, and preparing a
-// redacted copy for the cloud model.
+// Finding sensitive text in a capture's screenshots as the program does after it, and preparing a
+// redacted copy for the cloud model; and the text recognition itself on a page of one text size.
 #include "BenchmarkMain.h"
-#include "ImagePNG.h"
 #include "SensitiveContentDetector.h"
+#include "TypicalSession.h"
 #include "VisualPrivacySanitizer.h"
 #include "linux/TesseractTextRecognizer.h"
 
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
-// A settings window: a dark title bar, a sidebar, labelled fields (an address, a key, a password)
-// and `rows` lines of ordinary text.
-QByteArray screenshotPng(int width, int height, int rows)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(246, 246, 246));
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width, 48, QColor(40, 44, 52));
-    painter.fillRect(0, 48, 260, height - 48, QColor(232, 232, 236));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(14);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(16, 30, QStringLiteral("Settings — Account"));
-    painter.setPen(QColor(30, 30, 30));
-    const QStringList sidebar{"General", "Account", "Privacy", "Network", "Appearance", "Advanced"};
-    for (qsizetype i = 0; i < sidebar.size(); ++i)
-        painter.drawText(20, int(90 + 32 * i), sidebar[i]);
-    painter.drawText(300, 100, QStringLiteral("Signed in as jane.doe@example.com"));
-    painter.drawText(300, 140, QStringLiteral("API key   sk-Q7fT2mXw9LpA3nR8vK1z"));
-    painter.drawText(300, 180, QStringLiteral("password: Tr0ub4dor3x"));
-    painter.drawText(300, 220, QStringLiteral("Card on file 4111 1111 1111 1111"));
-    for (int i = 0; i < rows; ++i) {
-        const int y = 270 + (i % 26) * 30;
-        const int x = 300 + (i / 26) * 540;
-        painter.drawText(x, y, QStringLiteral("Row %1 · Lorem ipsum dolor sit amet, consectetur elit").arg(i));
-    }
-    painter.end();
-    return *qv::imagePNG(image);
-}
-
+// Argument: the program on the screen, a text-heavy web page (0) or a widget-rich one (1). The
+// screens of two of its windows, 12 steps each (the page scrolled, a dialog, fields typed into), in
+// turn, each read where it differs from the screen before, as after a capture.
 void detect(benchmark::State& state)
 {
-    const QByteArray png = screenshotPng(1920, 1080, int(state.range(0)));
+    const auto kind = state.range(0) == 0 ? qv::bench::ScreenKind::webPage : qv::bench::ScreenKind::widgets;
+    std::vector<QByteArray> screens;
+    for (int step = 0; step < 24; ++step)
+        screens.push_back(qv::bench::capturedScreen(step, kind).png);
     const qv::SensitiveContentDetector detector;
-    detector.detect(png, {}).result(); // loads the language data once
+    detector.detect(screens.back(), {}).result(); // loads the language data once
     std::size_t regions = 0;
+    std::size_t step = 0;
     for (auto _ : state)
-        regions = detector.detect(png, {}).result().size();
-    state.counters["regions"] = double(regions);
+        regions += detector.detect(screens[step++ % screens.size()], {}).result().size();
+    state.counters["regions_per_screen"] = double(regions) / double(state.iterations());
 }
-// A window with a few fields and 20 lines of text, and one filled with 78 lines.
 // CPU time is the process's, since the recognition runs on its own thread.
 BENCHMARK(detect)
-    ->Arg(20)
-    ->Arg(78)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(5)
+    ->Iterations(24)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
@@ -99,7 +76,7 @@ BENCHMARK(recognize)
 
 void sanitizeForCloud(benchmark::State& state)
 {
-    const qv::CloudVisualAsset asset{screenshotPng(2880, 1800, 20)};
+    const qv::CloudVisualAsset asset{qv::bench::screenshotPNG(0, QSize(2880, 1800))};
     const std::vector<QRectF> regions{QRectF(280, 80, 420, 30), QRectF(280, 120, 500, 30), QRectF(280, 160, 300, 30),
                                       QRectF(1000, 900, 900, 500)};
     for (auto _ : state)

@@ -74,17 +74,18 @@ struct CapturedScreen {
 };
 
 // The screen of the session step `variant` (sessionScene), encoded as a capture encodes it.
-inline CapturedScreen capturedScreen(int variant, std::optional<ScreenKind> only = std::nullopt)
+inline CapturedScreen capturedScreen(int variant, std::optional<ScreenKind> only = std::nullopt,
+                                     QSize size = QSize(1920, 1080))
 {
-    QImage screen = realScreen(sessionScene(variant, only));
+    QImage screen = realScreen(sessionScene(variant, only), size);
     QByteArray png = ScreenCapturer::pngData(screen);
     return {std::move(screen), std::move(png)};
 }
 
 // The screen of the `n`th window of a session: a picture unlike its neighbours'.
-inline QByteArray screenshotPNG(int n)
+inline QByteArray screenshotPNG(int n, QSize size = QSize(1920, 1080))
 {
-    return capturedScreen(12 * n).png;
+    return capturedScreen(12 * n, std::nullopt, size).png;
 }
 
 // The screens of `count` windows one after another, for guides whose every step shows a picture

@@ -35,8 +35,12 @@ for round in $(seq "$rounds"); do
   for bin in "${builds[@]}"; do run "$bin" ExportBenchmark --benchmark_filter='htmlExport|pdfExport/' --benchmark_counters_tabular=true; done
   for bin in "${builds[@]}"; do run "$bin" ProgramWorkBenchmark 40; done
   for bin in "${builds[@]}"; do run "$bin" ProgramBenchmark 1; done
+  # As the desktop's default user, and as a user whose system languages add Chinese and Japanese,
+  # which the text recognition then reads too.
   for kind in widgets web; do
-    for bin in "${builds[@]}"; do run "$bin" CaptureWorkBenchmark "$kind" 1; done
+    for languages in "" en:zh_CN:ja; do
+      for bin in "${builds[@]}"; do run "$bin" CaptureWorkBenchmark "$kind" 1 $languages; done
+    done
   done
   if [ "${QV_BENCH_ENRICHMENT:-1}" != 0 ]; then
     for bin in "${builds[@]}"; do run "$bin" EnrichmentBenchmark --benchmark_counters_tabular=true; done
