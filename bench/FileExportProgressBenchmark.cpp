@@ -3,9 +3,9 @@
 // pool and the sheet's state on the GUI thread. Reports the longest wait between two updates the
 // sheet saw (from the start to the first, between updates, and from the last to the end), which
 // must stay within 250 ms; and the same for the first PDF the process writes, which loads the fonts
-// first. Then what the author waits for: the whole export of a guide of 100 real screens at 1920 x
-// 1080, as the program benchmarks use, as PDF, HTML and Markdown through the same flow, from the
-// start until the sheet says it is done, and the processor time it took.
+// first. Then what the author waits for: the whole export of a 100-step guide of 16 real screens in
+// turn at 1920 x 1080, as the program benchmarks use, as PDF, HTML and Markdown through the same
+// flow, from the start until the sheet says it is done, and the processor time it took.
 #include "BenchmarkMain.h"
 #include "AppSettings.h"
 #include "ProcessStatus.h"

@@ -77,6 +77,7 @@ BENCHMARK(recognize)
 void sanitizeForCloud(benchmark::State& state)
 {
     const qv::CloudVisualAsset asset{qv::bench::screenshotPNG(0, QSize(2880, 1800))};
+    // Areas of the sizes redactions cover: fields, a key, a paragraph.
     const std::vector<QRectF> regions{QRectF(280, 80, 420, 30), QRectF(280, 120, 500, 30), QRectF(280, 160, 300, 30),
                                       QRectF(1000, 900, 900, 500)};
     for (auto _ : state)

@@ -11,8 +11,8 @@ if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
 source_version=$(dpkg-query -W -f='${source:Package}=${source:Version}' libtesseract-dev)
 # The language data stays the distribution's: the library looks for it where those packages put it.
-english=$(dpkg -L tesseract-ocr-eng | grep '/tessdata/eng.traineddata$' || true)
-if [ -z "$english" ] || [ ! -f "$english" ]; then
+english=$(dpkg -L tesseract-ocr-eng | grep -m1 '/tessdata/eng.traineddata$' || true)
+if [ ! -f "$english" ]; then
   echo "The English language data of tesseract-ocr-eng was not found." >&2
   exit 1
 fi
@@ -56,10 +56,11 @@ cmake -S "$tree" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SH
   -DSW_BUILD=OFF -DDISABLE_ARCHIVE=ON -DDISABLE_CURL=ON -DINSTALL_CONFIGS=OFF \
   "-DCMAKE_CXX_FLAGS=-DTESSDATA_PREFIX='\"$data\"'" -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
 cmake --build "$work/build" --parallel "${QV_BUILD_JOBS:-$(nproc)}"
-"${sudo[@]}" rm -rf "$prefix"
-# Stamped before the install, so that one cut short is built again by the next run, not refused.
+# Stamped before anything is removed or installed, so that a run cut short is built again by the
+# next one, not refused.
 "${sudo[@]}" mkdir -p "$prefix"
 echo "incomplete" | "${sudo[@]}" tee "$prefix/built-from" >/dev/null
+"${sudo[@]}" find "$prefix" -mindepth 1 -maxdepth 1 ! -name built-from -exec rm -rf {} +
 "${sudo[@]}" cmake --install "$work/build" >/dev/null
 echo "$wanted" | "${sudo[@]}" tee "$prefix/built-from" >/dev/null
 echo "Tesseract $source_version (LSTM only) is installed in $prefix."
