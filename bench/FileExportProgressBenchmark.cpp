@@ -24,7 +24,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <functional>
+#include <vector>
 
 namespace {
 
@@ -37,8 +37,8 @@ struct Guide {
     SessionStore store{folder.path()};
     CaptureSession session;
 
-    // `png` makes the screenshot of step `i`.
-    explicit Guide(const std::function<QByteArray(int i)>& png)
+    // The steps show the screens of `size` of 16 windows in turn.
+    explicit Guide(QSize size)
     {
         session.id = QUuid::createUuid();
         session.name = QStringLiteral("Benchmark guide");
@@ -52,8 +52,12 @@ struct Guide {
                                                 .caption = QStringLiteral("Saves the document.")});
         }
         store.create(session);
+        std::vector<QByteArray> screens;
+        for (int n = 0; n < 16; ++n)
+            screens.push_back(bench::screenshotPNG(n, size));
         for (int i = 0; i < stepCount; ++i) {
-            session.steps[std::size_t(i)].screenshotFile = store.writeScreenshot(png(i), session.id, i + 1);
+            session.steps[std::size_t(i)].screenshotFile =
+                store.writeScreenshot(screens[std::size_t(i) % screens.size()], session.id, i + 1);
         }
         store.save(session);
     }
@@ -122,7 +126,7 @@ struct ExportingEditor {
 
 void BM_ProgressOfA100StepPdfExport(benchmark::State& state)
 {
-    static Guide guide([](int i) { return bench::screenshotPNG(i % 16, QSize(2880, 1800)); });
+    static Guide guide(QSize(2880, 1800));
     ExportingEditor editor(guide);
     // The first PDF of a process also loads the document fonts before its first page.
     const Gaps first = editor.exportOnce();
@@ -146,7 +150,7 @@ BENCHMARK(BM_ProgressOfA100StepPdfExport)->Unit(benchmark::kMillisecond)->UseRea
 // done; the first, which loads the fonts, is left out.
 void BM_ExportOfA100StepGuide(benchmark::State& state)
 {
-    static Guide guide([](int i) { return bench::screenshotPNG(i % 16); });
+    static Guide guide(QSize(1920, 1080));
     const auto format = ExportFormat(state.range(0));
     state.SetLabel(displayName(format).toStdString());
     ExportingEditor editor(guide);
