@@ -7,7 +7,7 @@
 #   scripts/capture-soak.sh [minutes]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 build="$root/build/soak"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "${QV_BUILD_JOBS:-$(nproc)}" --target QVJourneyDesktopTests quillora
