@@ -93,9 +93,10 @@ if ! step "$(dirname "$0")/fetch-source.sh" "$work" "$source_version" > "$work/t
   exit 1
 fi
 tree=$(cat "$work/tree")
-# OpenMP as the distribution builds it: the program keeps its parallel loops on one thread.
+# Without OpenMP: the engine's parallel sections and loops run in order on the thread that reads, the
+# one the program gives it, with no team of threads to start and stop at every step of its network.
 step cmake -S "$tree" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-  -DDISABLED_LEGACY_ENGINE=ON -DOPENMP_BUILD=ON -DBUILD_TRAINING_TOOLS=OFF -DGRAPHICS_DISABLED=ON \
+  -DDISABLED_LEGACY_ENGINE=ON -DOPENMP_BUILD=OFF -DBUILD_TRAINING_TOOLS=OFF -DGRAPHICS_DISABLED=ON \
   -DSW_BUILD=OFF -DDISABLE_ARCHIVE=ON -DDISABLE_CURL=ON -DINSTALL_CONFIGS=OFF \
   "-DCMAKE_CXX_FLAGS=-DTESSDATA_PREFIX='\"$data\"'" -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
 step ninja -C "$work/build" -j "${QV_BUILD_JOBS:-$(nproc)}"
