@@ -142,5 +142,6 @@ if [ ${#lacking[@]} -gt 0 ]; then
   echo "The tests that record those programs are skipped." >&2
 fi
 
-# The text recognition library the program links, built from those packages' sources.
-"$(dirname "$0")/install-tesseract.sh"
+# The text recognition library the program links, built from those packages' sources (into
+# QV_TESSERACT_ROOT when that is set, as for the build).
+"$(dirname "$0")/install-tesseract.sh" ${QV_TESSERACT_ROOT:+"$QV_TESSERACT_ROOT"}
