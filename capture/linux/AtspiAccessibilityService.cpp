@@ -593,13 +593,18 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
     return toldDuringTheWalk();
 }
 
-std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& area)
+SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& area)
 {
-    std::vector<QRectF> frames;
+    SecureFieldSearch search;
     const auto front = windowWorkedIn(m_windows);
-    auto found = front ? applicationWindows(front->processID) : std::nullopt;
-    if (!found)
-        return frames;
+    // An application that is not on the bus has no fields to find; one that is and did not answer
+    // may have some.
+    bool answered = true;
+    auto found = front ? applicationWindows(front->processID, &answered) : std::nullopt;
+    if (!found) {
+        search.isComplete = answered;
+        return search;
+    }
     // Only what shows can be in the picture; a part whose bounds lie outside it holds nothing of it.
     const auto mayShowIn = [&](AtspiElement& element) {
         const std::optional<QRectF> bounds = element.extents();
@@ -621,13 +626,15 @@ std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& a
                 break;
             if (isPasswordField(*child)) {
                 if (const std::optional<QRectF> frame = child->extents(); frame && frame->intersects(area))
-                    frames.push_back(*frame);
+                    search.frames.push_back(*frame);
             } else if (mayShowIn(*child)) {
                 pending.push_back(std::move(child));
             }
         }
     }
-    return frames;
+    // Only a walk that went everywhere, in time, tells that nothing more is there.
+    search.isComplete = pending.empty() && visited < searchLimit && !deadline.hasExpired();
+    return search;
 }
 
 bool AtspiAccessibilityService::isPasswordField(AtspiElement& element)
