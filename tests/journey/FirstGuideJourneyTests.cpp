@@ -493,6 +493,16 @@ protected:
         form.quit();
     }
 
+    // That no picture shows the text, as text recognition reads them.
+    static void expectNoneShows(const std::vector<QImage>& pictures, const QString& text)
+    {
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const QString words = test::wordsIn(pictures[i]);
+            EXPECT_FALSE(words.contains(text, Qt::CaseInsensitive))
+                << "picture " << i + 1 << " shows " << text.toStdString() << ": " << words.toStdString();
+        }
+    }
+
     QString shownFolders() const { return folder.filePath(QStringLiteral("shown-folders")); }
     QString sessionsFolder() const { return home + QStringLiteral("/.local/share/Quillora/Sessions"); }
 
@@ -791,13 +801,8 @@ TEST_F(FirstGuideJourney, APasswordShownDuringACaptureKilledBeforeItsWorkAfterwa
     ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
     EXPECT_EQ(test::filesHoldingTyped(home, password), QStringList()) << "what was typed is stored nowhere";
 
-    ASSERT_NO_FATAL_FAILURE(checkExports(titles, [](const std::vector<QImage>& pictures) {
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const QString words = test::wordsIn(pictures[i]);
-            EXPECT_FALSE(words.contains(password, Qt::CaseInsensitive))
-                << "picture " << i + 1 << " shows the password: " << words.toStdString();
-        }
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        checkExports(titles, [](const std::vector<QImage>& pictures) { expectNoneShows(pictures, password); }));
 }
 
 // A key typed into an ordinary field during a capture, and the guide exported as soon as the
@@ -854,13 +859,8 @@ TEST_F(FirstGuideJourney, AKeyTypedDuringACaptureShowsInNoExportMadeBeforeTheWor
     QStringList titles;
     for (const CaptureStep& step : guide->steps)
         titles.append(step.title);
-    ASSERT_NO_FATAL_FAILURE(checkExports(titles, [&](const std::vector<QImage>& pictures) {
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const QString words = test::wordsIn(pictures[i]);
-            EXPECT_FALSE(words.contains(value.left(8), Qt::CaseInsensitive))
-                << "picture " << i + 1 << " shows the key: " << words.toStdString();
-        }
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        checkExports(titles, [&](const std::vector<QImage>& pictures) { expectNoneShows(pictures, value.left(8)); }));
     EXPECT_EQ(test::filesHoldingTyped(home, key), QStringList()) << "what was typed is stored nowhere";
     EXPECT_EQ(test::filesHoldingTyped(home, value), QStringList()) << "what was typed is stored nowhere";
 }
@@ -957,13 +957,8 @@ TEST_F(FirstGuideJourney, APasswordShownWhileTheFormDoesNotAnswerInTimeShowsInNo
     QStringList titles;
     for (const CaptureStep& step : storedGuide().value_or(*guide).steps)
         titles.append(step.title);
-    ASSERT_NO_FATAL_FAILURE(checkExports(titles, [](const std::vector<QImage>& pictures) {
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const QString words = test::wordsIn(pictures[i]);
-            EXPECT_FALSE(words.contains(password, Qt::CaseInsensitive))
-                << "picture " << i + 1 << " shows the password: " << words.toStdString();
-        }
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        checkExports(titles, [](const std::vector<QImage>& pictures) { expectNoneShows(pictures, password); }));
 }
 
 // A guide duplicated from the library while the work after its capture still reads its pictures
@@ -1031,11 +1026,7 @@ TEST_F(FirstGuideJourney, AGuideDuplicatedBeforeTheWorkAfterItsCaptureEndsWithTh
     ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
     const std::vector<QImage> pictures = test::pdfPictures(document("pdf"), folder.filePath(QStringLiteral("pdf-pictures")));
     ASSERT_GE(pictures.size(), copy->steps.size());
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const QString words = test::wordsIn(pictures[i]);
-        EXPECT_FALSE(words.contains(value.left(8), Qt::CaseInsensitive))
-            << "picture " << i + 1 << " shows the key: " << words.toStdString();
-    }
+    expectNoneShows(pictures, value.left(8));
 }
 
 // The preview's PDF is kept in a private folder of the temporary folder while it shows; a program
