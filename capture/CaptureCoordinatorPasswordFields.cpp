@@ -58,14 +58,16 @@ void CaptureCoordinator::askAgainForPasswordFields()
         return;
     }
     const int asked = ++m_passwordFieldLook->asked;
-    askPasswordFields(m_passwordFieldLook->area, [this, stillShown, asked](SecureFieldSearch search) {
-        if (!stillShown() || m_passwordFieldLook->asked != asked) {
-            if (m_passwordFieldLook && m_passwordFieldLook->asked == asked)
-                m_passwordFieldLook.reset();
+    const QUuid stepID = m_passwordFieldLook->stepID;
+    askPasswordFields(m_passwordFieldLook->area, [this, stillShown, asked, stepID](SecureFieldSearch search) {
+        // A look that ended, or a newer step's, is not this answer's.
+        if (!m_passwordFieldLook || m_passwordFieldLook->stepID != stepID || m_passwordFieldLook->asked != asked)
+            return;
+        if (!stillShown()) {
+            m_passwordFieldLook.reset();
             return;
         }
         if (search.isComplete) {
-            const QUuid stepID = m_passwordFieldLook->stepID;
             m_passwordFieldLook.reset();
             settlePasswordFields(stepID, search);
             return;
