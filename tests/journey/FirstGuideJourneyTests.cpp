@@ -871,6 +871,9 @@ TEST_F(FirstGuideJourney, AKeyTypedDuringACaptureShowsInNoExportMadeBeforeTheWor
 // the form answers, and the password is hidden in every picture of every export.
 TEST_F(FirstGuideJourney, APasswordShownWhileTheFormDoesNotAnswerInTimeShowsInNoExport)
 {
+    // Three letters: a longer text after the label "Password:" reads as a secret the text rules find
+    // in any picture, whether or not the field is known.
+    const QString shownPassword = QStringLiteral("kwz");
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
     const QString formTitle = QStringLiteral("Stalled Form");
@@ -896,8 +899,8 @@ TEST_F(FirstGuideJourney, APasswordShownWhileTheFormDoesNotAnswerInTimeShowsInNo
     };
     ASSERT_NO_FATAL_FAILURE(clickAt(passwordField()));
     ASSERT_TRUE(test::waitUntil([&] { return stepsMade() >= 1; }, 30s));
-    input.type(password);
-    ASSERT_TRUE(test::waitUntil([&] { return form.textOf(QStringLiteral("passwordField")) == password; }, 10s));
+    input.type(shownPassword);
+    ASSERT_TRUE(test::waitUntil([&] { return form.textOf(QStringLiteral("passwordField")) == shownPassword; }, 10s));
     ASSERT_NO_FATAL_FAILURE(clickAt(point(QStringLiteral("showPasswordCheckBox"), 30)));
     const auto hasStep = [&](const QString& words) {
         const std::optional<CaptureSession> draft = storedGuide();
@@ -946,7 +949,7 @@ TEST_F(FirstGuideJourney, APasswordShownWhileTheFormDoesNotAnswerInTimeShowsInNo
     ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, guideName)) << "the editor opens";
     const std::optional<QString> shownShot = SessionStore(sessionsFolder()).screenshotURL(guide->id, guide->steps[shown]);
     ASSERT_TRUE(shownShot);
-    ASSERT_TRUE(test::wordsIn(QImage(*shownShot)).contains(password)) << "the picture as taken shows the password";
+    ASSERT_TRUE(test::wordsIn(QImage(*shownShot)).contains(shownPassword)) << "the picture as taken shows the password";
     form.quit();
     EXPECT_TRUE(test::waitUntil([&] { return !owesWorkAfterCapture(guide->id); }, 300s))
         << "the work after the capture ends";
@@ -958,7 +961,7 @@ TEST_F(FirstGuideJourney, APasswordShownWhileTheFormDoesNotAnswerInTimeShowsInNo
     for (const CaptureStep& step : storedGuide().value_or(*guide).steps)
         titles.append(step.title);
     ASSERT_NO_FATAL_FAILURE(
-        checkExports(titles, [](const std::vector<QImage>& pictures) { expectNoneShows(pictures, password); }));
+        checkExports(titles, [&](const std::vector<QImage>& pictures) { expectNoneShows(pictures, shownPassword); }));
 }
 
 // A guide duplicated from the library while the work after its capture still reads its pictures
