@@ -249,8 +249,8 @@ test::Wanted inCalculator(int role, const QString& name)
 // and an entry of its popover.
 TEST_F(RecordingGtk4Programs, ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
 {
-    if (!test::hasProgram(calculator))
-        GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({calculator}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     const auto app = startProgram(calculator, inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("7 7")));
     ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString())); // the whole screen
@@ -284,8 +284,8 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
 // guide alike.)
 TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
 {
-    if (!test::hasProgram(textEditor))
-        GTEST_SKIP() << "gnome-text-editor is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({textEditor}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     std::unique_ptr<test::OutsideApplication> app;
     const test::Wanted textView = captureTheTextEditor(app);
