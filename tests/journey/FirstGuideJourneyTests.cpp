@@ -911,9 +911,9 @@ TEST_F(FirstGuideJourney, APasswordShownWhileTheFormDoesNotAnswerInTimeShowsInNo
     ASSERT_TRUE(field);
     const std::size_t shown = stepsMade();
 
-    // The step after it, back in the field that shows the password now: the form stops answering
-    // as it is pressed.
-    const std::optional<QPointF> back = passwordField();
+    // The step after it, back in the field that shows the password now, clear of its text so that
+    // the press's mark leaves it readable: the form stops answering as it is pressed.
+    const std::optional<QPointF> back = point(QStringLiteral("passwordField"), 200);
     ASSERT_TRUE(back);
     input.moveTo(*back);
     test::pause(700ms);
