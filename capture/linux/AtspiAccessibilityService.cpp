@@ -615,15 +615,22 @@ SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& are
         if (mayShowIn(*window))
             pending.push_back(std::move(window));
     }
-    // A step waits for this walk: a huge tree (a web page) is searched only as far as the time allows.
+    // A step waits for this walk: a huge tree (a web page) is searched only as far as the time allows,
+    // and what it found then is the answer. Only a part that did not answer at all may hide a field
+    // the walk could not know of.
     const QDeadlineTimer deadline(secureFieldSearchTime);
     int visited = 0;
     while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
         auto element = std::move(pending.back());
         pending.pop_back();
-        for (auto& child : element->showingChildren(/*includeHidden=*/false, deadline)) {
+        bool partAnswered = true;
+        std::vector<std::shared_ptr<AtspiElement>> children = element->children(deadline, &partAnswered);
+        answered = answered && partAnswered;
+        for (auto& child : children) {
             if (++visited > searchLimit || deadline.hasExpired())
                 break;
+            if (!child->isShown())
+                continue;
             if (isPasswordField(*child)) {
                 if (const std::optional<QRectF> frame = child->extents(); frame && frame->intersects(area))
                     search.frames.push_back(*frame);
@@ -632,8 +639,7 @@ SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& are
             }
         }
     }
-    // Only a walk that went everywhere, in time, tells that nothing more is there.
-    search.isComplete = pending.empty() && visited < searchLimit && !deadline.hasExpired();
+    search.isComplete = answered;
     return search;
 }
 

@@ -796,8 +796,8 @@ TEST_F(CaptureStepTest, PasswordFieldsAreMarkedForReviewWhenTheStepIsMade)
     }
 }
 
-// A program that does not tell its password fields in time (it stopped answering, or its search ran
-// out of time) leaves the step's fields unknown, never "none": the step is stored so, searched again
+// A program that does not tell its password fields in time (it stopped answering, or answered after
+// the question's limit) leaves the step's fields unknown, never "none": the step is stored so, searched again
 // while it is the newest step in the same window, and settled by the first search that finishes.
 TEST_F(CaptureStepTest, APasswordFieldSearchThatDidNotFinishIsMadeAgainWhileItsStepIsTheNewest)
 {
