@@ -110,7 +110,7 @@ void BM_WindowThreadWhileExportingA1GBPackage(benchmark::State& state)
     measure(
         state, [] { QFile::remove(packagePath()); },
         [&](FileWorkQueue& fileWork) {
-            auto* controller = new ProjectPackageController(store, fileWork, {}, {}, savingTo(packagePath()), &fileWork);
+            auto* controller = new ProjectPackageController(store, fileWork, {}, {}, savingTo(packagePath()), {}, &fileWork);
             controller->exportProject(guide.id, guide.name, nullptr);
         },
         [&] { store.exportProjectPackage(guide, packagePath()); });
@@ -128,7 +128,7 @@ void BM_WindowThreadWhileImportingA1GBPackage(benchmark::State& state)
     measure(
         state, removeImported,
         [&](FileWorkQueue& fileWork) {
-            auto* controller = new ProjectPackageController(other, fileWork, {}, {}, savingTo({}), &fileWork);
+            auto* controller = new ProjectPackageController(other, fileWork, {}, {}, savingTo({}), {}, &fileWork);
             controller->importPackage(QFile::encodeName(packagePath()), {});
         },
         [&] { other.importProjectPackage(packagePath()); });

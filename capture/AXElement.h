@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SecureFieldSearch.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -76,7 +78,7 @@ public:
     // The frames (screen points) of the password fields the frontmost application shows at least
     // partly inside `area`, found in one walk of its shown windows. A field seen as a password field
     // before still counts as one after a "show password" toggle has it show its text.
-    virtual std::vector<QRectF> secureFieldFrames(const QRectF& area) = 0;
+    virtual SecureFieldSearch secureFieldFrames(const QRectF& area) = 0;
 
     // The desktop's accessibility service (on the thread the accessibility library runs on).
     static std::shared_ptr<AccessibilityService> system();

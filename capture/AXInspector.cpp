@@ -283,7 +283,7 @@ std::optional<QRectF> AXInspector::frontmostWindowFrame() const
     return window ? frame(*window) : std::nullopt;
 }
 
-std::vector<QRectF> AXInspector::secureFieldFrames(const QRectF& area) const
+SecureFieldSearch AXInspector::secureFieldFrames(const QRectF& area) const
 {
     return m_service->secureFieldFrames(area);
 }

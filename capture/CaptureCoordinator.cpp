@@ -157,8 +157,11 @@ void CaptureCoordinator::resetForCapture(CaptureSession session, bool noRegion)
     m_scrollSettle.cancel();
     m_manuallyIncludedStepIDs.clear();
     m_typingTraces.clear();
+    m_typingTracesApplied = 0;
     ++m_outcomeObservationGeneration;
     cancelOutcomeObservation();
+    m_passwordFieldLook.reset();
+    m_passwordFieldLookTimer.cancel();
     setLastStepTitle(std::nullopt);
     setLastStepContext(std::nullopt);
     if (noRegion) {
@@ -346,12 +349,17 @@ void CaptureCoordinator::finishAfterMovie(const std::shared_ptr<QPromise<std::op
 void CaptureCoordinator::closeCapture(const std::shared_ptr<QPromise<std::optional<CaptureSession>>>& promise)
 {
     m_outcomeObservation.reset();
+    m_passwordFieldLook.reset();
+    m_passwordFieldLookTimer.cancel();
     invalidateLiveCloudPlanning();
     setState(State::idle);
     m_selectedWindow.reset();
 
     std::optional<CaptureSession> finished = m_session;
     if (finished) {
+        // A title the typing gave a window, told late, is in no step, nor in the guide's name.
+        if (cleanStoredTargets(*finished))
+            finished = m_planner.plan(*finished, m_manuallyIncludedStepIDs).session;
         finished->isFinished = true;
         m_manifests.save(*finished);
         if (const std::optional<QString> error = m_manifests.flush()) {

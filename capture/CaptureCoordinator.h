@@ -245,6 +245,14 @@ private:
     // A hover step over the control at the resting pointer, when it is worth one.
     void hoverOver(QPointF point, ActionTarget target);
 
+    // A target without what typing made of its texts, as far as the desktop tells now: the windows
+    // typed into are looked at first for the titles the keys gave them.
+    ActionTarget withoutTyping(ActionTarget target);
+    void learnTypedWindowTitles();
+    // Applies what typing is known to have made of the desktop's texts to every stored step, when
+    // more was learnt since the last time (a program that told its new title late); whether it did.
+    bool cleanStoredTargets(CaptureSession& session);
+
     // Questions about controls, each answered within its limit (none after it).
     std::shared_ptr<PendingTarget> askTarget(QPointF point);
     std::shared_ptr<PendingTarget> askFocusedTarget();
@@ -281,8 +289,17 @@ private:
     // the step is still recorded, without a picture. `elementFrame` is the control's.
     void takePicture(QPointF point, const std::optional<QRectF>& elementFrame, std::optional<CapturedFrame> shown,
                      std::function<void(std::optional<CapturedFrame>)> taken);
-    // The password fields a picture of `area` shows, as far as the program tells in time.
-    void askPasswordFields(const QRectF& area, std::function<void(std::vector<QRectF>)> found);
+    // The password fields a picture of `area` shows, as far as the program tells in time: a question
+    // it does not answer in time found nothing and did not finish.
+    void askPasswordFields(const QRectF& area, std::function<void(SecureFieldSearch)> found);
+    // The window the user works in, as the window system alone tells it.
+    std::optional<quint32> windowWorkedIn() const;
+    // A step whose search for password fields did not finish is searched again while it is the
+    // newest step and the window its picture showed is still the one worked in; a search that
+    // finishes settles it. What is not settled so is left to the work after the capture.
+    void lookAgainForPasswordFields(const QUuid& stepID, QRectF area, std::optional<quint32> window);
+    void askAgainForPasswordFields();
+    void settlePasswordFields(const QUuid& stepID, const SecureFieldSearch& search);
     QPointF pointerLocation() const;
     // Publishes a planned session, counts it, names its newest shown step (else `titleWhenAllSkipped`),
     // saves it and hands it to live cloud planning.
@@ -389,6 +406,7 @@ private:
     ScheduledTask m_typingTargetCheck;
     // What typing changed in the texts of the desktop during this capture, which no step keeps.
     TypingTraces m_typingTraces;
+    quint64 m_typingTracesApplied = 0; // what of them the stored steps were cleaned with
     quint64 m_typingRunsBegun = 0;
     ScheduledTask m_typingFlush;
     ScheduledTask m_scrollSettle;
@@ -401,6 +419,17 @@ private:
     ClickTargetReader m_clickTargets;
     StepWriteChain m_writeChain;
     ScheduledTask m_settleRecheck; // the re-check of the job that runs
+    // The newest step's search for password fields, while it is looked at again.
+    struct PasswordFieldLook {
+        QUuid sessionID;
+        QUuid stepID;
+        int ordinal = 0; // the newest step's then: a later one ends the look
+        QRectF area;
+        std::optional<quint32> window;
+        int asked = 0;
+    };
+    std::optional<PasswordFieldLook> m_passwordFieldLook;
+    ScheduledTask m_passwordFieldLookTimer;
     std::shared_ptr<PendingObservation> m_outcomeObservation;
     quint64 m_outcomeObservationGeneration = 0;
     QSet<QUuid> m_manuallyIncludedStepIDs;

@@ -72,6 +72,10 @@ QFuture<CaptureSession> CaptureCoordinator::enrichFinalizedSession(const Capture
 {
     auto enrichment = std::make_shared<Enrichment>();
     enrichment->session = session;
+    // The windows are gone: a step whose password fields were never known for sure is left to the
+    // author's review, whatever the settings.
+    for (CaptureStep& step : enrichment->session.steps)
+        RedactionProposals::settleUnfinishedSearch(step);
     enrichment->promise.start();
     QFuture<CaptureSession> future = enrichment->promise.future();
     if (m_automaticRedactionEnabled()) {

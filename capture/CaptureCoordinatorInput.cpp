@@ -10,6 +10,7 @@
 #include "QVLocalized.h"
 #include "StepTitler.h"
 
+#include <QCoreApplication>
 #include <QLineF>
 
 namespace qv {
@@ -217,18 +218,51 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
         });
         m_typingRun = TypingRun{.target = std::move(begun), .place = m_inspector->knownTarget(std::nullopt),
                                 .isSecure = isSecureInput};
+        // The window the keys go to, whatever the program tells in time of the control in it.
+        if (const std::optional<WindowInfo> typedInto = m_windows.frontmostWindow();
+            typedInto && typedInto->processID != QCoreApplication::applicationPid())
+            m_typingTraces.beginInWindow(typedInto->id, typedInto->title, m_typingRun->place);
         ++m_typingRunsBegun;
         m_typingTargetCheck =
             m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(FocusMove::follow); });
     }
     m_typingRun->hasDeletion = m_typingRun->hasDeletion || isDeletion;
     m_typingRun->hasText = m_typingRun->hasText || hasText;
+    // Each title the keys give the window as they come.
+    learnTypedWindowTitles();
     m_typingFlush.cancel();
     if (!m_stepDefaults.mergeKeystrokes) {
         flushTyping();
         return;
     }
     m_typingFlush = m_scheduler.schedule(typingFlushDelay, [this] { flushTyping(); });
+}
+
+void CaptureCoordinator::learnTypedWindowTitles()
+{
+    m_typingTraces.learnWindowTitles([this](quint32 windowID) -> std::optional<QString> {
+        const std::optional<WindowInfo> window = m_windows.window(windowID);
+        return window ? std::optional(window->title) : std::nullopt;
+    });
+}
+
+ActionTarget CaptureCoordinator::withoutTyping(ActionTarget target)
+{
+    learnTypedWindowTitles();
+    return m_typingTraces.cleaned(std::move(target));
+}
+
+bool CaptureCoordinator::cleanStoredTargets(CaptureSession& session)
+{
+    learnTypedWindowTitles();
+    if (m_typingTraces.learnt() == std::exchange(m_typingTracesApplied, m_typingTraces.learnt()))
+        return false;
+    for (CaptureStep& step : session.steps) {
+        step.target = m_typingTraces.withTitleBeforeTyping(std::move(step.target));
+        if (step.outcomeTarget)
+            step.outcomeTarget = m_typingTraces.withTitleBeforeTyping(std::move(*step.outcomeTarget));
+    }
+    return true;
 }
 
 void CaptureCoordinator::checkTypingTarget(FocusMove focusMove)
@@ -245,7 +279,7 @@ void CaptureCoordinator::checkTypingTarget(FocusMove focusMove)
                 return checked->settle(first);
             if (first && TypingTraces::isSameControl(*first, *again)) {
                 m_typingTraces.learn(*again, true);
-                return checked->settle(m_typingTraces.cleaned(*first));
+                return checked->settle(withoutTyping(*first));
             }
             if (focusMove == FocusMove::ignore)
                 return checked->settle(first);

@@ -53,6 +53,8 @@ struct CaptureCoordinator::StepJob {
     QRectF displayFrame;
     double scaleFactor = 2;
     std::vector<QRectF> secureFieldFrames;
+    bool isSecureFieldSearchUnfinished = false;
+    std::optional<quint32> searchedWindow; // the window worked in when the fields were searched
     std::optional<QString> screenshotFile;
     std::optional<ActionTarget> outcomeTarget;
     bool isOutcomeUnchangedConfirmed = false;
@@ -68,6 +70,7 @@ struct CaptureCoordinator::DragJob {
     std::optional<ActionTarget> outcomeTarget{};
     std::optional<CapturedFrame> picture{}; // geometry of the new picture, once it is written
     std::vector<QRectF> secureFieldFrames{}; // the password fields the new picture shows
+    bool isSecureFieldSearchUnfinished = false;
     std::optional<QString> screenshotFile{};
 };
 

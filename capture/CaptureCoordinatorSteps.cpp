@@ -167,7 +167,7 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
     // What keys typed after the action change in the desktop's texts is told against the control as it was.
     target->whenSettled([this, sessionID = m_session->id](const std::optional<ActionTarget>& answer) {
         if (answer && m_session && m_session->id == sessionID)
-            m_typingTraces.noteAction(m_typingTraces.cleaned(*answer));
+            m_typingTraces.noteAction(withoutTyping(*answer));
     });
     job->kind = kind;
     job->typingRunsBefore = m_typingRunsBegun;
@@ -211,7 +211,7 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
 bool CaptureCoordinator::applyTarget(StepJob& job, const std::optional<ActionTarget>& answer)
 {
     job.isTargetAnswered = answer.has_value();
-    job.target = m_typingTraces.cleaned(answer ? *answer : job.knownAtInput);
+    job.target = withoutTyping(answer ? *answer : job.knownAtInput);
     if (job.targetRule && !job.targetRule(job, answer.has_value()))
         return false;
     job.isTargetApplied = true;
@@ -273,8 +273,10 @@ void CaptureCoordinator::takeStepPicture(const std::shared_ptr<StepJob>& job, co
         job->displayFrame = frame->frame;
         job->scaleFactor = frame->scaleFactor;
         const QRectF area = frame->frame;
-        askPasswordFields(area, [this, job, done, image = std::move(frame->image)](std::vector<QRectF> fields) mutable {
-            job->secureFieldFrames = std::move(fields);
+        job->searchedWindow = windowWorkedIn();
+        askPasswordFields(area, [this, job, done, image = std::move(frame->image)](SecureFieldSearch search) mutable {
+            job->secureFieldFrames = std::move(search.frames);
+            job->isSecureFieldSearchUnfinished = !search.isComplete;
             m_screenshots->write({.image = std::move(image), .sessionID = job->sessionID, .ordinal = job->ordinal},
                                  this, [this, job, done](const ScreenshotWriter::Outcome& outcome) {
                                      if (outcome.fileName)
@@ -311,7 +313,7 @@ void CaptureCoordinator::recordOutcome(const std::shared_ptr<StepJob>& job, cons
         // The look after a typing run tells what the keys made of its window's title.
         if (job->kind == ActionKind::typing)
             m_typingTraces.learn(*outcome, false);
-        outcome = m_typingTraces.cleaned(std::move(*outcome));
+        outcome = withoutTyping(std::move(*outcome));
     }
     job->outcomeTarget = std::move(outcome);
     if (job->kind != ActionKind::click || !job->outcomeTarget)
@@ -327,7 +329,7 @@ void CaptureCoordinator::recordOutcome(const std::shared_ptr<StepJob>& job, cons
     m_settleRecheck = m_scheduler.schedule(settleRecheckDelay, [this, job, done] {
         askTarget(job->grabPoint)->whenSettled([this, job, done](std::optional<ActionTarget> again) {
             if (again)
-                again = m_typingTraces.cleaned(std::move(*again));
+                again = withoutTyping(std::move(*again));
             if (again && sameControl(job->target, *again)) {
                 job->isOutcomeUnchangedConfirmed =
                     isCheckBox(job->target) && knownAndEqual(job->target.isSelected, again->isSelected);
@@ -349,6 +351,7 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     if (job->outcomeTarget && (job->kind == ActionKind::typing || m_typingRunsBegun != job->typingRunsBefore))
         job->outcomeTarget = TypingTraces::withTextsBeforeTheKeys(std::move(*job->outcomeTarget), job->target);
     CaptureSession session = *m_session;
+    cleanStoredTargets(session);
     session.steps.push_back({
         .id = job->stepID,
         .kind = job->kind,
@@ -363,8 +366,10 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
         .actionPoint = job->actionPoint,
         .typingIntent = job->typingIntent,
         .keyboardShortcut = job->keyboardShortcut,
-        .outcomeTarget = job->outcomeTarget,
+        .outcomeTarget = job->outcomeTarget ? std::optional(m_typingTraces.withTitleBeforeTyping(*job->outcomeTarget))
+                                            : std::nullopt,
         .secureFieldFrames = job->secureFieldFrames,
+        .isSecureFieldSearchUnfinished = job->isSecureFieldSearchUnfinished,
         .isOutcomeUnchangedConfirmed = job->isOutcomeUnchangedConfirmed,
         .title = job->title.value_or(QString()),
         .isFramed = m_stepDefaults.isFramed,
@@ -380,6 +385,9 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     if (isObservedKind(job->kind) && job->isTargetAnswered)
         scheduleOutcomeObservation(job->sessionID, job->stepID, job->kind, job->target, job->grabPoint,
                                    job->generation);
+    // Only while nothing was queued after it.
+    if (job->isSecureFieldSearchUnfinished && job->ordinal == m_screenshotOrdinal)
+        lookAgainForPasswordFields(job->stepID, job->displayFrame, job->searchedWindow);
     done();
 }
 
@@ -436,15 +444,6 @@ void CaptureCoordinator::takePicture(QPointF point, const std::optional<QRectF>&
         [](CaptureInspector& inspector) { return inspector.frontmostWindowFrame(); }, AnswerLimit::windowFrame,
         [grab, elementFrame](std::optional<std::optional<QRectF>> frame, InspectorQuestions::Timing) {
             grab(frame && *frame ? *frame : elementFrame);
-        });
-}
-
-void CaptureCoordinator::askPasswordFields(const QRectF& area, std::function<void(std::vector<QRectF>)> found)
-{
-    m_questions.ask<std::vector<QRectF>>(
-        [area](CaptureInspector& inspector) { return inspector.secureFieldFrames(area); }, AnswerLimit::passwordFields,
-        [found](std::optional<std::vector<QRectF>> fields, InspectorQuestions::Timing) {
-            found(fields ? std::move(*fields) : std::vector<QRectF>{});
         });
 }
 
@@ -550,9 +549,12 @@ void CaptureCoordinator::performDoubleClickUpgrade(const QUuid& stepID)
 
 void CaptureCoordinator::upgradeClickToDrag(const QUuid& stepID, QPointF startPoint, QPointF endPoint)
 {
-    // The click's own look at its outcome would describe the press point, not where the drag ended.
+    // The click's own look at its outcome would describe the press point, not where the drag ended;
+    // its picture's password fields are looked for in the drag's.
     cancelOutcomeObservation();
     ++m_outcomeObservationGeneration;
+    if (m_passwordFieldLook && m_passwordFieldLook->stepID == stepID)
+        m_passwordFieldLook.reset();
     auto job = std::make_shared<DragJob>(DragJob{.stepID = stepID, .startPoint = startPoint, .endPoint = endPoint});
     m_writeChain.enqueue([this, job](const StepWriteChain::Done& done) { performDragUpgrade(job, done); });
 }
@@ -576,13 +578,14 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
     const std::optional<QString> replacing = step->screenshotFile;
     askTarget(job->endPoint)->whenSettled([this, job, done, pressedFrame, replacing](std::optional<ActionTarget> released) {
         if (released)
-            job->outcomeTarget = m_typingTraces.cleaned(std::move(*released));
+            job->outcomeTarget = withoutTyping(std::move(*released));
         takePicture(job->endPoint, pressedFrame, std::nullopt, [this, job, done, replacing](std::optional<CapturedFrame> frame) {
             if (!frame)
                 return completeDragUpgrade(job, done);
             const QRectF area = frame->frame;
-            askPasswordFields(area, [this, job, done, replacing, frame = std::move(*frame)](std::vector<QRectF> fields) {
-                job->secureFieldFrames = std::move(fields);
+            askPasswordFields(area, [this, job, done, replacing, frame = std::move(*frame)](SecureFieldSearch search) {
+                job->secureFieldFrames = std::move(search.frames);
+                job->isSecureFieldSearchUnfinished = !search.isComplete;
                 writeDragPicture(job, done, replacing, frame);
             });
         });
@@ -633,6 +636,8 @@ void CaptureCoordinator::completeDragUpgrade(const std::shared_ptr<DragJob>& job
         step->displayFrame = job->picture->frame;
         step->scaleFactor = job->picture->scaleFactor;
         step->secureFieldFrames = job->secureFieldFrames;
+        // Not looked at again: the work after the capture settles it.
+        step->isSecureFieldSearchUnfinished = job->isSecureFieldSearchUnfinished;
     }
     markSecureFields(*step, m_automaticRedactionEnabled());
     publishPlanned(m_planner.plan(session, m_manuallyIncludedStepIDs).session, std::nullopt);
@@ -682,7 +687,7 @@ void CaptureCoordinator::observeOutcome(const QUuid& sessionID, const QUuid& ste
                            ended](const std::optional<ActionTarget>& seen) {
         // A newer step or keys made the look obsolete while it waited for the answer.
         if (seen && generation == m_outcomeObservationGeneration && runs == m_typingRunsBegun)
-            applyObservedOutcome(sessionID, stepID, target, m_typingTraces.cleaned(*seen));
+            applyObservedOutcome(sessionID, stepID, target, withoutTyping(*seen));
         ended();
     });
 }

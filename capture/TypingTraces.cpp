@@ -107,12 +107,41 @@ void TypingTraces::learn(const ActionTarget& again, bool readAlike)
         remember(control->application, *again.windowTitle, *control->windowTitle);
 }
 
+void TypingTraces::beginInWindow(quint32 windowID, const QString& title, const ActionTarget& place)
+{
+    if (std::any_of(m_windows.begin(), m_windows.end(), [&](const Window& window) { return window.id == windowID; }))
+        return;
+    Window typedInto{windowID, applicationOf(place), title};
+    // The program may have had the first keys before the window system was asked: an action on a
+    // control of its saw the title before them.
+    if (!m_actedOn.empty() && m_actedOn.back().windowTitle
+        && sameText(m_actedOn.back().application, typedInto.application))
+        typedInto.titleBefore = *m_actedOn.back().windowTitle;
+    if (const auto before = m_titles.constFind(titleKey(typedInto.application, typedInto.titleBefore));
+        before != m_titles.constEnd())
+        typedInto.titleBefore = *before;
+    if (m_windows.size() >= controlLimit)
+        m_windows.erase(m_windows.begin());
+    m_windows.push_back(std::move(typedInto));
+}
+
+void TypingTraces::learnWindowTitles(const std::function<std::optional<QString>(quint32 windowID)>& titleOf)
+{
+    for (const Window& window : m_windows) {
+        const std::optional<QString> title = titleOf(window.id);
+        if (title && !title->isEmpty() && !sameText(title, window.titleBefore)
+            && !m_titles.contains(titleKey(window.application, *title)))
+            remember(window.application, *title, window.titleBefore);
+    }
+}
+
 void TypingTraces::remember(const std::optional<QString>& application, const QString& typedTitle,
                             const QString& titleBefore)
 {
     if (m_titles.size() >= titleLimit)
         m_titles.erase(m_titles.begin());
     m_titles.insert(titleKey(application, typedTitle), titleBefore);
+    ++m_learnt;
 }
 
 ActionTarget TypingTraces::withTextsBeforeTheKeys(ActionTarget after, const ActionTarget& before)
@@ -153,6 +182,7 @@ void TypingTraces::clear()
 {
     m_controls.clear();
     m_actedOn.clear();
+    m_windows.clear();
     m_titles.clear();
 }
 

@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -17,6 +19,10 @@ namespace qv {
 // text instead: a window keeps the title it had before the typing; a control typed into whose name
 // followed its content, or that had none, is named by nothing later either. Every target a capture
 // stores passes through cleaned(). Held in memory for one capture; main thread only.
+//
+// A program that does not say in time which control has the keys still has them go to a window:
+// the window system tells which, and every title that window takes after the first key is taken
+// for one the keys made, as long as the capture runs.
 class TypingTraces {
 public:
     static constexpr std::size_t controlLimit = 64;
@@ -34,6 +40,14 @@ public:
     // first key's description was (the focused control), so that a name that differs is the
     // control's content, never its label.
     void learn(const ActionTarget& again, bool readAlike);
+    // A typing run's first key went to the window `windowID` of the window system, titled `title`
+    // then, of the application that `place` names. A window typed into before keeps its first title;
+    // one whose control was acted on last with another title had that one before the keys.
+    void beginInWindow(quint32 windowID, const QString& title, const ActionTarget& place);
+    // What the windows typed into are titled now, as `titleOf` tells (none: the window has gone).
+    void learnWindowTitles(const std::function<std::optional<QString>(quint32 windowID)>& titleOf);
+    // Counts what was learnt: a change tells that targets cleaned before may be cleaned further.
+    quint64 learnt() const { return m_learnt; }
     // The target without what typing changed in its texts.
     ActionTarget cleaned(ActionTarget target) const;
     // Only its window's title: for a target cleaned before, whose window was learnt about since.
@@ -64,9 +78,17 @@ private:
     std::optional<QString> titleBeforeTyping(const ActionTarget& target) const;
     void remember(const std::optional<QString>& application, const QString& typedTitle, const QString& titleBefore);
 
+    struct Window {
+        quint32 id = 0;
+        std::optional<QString> application;
+        QString titleBefore;
+    };
+
     std::vector<Control> m_controls; // the one typed into last at the end
     std::vector<Control> m_actedOn; // the controls of the latest actions, the newest at the end
+    std::vector<Window> m_windows; // the windows typed into, the first at the beginning
     QHash<QString, QString> m_titles; // application and a title typing made, to the title before it
+    quint64 m_learnt = 0;
 };
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -44,6 +45,15 @@ public:
 
     // The present bounds of a window, or none when it no longer exists.
     virtual std::optional<QRectF> frame(quint32 windowID) const = 0;
+    // A window as it is now, or none when it no longer exists.
+    virtual std::optional<WindowInfo> window(quint32 windowID) const
+    {
+        for (WindowInfo& window : windows()) {
+            if (window.id == windowID)
+                return std::move(window);
+        }
+        return std::nullopt;
+    }
     // The window the user works in: the active window, else (without a window manager) the window
     // under the pointer.
     virtual std::optional<WindowInfo> frontmostWindow() const = 0;

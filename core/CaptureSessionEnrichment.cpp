@@ -1,5 +1,6 @@
 #include "CaptureSessionEnrichment.h"
 
+#include "RedactionProposals.h"
 #include "UnicodeText.h"
 
 #include <QHash>
@@ -73,14 +74,18 @@ void mergeStep(CaptureStep& step, const CaptureStep& baseline, const CaptureStep
     // Marks and evidence belong to the picture: once the author replaced it, they stay.
     const bool samePicture =
         sameText(step.screenshotFile, baseline.screenshotFile) && step.recordingTime == baseline.recordingTime;
-    if (!samePicture)
-        return;
-    if (sameMarks(step.annotations, baseline.annotations))
-        step.annotations = enriched.annotations;
-    if (canonical(step.visualEvidence) == canonical(baseline.visualEvidence))
-        step.visualEvidence = enriched.visualEvidence;
-    if (step.outcomeEvidence == baseline.outcomeEvidence)
-        step.outcomeEvidence = enriched.outcomeEvidence;
+    if (samePicture) {
+        if (sameMarks(step.annotations, baseline.annotations))
+            step.annotations = enriched.annotations;
+        if (canonical(step.visualEvidence) == canonical(baseline.visualEvidence))
+            step.visualEvidence = enriched.visualEvidence;
+        if (step.outcomeEvidence == baseline.outcomeEvidence)
+            step.outcomeEvidence = enriched.outcomeEvidence;
+    }
+    // A search for password fields that the work settled is settled here too, also where the
+    // author's marks keep the work's own out.
+    if (baseline.isSecureFieldSearchUnfinished && !enriched.isSecureFieldSearchUnfinished)
+        RedactionProposals::settleUnfinishedSearch(step);
 }
 
 std::vector<QUuid> idsOf(const std::vector<CaptureStep>& steps)

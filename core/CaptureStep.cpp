@@ -203,6 +203,8 @@ CaptureStep CaptureStep::fromJson(const json::Value& value, const json::CodingPa
         .outcomeTarget = reader.optional<ActionTarget>(QStringLiteral("outcomeTarget")),
         .secureFieldFrames = reader.optional<std::vector<QRectF>>(QStringLiteral("secureFieldFrames"),
                                                                   defaults.secureFieldFrames),
+        .isSecureFieldSearchUnfinished = reader.optional<bool>(QStringLiteral("secureFieldSearchUnfinished"),
+                                                               defaults.isSecureFieldSearchUnfinished),
         .isOutcomeUnchangedConfirmed = reader.optional<bool>(QStringLiteral("isOutcomeUnchangedConfirmed"),
                                                              defaults.isOutcomeUnchangedConfirmed),
         .title = reader.optional<QString>(QStringLiteral("title"), defaults.title),
@@ -261,6 +263,8 @@ json::Value CaptureStep::toJson() const
         .set(QStringLiteral("annotations"), annotations);
     if (!secureFieldFrames.empty())
         writer.set(QStringLiteral("secureFieldFrames"), secureFieldFrames);
+    if (isSecureFieldSearchUnfinished)
+        writer.set(QStringLiteral("secureFieldSearchUnfinished"), true);
     return writer;
 }
 

@@ -52,6 +52,9 @@ struct CaptureStep {
     // Every password field the accessibility tree showed inside the screenshot's area when it was
     // taken (screen points), the acted-on one or not: the picture must never show them readable.
     std::vector<QRectF> secureFieldFrames{};
+    // The search for those fields did not finish (a program that did not answer in time): the list
+    // may lack some, so no picture of the step goes out until that is settled.
+    bool isSecureFieldSearchUnfinished = false;
     bool isOutcomeUnchangedConfirmed = false;
     QString title{};
     QString caption{};

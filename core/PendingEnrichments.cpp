@@ -23,7 +23,17 @@ void PendingEnrichments::mark(const QUuid& sessionID) const
 {
     if (FileSystem::entryType(m_store.directory(sessionID)) != FileSystem::EntryType::directory)
         throw SessionStore::StoreError::noSessionDirectory(sessionID);
-    AtomicFile::write(notePath(sessionID), {});
+    markFolder(m_store.directory(sessionID));
+}
+
+void PendingEnrichments::markFolder(const QString& sessionFolder)
+{
+    AtomicFile::write(sessionFolder + u'/' + kNoteName, {});
+}
+
+bool PendingEnrichments::isMarked(const QUuid& sessionID) const
+{
+    return FileSystem::entryType(notePath(sessionID)) == FileSystem::EntryType::regularFile;
 }
 
 void PendingEnrichments::clear(const QUuid& sessionID) const
@@ -40,8 +50,7 @@ std::vector<QUuid> PendingEnrichments::sessionIDs() const
     for (const QString& name : FileSystem::entryNames(m_store.root()).value_or(QStringList())) {
         const std::optional<QUuid> sessionID = parseUuid(name);
         // One entry per guide: the folder the store itself reads for that id.
-        if (sessionID && m_store.directory(*sessionID) == m_store.root() + u'/' + name
-            && FileSystem::entryType(notePath(*sessionID)) == FileSystem::EntryType::regularFile)
+        if (sessionID && m_store.directory(*sessionID) == m_store.root() + u'/' + name && isMarked(*sessionID))
             noted.push_back(*sessionID);
     }
     return noted;

@@ -17,6 +17,10 @@ public:
 
     // Needs the session folder (else SessionStore::StoreError noSessionDirectory).
     void mark(const QUuid& sessionID) const;
+    // Notes it in a session's folder that is not in the library yet (a copy being made). Throws
+    // FileError.
+    static void markFolder(const QString& sessionFolder);
+    bool isMarked(const QUuid& sessionID) const;
     // Never fails: a note left behind merely has the work done again.
     void clear(const QUuid& sessionID) const;
     // The sessions so noted, in the order of the library folder's entries.

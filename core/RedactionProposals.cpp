@@ -1,6 +1,7 @@
 #include "RedactionProposals.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qv::RedactionProposals {
 
@@ -56,6 +57,15 @@ std::vector<QRectF> secureFieldRegions(const CaptureStep& step)
     for (const QRectF& frame : step.secureFieldFrames)
         add(frame);
     return regions;
+}
+
+void settleUnfinishedSearch(CaptureStep& step, std::optional<QSizeF> pictureSize)
+{
+    if (!std::exchange(step.isSecureFieldSearchUnfinished, false) || !step.screenshotFile)
+        return;
+    const QRectF picture(QPointF(0, 0), pictureSize.value_or(step.displayFrame.size() * step.scaleFactor));
+    if (!picture.isEmpty() && !isCovered(picture, step.annotations))
+        step.annotations.push_back(proposal(picture));
 }
 
 void markSecureFields(CaptureStep& step)

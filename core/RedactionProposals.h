@@ -4,7 +4,9 @@
 #include "CaptureStep.h"
 
 #include <QRectF>
+#include <QSizeF>
 
+#include <optional>
 #include <vector>
 
 // Redaction marks the program proposes by itself, which the author reviews: over the password
@@ -26,5 +28,10 @@ std::vector<QRectF> secureFieldRegions(const CaptureStep& step);
 
 // Proposes a mark over each password field of the step's picture that no redaction mark covers yet.
 void markSecureFields(CaptureStep& step);
+
+// Settles a step whose search for password fields did not finish, where no look can follow any more:
+// a mark awaiting review covers its whole picture (unless a redaction covers it already), and the
+// author decides. `pictureSize`: the picture's pixels, when known; else the step's geometry tells.
+void settleUnfinishedSearch(CaptureStep& step, std::optional<QSizeF> pictureSize = std::nullopt);
 
 } // namespace qv::RedactionProposals

@@ -185,8 +185,10 @@ public:
     // FileError (EINVAL) for reading; a missing source movie is no error. The copy is made in a
     // claimed work folder in the root and becomes the session's folder only once complete, so the
     // library never lists a half-made copy, and a failure, a stop (the current file work) or a
-    // killed run leaves nothing (see removeLeftovers()). Returns the copy as stored.
-    CaptureSession duplicateSession(const CaptureSession& source, const CaptureSession& copy) const;
+    // killed run leaves nothing (see removeLeftovers()). `prepare`, when given, runs on the copy's
+    // folder last, before it joins the library. Returns the copy as stored.
+    CaptureSession duplicateSession(const CaptureSession& source, const CaptureSession& copy,
+                                    const std::function<void(const QString& folder)>& prepare = {}) const;
 
     // Retention and storage. None of these throws; busy sessions (open in an editor, under capture)
     // are never proposed, removed or cleaned.

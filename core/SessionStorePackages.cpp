@@ -331,7 +331,8 @@ CaptureSession SessionStore::importProjectPackage(const QByteArray& package) con
     return load(session.id);
 }
 
-CaptureSession SessionStore::duplicateSession(const CaptureSession& source, const CaptureSession& copy) const
+CaptureSession SessionStore::duplicateSession(const CaptureSession& source, const CaptureSession& copy,
+                                              const std::function<void(const QString& folder)>& prepare) const
 {
     const QByteArray manifest = manifestToSave(copy);
     FileSystem::createFolders(m_root);
@@ -343,6 +344,8 @@ CaptureSession SessionStore::duplicateSession(const CaptureSession& source, cons
     FileSystem::createFolders(work + u'/' + kEvidence);
     copyMedia(source, work);
     AtomicFile::write(work + u'/' + kManifestName, manifest);
+    if (prepare)
+        prepare(work);
     // The last moment the copy can stop: after the move it is in the library.
     FileWork::current().throwIfStopped();
     const QString destination = m_root + u'/' + uuidText(copy.id);

@@ -98,12 +98,12 @@ void WorkFileClaim::release()
     m_descriptor = -1;
 }
 
-std::pair<QString, WorkFileClaim> WorkFileClaim::makeFolder(const std::function<QString()>& freshPath)
+std::pair<QString, WorkFileClaim> WorkFileClaim::makeFolder(const std::function<QString()>& freshPath, unsigned mode)
 {
     const auto [path, descriptor] = makeClaimed(
         freshPath, QStringLiteral("Creating folder"),
-        [](const char* name) {
-            if (::mkdir(name, 0777) != 0)
+        [mode](const char* name) {
+            if (::mkdir(name, mode_t(mode)) != 0)
                 return MadeItem{.error = errno};
             const int descriptor = openItem(name);
             return MadeItem{.made = true, .descriptor = descriptor, .error = descriptor < 0 ? errno : 0};

@@ -22,10 +22,11 @@ public:
     WorkFileClaim(const WorkFileClaim&) = delete;
     WorkFileClaim& operator=(const WorkFileClaim&) = delete;
 
-    // Makes a folder at the path `freshPath` gives and claims it. A clean-up may take a folder just
-    // made for a leftover before it is claimed; another is then made, at the next path it gives.
-    // Throws FileError.
-    static std::pair<QString, WorkFileClaim> makeFolder(const std::function<QString()>& freshPath);
+    // Makes a folder at the path `freshPath` gives, with the permissions `mode` (less the process's
+    // umask), and claims it. A clean-up may take a folder just made for a leftover before it is
+    // claimed; another is then made, at the next path it gives. Throws FileError.
+    static std::pair<QString, WorkFileClaim> makeFolder(const std::function<QString()>& freshPath,
+                                                        unsigned mode = 0777);
     // Makes a file at the path `freshPath` gives, as makeFolder does, and returns it open for writing:
     // it stays claimed until the caller closes the descriptor. Throws FileError.
     static std::pair<QString, int> makeFile(const std::function<QString()>& freshPath);

@@ -151,9 +151,11 @@ std::optional<QImage> ExportPlan::composedImage(const CaptureStep& step) const
     if (!image)
         return std::nullopt;
     // A password field recorded with the picture is never shown without its mark, also when the
-    // work after the capture that proposes it never ran.
+    // work after the capture that proposes it never ran; a picture whose fields are not known yet
+    // is shown covered.
     CaptureStep shown = step;
     RedactionProposals::markSecureFields(shown);
+    RedactionProposals::settleUnfinishedSearch(shown, QSizeF(*size));
     return StepRenderer::render(shown, std::move(*image), QSizeF(*size)).image;
 }
 

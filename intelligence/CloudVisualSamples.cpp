@@ -17,9 +17,10 @@ bool hasRedactionMark(const CaptureStep& step)
                        [](const Annotation& mark) { return mark.kind == AnnotationKind::redaction; });
 }
 
+// A picture whose password fields are not known for sure is not sent.
 bool isCandidate(const CaptureStep& step)
 {
-    return isCaptured(step.kind) && !step.isSkipped && step.screenshotFile;
+    return isCaptured(step.kind) && !step.isSkipped && step.screenshotFile && !step.isSecureFieldSearchUnfinished;
 }
 
 } // namespace

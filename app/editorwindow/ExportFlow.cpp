@@ -15,7 +15,6 @@
 #include "ShareMenu.h"
 #include "SharePreparationSheet.h"
 #include "TextPassWaitSheet.h"
-#include "UuidText.h"
 #include "common/EditorAlert.h"
 #include "common/FileViewer.h"
 #include "common/MessageBoxAlertPresenter.h"
@@ -202,7 +201,7 @@ void ExportFlow::runExport(const ExportChoices& choices)
     choices.storeIn(m_settings);
     // Now, so that the range's step is the one selected when Export was pressed.
     const ExportPlan::Options options = exportOptions(choices);
-    afterTextPass(choices, [this, format = choices.format, options] { askForDestination(format, options); });
+    afterTextPass([this, format = choices.format, options] { askForDestination(format, options); }, choices);
 }
 
 void ExportFlow::askForDestination(ExportFormat format, const ExportPlan::Options& options)
@@ -232,7 +231,7 @@ void ExportFlow::askForDestination(ExportFormat format, const ExportPlan::Option
 
 // Waiting for the text pass
 
-void ExportFlow::afterTextPass(const ExportChoices& choices, std::function<void()> proceed)
+void ExportFlow::afterTextPass(std::function<void()> proceed, const std::optional<ExportChoices>& choices)
 {
     const std::optional<TextPassProgress> progress = m_controller.textPassProgress();
     if (!progress) {
@@ -255,14 +254,14 @@ void ExportFlow::afterTextPass(const ExportChoices& choices, std::function<void(
                                         return;
                                     }
                                     // Copies: this function goes with the connection.
-                                    const ExportChoices chosen = choices;
+                                    const std::optional<ExportChoices> chosen = choices;
                                     const std::function<void()> next = proceed;
                                     stopWaitingForTextPass();
                                     // What it proposed awaits review as the sheet shows it.
-                                    if (ExportSheetState(chosen, currentFacts()).canExport())
+                                    if (!chosen || ExportSheetState(*chosen, currentFacts()).canExport())
                                         next();
                                     else
-                                        presentExportSheet(chosen);
+                                        presentExportSheet(*chosen);
                                 });
     m_textPassWaitSheet->open();
 }
@@ -389,7 +388,7 @@ void ExportFlow::runWebShare(const ExportChoices& choices)
         return;
     choices.storeIn(m_settings);
     const ExportPlan::Options options = exportOptions(choices);
-    afterTextPass(choices, [this, options] { shareWebPage(options); });
+    afterTextPass([this, options] { shareWebPage(options); }, choices);
 }
 
 void ExportFlow::shareWebPage(const ExportPlan::Options& options)
@@ -400,7 +399,7 @@ void ExportFlow::shareWebPage(const ExportPlan::Options& options)
     m_controller.model().saveNow();
 
     const CaptureSession& session = m_controller.model().session();
-    const QString folderName = QStringLiteral("Quillora-Share-") + uuidText(QUuid::createUuid());
+    const QString folderName = PrivateFolder::freshShareName();
     const QString folder = m_services.temporaryFolder + QLatin1Char('/') + folderName;
     const QString file = folder + QLatin1Char('/') + ExportPlan::suggestedFileName(ExportFormat::html, session.name);
     auto writer = std::make_shared<const HTMLExporter>(session, m_controller.store(), options);
@@ -473,6 +472,14 @@ void ExportFlow::presentExportFailure(const QString& message)
 // The preview
 
 void ExportFlow::preview()
+{
+    if (!window() || m_previewSheet || m_textPassWaitSheet)
+        return;
+    // Its file is the guide's pictures as they would go out.
+    afterTextPass([this] { showPreview(); });
+}
+
+void ExportFlow::showPreview()
 {
     QWidget* editorWindow = window();
     if (!editorWindow || m_previewSheet)

@@ -47,9 +47,9 @@ struct SavePanelRequest {
 // deleted, also one still being written once its writer ends.
 //
 // Nothing of the guide leaves before the work after its capture has read its pictures for sensitive
-// text: an export or a share asked for meanwhile waits, with its progress and Cancel shown, and goes
-// on only when nothing in its range then awaits review; otherwise the export sheet comes back with
-// the choices made, showing what awaits review.
+// text: an export, a share or a preview asked for meanwhile waits, with its progress and Cancel
+// shown; an export or a share then goes on only when nothing in its range awaits review, otherwise
+// the export sheet comes back with the choices made, showing what awaits review.
 class ExportFlow final : public QObject {
     Q_OBJECT
 public:
@@ -89,7 +89,7 @@ public:
     // Writes the guide as a web page into a new private folder (once the text pass has ended) and
     // then offers it.
     void runWebShare(const ExportChoices& choices);
-    // Shows the PDF as the export would write it, from the settings.
+    // Shows the PDF as the export would write it, from the settings (once the text pass has ended).
     void preview();
 
     ExportPlan::Options exportOptions(const ExportChoices& choices) const;
@@ -116,9 +116,10 @@ private:
     void presentExportSheet(const ExportChoices& choices);
     void askForDestination(ExportFormat format, const ExportPlan::Options& options);
     void shareWebPage(const ExportPlan::Options& options);
-    // Runs `proceed` at once when the text pass has ended; else once it has, if nothing in the
-    // choices' range awaits review then.
-    void afterTextPass(const ExportChoices& choices, std::function<void()> proceed);
+    void showPreview();
+    // Runs `proceed` at once when the text pass has ended; else once it has, and with `choices`
+    // only if nothing in their range awaits review then.
+    void afterTextPass(std::function<void()> proceed, const std::optional<ExportChoices>& choices = std::nullopt);
     void stopWaitingForTextPass();
     void presentFileExportProgress();
     void cancelFileExport();

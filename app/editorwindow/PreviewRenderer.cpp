@@ -66,10 +66,9 @@ void PreviewRenderer::render()
     discardTemporaryFile();
     setState(State::rendering);
     const int generation = ++m_generation;
-    const QString uuid = uuidText(QUuid::createUuid());
-    const QString folderName = QStringLiteral("Quillora-Preview-") + uuid;
+    const QString folderName = PrivateFolder::freshPreviewName();
     const QString folder = m_input.temporaryFolder + QLatin1Char('/') + folderName;
-    const QString file = folder + QStringLiteral("/QVPreview-") + uuid + QStringLiteral(".pdf");
+    const QString file = folder + QStringLiteral("/QVPreview-") + uuidText(QUuid::createUuid()) + QStringLiteral(".pdf");
     auto exporter = std::make_shared<const PDFExporter>(m_input.session, m_input.store, m_input.options);
     const QPointer<PreviewRenderer> self(this);
     // Finished on the GUI thread also when the renderer is gone by then, so that the file goes.

@@ -4,6 +4,7 @@
 #include "ExampleProjectCatalog.h"
 #include "FileSystem.h"
 #include "GuiThread.h"
+#include "PendingEnrichments.h"
 #include "ScreenshotThumbnails.h"
 #include "QVLocalized.h"
 #include "UnicodeText.h"
@@ -344,6 +345,10 @@ void LibraryModel::togglePinned(const QUuid& sessionID)
 
 void LibraryModel::duplicate(const SessionSummary& listed)
 {
+    // The work after the capture may still be owed to the guide. Its note goes only once the work's
+    // result is stored, so it is read before the manifest: a copy of a guide that owes nothing has
+    // the work's marks, and a copy of one that does owes the work too, also after a killed run.
+    const bool owesWork = PendingEnrichments(m_store).isMarked(listed.id);
     // Copied as stored, so that the manifest matches the media copied beside it.
     CaptureSession source;
     try {
@@ -362,12 +367,17 @@ void LibraryModel::duplicate(const SessionSummary& listed)
     m_fileWork.enqueue({
         .title = QVLocalized(QStringLiteral("library.fileWork.duplicating"), source.name),
         .work =
-            [store = m_store, source, copy](const FileWork&) { store.duplicateSession(source, copy); },
+            [store = m_store, source, copy, owesWork](const FileWork&) {
+                store.duplicateSession(source, copy, owesWork ? &PendingEnrichments::markFolder : nullptr);
+            },
         // A stopped copy leaves nothing, and the library may be going away.
         .done =
-            [this](const std::exception_ptr& failure) {
-                if (!FileWorkQueue::wasStopped(failure))
-                    reload();
+            [this, copyID = copy.id](const std::exception_ptr& failure) {
+                if (FileWorkQueue::wasStopped(failure))
+                    return;
+                reload();
+                if (!failure)
+                    Q_EMIT duplicated(copyID);
             },
     });
 }

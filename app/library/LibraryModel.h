@@ -110,7 +110,8 @@ public:
     // evidence frame and the recording, under a new id, then reloads; the copying is file work of
     // the library (fileWork()). The copy is listed only once complete; when any step fails or the
     // work is stopped, nothing of it remains (after a failure the library is reloaded); nothing is
-    // reported.
+    // reported. A copy of a guide that still owes the work after its capture owes it too
+    // (PendingEnrichments), so that it ends with the marks its original gets.
     void duplicate(const SessionSummary& listed);
 
     // The library's heavy file work (duplication, and the package import and export), one piece at
@@ -137,6 +138,8 @@ Q_SIGNALS:
     void sessionsChanged();
     // The card picture of the session is ready (or could not be made).
     void thumbnailReady(const QUuid& sessionID);
+    // A copy made by duplicate() is in the library.
+    void duplicated(const QUuid& copyID);
 
 private:
     struct Thumbnail {

@@ -10,7 +10,10 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace qv {
@@ -36,6 +39,32 @@ QByteArray linkedRegularFile(const QByteArray& path)
     std::free(resolved);
     return ::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode) ? target : path;
 }
+
+// Opened on the window thread; file work waits for it, and stops waiting when it is stopped.
+class Gate {
+public:
+    void open()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_isOpen = true;
+        }
+        m_opened.notify_all();
+    }
+
+    // Throws FileWorkStopped when the work is stopped first.
+    void waitUntilOpen(const FileWork& work)
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_opened.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_isOpen; }))
+            work.throwIfStopped();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_isOpen = false;
+};
 
 } // namespace
 
@@ -64,6 +93,7 @@ ProjectPackageController::Panels ProjectPackageController::Panels::standard()
 ProjectPackageController::ProjectPackageController(SessionStore store, FileWorkQueue& fileWork,
                                                    std::function<void(const CaptureSession&)> onImport,
                                                    std::function<void(const QUuid&)> saveOpenEditor, Panels panels,
+                                                   std::function<void(const QUuid&, std::function<void()>)> afterWorkAfterCapture,
                                                    QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
@@ -71,6 +101,7 @@ ProjectPackageController::ProjectPackageController(SessionStore store, FileWorkQ
     , m_onImport(std::move(onImport))
     , m_saveOpenEditor(std::move(saveOpenEditor))
     , m_panels(std::move(panels))
+    , m_afterWorkAfterCapture(std::move(afterWorkAfterCapture))
 {
 }
 
@@ -100,26 +131,26 @@ void ProjectPackageController::exportProject(const QUuid& sessionID, const QStri
         .objectName = QStringLiteral("projectPackage.saveDialog"),
     };
     m_panels.save(attachedTo, request,
-                  [guard = QPointer<ProjectPackageController>(this), id = sessionID,
+                  [guard = QPointer<ProjectPackageController>(this), id = sessionID, name,
                    window = QPointer<QWidget>(attachedTo)](std::optional<QString> path) {
                       if (!guard || !path)
                           return;
-                      CaptureSession stored;
                       try {
                           // The editor may hold newer work, and its autosave may have run while the
-                          // dialog was open: the package is what is stored now.
+                          // dialog was open: the package is what is stored.
                           if (guard->m_saveOpenEditor)
                               guard->m_saveOpenEditor(id);
-                          stored = guard->m_store.load(id);
                       } catch (const std::exception& error) {
                           guard->m_panels.failure(window, QVLocalized(QStringLiteral("projectPackage.export.failed")),
                                                   errorText(error));
                           return;
                       }
+                      const auto workEnded = std::make_shared<Gate>();
                       guard->m_fileWork.enqueue({
-                          .title = QVLocalized(QStringLiteral("library.fileWork.exporting"), stored.name),
-                          .work = [store = guard->m_store, stored, destination = *path](const FileWork&) {
-                              store.exportProjectPackage(stored, destination);
+                          .title = QVLocalized(QStringLiteral("library.fileWork.exporting"), name),
+                          .work = [store = guard->m_store, id, workEnded, destination = *path](const FileWork& work) {
+                              workEnded->waitUntilOpen(work);
+                              store.exportProjectPackage(store.load(id), destination);
                           },
                           .done =
                               [guard, window, destination = *path](const std::exception_ptr& failure) {
@@ -133,6 +164,10 @@ void ProjectPackageController::exportProject(const QUuid& sessionID, const QStri
                                       guard->m_panels.reveal(destination);
                           },
                       });
+                      if (guard->m_afterWorkAfterCapture)
+                          guard->m_afterWorkAfterCapture(id, [workEnded] { workEnded->open(); });
+                      else
+                          workEnded->open();
                   });
 }
 

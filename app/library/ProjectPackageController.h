@@ -41,14 +41,19 @@ public:
     };
 
     // `saveOpenEditor` writes the unsaved changes of the session's open editor, if it has one, and
-    // throws when that fails.
+    // throws when that fails. `afterWorkAfterCapture` runs its function once the session owes no
+    // work after its capture (at once when it owes none).
     ProjectPackageController(SessionStore store, FileWorkQueue& fileWork,
                              std::function<void(const CaptureSession&)> onImport,
                              std::function<void(const QUuid&)> saveOpenEditor = {},
-                             Panels panels = Panels::standard(), QObject* parent = nullptr);
+                             Panels panels = Panels::standard(),
+                             std::function<void(const QUuid&, std::function<void()>)> afterWorkAfterCapture = {},
+                             QObject* parent = nullptr);
 
     // Asks where to save the session as a package, suggesting a file name after `name`, and writes
-    // it there: the session as stored once the dialog is answered, after its open editor saved.
+    // it there: the session as stored once the dialog is answered, after its open editor saved, and
+    // once the work after its capture has ended, so that the package holds the marks that work
+    // proposes (the file work waits for it meanwhile).
     void exportProject(const QUuid& sessionID, const QString& name, QWidget* attachedTo);
     // Asks for a package (also one of the product's former name) and adds its session to the library.
     void importProject(QWidget* attachedTo);
@@ -78,6 +83,7 @@ private:
     const std::function<void(const CaptureSession&)> m_onImport;
     const std::function<void(const QUuid&)> m_saveOpenEditor;
     const Panels m_panels;
+    const std::function<void(const QUuid&, std::function<void()>)> m_afterWorkAfterCapture;
 };
 
 } // namespace qv

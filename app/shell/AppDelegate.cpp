@@ -16,10 +16,12 @@
 #include "SessionStore.h"
 #include "capturehud/HUDPanel.h"
 #include "capturehud/LiveDocumentPanel.h"
+#include "editorwindow/PrivateFolder.h"
 #include "library/LibraryModel.h"
 #include "settingswindow/StorageMaintenanceActions.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -61,13 +63,18 @@ void logMigration(const SessionMigrationReport& report)
 
 // What the start does to the stored guides before the library first shows them whole, on the
 // thread pool with the library's first reading. Work files of runs that were killed (hidden names,
-// never listed) are cleared once that reading is done; then the guides it did not find at the
+// never listed) are cleared once that reading is done, with the previews and shared pages they left
+// in the temporary folder; then the guides it did not find at the
 // current version are upgraded (only those are read again). The editor cannot open a guide, nor
 // the library show one that is upgraded, before this ends, so an upgrade that fails may put the old
 // manifest back without looking. The outcome is logged on the window thread.
 LibraryModel::Preparation storedProjectsPreparation(const SessionStore& store)
 {
-    return {.cleanUp = [store] { store.removeLeftovers(); },
+    return {.cleanUp =
+                [store] {
+                    store.removeLeftovers();
+                    PrivateFolder::removeAbandoned(QDir::tempPath());
+                },
             .upgrade = [store](const SessionListing& firstReading) {
                 SessionMigrationReport report = SessionMigrator(store).migrateAll(firstReading);
                 const bool rewritten = report.migratedCount() + report.rollbackCount() > 0;
@@ -122,8 +129,11 @@ PermissionsService& AppDelegate::permissions()
 
 LibraryModel& AppDelegate::library()
 {
-    if (!m_library)
+    if (!m_library) {
         m_library = std::make_unique<LibraryModel>(store(), FileViewer::reveal, storedProjectsPreparation(store()));
+        // A copy of a guide that owes the work after its capture gets that work of its own.
+        connect(m_library.get(), &LibraryModel::duplicated, this, [this](const QUuid& copyID) { enrichIfOwed(copyID); });
+    }
     return *m_library;
 }
 
@@ -141,7 +151,10 @@ ProjectPackageController* AppDelegate::projectPackages()
                 if (const auto open = m_editors.find(sessionID); open != m_editors.end())
                     open->second->saveChanges();
             },
-            m_parts.projectPackagePanels());
+            m_parts.projectPackagePanels(),
+            [this](const QUuid& sessionID, std::function<void()> then) {
+                afterWorkAfterCapture(sessionID, std::move(then));
+            });
     }
     return m_projectPackages.get();
 }

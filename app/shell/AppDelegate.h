@@ -155,6 +155,9 @@ public:
     // that it ended once its result was merged.
     void enrichFinishedCapture(const CaptureSession& session);
     void resumeInterruptedEnrichments();
+    // Runs `then` once the session owes no work after its capture: at once when none is owed, else
+    // when that work has ended, whatever became of it.
+    void afterWorkAfterCapture(const QUuid& sessionID, std::function<void()> then);
 
     // Shows the session's editor, making it first when the session has none open; its close
     // removes it again.
@@ -297,6 +300,14 @@ private:
     QList<QUuid> m_editorsAfterStart; // imported before the start had upgraded the guides
     // The sessions under background enrichment, with the number of enrichments of each.
     QHash<QUuid, int> m_enrichments;
+    // What waits for the end of a session's enrichment; the start's own begins once the library
+    // is read.
+    QHash<QUuid, std::vector<std::function<void()>>> m_afterEnrichment;
+    bool m_interruptedEnrichmentsResumed = false;
+    // Starts the enrichment a stored session owes (a run ended before it, or it was copied from a
+    // guide that owed it); false when it owes none or cannot be read.
+    bool enrichIfOwed(const QUuid& sessionID);
+    void enrichmentEnded(const QUuid& sessionID);
     // Those whose pictures it reads for sensitive text, with how far it got.
     QHash<QUuid, TextPassProgress> m_textPasses;
     void setTextPassProgress(const QUuid& sessionID, std::optional<TextPassProgress> progress);

@@ -226,7 +226,8 @@ void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
     }
     whenFinished(work, this,
         [this, baseline = session](const QFuture<CaptureSession>& enrichment) {
-            if (--m_enrichments[baseline.id] == 0)
+            const bool last = --m_enrichments[baseline.id] == 0;
+            if (last)
                 m_enrichments.remove(baseline.id);
             // Work resumed at a start, or for a capture begun before the settings named a cloud
             // model: the keyring is not asked without the user.
@@ -252,7 +253,41 @@ void AppDelegate::enrichFinishedCapture(const CaptureSession& session)
             if (m_textPasses.contains(baseline.id))
                 setTextPassProgress(baseline.id, std::nullopt);
             library().reload();
+            if (last)
+                enrichmentEnded(baseline.id);
         });
+}
+
+void AppDelegate::afterWorkAfterCapture(const QUuid& sessionID, std::function<void()> then)
+{
+    // Before the start's own has begun, a note in the guide's folder says it is owed.
+    if (m_enrichments.contains(sessionID)
+        || (!m_interruptedEnrichmentsResumed && PendingEnrichments(store()).isMarked(sessionID))) {
+        m_afterEnrichment[sessionID].push_back(std::move(then));
+        return;
+    }
+    then();
+}
+
+void AppDelegate::enrichmentEnded(const QUuid& sessionID)
+{
+    for (const std::function<void()>& then : m_afterEnrichment.take(sessionID))
+        then();
+}
+
+bool AppDelegate::enrichIfOwed(const QUuid& sessionID)
+{
+    if (m_enrichments.contains(sessionID))
+        return true;
+    if (!PendingEnrichments(store()).isMarked(sessionID))
+        return false;
+    try {
+        enrichFinishedCapture(store().load(sessionID));
+        return true;
+    } catch (const std::exception&) {
+        // A guide that cannot be read now is tried again at the next start.
+        return false;
+    }
 }
 
 void AppDelegate::setTextPassProgress(const QUuid& sessionID, std::optional<TextPassProgress> progress)
@@ -277,14 +312,13 @@ void AppDelegate::resumeInterruptedEnrichments()
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }
-    for (const QUuid& sessionID : PendingEnrichments(store()).sessionIDs()) {
-        if (m_enrichments.contains(sessionID))
-            continue;
-        try {
-            enrichFinishedCapture(store().load(sessionID));
-        } catch (const std::exception&) {
-            // A guide that cannot be read now is tried again at the next start.
-        }
+    for (const QUuid& sessionID : PendingEnrichments(store()).sessionIDs())
+        enrichIfOwed(sessionID);
+    m_interruptedEnrichmentsResumed = true;
+    // What waited for work that could not begin waits no longer.
+    for (const QUuid& sessionID : m_afterEnrichment.keys()) {
+        if (!m_enrichments.contains(sessionID))
+            enrichmentEnded(sessionID);
     }
 }
 

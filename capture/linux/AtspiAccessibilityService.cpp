@@ -593,13 +593,18 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
     return toldDuringTheWalk();
 }
 
-std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& area)
+SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& area)
 {
-    std::vector<QRectF> frames;
+    SecureFieldSearch search;
     const auto front = windowWorkedIn(m_windows);
-    auto found = front ? applicationWindows(front->processID) : std::nullopt;
-    if (!found)
-        return frames;
+    // An application that is not on the bus has no fields to find; one that is and did not answer
+    // may have some.
+    bool answered = true;
+    auto found = front ? applicationWindows(front->processID, &answered) : std::nullopt;
+    if (!found) {
+        search.isComplete = answered;
+        return search;
+    }
     // Only what shows can be in the picture; a part whose bounds lie outside it holds nothing of it.
     const auto mayShowIn = [&](AtspiElement& element) {
         const std::optional<QRectF> bounds = element.extents();
@@ -610,24 +615,32 @@ std::vector<QRectF> AtspiAccessibilityService::secureFieldFrames(const QRectF& a
         if (mayShowIn(*window))
             pending.push_back(std::move(window));
     }
-    // A step waits for this walk: a huge tree (a web page) is searched only as far as the time allows.
+    // A step waits for this walk: a huge tree (a web page) is searched only as far as the time allows,
+    // and what it found then is the answer. Only a part that did not answer at all may hide a field
+    // the walk could not know of.
     const QDeadlineTimer deadline(secureFieldSearchTime);
     int visited = 0;
     while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
         auto element = std::move(pending.back());
         pending.pop_back();
-        for (auto& child : element->showingChildren(/*includeHidden=*/false, deadline)) {
+        bool partAnswered = true;
+        std::vector<std::shared_ptr<AtspiElement>> children = element->children(deadline, &partAnswered);
+        answered = answered && partAnswered;
+        for (auto& child : children) {
             if (++visited > searchLimit || deadline.hasExpired())
                 break;
+            if (!child->isShown())
+                continue;
             if (isPasswordField(*child)) {
                 if (const std::optional<QRectF> frame = child->extents(); frame && frame->intersects(area))
-                    frames.push_back(*frame);
+                    search.frames.push_back(*frame);
             } else if (mayShowIn(*child)) {
                 pending.push_back(std::move(child));
             }
         }
     }
-    return frames;
+    search.isComplete = answered;
+    return search;
 }
 
 bool AtspiAccessibilityService::isPasswordField(AtspiElement& element)

@@ -37,7 +37,7 @@ public:
     AXElementRef applicationElement(qint64 processID) override;
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(qint64 processID) override;
-    std::vector<QRectF> secureFieldFrames(const QRectF& area) override;
+    SecureFieldSearch secureFieldFrames(const QRectF& area) override;
 
     // The focused element of an application: the newest focus event's element while it keeps the
     // focus, else the focused element found in the application's active window.

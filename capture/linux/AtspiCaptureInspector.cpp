@@ -20,7 +20,7 @@ public:
     }
     ActionTarget focusedTarget() override { return inspector().focusedTarget(); }
     std::optional<QRectF> frontmostWindowFrame() override { return inspector().frontmostWindowFrame(); }
-    std::vector<QRectF> secureFieldFrames(const QRectF& area) override { return inspector().secureFieldFrames(area); }
+    SecureFieldSearch secureFieldFrames(const QRectF& area) override { return inspector().secureFieldFrames(area); }
 
     ActionTarget knownTarget(std::optional<QPointF> point) override
     {

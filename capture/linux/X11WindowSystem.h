@@ -46,6 +46,7 @@ public:
     bool isAvailable() const { return m_connection != nullptr; }
 
     std::optional<QRectF> frame(quint32 windowID) const override;
+    std::optional<WindowInfo> window(quint32 windowID) const override { return info(windowID); }
     // Where an application draws its window on the screen: the window without the frame of the
     // window manager and without the shadow its toolkit draws around it; none when it is gone.
     std::optional<QRectF> contentArea(quint32 windowID) const;

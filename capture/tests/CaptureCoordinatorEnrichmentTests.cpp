@@ -130,6 +130,26 @@ TEST_F(CaptureEnrichmentTest, SensitiveTextGetsRedactionProposalsOnceAndTheAutho
     EXPECT_TRUE(IntelligenceDiagnostics::shared().entries().empty());
 }
 
+// The windows are gone after the capture: a step whose password fields were never known for sure is
+// left to the author, its whole picture under a mark awaiting review, whatever the settings.
+TEST_F(CaptureEnrichmentTest, AStepWhosePasswordFieldsWereNeverKnownIsLeftToTheAuthorsReview)
+{
+    for (const bool automaticRedaction : {true, false}) {
+        SCOPED_TRACE(automaticRedaction);
+        m_automaticRedaction = automaticRedaction;
+        CaptureSession finished = session;
+        finished.steps = {step("Show password", otherWidth), step("Save", otherWidth)};
+        finished.steps[0].isSecureFieldSearchUnfinished = true;
+        const CaptureSession enriched = enrich(finished);
+        const CaptureStep& unknown = enriched.steps.at(0);
+        EXPECT_FALSE(unknown.isSecureFieldSearchUnfinished);
+        const std::vector<Annotation> pending = unknown.pendingPrivacyRedactions();
+        ASSERT_EQ(pending.size(), 1u);
+        EXPECT_EQ(pending.front().frame(), QRectF(0, 0, 200, 100)) << "the whole picture";
+        EXPECT_TRUE(enriched.steps.at(1).annotations.empty());
+    }
+}
+
 // A stopped pool is no verdict on the screenshot: the enrichment ends without a guide to store, so
 // the one without its redactions is not taken for the finished one.
 TEST_F(CaptureEnrichmentTest, ARecognitionStoppedUnderwayAbandonsTheEnrichment)

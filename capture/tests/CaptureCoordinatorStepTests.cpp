@@ -349,6 +349,61 @@ TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleFromBeforeTheT
     EXPECT_FALSE(stored.contains(QStringLiteral("A - Notes"))) << stored.toStdString();
 }
 
+// The same on a machine too busy for the program to say in time which control has the keys: the
+// window system tells which window they go to and how it is titled as they come, and neither the
+// steps that follow nor the guide's name keep what the typing made of its title.
+TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleAlsoWhenItsControlIsNotKnownInTime)
+{
+    const QRectF bodyFrame(60, 60, 300, 200);
+    ActionTarget body = control(QString(), QStringLiteral("AXTextArea"), bodyFrame);
+    body.label.reset();
+    const auto windowTitled = [&](const QString& title) {
+        m_windows.list = {WindowInfo{.id = 7, .processID = 70, .title = title, .frame = window}};
+        m_inspector->known.windowTitle = title;
+        body.windowTitle = title;
+        m_inspector->focused = body;
+        m_inspector->place(bodyFrame.center(), body);
+        ActionTarget save = control(QStringLiteral("Save"));
+        save.windowTitle = title;
+        m_inspector->place(savePoint, save);
+    };
+    const QString untitled = QStringLiteral("Untitled - Notes");
+    const QString typed = QStringLiteral("Agenda for Tuesday review");
+    windowTitled(untitled);
+    begin();
+    press(bodyFrame.center());
+    wait(1s);
+    // Busy from the first key until the run has ended.
+    m_inspectorThread.stalled = true;
+    key(0);
+    windowTitled(QStringLiteral("A - Notes"));
+    key(1);
+    windowTitled(typed + QStringLiteral(" - Notes"));
+    key(2);
+    wait(6s);
+    m_inspectorThread.resume();
+    wait(1s);
+    press(savePoint);
+    wait(1s);
+    send(InputEvent::Shortcut{1, EventFlag::control, {}}); // Ctrl+S
+    wait(1s);
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(kindsOf(*finished),
+              (std::vector{ActionKind::click, ActionKind::typing, ActionKind::click, ActionKind::shortcut}));
+    for (const CaptureStep& step : finished->steps) {
+        SCOPED_TRACE(step.title.toStdString());
+        EXPECT_EQ(step.target.windowTitle, untitled);
+        if (step.outcomeTarget) {
+            EXPECT_EQ(step.outcomeTarget->windowTitle, untitled);
+        }
+    }
+    const QString stored = storedText(*finished);
+    ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
+    EXPECT_FALSE(stored.contains(QStringLiteral("Tuesday"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("A - Notes"))) << stored.toStdString();
+}
+
 TEST_F(CaptureStepTest, WithoutMergingEveryKeystrokeIsAStep)
 {
     begin(CaptureTarget::activeWindow, {.mergeKeystrokes = false});
@@ -738,6 +793,64 @@ TEST_F(CaptureStepTest, PasswordFieldsAreMarkedForReviewWhenTheStepIsMade)
         // The stored guide has them already.
         EXPECT_EQ(onDisk().steps.at(0).annotations, step(0).annotations);
         finishCapture();
+    }
+}
+
+// A program that does not tell its password fields in time (it stopped answering, or answered after
+// the question's limit) leaves the step's fields unknown, never "none": the step is stored so, searched again
+// while it is the newest step in the same window, and settled by the first search that finishes.
+TEST_F(CaptureStepTest, APasswordFieldSearchThatDidNotFinishIsMadeAgainWhileItsStepIsTheNewest)
+{
+    const QRectF field(60, 100, 150, 20);
+    m_inspector->passwordFields = {field};
+    m_automaticRedaction = true;
+    m_windows.list = {WindowInfo{.id = 7, .processID = 70, .title = QStringLiteral("Sign In"), .frame = window}};
+    begin();
+    m_screen.deliver(0, qRgb(1, 2, 3));
+    // The program stops answering as the step is made.
+    m_inspectorThread.stalled = true;
+    press(savePoint);
+    wait(5s);
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_TRUE(step(0).isSecureFieldSearchUnfinished);
+    EXPECT_EQ(step(0).secureFieldFrames, std::vector<QRectF>{});
+    EXPECT_TRUE(onDisk().steps.at(0).isSecureFieldSearchUnfinished) << "stored as not known";
+    m_inspectorThread.resume();
+    wait(2s);
+    EXPECT_FALSE(step(0).isSecureFieldSearchUnfinished);
+    EXPECT_EQ(step(0).secureFieldFrames, std::vector<QRectF>{field});
+    ASSERT_EQ(step(0).pendingPrivacyRedactions().size(), 1u);
+    EXPECT_EQ(step(0).pendingPrivacyRedactions().front().frame(), step(0).frameInImage(field));
+    EXPECT_EQ(onDisk().steps.at(0).secureFieldFrames, std::vector<QRectF>{field});
+    finishCapture();
+
+    // Searches that never finish: asked again, until a newer step, or another window in front, ends
+    // the search for good; the step stays unknown.
+    for (const bool newerStep : {true, false}) {
+        SCOPED_TRACE(newerStep ? "a newer step" : "another window");
+        m_inspector->searchesFinish = false;
+        m_windows.list = {WindowInfo{.id = 7, .processID = 70, .title = QStringLiteral("Sign In"), .frame = window}};
+        begin();
+        m_screen.deliver(0, qRgb(1, 2, 3));
+        press(savePoint);
+        wait(3s);
+        const int searches = m_inspector->passwordFieldSearches;
+        wait(3s);
+        EXPECT_GT(m_inspector->passwordFieldSearches, searches) << "searched again";
+        if (newerStep) {
+            m_inspector->searchesFinish = true; // the newer step's own search finishes
+            press(openPoint);
+        } else {
+            m_windows.list.insert(m_windows.list.begin(), WindowInfo{.id = 8, .processID = 80, .title = QStringLiteral("Report"), .frame = window});
+        }
+        wait(3s);
+        const int afterwards = m_inspector->passwordFieldSearches;
+        wait(10s);
+        EXPECT_EQ(m_inspector->passwordFieldSearches, afterwards) << "no search after that";
+        EXPECT_TRUE(step(0).isSecureFieldSearchUnfinished);
+        const std::optional<CaptureSession> finished = finishCapture();
+        ASSERT_TRUE(finished);
+        EXPECT_TRUE(finished->steps.at(0).isSecureFieldSearchUnfinished);
     }
 }
 

@@ -42,12 +42,13 @@ public:
     }
     ActionTarget focusedTarget() override { return focused; }
     std::optional<QRectF> frontmostWindowFrame() override { return frontmostWindow; }
-    std::vector<QRectF> secureFieldFrames(const QRectF& area) override
+    SecureFieldSearch secureFieldFrames(const QRectF& area) override
     {
-        std::vector<QRectF> inside;
-        std::copy_if(passwordFields.begin(), passwordFields.end(), std::back_inserter(inside),
+        ++passwordFieldSearches;
+        SecureFieldSearch search{.frames = {}, .isComplete = searchesFinish};
+        std::copy_if(passwordFields.begin(), passwordFields.end(), std::back_inserter(search.frames),
                      [&](const QRectF& field) { return field.intersects(area); });
-        return inside;
+        return search;
     }
     ActionTarget knownTarget(std::optional<QPointF>) override { return known; }
 
@@ -58,6 +59,8 @@ public:
     ActionTarget focused;
     std::optional<QRectF> frontmostWindow;
     std::vector<QRectF> passwordFields; // shown on the screen, wherever the user acts
+    bool searchesFinish = true; // whether a search for them goes everywhere in time
+    int passwordFieldSearches = 0;
     // Whether the program at a point answers the questions about its controls.
     bool answers = true;
     // What the window system tells of any place.

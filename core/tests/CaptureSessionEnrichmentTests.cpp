@@ -205,6 +205,38 @@ TEST(CaptureSessionEnrichment, EachFieldGroupKeepsTheAuthorsEdit)
     EXPECT_EQ(result.updatedAt, kNow);
 }
 
+// A step whose password fields were never known is left to the author's review by the background
+// work: that holds in the merge also where the author's own marks keep the work's out.
+TEST(CaptureSessionEnrichment, AnUnfinishedPasswordFieldSearchTheWorkSettledIsSettled)
+{
+    CaptureSession baseline = capturedSession(2);
+    for (CaptureStep& step : baseline.steps) {
+        step.displayFrame = QRectF(10, 20, 100, 50);
+        step.scaleFactor = 2;
+        step.isSecureFieldSearchUnfinished = true;
+    }
+    CaptureSession enriched = baseline;
+    const QRectF picture(0, 0, 200, 100);
+    for (CaptureStep& step : enriched.steps) {
+        step.isSecureFieldSearchUnfinished = false;
+        step.annotations.push_back(Annotation{.id = QUuid::createUuid(), .kind = AnnotationKind::redaction,
+                                              .start = picture.topLeft(), .end = picture.bottomRight(),
+                                              .requiresPrivacyReview = true});
+    }
+    CaptureSession current = baseline;
+    current.steps[1].annotations.push_back(Annotation{.id = QUuid::createUuid(), .kind = AnnotationKind::badge});
+
+    const CaptureSession result = CaptureSessionEnrichment::merge(current, baseline, enriched, kNow);
+    EXPECT_EQ(result.steps[0].annotations, enriched.steps[0].annotations);
+    const CaptureStep& markedUp = result.steps[1];
+    ASSERT_EQ(markedUp.annotations.size(), 3u);
+    EXPECT_EQ(markedUp.annotations[1].kind, AnnotationKind::badge) << "the author's mark stays";
+    EXPECT_EQ(markedUp.annotations[2].frame(), picture);
+    EXPECT_TRUE(markedUp.annotations[2].requiresPrivacyReview);
+    for (const CaptureStep& step : result.steps)
+        EXPECT_FALSE(step.isSecureFieldSearchUnfinished);
+}
+
 TEST(CaptureSessionEnrichment, CanonicallyEqualTextsCountAsUnchanged)
 {
     CaptureSession baseline = capturedSession(1);

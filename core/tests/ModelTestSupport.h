@@ -72,6 +72,7 @@ inline CaptureStep fullyFilledStep()
         .keyboardShortcut = QString::fromUtf8("⌘S"),
         .outcomeTarget = ActionTarget{.label = "Saved", .ancestryLabels = {}},
         .secureFieldFrames = {QRectF(70, 90, 180, 24)},
+        .isSecureFieldSearchUnfinished = true,
         .isOutcomeUnchangedConfirmed = true,
         .title = "Drag the file",
         .caption = "Drop it on the folder.",

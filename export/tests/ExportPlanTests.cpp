@@ -216,6 +216,15 @@ TEST_F(ExportPlanTest, NeverShowsARecordedPasswordFieldWithoutItsMark)
     EXPECT_EQ(composed.pixel(50, 50), picture.pixel(50, 50));
     EXPECT_EQ(composed.pixel(400, 300), picture.pixel(400, 300));
     EXPECT_TRUE(session.steps[0].annotations.empty()) << "the guide itself is left as it is";
+
+    // Where the search for the fields did not finish, any part of the picture may be one: none shows.
+    session.steps[0].secureFieldFrames.clear();
+    session.steps[0].isSecureFieldSearchUnfinished = true;
+    const QImage covered = plan().composedImage(session.steps[0])->convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(covered.pixel(104, 110), covered.pixel(105, 110));
+    EXPECT_NE(covered.pixel(50, 50), picture.pixel(50, 50));
+    EXPECT_NE(covered.pixel(400, 300), picture.pixel(400, 300));
+    EXPECT_TRUE(session.steps[0].isSecureFieldSearchUnfinished);
 }
 
 TEST(ExportErrorText, NamesTheLastPathComponentAndComparesByCaseAndPayload)

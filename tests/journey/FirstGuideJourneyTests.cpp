@@ -198,12 +198,14 @@ protected:
             && waitForFile(document(extension));
     }
 
-    // The redactions the guide proposes, each confirmed from the export sheet's review as its
-    // author does: until then the sheet exports nothing. The sheet is opened unless it is shown.
-    void confirmProposedRedactions(bool sheetShown = false)
+    // The redactions the guide proposes (the library's one guide, else the one with that id), each
+    // confirmed from the export sheet's review as its author does: until then the sheet exports
+    // nothing. The sheet is opened unless it is shown.
+    void confirmProposedRedactions(bool sheetShown = false, std::optional<QUuid> guideID = std::nullopt)
     {
         const auto pending = [&] {
-            const std::optional<CaptureSession> guide = storedGuide();
+            const std::optional<CaptureSession> guide
+                = guideID ? std::optional(SessionStore(sessionsFolder()).load(*guideID)) : storedGuide();
             std::size_t count = 0;
             for (const CaptureStep& step : guide ? guide->steps : std::vector<CaptureStep>())
                 count += step.pendingPrivacyRedactions().size();
@@ -434,6 +436,70 @@ protected:
             for (const QImage& picture : *pictures)
                 ASSERT_FALSE(picture.isNull());
             checkPictures(*pictures);
+        }
+    }
+
+    // Whether the guide is still owed the work after its capture (its note is in the guide's folder).
+    bool owesWorkAfterCapture(const QUuid& guideID) const
+    {
+        const std::vector<QUuid> owed = PendingEnrichments(SessionStore(sessionsFolder())).sessionIDs();
+        return std::find(owed.begin(), owed.end(), guideID) != owed.end();
+    }
+
+    // The program started with its text recognition held back while the file `gate` exists (as on a
+    // busy machine) records a key typed into the name field of a form titled `formTitle` and the
+    // press on its Save button; the capture is finished with its hot key and the guide's editor
+    // opens. `finished` is the finished guide, whose name is `guideName` then.
+    void captureATypedKey(const QString& gate, const QString& formTitle, const QString& key,
+                          std::optional<CaptureSession>& finished)
+    {
+        test::writeAll(gate, "held");
+        running = test::RunningProgram::withTextRecognitionGate(home, folder.filePath(QStringLiteral("quillora.log")), gate);
+        ASSERT_TRUE(running->isRunning());
+        ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
+        test::FixtureApp form({QStringLiteral("--title"), formTitle, QStringLiteral("--at"), QStringLiteral("80,120")});
+        ASSERT_TRUE(form.isReady()) << form.failure().toStdString();
+        ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(formTitle));
+        const auto centreOf = [&](const QString& name) -> std::optional<QPointF> {
+            const std::optional<QRectF> rect = form.rectOf(name);
+            return rect ? std::optional(test::ProgramDriver::centre(*rect)) : std::nullopt;
+        };
+        ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(formTitle + QStringLiteral(" — Capture Fixture"),
+                                                                  [&] { return centreOf(QStringLiteral("nameField")); }));
+        const auto stepsMade = [&] {
+            const std::optional<CaptureSession> draft = storedGuide();
+            return draft ? draft->steps.size() : 0;
+        };
+        // As a hand does: it arrives, rests a moment and presses.
+        const auto clickOn = [&](const QString& name) {
+            const std::optional<QPointF> at = centreOf(name);
+            ASSERT_TRUE(at) << name.toStdString();
+            input.moveTo(*at);
+            test::pause(700ms);
+            input.click(*at);
+        };
+        ASSERT_NO_FATAL_FAILURE(clickOn(QStringLiteral("nameField")));
+        ASSERT_TRUE(test::waitUntil([&] { return stepsMade() == 1; }, 30s));
+        ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::type(key));
+        ASSERT_TRUE(test::waitUntil([&] { return form.textOf(QStringLiteral("nameField")) == key; }, 10s));
+        ASSERT_TRUE(test::waitUntil([&] { return stepsMade() == 2; }, 30s)) << "the typing makes a step";
+        ASSERT_NO_FATAL_FAILURE(clickOn(QStringLiteral("saveButton")));
+        ASSERT_TRUE(test::waitUntil([&] { return stepsMade() == 3; }, 30s));
+        ASSERT_TRUE(finishCaptureByHotKey(120s)) << "the capture ends in a finished guide";
+        finished = storedGuide();
+        ASSERT_TRUE(finished);
+        guideName = finished->name;
+        ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, guideName)) << "the editor opens";
+        form.quit();
+    }
+
+    // That no picture shows the text, as text recognition reads them.
+    static void expectNoneShows(const std::vector<QImage>& pictures, const QString& text)
+    {
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const QString words = test::wordsIn(pictures[i]);
+            EXPECT_FALSE(words.contains(text, Qt::CaseInsensitive))
+                << "picture " << i + 1 << " shows " << text.toStdString() << ": " << words.toStdString();
         }
     }
 
@@ -686,10 +752,7 @@ TEST_F(FirstGuideJourney, APasswordShownDuringACaptureKilledBeforeItsWorkAfterwa
 
     test::ProgramDriver::pressCaptureHotKey();
     const SessionStore store(sessionsFolder());
-    const auto owed = [&](const QUuid& id) {
-        const std::vector<QUuid> pending = PendingEnrichments(store).sessionIDs();
-        return std::find(pending.begin(), pending.end(), id) != pending.end();
-    };
+    const auto owed = [&](const QUuid& id) { return owesWorkAfterCapture(id); };
     ASSERT_TRUE(test::waitUntil(
         [&] {
             const std::optional<CaptureSession> guide = storedGuide();
@@ -738,13 +801,8 @@ TEST_F(FirstGuideJourney, APasswordShownDuringACaptureKilledBeforeItsWorkAfterwa
     ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
     EXPECT_EQ(test::filesHoldingTyped(home, password), QStringList()) << "what was typed is stored nowhere";
 
-    ASSERT_NO_FATAL_FAILURE(checkExports(titles, [](const std::vector<QImage>& pictures) {
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const QString words = test::wordsIn(pictures[i]);
-            EXPECT_FALSE(words.contains(password, Qt::CaseInsensitive))
-                << "picture " << i + 1 << " shows the password: " << words.toStdString();
-        }
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        checkExports(titles, [](const std::vector<QImage>& pictures) { expectNoneShows(pictures, password); }));
 }
 
 // A key typed into an ordinary field during a capture, and the guide exported as soon as the
@@ -755,52 +813,12 @@ TEST_F(FirstGuideJourney, APasswordShownDuringACaptureKilledBeforeItsWorkAfterwa
 TEST_F(FirstGuideJourney, AKeyTypedDuringACaptureShowsInNoExportMadeBeforeTheWorkAfterItEnds)
 {
     const QString gate = folder.filePath(QStringLiteral("text-recognition-held"));
-    test::writeAll(gate, "held");
-    running = test::RunningProgram::withTextRecognitionGate(home, folder.filePath(QStringLiteral("quillora.log")), gate);
-    ASSERT_TRUE(running->isRunning());
-    ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
-    const QString formTitle = QStringLiteral("Key Form");
-    test::FixtureApp form({QStringLiteral("--title"), formTitle, QStringLiteral("--at"), QStringLiteral("80,120")});
-    ASSERT_TRUE(form.isReady()) << form.failure().toStdString();
-    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(formTitle));
-    const auto centreOf = [&](const QString& name) -> std::optional<QPointF> {
-        const std::optional<QRectF> rect = form.rectOf(name);
-        return rect ? std::optional(test::ProgramDriver::centre(*rect)) : std::nullopt;
-    };
-    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(formTitle + QStringLiteral(" — Capture Fixture"),
-                                                              [&] { return centreOf(QStringLiteral("nameField")); }));
-    const auto stepsMade = [&] {
-        const std::optional<CaptureSession> draft = storedGuide();
-        return draft ? draft->steps.size() : 0;
-    };
-    // As a hand does: it arrives, rests a moment and presses.
-    const auto clickOn = [&](const QString& name) {
-        const std::optional<QPointF> at = centreOf(name);
-        ASSERT_TRUE(at) << name.toStdString();
-        input.moveTo(*at);
-        test::pause(700ms);
-        input.click(*at);
-    };
-    ASSERT_NO_FATAL_FAILURE(clickOn(QStringLiteral("nameField")));
-    ASSERT_TRUE(test::waitUntil([&] { return stepsMade() == 1; }, 30s));
     const QString value = QStringLiteral("Q7fT2mXw9LpA3nR8");
     const QString key = QStringLiteral("api_key=") + value;
-    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::type(key));
-    ASSERT_TRUE(test::waitUntil([&] { return form.textOf(QStringLiteral("nameField")) == key; }, 10s));
-    ASSERT_TRUE(test::waitUntil([&] { return stepsMade() == 2; }, 30s)) << "the typing makes a step";
-    ASSERT_NO_FATAL_FAILURE(clickOn(QStringLiteral("saveButton")));
-    ASSERT_TRUE(test::waitUntil([&] { return stepsMade() == 3; }, 30s));
-    ASSERT_TRUE(finishCaptureByHotKey(120s)) << "the capture ends in a finished guide";
-    const std::optional<CaptureSession> guide = storedGuide();
+    std::optional<CaptureSession> guide;
+    ASSERT_NO_FATAL_FAILURE(captureATypedKey(gate, QStringLiteral("Key Form"), key, guide));
     ASSERT_TRUE(guide);
-    guideName = guide->name;
-    ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, guideName)) << "the editor opens";
-    form.quit();
-    const SessionStore store(sessionsFolder());
-    const auto owed = [&] {
-        const std::vector<QUuid> pending = PendingEnrichments(store).sessionIDs();
-        return std::find(pending.begin(), pending.end(), guide->id) != pending.end();
-    };
+    const auto owed = [&] { return owesWorkAfterCapture(guide->id); };
     ASSERT_TRUE(owed()) << "the pictures are not read yet";
     // The password field the pictures show is marked as each step is made: reviewed, the export
     // sheet lets the guide go.
@@ -841,15 +859,213 @@ TEST_F(FirstGuideJourney, AKeyTypedDuringACaptureShowsInNoExportMadeBeforeTheWor
     QStringList titles;
     for (const CaptureStep& step : guide->steps)
         titles.append(step.title);
-    ASSERT_NO_FATAL_FAILURE(checkExports(titles, [&](const std::vector<QImage>& pictures) {
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const QString words = test::wordsIn(pictures[i]);
-            EXPECT_FALSE(words.contains(value.left(8), Qt::CaseInsensitive))
-                << "picture " << i + 1 << " shows the key: " << words.toStdString();
-        }
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        checkExports(titles, [&](const std::vector<QImage>& pictures) { expectNoneShows(pictures, value.left(8)); }));
     EXPECT_EQ(test::filesHoldingTyped(home, key), QStringList()) << "what was typed is stored nowhere";
     EXPECT_EQ(test::filesHoldingTyped(home, value), QStringList()) << "what was typed is stored nowhere";
+}
+
+// A password made to show, then a press back in its field, and the form stopped (as a busy machine
+// holds a program) as that press comes, for longer than the capture waits to hear of its password
+// fields: that step's fields are not known when it is made. It is stored so, searched again once
+// the form answers, and the password is hidden in every picture of every export.
+TEST_F(FirstGuideJourney, APasswordShownWhileTheFormDoesNotAnswerInTimeShowsInNoExport)
+{
+    // Three letters: a longer text after the label "Password:" reads as a secret the text rules find
+    // in any picture, whether or not the field is known.
+    const QString shownPassword = QStringLiteral("kwz");
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
+    const QString formTitle = QStringLiteral("Stalled Form");
+    test::FixtureApp form({QStringLiteral("--title"), formTitle, QStringLiteral("--at"), QStringLiteral("80,120")});
+    ASSERT_TRUE(form.isReady()) << form.failure().toStdString();
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(formTitle));
+    const auto point = [&](const QString& name, double x) -> std::optional<QPointF> {
+        const std::optional<QRectF> rect = form.rectOf(name);
+        return rect ? std::optional(QPointF(qRound(rect->left() + x), qRound(rect->center().y()))) : std::nullopt;
+    };
+    const auto passwordField = [&] { return point(QStringLiteral("passwordField"), 40); };
+    ASSERT_NO_FATAL_FAILURE(
+        test::ProgramDriver::bringToFront(formTitle + QStringLiteral(" — Capture Fixture"), passwordField));
+    const auto stepsMade = [&] {
+        const std::optional<CaptureSession> draft = storedGuide();
+        return draft ? draft->steps.size() : 0;
+    };
+    const auto clickAt = [&](const std::optional<QPointF>& at) {
+        ASSERT_TRUE(at);
+        input.moveTo(*at);
+        test::pause(700ms);
+        input.click(*at);
+    };
+    ASSERT_NO_FATAL_FAILURE(clickAt(passwordField()));
+    ASSERT_TRUE(test::waitUntil([&] { return stepsMade() >= 1; }, 30s));
+    input.type(shownPassword);
+    ASSERT_TRUE(test::waitUntil([&] { return form.textOf(QStringLiteral("passwordField")) == shownPassword; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(clickAt(point(QStringLiteral("showPasswordCheckBox"), 30)));
+    const auto hasStep = [&](const QString& words) {
+        const std::optional<CaptureSession> draft = storedGuide();
+        return draft && std::ranges::any_of(draft->steps, [&](const CaptureStep& step) { return step.title.contains(words); });
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return hasStep(QStringLiteral("Show password")); }, 30s));
+    const std::optional<QRectF> field = form.rectOf(QStringLiteral("passwordField"));
+    ASSERT_TRUE(field);
+    const std::size_t shown = stepsMade();
+
+    // The step after it, back in the field that shows the password now, clear of its text so that
+    // the press's mark leaves it readable: the form stops answering as it is pressed.
+    const std::optional<QPointF> back = point(QStringLiteral("passwordField"), 200);
+    ASSERT_TRUE(back);
+    input.moveTo(*back);
+    test::pause(700ms);
+    input.press(1);
+    ASSERT_EQ(::kill(pid_t(form.pid()), SIGSTOP), 0);
+    test::pause(150ms);
+    input.release(1);
+    const bool madeWhileStopped = test::waitUntil([&] { return stepsMade() == shown + 1; }, 30s);
+    const std::optional<CaptureSession> whileStopped = storedGuide();
+    ASSERT_EQ(::kill(pid_t(form.pid()), SIGCONT), 0);
+    ASSERT_TRUE(madeWhileStopped) << "the click makes its step while the form does not answer";
+    ASSERT_TRUE(whileStopped && whileStopped->steps.size() == shown + 1);
+    EXPECT_TRUE(whileStopped->steps[shown].isSecureFieldSearchUnfinished) << "its fields are not known, and not none";
+    const auto fieldMarked = [&](const CaptureStep& step) {
+        const QRectF fieldInPicture = step.frameInImage(*field).adjusted(1, 1, -1, -1);
+        return std::ranges::any_of(step.annotations, [&](const Annotation& mark) {
+            return mark.kind == AnnotationKind::redaction && mark.frame().contains(fieldInPicture);
+        });
+    };
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const std::optional<CaptureSession> draft = storedGuide();
+            return draft && draft->steps.size() == shown + 1 && !draft->steps[shown].isSecureFieldSearchUnfinished
+                && fieldMarked(draft->steps[shown]);
+        },
+        60s))
+        << "searched again once the form answers, and the field marked";
+
+    ASSERT_TRUE(finishCaptureByHotKey(120s)) << "the capture ends in a finished guide";
+    const std::optional<CaptureSession> guide = storedGuide();
+    ASSERT_TRUE(guide);
+    guideName = guide->name;
+    ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, guideName)) << "the editor opens";
+    const std::optional<QString> shownShot = SessionStore(sessionsFolder()).screenshotURL(guide->id, guide->steps[shown]);
+    ASSERT_TRUE(shownShot);
+    ASSERT_TRUE(test::wordsIn(QImage(*shownShot)).contains(shownPassword)) << "the picture as taken shows the password";
+    form.quit();
+    EXPECT_TRUE(test::waitUntil([&] { return !owesWorkAfterCapture(guide->id); }, 300s))
+        << "the work after the capture ends";
+    ASSERT_NO_FATAL_FAILURE(confirmProposedRedactions());
+    ASSERT_NO_FATAL_FAILURE(exportDocuments());
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
+
+    QStringList titles;
+    for (const CaptureStep& step : storedGuide().value_or(*guide).steps)
+        titles.append(step.title);
+    ASSERT_NO_FATAL_FAILURE(
+        checkExports(titles, [&](const std::vector<QImage>& pictures) { expectNoneShows(pictures, shownPassword); }));
+}
+
+// A guide duplicated from the library while the work after its capture still reads its pictures
+// (held back, as on a busy machine): the copy owes that work too, and ends with the same marks as
+// the guide it was copied from; its PDF shows no picture of the key typed during the capture.
+TEST_F(FirstGuideJourney, AGuideDuplicatedBeforeTheWorkAfterItsCaptureEndsWithTheSameMarks)
+{
+    const QString gate = folder.filePath(QStringLiteral("text-recognition-held"));
+    const QString value = QStringLiteral("W4kP9sLr2XvQ8mTz");
+    std::optional<CaptureSession> original;
+    ASSERT_NO_FATAL_FAILURE(captureATypedKey(gate, QStringLiteral("Copy Form"), QStringLiteral("api_key=") + value, original));
+    ASSERT_TRUE(original);
+    const SessionStore store(sessionsFolder());
+    const auto owes = [&](const QUuid& id) { return owesWorkAfterCapture(id); };
+    ASSERT_TRUE(owes(original->id)) << "the pictures are not read yet";
+
+    // While its work runs, the menu's entries that would change the guide are disabled and the keys
+    // pass over them: Duplicate is the second they reach.
+    ASSERT_TRUE(running->closeWindow(guideName));
+    ASSERT_TRUE(driver->waitUntilGone(ATSPI_ROLE_FRAME, guideName));
+    ASSERT_NO_FATAL_FAILURE(chooseFromCardMenu({XK_Down, XK_Down}));
+    std::optional<CaptureSession> copy;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const CaptureSession& stored : driver->storedGuides()) {
+                if (stored.id != original->id)
+                    copy = stored;
+            }
+            return copy.has_value();
+        },
+        60s))
+        << "the copy is in the library";
+    EXPECT_TRUE(owes(original->id)) << "still held back";
+    EXPECT_TRUE(owes(copy->id)) << "the copy owes the work too";
+
+    ASSERT_TRUE(QFile::remove(gate));
+    ASSERT_TRUE(test::waitUntil([&] { return !owes(original->id) && !owes(copy->id); }, 300s))
+        << "the work ends for both";
+    const auto marks = [&](const QUuid& id) {
+        std::vector<std::vector<QRectF>> frames;
+        for (const CaptureStep& step : store.load(id).steps) {
+            std::vector<QRectF> redactions;
+            for (const Annotation& mark : step.annotations) {
+                if (mark.kind == AnnotationKind::redaction)
+                    redactions.push_back(mark.frame());
+            }
+            frames.push_back(std::move(redactions));
+        }
+        return frames;
+    };
+    const auto originalMarks = marks(original->id);
+    ASSERT_TRUE(std::ranges::any_of(originalMarks, [](const auto& step) { return !step.empty(); }))
+        << "the key is proposed for redaction";
+    EXPECT_EQ(marks(copy->id), originalMarks) << "the copy ends with the original's marks";
+
+    // The copy's PDF, its proposals confirmed.
+    guideName = copy->name;
+    const std::optional<test::AccessibleElement> card = waitForCard();
+    ASSERT_TRUE(card);
+    input.doubleClick(test::ProgramDriver::centre(*card->bounds));
+    ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, guideName));
+    ASSERT_NO_FATAL_FAILURE(confirmProposedRedactions(false, copy->id));
+    ASSERT_NO_FATAL_FAILURE(chooseInExportSheet(QStringLiteral("PDF")));
+    ASSERT_NO_FATAL_FAILURE(saveExport(QStringLiteral("PDF"), "pdf"));
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
+    const std::vector<QImage> pictures = test::pdfPictures(document("pdf"), folder.filePath(QStringLiteral("pdf-pictures")));
+    ASSERT_GE(pictures.size(), copy->steps.size());
+    expectNoneShows(pictures, value.left(8));
+}
+
+// The preview's PDF is kept in a private folder of the temporary folder while it shows; a program
+// killed then leaves it behind, and its next start removes it (and nothing else there).
+TEST_F(FirstGuideJourney, APreviewLeftByAKilledRunIsGoneAfterTheNextStart)
+{
+    guideName = exampleName;
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(driver->finishOnboarding());
+    ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Open the Example")));
+    ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_FRAME, exampleName));
+    ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Preview")));
+    const QDir temporary(home + QStringLiteral("/.cache/tmp"));
+    const auto previews = [&] {
+        return temporary.entryList({QStringLiteral("Quillora-Preview-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const QStringList shown = previews();
+            return shown.size() == 1
+                && !QDir(temporary.filePath(shown.front())).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty();
+        },
+        120s))
+        << "the preview's PDF is written";
+    const QString left = previews().front();
+    // Not the program's: a folder of the same start of name.
+    ASSERT_TRUE(temporary.mkdir(QStringLiteral("Quillora-Preview-notes")));
+    ::kill(pid_t(running->processID()), SIGKILL);
+    running.reset();
+    ASSERT_TRUE(temporary.exists(left)) << "a killed run leaves it";
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_TRUE(waitForCard()) << "the library shows";
+    EXPECT_TRUE(test::waitUntil([&] { return !temporary.exists(left); }, 60s)) << "the next start removes it";
+    EXPECT_TRUE(temporary.exists(QStringLiteral("Quillora-Preview-notes")));
+    ASSERT_TRUE(running->endInOrder(60s)) << "the program ends in order";
 }
 
 // A soak of the same program, not run in CI (scripts/capture-soak.sh runs it in Release): a capture

@@ -6,6 +6,8 @@
 // as it was when it was pressed.
 #include "DesktopTestSupport.h"
 #include "HeadlessServices.h"
+#include "JourneyChecks.h"
+#include "PendingEnrichments.h"
 #include "RecordingRealPrograms.h"
 #include "SessionStore.h"
 
@@ -16,6 +18,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <map>
 
@@ -81,6 +84,13 @@ struct Pressed {
     QImage before;
 };
 
+const QString textEditor = QStringLiteral("gnome-text-editor");
+
+test::Wanted inTextEditor(int role, const QString& name, const QString& window = {})
+{
+    return {textEditor, role, name, {}, window};
+}
+
 class RecordingGtk4Programs : public RecordingRealPrograms {
 protected:
     // Starts a GNOME program and waits until `ready` shows; a window the window manager let go of
@@ -89,7 +99,12 @@ protected:
     {
         // What lies beyond the screen's edge is in no picture and takes no click.
         input.moveTo(test::screenMiddle());
-        auto app = std::make_unique<test::OutsideApplication>(program, QStringList{});
+        // With a fresh account's documents and settings: a document an earlier test left is not
+        // opened again. (The caches stay: fonts read anew would keep the program busy.)
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+            environment.insert(QString::fromLatin1(name), folder.filePath(program + u'/' + QString::fromLatin1(name)));
+        auto app = std::make_unique<test::OutsideApplication>(program, QStringList{}, environment);
         EXPECT_TRUE(test::waitUntil([&] { return test::findGtk4(ready).has_value(); }, 120s))
             << program.toStdString() << " never showed";
         // Managed for a second on end. A window is handed over again only every few seconds: hiding
@@ -204,6 +219,21 @@ protected:
         }
     }
 
+    // GNOME Text Editor's text view, once the editor is started and in front of a capture of the
+    // whole screen; `editor` keeps the program.
+    test::Wanted captureTheTextEditor(std::unique_ptr<test::OutsideApplication>& editor)
+    {
+        const test::Wanted textView = inTextEditor(ATSPI_ROLE_TEXT, QStringLiteral("EditorSourceView"));
+        editor = startProgram(textEditor, textView);
+        driver->startCaptureFromTheSheet(QString()); // the whole screen
+        if (!HasFatalFailure())
+            test::ProgramDriver::bringToFront(QStringLiteral("New Document (Draft) - Text Editor"), [&] {
+                const auto view = test::findGtk4(textView);
+                return view ? std::optional(view->bounds->center()) : std::nullopt;
+            });
+        return textView;
+    }
+
     std::vector<Pressed> pressed;
 };
 
@@ -248,13 +278,6 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
         EXPECT_EQ(step.target.appName, QStringLiteral("Calculator")) << step.title.toStdString();
 }
 
-const QString textEditor = QStringLiteral("gnome-text-editor");
-
-test::Wanted inTextEditor(int role, const QString& name, const QString& window = {})
-{
-    return {textEditor, role, name, {}, window};
-}
-
 // The text view (named by its type), the header bar's menu button and entries of its popover, and a
 // switch of the preferences window, which the person turns on. (The editor names a document
 // after its first line, so what is typed shows in its window's title, on the screen and in the
@@ -264,13 +287,9 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
     if (const QString missing = test::missingProgramsReason({textEditor}); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
-    const test::Wanted textView = inTextEditor(ATSPI_ROLE_TEXT, QStringLiteral("EditorSourceView"));
-    const auto app = startProgram(textEditor, textView);
-    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString())); // the whole screen
-    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(QStringLiteral("New Document (Draft) - Text Editor"), [&] {
-        const auto view = test::findGtk4(textView);
-        return view ? std::optional(view->bounds->center()) : std::nullopt;
-    }));
+    std::unique_ptr<test::OutsideApplication> app;
+    const test::Wanted textView = captureTheTextEditor(app);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<Click> editing{
         {textView, QStringLiteral("Click the text area")},
     };
@@ -308,6 +327,71 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
     expectStepsOfTheClicks(*finished);
     for (const CaptureStep& step : finished->steps)
         EXPECT_EQ(step.target.appName, QStringLiteral("Text Editor")) << step.title.toStdString();
+}
+
+// GNOME Text Editor names its window after the document's first line. On a machine whose every core
+// is busy the editor may not tell in time which control the keys went to: still, what was typed (a
+// first line ended by Return, and a word typed into its search) is in no file under the program's
+// home, in UTF-8 or UTF-16, nor in the guide's name, once the work after the capture has ended.
+TEST_F(RecordingGtk4Programs, OnABusyMachineNothingTypedIntoGnomeTextEditorIsStored)
+{
+    if (!test::hasProgram(textEditor))
+        GTEST_SKIP() << "gnome-text-editor is missing: run scripts/install-deps.sh";
+    const QString firstLine = QStringLiteral("Zqvoltrax");
+    const QString searchWord = QStringLiteral("Mirendusk");
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::unique_ptr<test::OutsideApplication> app;
+    const test::Wanted textView = captureTheTextEditor(app);
+    ASSERT_FALSE(HasFatalFailure());
+
+    std::optional<BusyCores> busy(std::in_place, 1);
+    ASSERT_NO_FATAL_FAILURE(press({{textView, QStringLiteral("Click the text area")}}));
+    std::size_t steps = stepCount();
+    // The editor is held, as a busy machine may hold it, from the first key until the capture has
+    // given up asking it which control has the keys.
+    ASSERT_EQ(::kill(pid_t(app->processID()), SIGSTOP), 0);
+    input.type(firstLine);
+    input.tap(XK_Return);
+    test::pause(4s);
+    ASSERT_EQ(::kill(pid_t(app->processID()), SIGCONT), 0);
+    ASSERT_TRUE(stepsReach(++steps, 60s)) << "typing the first line";
+    // The window is titled after it now.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return std::ranges::any_of(X11WindowSystem::shared().windows(), [&](const WindowInfo& window) {
+                return window.title.contains(firstLine);
+            });
+        },
+        60s));
+    input.tap(XK_f, {XK_Control_L});
+    ASSERT_TRUE(stepsReach(++steps, 60s)) << "the search's shortcut";
+    input.type(searchWord);
+    ASSERT_TRUE(stepsReach(++steps, 60s)) << "typing the search word";
+    input.tap(XK_Escape);
+    ASSERT_TRUE(stepsReach(++steps, 60s)) << "the search closed";
+    ASSERT_NO_FATAL_FAILURE(press({{inTextEditor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Menu")), QStringLiteral("Click “Menu”")}}));
+    input.tap(XK_Escape);
+    ASSERT_NO_FATAL_FAILURE(press({{textView, QStringLiteral("Click the text area")}}));
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    busy.reset(); // the work after the capture runs at a lower priority
+    const SessionStore store(driver->sessionsFolder());
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const std::vector<QUuid> owed = PendingEnrichments(store).sessionIDs();
+            return std::find(owed.begin(), owed.end(), finished->id) == owed.end();
+        },
+        300s))
+        << "the work after the capture ends";
+    ASSERT_TRUE(running->endInOrder(60s));
+    const std::optional<CaptureSession> stored = guide();
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->name.contains(firstLine)) << stored->name.toStdString();
+    QStringList windowTitles;
+    for (const CaptureStep& step : stored->steps)
+        windowTitles.append(step.title + QStringLiteral(" in ") + step.target.windowTitle.value_or(QString()));
+    EXPECT_EQ(test::filesHoldingTyped(home, firstLine), QStringList()) << windowTitles.join(u'|').toStdString();
+    EXPECT_EQ(test::filesHoldingTyped(home, searchWord), QStringList());
 }
 
 } // namespace

@@ -20,12 +20,43 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace qv {
+
+// Loops that keep every core of the machine busy, several to a core, until they go: with the test,
+// however it ends.
+class BusyCores {
+public:
+    explicit BusyCores(unsigned perCore)
+    {
+        const unsigned count = std::max(1u, std::thread::hardware_concurrency()) * perCore;
+        for (unsigned i = 0; i < count; ++i) {
+            m_loops.emplace_back([this] {
+                while (!m_stopping.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCores()
+    {
+        m_stopping = true;
+        for (std::thread& loop : m_loops)
+            loop.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> m_stopping{false};
+    std::vector<std::thread> m_loops;
+};
 
 // The real program started as a user starts it, recording the windows of other programs with real
 // input; what it stored is read back from its library folder.

@@ -1371,34 +1371,6 @@ TEST_F(RecordingRealPrograms, AProgramThatStopsAnsweringStillMakesStepsAndTheCap
     }
 }
 
-// Loops that keep every core of the machine busy, several to a core, until they go: with the test,
-// however it ends.
-class BusyCores {
-public:
-    explicit BusyCores(unsigned perCore)
-    {
-        const unsigned count = std::max(1u, std::thread::hardware_concurrency()) * perCore;
-        for (unsigned i = 0; i < count; ++i) {
-            m_loops.emplace_back([this] {
-                while (!m_stopping.load(std::memory_order_relaxed)) {
-                }
-            });
-        }
-    }
-    ~BusyCores()
-    {
-        m_stopping = true;
-        for (std::thread& loop : m_loops)
-            loop.join();
-    }
-    BusyCores(const BusyCores&) = delete;
-    BusyCores& operator=(const BusyCores&) = delete;
-
-private:
-    std::atomic<bool> m_stopping{false};
-    std::vector<std::thread> m_loops;
-};
-
 // On a machine whose every core is busy, clicks on check buttons, a radio button, a toggle button
 // and tabs of a GTK 3 program are all kept in the guide with their titles: a control's state read
 // after the program acted on the click is not taken for the state it had before.

@@ -2,6 +2,7 @@
 
 #include "linux/X11WindowSystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 
@@ -70,6 +71,11 @@ RunningProgram::RunningProgram(const QString& home, const QString& errorLog, con
     // desktop.
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "QV_TEST_HOME"})
         environment.remove(QString::fromLatin1(name));
+    // A temporary folder of its own, as a desktop session's: what one run leaves there, and what the
+    // next start clears, is no other program's.
+    const QString temporary = home + QStringLiteral("/.cache/tmp");
+    QDir().mkpath(temporary);
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})

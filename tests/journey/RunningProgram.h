@@ -11,7 +11,8 @@
 namespace qv::test {
 
 // The quillora executable as a new user starts it on the test's desktop: a home of its own with
-// nothing of the program in it, English texts, accessibility on. What it writes to its error output
+// nothing of the program in it, a temporary folder of its own (`.cache/tmp` in the home), English
+// texts, accessibility on. What it writes to its error output
 // is kept in a file beside the home, for the reasons of a failure. The environment's
 // QV_QUILLORA_EXECUTABLE, when set, names another build of it to start.
 class RunningProgram {

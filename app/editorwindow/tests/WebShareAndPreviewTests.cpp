@@ -7,9 +7,11 @@
 #include "QVMotion.h"
 #include "QVSwitch.h"
 #include "editorwindow/PreviewSheet.h"
+#include "editorwindow/PrivateFolder.h"
 #include "editorwindow/ShareMenu.h"
 #include "editorwindow/SheetDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPdfDocument>
@@ -216,6 +218,62 @@ TEST_F(PreviewTest, AGuideWithEveryStepSkippedShowsTheEmptyState)
     ASSERT_TRUE(test::waitUntil([&] { return sheet.renderer().state() == PreviewRenderer::State::empty; }));
     EXPECT_FALSE(sheet.pageCount()->isVisible());
     EXPECT_TRUE(temporaryEntries().isEmpty());
+}
+
+// Its file holds the guide's pictures as they would go out: not before the reading for sensitive
+// text has proposed what to hide.
+TEST_F(PreviewTest, APreviewWaitsForTheReadingForSensitiveText)
+{
+    const CaptureSession session = test::sessionWith({clickStep("Open", "a.png")});
+    make(session);
+    writeScreenshot(session.id, "a.png", QSize(480, 300));
+    controller->setTextPassProgress(TextPassProgress{1, 3});
+    flow->preview();
+    EXPECT_EQ(flow->previewSheet(), nullptr);
+    ASSERT_NE(flow->textPassWaitSheet(), nullptr);
+    EXPECT_TRUE(temporaryEntries().isEmpty());
+    controller->setTextPassProgress(std::nullopt);
+    EXPECT_EQ(flow->textPassWaitSheet(), nullptr);
+    ASSERT_NE(flow->previewSheet(), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return isReady(); }, std::chrono::seconds(30)));
+}
+
+// What a killed run left in the temporary folder goes at the next start: the program's own folders
+// that nobody works in, and nothing else.
+TEST_F(WebShareTest, FoldersThatEarlierRunsLeftAreRemovedButNoneInUse)
+{
+    const CaptureSession session = guide();
+    ExportFlow& flow = make(session);
+    writeScreenshot(session.id, "a.png", QSize(320, 200));
+    flow.runWebShare(choices(ExportFormat::html));
+    ASSERT_TRUE(test::waitUntil([&] { return picks.size() == 1; }));
+    const QString inUse = QFileInfo(flow.sharedWebPageDirectories().front()).fileName();
+
+    const QDir base(temporary.path());
+    const QString preview = PrivateFolder::freshPreviewName(), share = PrivateFolder::freshShareName();
+    for (const QString& left : {preview, share}) {
+        ASSERT_TRUE(base.mkpath(left + QStringLiteral("/images")));
+        test::writeAll(base.filePath(left + QStringLiteral("/QVPreview.pdf")), "%PDF");
+    }
+    const QString others[] = {QStringLiteral("Quillora-Preview-not-a-uuid"),
+                              QStringLiteral("Quillora-Share-") + QUuid::createUuid().toString(), QStringLiteral("notes")};
+    for (const QString& other : others)
+        ASSERT_TRUE(base.mkdir(other));
+    // A link under the program's name leads elsewhere: neither it nor what it leads to is touched.
+    QTemporaryDir elsewhere;
+    test::writeAll(elsewhere.filePath(QStringLiteral("kept.txt")), "kept");
+    const QString link = PrivateFolder::freshShareName();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), base.filePath(link)));
+
+    PrivateFolder::removeAbandoned(temporary.path());
+    QStringList expected{inUse, link};
+    for (const QString& other : others)
+        expected.append(other);
+    expected.sort();
+    QStringList left = temporaryEntries();
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("kept.txt"))));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "LibraryTestSupport.h"
 
 #include "ExampleProjectCatalog.h"
+#include "PendingEnrichments.h"
 #include "SessionIds.h"
 #include "TestEnvironment.h"
 #include "UuidText.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+
+#include <map>
 
 namespace qv {
 namespace {
@@ -347,6 +350,29 @@ TEST_F(LibraryModelTest, DuplicateCopiesEveryFileUnderNewIds)
     EXPECT_EQ(test::readAll(folder.store().recordingURL(copy.id, "recording.mov")), "movie");
     // The source is as it was.
     EXPECT_TRUE(stored(source.id).isPinned);
+}
+
+// A guide still owed the work after its capture (its marks over sensitive text) hands that debt on
+// to its copy, which is told to the library's owner; one owed nothing hands nothing on.
+TEST_F(LibraryModelTest, ACopyOwesTheWorkAfterTheCaptureItsSourceOwes)
+{
+    const CaptureSession owing = folder.add(session("Owing", 0, {}, {step("Click Save")}), true);
+    const CaptureSession settled = folder.add(session("Settled", 1, {}, {step("Click Open")}), true);
+    const PendingEnrichments pending(folder.store());
+    pending.mark(owing.id);
+    const auto library = model();
+    QSignalSpy duplicated(library.get(), &LibraryModel::duplicated);
+    for (const CaptureSession& source : {owing, settled})
+        library->duplicate(SessionSummary::of(source));
+    ASSERT_TRUE(test::waitUntil([&] { return duplicated.count() == 2; }));
+    ASSERT_EQ(library->sessions().size(), 4u);
+    std::map<QString, bool> owes;
+    for (const SessionSummary& listed : library->sessions())
+        owes[listed.name] = pending.isMarked(listed.id);
+    EXPECT_EQ(owes, (std::map<QString, bool>{{"Owing", true}, {"Owing copy", true}, {"Settled", false},
+                                             {"Settled copy", false}}));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(duplicated.at(i).at(0).value<QUuid>().isNull());
 }
 
 TEST_F(LibraryModelTest, AFailedDuplicateLeavesNothingBehind)

@@ -1,6 +1,7 @@
 #include "library/ProjectPackageController.h"
 #include "FakePackagePanels.h"
 #include "LibraryTestSupport.h"
+#include "QVLocalized.h"
 
 #include "AtomicFile.h"
 #include "TestEnvironment.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 namespace qv {
@@ -104,6 +106,45 @@ TEST(ProjectPackageController, ExportsTheGuideAsStoredAfterItsOpenEditorSaved)
     settle(fileWork);
     EXPECT_EQ(panels.alerts.size(), 2u);
     EXPECT_FALSE(QFile::exists(*panels.answer));
+}
+
+// A package holds the marks the work after the capture proposes: its file work waits until that
+// work has ended (shown meanwhile, and stopped by Cancel), then writes the guide as stored then.
+TEST(ProjectPackageController, APackageWaitsForTheWorkAfterTheCapture)
+{
+    FileWorkQueue fileWork;
+    LibraryFolder library;
+    const CaptureSession guide = library.add(test::session("Guide", 0, {}, {test::step("Click")}));
+    FakePanels panels;
+    panels.answer = library.path() + "/guide.quillora";
+    std::function<void()> workEnded;
+    ProjectPackageController controller(library.store(), fileWork, {}, {}, panels.panels(),
+                                        [&](const QUuid& id, std::function<void()> then) {
+                                            EXPECT_EQ(id, guide.id);
+                                            workEnded = std::move(then);
+                                        });
+    controller.exportProject(guide.id, guide.name, nullptr);
+    ASSERT_TRUE(workEnded);
+    ASSERT_TRUE(fileWork.progress());
+    EXPECT_EQ(fileWork.progress()->title, QVLocalized("library.fileWork.exporting", guide.name));
+    QTest::qWait(200); // time enough for a writer that did not wait
+    EXPECT_FALSE(QFile::exists(*panels.answer)) << "not before the work ended";
+    CaptureSession marked = library.store().load(guide.id);
+    marked.name = "Guide with its marks";
+    library.store().save(marked);
+    workEnded();
+    settle(fileWork);
+    ASSERT_EQ(panels.revealed.size(), 1);
+    LibraryFolder other;
+    EXPECT_EQ(other.store().importProjectPackage(*panels.answer).name, "Guide with its marks");
+
+    // Cancelled while it waits: nothing is written, and nothing is said.
+    QFile::remove(*panels.answer);
+    controller.exportProject(guide.id, guide.name, nullptr);
+    fileWork.cancelCurrent();
+    settle(fileWork);
+    EXPECT_FALSE(QFile::exists(*panels.answer));
+    EXPECT_TRUE(panels.alerts.empty());
 }
 
 TEST(ProjectPackageController, APackageExportedFromOneLibraryArrivesWholeInAnother)

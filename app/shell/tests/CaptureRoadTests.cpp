@@ -563,6 +563,47 @@ TEST_F(CaptureRoadTest, WorkAfterACaptureThatARunLeftUnfinishedIsDoneAtTheNextSt
     EXPECT_TRUE(runUntil([&] { return !delegate->busySessionIDs().contains(left.id); }));
 }
 
+// A guide copied while the work after its capture is still owed: the copy gets that work of its own
+// and ends with the same marks, and what waits for a guide's work (a project package) goes on once
+// it has ended; for a guide that owes none, at once.
+TEST_F(CaptureRoadTest, ACopyOfAGuideOwedItsWorkGetsItsOwnAndWhatWaitsForItGoesOnAfterIt)
+{
+    settings.setAutomaticallyRedactsSensitiveContent(true);
+    const CaptureSession left = leftUnfinished();
+    m_recognizer->lines = {{QStringLiteral("ann@example.com"), {{0, 15, QRectF(20, 10, 100, 12)}}}};
+    m_recognizer->heldBack = true;
+
+    launch();
+    ASSERT_TRUE(runUntil([&] { return delegate->busySessionIDs().contains(left.id); }));
+    bool leftEnded = false;
+    delegate->afterWorkAfterCapture(left.id, [&] { leftEnded = true; });
+    ASSERT_TRUE(runUntil([&] { return delegate->library().isLoaded(); }));
+    delegate->library().duplicate(SessionSummary::of(left));
+    std::optional<QUuid> copy;
+    ASSERT_TRUE(runUntil([&] {
+        for (const SessionSummary& listed : delegate->library().sessions()) {
+            if (listed.id != left.id)
+                copy = listed.id;
+        }
+        return copy && delegate->busySessionIDs().contains(*copy);
+    })) << "the copy's own work begins";
+    EXPECT_FALSE(leftEnded);
+    bool copyEnded = false;
+    delegate->afterWorkAfterCapture(*copy, [&] { copyEnded = true; });
+
+    m_recognizer->heldBack = false;
+    ASSERT_TRUE(runUntil([&] { return leftEnded && copyEnded; }));
+    EXPECT_TRUE(PendingEnrichments(m_store).sessionIDs().empty());
+    for (const QUuid& id : {left.id, *copy}) {
+        const CaptureSession stored = m_store.load(id);
+        ASSERT_EQ(stored.steps.at(0).annotations.size(), 1u);
+        EXPECT_TRUE(stored.steps[0].annotations[0].requiresPrivacyReview);
+    }
+    bool atOnce = false;
+    delegate->afterWorkAfterCapture(left.id, [&] { atOnce = true; });
+    EXPECT_TRUE(atOnce);
+}
+
 // A guide whose work a run left unfinished, opened while the next start does that work again: its
 // editor knows that the pictures are being read for sensitive text, so that nothing of the guide
 // leaves before they are, and hears when the reading ended.

@@ -135,7 +135,7 @@ TEST_F(AccessibilityDesktopTest, PasswordFieldsAreThoseOfTheWindowWorkedInWhileA
     std::vector<QRectF> frames;
     EXPECT_TRUE(test::waitUntil(
         [&] {
-            frames = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192));
+            frames = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192)).frames;
             return !frames.empty();
         },
         10s));
@@ -243,7 +243,7 @@ TEST(AccessibilitySheetDesktopTest, AWindowWithAMillionCellsIsWalkedAtOnce)
     QElapsedTimer clock;
     clock.start();
     const ActionTarget target = inspector.target(point);
-    std::vector<QRectF> fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192));
+    std::vector<QRectF> fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192)).frames;
     const ActionTarget focused = inspector.focusedTarget();
     const qint64 took = clock.elapsed();
     // On a busy machine the search can run out of time and find nothing: ask again until it ends.
@@ -251,7 +251,7 @@ TEST(AccessibilitySheetDesktopTest, AWindowWithAMillionCellsIsWalkedAtOnce)
     if (fields.empty()) {
         test::waitUntil(
             [&] {
-                fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192));
+                fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192)).frames;
                 return !fields.empty();
             },
             10s);
