@@ -22,17 +22,36 @@ struct RuleDefinition {
 };
 
 // In the order they are applied; at an equal start the earlier rule wins.
+//
+// Text recognition misreads what it reads on screens in a few usual ways, which the rules accept
+// where what is left could hardly be anything else:
+// - An address's "@" read as "@G", "G@", "©" or "®" (monospace fonts draw it wide), or as "G" alone
+//   between a lower-case local part and a lower-case domain under a common top-level domain (a word
+//   like "someGlobal.value" has none); a space read after a dot of the address ("jane. doe",
+//   "example. com": a monospace font gives a dot a whole letter's room).
+// - A token's prefix with "g" read as "9" or "q", "l" or "i" as "1" or "|" and "o" as "0": such a
+//   prefix is still one when the separator its service writes follows ("_" after the first code
+//   host's, "-" after the others'), since prose hyphenates such words ("9hp-outboard",
+//   "QHP-certified") but never joins them so.
+// - A space read in a token, after its prefix or a word of it ("ghp Q7fT2...", "sk-proj -Q7fT2..."):
+//   still a token when a random run follows, mixing digits, capitals and small letters.
+// - A card number whose last digit a text cursor or a selection's edge cut off or whose cursor was
+//   read as a digit (see isCardNumber).
 // Token prefixes of common services' secret keys and access tokens: "sk" and "rk" (secret and
 // restricted API keys), "ghp" and "github" (personal access tokens of one code host), "glpat"
-// (another code host's), "xoxb" (chat bot tokens). Text recognition may read a prefix's "g" as
-// "9" or "q", its "l" or "i" as "1" or "|" and its "o" as "0": such a prefix is still one when the
-// separator its service writes follows ("_" after the first code host's, "-" after the others'),
-// since prose hyphenates such words ("9hp-outboard", "QHP-certified") but never joins them so.
+// (another code host's), "xoxb" (chat bot tokens).
+#define QV_TOKEN_PREFIXES "(?:sk|rk|ghp|github|glpat|xoxb|[g9q]hp|[g9q][il1|]thub|[g9q][il1|]pat|x[o0]xb)"
+#define QV_RANDOM_RUN "(?-i:(?=[A-Za-z0-9_-]*[0-9])(?=[A-Za-z0-9_-]*[a-z])(?=[A-Za-z0-9_-]*[A-Z])[A-Za-z0-9_-]{12,})"
 const std::array<RuleDefinition, 4> kRules{{
-    {Rule::email, R"([A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,})", UREGEX_CASE_INSENSITIVE, 0},
+    {Rule::email,
+     R"([A-Z0-9._%+-]+(?:\. [A-Z0-9._%+-]+)*(?:@|@G|G@|[©®])[A-Z0-9-]+(?:\. ?[A-Z0-9-]+)*\. ?[A-Z]{2,})"
+     R"(|(?-i:[A-Za-z0-9._%+-]*[a-z0-9]G[a-z0-9][a-z0-9-]*(?:\. ?[a-z0-9-]+)*))"
+     R"(\. ?(?-i:com|con|co|org|net|edu|gov|io|de|uk|cn|jp|fr|ru|in|info|me|us|ca|au|nl|ch|se|es|it|dev|app|ai)\b)",
+     UREGEX_CASE_INSENSITIVE, 0},
     {Rule::token,
      R"(\b(?:(?:sk|rk|ghp|github|glpat|xoxb)[-_]|(?:[g9q]hp|[g9q][il1|]thub)_|(?:[g9q][il1|]pat|x[o0]xb)-))"
-     R"([A-Za-z0-9_-]{8,}\b)",
+     R"([A-Za-z0-9_-]{8,}\b)"
+     R"(|\b)" QV_TOKEN_PREFIXES R"([-_ ](?:[A-Za-z0-9_-]{1,12} [-_]?)?)" QV_RANDOM_RUN R"(\b)",
      UREGEX_CASE_INSENSITIVE, 0},
     // The key name "api key" as text recognition also reads it ("apl_key", "apLkey").
     {Rule::keyValue,
@@ -40,6 +59,8 @@ const std::array<RuleDefinition, 4> kRules{{
      UREGEX_CASE_INSENSITIVE, 1},
     {Rule::card, R"((?<!\d)(?:\d[ -]?){13,19}(?!\d))", 0, 0},
 }};
+#undef QV_RANDOM_RUN
+#undef QV_TOKEN_PREFIXES
 
 // Compiled once; a pattern that does not compile stays empty and contributes nothing. Compiled
 // patterns may be shared between threads, each making its own matcher.
@@ -101,14 +122,29 @@ bool passesLuhn(const std::vector<int>& digits)
 }
 
 // The decimal digits of a card match, separators left out, must number 13 to 19 and pass Luhn.
+// A number written in four groups of four is one also with a digit too few at either end (cut off
+// by a selection's edge or a cursor) or one too many at its end (a cursor read as a digit).
 bool isCardNumber(QStringView match)
 {
     std::vector<int> digits;
+    std::vector<int> groups{0};
     for (const char32_t codePoint : match.toUcs4()) {
-        if (u_isdigit(UChar32(codePoint)))
+        if (u_isdigit(UChar32(codePoint))) {
             digits.push_back(u_charDigitValue(UChar32(codePoint)));
+            ++groups.back();
+        } else if (groups.back() > 0) {
+            groups.push_back(0);
+        }
     }
-    return digits.size() >= 13 && digits.size() <= 19 && passesLuhn(digits);
+    if (groups.back() == 0)
+        groups.pop_back();
+    if (digits.size() >= 13 && digits.size() <= 19 && passesLuhn(digits))
+        return true;
+    if (groups.size() != 4 || groups[1] != 4 || groups[2] != 4)
+        return false;
+    if ((groups[0] == 3 && groups[3] == 4) || (groups[0] == 4 && groups[3] == 3))
+        return true;
+    return groups[0] == 4 && groups[3] == 5 && passesLuhn({digits.begin(), digits.end() - 1});
 }
 
 std::vector<TextRange> rangesOf(QStringView text, std::initializer_list<Rule> rules)

@@ -31,6 +31,8 @@ packages=(
   xvfb xdotool evilwm x11-utils x11-xkb-utils
   # applications nobody on this project wrote, whose controls the accessibility tests name
   gtk-3-examples gtk-4-examples zenity firefox-esr chromium
+  # a GTK 3 text editor and a terminal, whose text the redaction proposals must find
+  mousepad xterm
   # GNOME's own applications on GTK 4; they keep their settings through dconf
   gnome-calculator gnome-text-editor dconf-gsettings-backend dconf-service
   # LibreOffice Writer and Calc; they show their controls on the accessibility bus only through their
