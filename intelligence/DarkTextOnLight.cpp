@@ -47,6 +47,8 @@ class Grounds {
 public:
     explicit Grounds(const QImage& grey)
         : m_grey(grey)
+        , m_bits(grey.constBits())
+        , m_stride(std::size_t(grey.bytesPerLine()))
         , m_width(grey.width())
         , m_height(grey.height())
         , m_label(std::size_t(m_width) * std::size_t(m_height), -1)
@@ -81,7 +83,21 @@ public:
     }
 
 private:
-    int pixel(int x, int y) const { return m_grey.constScanLine(y)[x]; }
+    int pixel(int x, int y) const { return m_bits[std::size_t(y) * m_stride + std::size_t(x)]; }
+
+    // The four pixels beside one, those inside the picture.
+    template <typename Visit>
+    void forEachNeighbour(int x, int y, Visit visit) const
+    {
+        if (x > 0)
+            visit(x - 1, y);
+        if (x + 1 < m_width)
+            visit(x + 1, y);
+        if (y > 0)
+            visit(x, y - 1);
+        if (y + 1 < m_height)
+            visit(x, y + 1);
+    }
 
     // Like its neighbours on both sides across or on both sides down: inside an area, on its edge,
     // and along a line one pixel wide (a frame, which then is no stroke).
@@ -122,21 +138,13 @@ private:
                     ground.right = std::max(ground.right, ax);
                     ground.top = std::min(ground.top, ay);
                     ground.bottom = std::max(ground.bottom, ay);
-                    const auto visit = [&](int nx, int ny) {
+                    forEachNeighbour(ax, ay, [&](int nx, int ny) {
                         const std::size_t next = index(nx, ny);
                         if (plain[next] && m_label[next] < 0 && std::abs(pixel(nx, ny) - ground.level) <= kPlainSpread) {
                             m_label[next] = id;
                             stack.push_back(int(next));
                         }
-                    };
-                    if (ax > 0)
-                        visit(ax - 1, ay);
-                    if (ax + 1 < m_width)
-                        visit(ax + 1, ay);
-                    if (ay > 0)
-                        visit(ax, ay - 1);
-                    if (ay + 1 < m_height)
-                        visit(ax, ay + 1);
+                    });
                 }
                 ground.kept = ground.area >= kSmallestGround;
                 m_grounds.push_back(ground);
@@ -170,22 +178,14 @@ private:
             next.clear();
             for (const int at : frontier) {
                 const int ax = at % m_width, ay = at / m_width;
-                const auto visit = [&](int nx, int ny) {
+                forEachNeighbour(ax, ay, [&](int nx, int ny) {
                     const std::size_t n = index(nx, ny);
                     if (m_distance[n] == kUnreached) {
                         m_distance[n] = distance;
                         m_label[n] = m_label[std::size_t(at)];
                         next.push_back(int(n));
                     }
-                };
-                if (ax > 0)
-                    visit(ax - 1, ay);
-                if (ax + 1 < m_width)
-                    visit(ax + 1, ay);
-                if (ay > 0)
-                    visit(ax, ay - 1);
-                if (ay + 1 < m_height)
-                    visit(ax, ay + 1);
+                });
             }
             frontier.swap(next);
         }
@@ -261,6 +261,8 @@ private:
     std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
 
     const QImage& m_grey;
+    const uchar* m_bits;
+    std::size_t m_stride;
     int m_width;
     int m_height;
     std::vector<int> m_label;

@@ -99,26 +99,28 @@ void selectCopyAndLeave(RedactionProposals& test, const test::Terminal& terminal
     test::pause(2s);
 }
 
-// The address selected, while the editor has the focus and once another window has it.
-std::vector<test::ShownSecret> addressSelected(RedactionProposals& test)
+// A line typed in the editor, then selected and left as selectCopyAndLeave() does: the secret at
+// its end is shown from the moment it is typed.
+std::vector<test::ShownSecret> selectedInTheEditor(RedactionProposals& test, const QString& before, const QString& secret)
 {
     const test::Terminal terminal(terminalPlace);
     const auto editor = test.editor();
-    const QDateTime whole = test.typed(QStringLiteral("Meeting notes: contact ") + address);
-    const test::ShownSecret shown = test.inEditor(address, whole);
+    const QDateTime whole = test.typed(before + secret);
+    const test::ShownSecret shown = test.inEditor(secret, whole);
     selectCopyAndLeave(test, terminal);
     return {shown};
+}
+
+// The address selected, while the editor has the focus and once another window has it.
+std::vector<test::ShownSecret> addressSelected(RedactionProposals& test)
+{
+    return selectedInTheEditor(test, QStringLiteral("Meeting notes: contact "), address);
 }
 
 // A card number typed in the editor's monospace font, then selected in the same way.
 std::vector<test::ShownSecret> cardNumberInMonospace(RedactionProposals& test)
 {
-    const test::Terminal terminal(terminalPlace);
-    const auto editor = test.editor();
-    const QDateTime whole = test.typed(QStringLiteral("Card on file: ") + card);
-    const test::ShownSecret shown = test.inEditor(card, whole);
-    selectCopyAndLeave(test, terminal);
-    return {shown};
+    return selectedInTheEditor(test, QStringLiteral("Card on file: "), card);
 }
 
 // A key typed in a terminal, light on dark, and printed by it on the line below.
