@@ -73,24 +73,30 @@ void run(const QStringList& xdotoolArguments)
 
 } // namespace
 
+bool placeWindow(const QString& title, QRect place)
+{
+    const std::optional<QString> id = windowTitled(title);
+    if (!id)
+        return false;
+    if (!place.size().isEmpty())
+        run({QStringLiteral("windowsize"), *id, QString::number(place.width()), QString::number(place.height())});
+    run({QStringLiteral("windowmove"), *id, QString::number(place.x()), QString::number(place.y())});
+    return waitUntil(
+        [&] {
+            const std::optional<QRect> inside = insideOf(*id);
+            return inside && std::abs(inside->x() - place.x()) < 8 && std::abs(inside->y() - place.y()) < 40
+                   && (place.size().isEmpty() || std::abs(inside->width() - place.width()) < 8);
+        },
+        20s);
+}
+
 TextEditor::TextEditor(QRect place, const QProcessEnvironment& extra) : m_place(place)
 {
     const QString file = m_home.filePath(QStringLiteral("notes.txt"));
     QFile(file).open(QIODevice::WriteOnly);
     m_app = std::make_unique<OutsideApplication>(QStringLiteral("mousepad"), QStringList{file},
                                                  homeEnvironment(m_home.path(), extra));
-    const std::optional<QString> id = windowTitled(windowTitle());
-    if (!id)
-        return;
-    run({QStringLiteral("windowsize"), *id, QString::number(place.width()), QString::number(place.height())});
-    run({QStringLiteral("windowmove"), *id, QString::number(place.x()), QString::number(place.y())});
-    m_ready = waitUntil(
-        [&] {
-            const std::optional<QRect> inside = insideOf(*id);
-            return inside && std::abs(inside->x() - place.x()) < 8 && std::abs(inside->y() - place.y()) < 40
-                   && std::abs(inside->width() - place.width()) < 8;
-        },
-        20s);
+    m_ready = placeWindow(windowTitle(), place);
 }
 
 Terminal::Terminal(QPoint at)
@@ -106,17 +112,10 @@ Terminal::Terminal(QPoint at)
                     QStringLiteral("%1x%2+%3+%4").arg(m_columns).arg(m_rows).arg(at.x()).arg(at.y()),
                     QStringLiteral("-e"), QStringLiteral("bash"), QStringLiteral("--norc"), QStringLiteral("--noprofile")},
         homeEnvironment(m_home.path(), extra));
+    m_ready = placeWindow(windowTitle(), QRect(at, QSize()));
     const std::optional<QString> id = windowTitled(windowTitle());
-    if (!id)
-        return;
-    run({QStringLiteral("windowmove"), *id, QString::number(at.x()), QString::number(at.y())});
-    std::optional<QRect> inside;
-    m_ready = waitUntil(
-        [&] {
-            inside = insideOf(*id);
-            return inside && std::abs(inside->x() - at.x()) < 8 && std::abs(inside->y() - at.y()) < 40;
-        },
-        20s);
+    const std::optional<QRect> inside = id ? insideOf(*id) : std::nullopt;
+    m_ready = m_ready && inside;
     if (m_ready)
         m_frame = QRectF(inside->adjusted(2, 2, -2, -2));
 }
@@ -172,6 +171,22 @@ int SecretCoverage::picturesCovered() const
 {
     return int(std::count_if(pictures.begin(), pictures.end(),
                              [](const Picture& p) { return !p.shown.isEmpty() && p.uncovered.isEmpty(); }));
+}
+
+int SecretCoverage::secretsShown() const
+{
+    int shown = 0;
+    for (const Picture& picture : pictures)
+        shown += int(picture.shown.size());
+    return shown;
+}
+
+int SecretCoverage::secretsCovered() const
+{
+    int covered = 0;
+    for (const Picture& picture : pictures)
+        covered += int(picture.shown.size() - picture.uncovered.size());
+    return covered;
 }
 
 int SecretCoverage::wrongProposals() const

@@ -25,6 +25,10 @@ struct ShownSecret {
     QDateTime shownFrom;
 };
 
+// Moves the shown window with that title to `place` (and gives it that size, when it has one) as
+// a person would; whether it got there.
+bool placeWindow(const QString& title, QRect place);
+
 // A GTK 3 text editor (Mousepad) with a fresh home, editing a new file, its window where asked.
 class TextEditor {
 public:
@@ -74,7 +78,11 @@ struct SecretCoverage {
     std::vector<Picture> pictures;
 
     int picturesShowing() const;
+    // Pictures in which every secret shown is covered.
     int picturesCovered() const;
+    // Secrets shown, counted once in every picture that shows them, and those covered.
+    int secretsShown() const;
+    int secretsCovered() const;
     int wrongProposals() const;
     // The most wrong proposals in one picture that shows no secret.
     int mostWrongWithoutSecrets() const;
