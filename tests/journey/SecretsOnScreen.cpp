@@ -4,7 +4,6 @@
 #include "TestEnvironment.h"
 #include "linux/X11WindowSystem.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,12 +89,12 @@ bool placeWindow(const QString& title, QRect place)
         20s);
 }
 
-TextEditor::TextEditor(QRect place, const QProcessEnvironment& extra) : m_place(place)
+TextEditor::TextEditor(QRect place) : m_place(place)
 {
     const QString file = m_home.filePath(QStringLiteral("notes.txt"));
     QFile(file).open(QIODevice::WriteOnly);
     m_app = std::make_unique<OutsideApplication>(QStringLiteral("mousepad"), QStringList{file},
-                                                 homeEnvironment(m_home.path(), extra));
+                                                 homeEnvironment(m_home.path(), {}));
     m_ready = placeWindow(windowTitle(), place);
 }
 

@@ -35,7 +35,7 @@ public:
     // Its window's title, which names the file's path.
     QString windowTitle() const { return m_home.filePath(QStringLiteral("notes.txt")) + QStringLiteral(" - Mousepad"); }
 
-    explicit TextEditor(QRect place, const QProcessEnvironment& extra = {});
+    explicit TextEditor(QRect place);
     bool isReady() const { return m_ready; }
     // A point in its text, below the lines written.
     QPointF blankPage() const { return m_place.topLeft() + QPointF(m_place.width() / 2.0, m_place.height() * 0.7); }
