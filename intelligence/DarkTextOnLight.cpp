@@ -99,31 +99,32 @@ private:
             visit(x, y + 1);
     }
 
-    // Like its neighbours on both sides across or on both sides down: inside an area, on its edge,
-    // and along a line one pixel wide (a frame, which then is no stroke).
-    bool isPlain(int x, int y) const
-    {
-        const int p = pixel(x, y);
-        const bool across = (x == 0 || std::abs(pixel(x - 1, y) - p) <= kPlainStep)
-                            && (x + 1 == m_width || std::abs(pixel(x + 1, y) - p) <= kPlainStep);
-        const bool down = (y == 0 || std::abs(pixel(x, y - 1) - p) <= kPlainStep)
-                          && (y + 1 == m_height || std::abs(pixel(x, y + 1) - p) <= kPlainStep);
-        return across || down;
-    }
-
-    // Each run of plain pixels of one level, labelled; those too small to be a ground unlabelled.
+    // Each run of plain pixels of one level, labelled; those too small to be a ground unlabelled. A
+    // pixel is plain when it is like its neighbours on both sides across or on both sides down: inside
+    // an area, on its edge, and along a line one pixel wide (a frame, which then is no stroke).
     void findPlainAreas()
     {
-        std::vector<char> plain(m_label.size());
+        // The level of each plain pixel, -1 for the others.
+        std::vector<std::int16_t> plain(m_label.size());
         for (int y = 0; y < m_height; ++y) {
-            for (int x = 0; x < m_width; ++x)
-                plain[index(x, y)] = isPlain(x, y);
+            const uchar* row = m_bits + std::size_t(y) * m_stride;
+            const uchar* above = y > 0 ? row - m_stride : nullptr;
+            const uchar* below = y + 1 < m_height ? row + m_stride : nullptr;
+            std::int16_t* out = plain.data() + index(0, y);
+            for (int x = 0; x < m_width; ++x) {
+                const int p = row[x];
+                const bool across = (x == 0 || std::abs(row[x - 1] - p) <= kPlainStep)
+                                    && (x + 1 == m_width || std::abs(row[x + 1] - p) <= kPlainStep);
+                const bool down = (!above || std::abs(above[x] - p) <= kPlainStep)
+                                  && (!below || std::abs(below[x] - p) <= kPlainStep);
+                out[x] = across || down ? std::int16_t(p) : std::int16_t(-1);
+            }
         }
         std::vector<int> stack;
         for (int y = 0; y < m_height; ++y) {
             for (int x = 0; x < m_width; ++x) {
                 const std::size_t start = index(x, y);
-                if (!plain[start] || m_label[start] >= 0)
+                if (plain[start] < 0 || m_label[start] >= 0)
                     continue;
                 const int id = int(m_grounds.size());
                 Ground ground{.level = pixel(x, y), .left = x, .top = y, .right = x, .bottom = y};
@@ -140,7 +141,7 @@ private:
                     ground.bottom = std::max(ground.bottom, ay);
                     forEachNeighbour(ax, ay, [&](int nx, int ny) {
                         const std::size_t next = index(nx, ny);
-                        if (plain[next] && m_label[next] < 0 && std::abs(pixel(nx, ny) - ground.level) <= kPlainSpread) {
+                        if (plain[next] >= 0 && m_label[next] < 0 && std::abs(plain[next] - ground.level) <= kPlainSpread) {
                             m_label[next] = id;
                             stack.push_back(int(next));
                         }
