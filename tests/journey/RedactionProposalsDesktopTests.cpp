@@ -25,8 +25,8 @@ class RedactionProposals;
 
 struct Case {
     const char* name;
-    // Needs this program.
-    const char* program;
+    // Needs these programs.
+    QStringList programs;
     // Does what a guide shows, with the capture running; the secrets it showed.
     std::function<std::vector<test::ShownSecret>(RedactionProposals&)> show;
 };
@@ -174,8 +174,8 @@ std::vector<test::ShownSecret> addressInAWebForm(RedactionProposals& test)
 
 TEST_P(RedactionProposals, EveryPictureThatShowsTheSecretGetsAProposalCoveringIt)
 {
-    if (!test::hasProgram(QString::fromLatin1(GetParam().program)))
-        GTEST_SKIP() << GetParam().program << " is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason(GetParam().programs); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
     const std::vector<test::ShownSecret> secrets = GetParam().show(*this);
@@ -190,11 +190,11 @@ TEST_P(RedactionProposals, EveryPictureThatShowsTheSecretGetsAProposalCoveringIt
 }
 
 INSTANTIATE_TEST_SUITE_P(RealScreens, RedactionProposals,
-                         testing::Values(Case{"AddressBesideTheCursor", "mousepad", addressBesideTheCursor},
-                                         Case{"AddressSelected", "mousepad", addressSelected},
-                                         Case{"CardNumberInMonospace", "mousepad", cardNumberInMonospace},
-                                         Case{"KeyEchoedInADarkTerminal", "xterm", keyEchoedInATerminal},
-                                         Case{"AddressInAWebForm", "chromium", addressInAWebForm}),
+                         testing::Values(Case{"AddressBesideTheCursor", {"mousepad"}, addressBesideTheCursor},
+                                         Case{"AddressSelected", {"mousepad", "xterm"}, addressSelected},
+                                         Case{"CardNumberInMonospace", {"mousepad", "xterm"}, cardNumberInMonospace},
+                                         Case{"KeyEchoedInADarkTerminal", {"xterm"}, keyEchoedInATerminal},
+                                         Case{"AddressInAWebForm", {"chromium"}, addressInAWebForm}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
