@@ -25,41 +25,50 @@ struct RuleDefinition {
 //
 // Text recognition misreads what it reads on screens in a few usual ways, which the rules accept
 // where what is left could hardly be anything else:
+// - A monospace font gives a narrow character a whole letter's room, and the engine then reads a
+//   space beside it: beside an address's dots and hyphens ("jane. doe", "mary .major",
+//   "example. com"), beside a token's "-" or "_" ("sk-proj -Q7fT...", "sk-proj - Q7fT..." in the
+//   models of Chinese and Japanese, "rk_live_ 51Hq..."), or in place of its "_" ("sk_live Q7fT...",
+//   "github pat 11AB..."), and beside a card number's hyphens ("5500 -0000-0000-0004").
 // - An address's "@" read as "@G", "G@", "©" or "®" (monospace fonts draw it wide), or as "G" alone
 //   between a lower-case local part and a lower-case domain under a common top-level domain (a word
-//   like "someGlobal.value" has none); a space read after a dot of the address ("jane. doe",
-//   "example. com": a monospace font gives a dot a whole letter's room).
+//   like "someGlobal.value" has none).
 // - A token's prefix with "g" read as "9" or "q", "l" or "i" as "1" or "|" and "o" as "0": such a
 //   prefix is still one when the separator its service writes follows ("_" after the first code
 //   host's, "-" after the others'), since prose hyphenates such words ("9hp-outboard",
 //   "QHP-certified") but never joins them so.
-// - A space read in a token, after its prefix or a word of it ("ghp Q7fT2...", "sk-proj -Q7fT2..."):
-//   still a token when a random run follows, mixing digits, capitals and small letters.
+// - A token read with spaces (see above) is still one when a long random run follows its prefix and
+//   at most two short words: digits, capitals and small letters mixed, as no word of prose is.
 // - A card number whose last digit a text cursor or a selection's edge cut off or whose cursor was
 //   read as a digit (see isCardNumber).
 // Token prefixes of common services' secret keys and access tokens: "sk" and "rk" (secret and
 // restricted API keys), "ghp" and "github" (personal access tokens of one code host), "glpat"
 // (another code host's), "xoxb" (chat bot tokens).
 #define QV_TOKEN_PREFIXES "(?:sk|rk|ghp|github|glpat|xoxb|[g9q]hp|[g9q][il1|]thub|[g9q][il1|]pat|x[o0]xb)"
-#define QV_RANDOM_RUN "(?-i:(?=[A-Za-z0-9_-]*[0-9])(?=[A-Za-z0-9_-]*[a-z])(?=[A-Za-z0-9_-]*[A-Z])[A-Za-z0-9_-]{12,})"
+// A token's separator as read: "-" or "_" with a space read on either side, or a space in its place.
+#define QV_TOKEN_SEPARATOR "(?: ?[-_] ?| )"
+#define QV_RANDOM_RUN "(?-i:(?=[A-Za-z0-9_-]*[0-9])(?=[A-Za-z0-9_-]*[a-z])(?=[A-Za-z0-9_-]*[A-Z])[A-Za-z0-9_-]{16,})"
 const std::array<RuleDefinition, 4> kRules{{
     {Rule::email,
-     R"([A-Z0-9._%+-]+(?:\. [A-Z0-9._%+-]+)*(?:@|@G|G@|[©®])[A-Z0-9-]+(?:\. ?[A-Z0-9-]+)*\. ?[A-Z]{2,})"
-     R"(|(?-i:[A-Za-z0-9._%+-]*[a-z0-9]G[a-z0-9][a-z0-9-]*(?:\. ?[a-z0-9-]+)*))"
-     R"(\. ?(?-i:com|con|co|org|net|edu|gov|io|de|uk|cn|jp|fr|ru|in|info|me|us|ca|au|nl|ch|se|es|it|dev|app|ai)\b)",
+     R"([A-Z0-9._%+-]+(?:(?: [.-]|[.-] )[A-Z0-9._%+-]+)*(?:@|@G|G@|[©®])[A-Z0-9-]+(?: ?\. ?[A-Z0-9-]+)* ?\. ?[A-Z]{2,})"
+     R"(|(?-i:[A-Za-z0-9._%+-]*[a-z0-9]G[a-z0-9][a-z0-9-]*(?: ?\. ?[a-z0-9-]+)*))"
+     R"( ?\. ?(?-i:com|con|co|org|net|edu|gov|io|de|uk|cn|jp|fr|ru|in|info|me|us|ca|au|nl|ch|se|es|it|dev|app|ai)\b)",
      UREGEX_CASE_INSENSITIVE, 0},
     {Rule::token,
      R"(\b(?:(?:sk|rk|ghp|github|glpat|xoxb)[-_]|(?:[g9q]hp|[g9q][il1|]thub)_|(?:[g9q][il1|]pat|x[o0]xb)-))"
      R"([A-Za-z0-9_-]{8,}\b)"
-     R"(|\b)" QV_TOKEN_PREFIXES R"([-_ ](?:[A-Za-z0-9_-]{1,12} [-_]?)?)" QV_RANDOM_RUN R"(\b)",
+     R"(|\b)" QV_TOKEN_PREFIXES QV_TOKEN_SEPARATOR R"((?:[A-Za-z0-9]{1,12})" QV_TOKEN_SEPARATOR R"(){0,2})" QV_RANDOM_RUN
+     // What the run is read apart from, past a separator with a space on one side.
+     R"((?:(?: [-_]|[-_] ?)[A-Za-z0-9]+)*\b)",
      UREGEX_CASE_INSENSITIVE, 0},
-    // The key name "api key" as text recognition also reads it ("apl_key", "apLkey").
+    // The key name "api key" as text recognition also reads it ("apl_key", "apLkey", "api_ key").
     {Rule::keyValue,
-     R"((?:ap[il1|][_ -]?key|token|secret|password|passwd|pwd|account|账号|账户)\s*[:=：]\s*["']?([^\s"',;，；]{4,}))",
+     R"((?:ap[il1|](?: ?[_-] ?| )?key|token|secret|password|passwd|pwd|account|账号|账户)\s*[:=：]\s*["']?([^\s"',;，；]{4,}))",
      UREGEX_CASE_INSENSITIVE, 1},
-    {Rule::card, R"((?<!\d)(?:\d[ -]?){13,19}(?!\d))", 0, 0},
+    {Rule::card, R"((?<!\d)(?:\d(?: ?- ?| )?){13,19}(?!\d))", 0, 0},
 }};
 #undef QV_RANDOM_RUN
+#undef QV_TOKEN_SEPARATOR
 #undef QV_TOKEN_PREFIXES
 
 // Compiled once; a pattern that does not compile stays empty and contributes nothing. Compiled

@@ -62,7 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A space the recogniser reads in a token, before a random run of digits, capitals and small letters.
         Case{"tokens with a space read into them", "token=ghp Q7FT2mXw9LpA3nR8vK1zY4bC6dE sk-proj -Q7fT2mXw9LpA3nR8vK1z",
              {"ghp Q7FT2mXw9LpA3nR8vK1zY4bC6dE", "sk-proj -Q7fT2mXw9LpA3nR8vK1z"}},
-        Case{"a prefix before words", "github integrations for Q3Planning teams, sk members of 2024", {}},
+        // Monospace fonts give "-", "_" and "." a letter's room: the recogniser reads a space beside
+        // them, or a space in place of "_", also in the models of Chinese and Japanese.
+        Case{"tokens with spaces read beside or in place of their separators",
+             "sk-proj - 07fT2mXw9LpA3nR8vK1zY4bC rk_live_ 51HqLyjWDarjtT1zdp7dc sk_live Q7fT2mXw9LpA3nR8vK1zY4 "
+             "github pat 11ABCDEFG0abcdefghijklmn",
+             {"sk-proj - 07fT2mXw9LpA3nR8vK1zY4bC", "rk_live_ 51HqLyjWDarjtT1zdp7dc", "sk_live Q7fT2mXw9LpA3nR8vK1zY4",
+              "github pat 11ABCDEFG0abcdefghijklmn"}},
+        Case{"a prefix before words", "github integrations for Q3Planning teams, sk members of 2024, sk - see Q3Planning2024 notes", {}},
+        Case{"an address and a card number with spaces read beside their dots and hyphens",
+             "from mary .major@example .net, card 5500 -0000-0000-0004 exp",
+             {"mary .major@example .net", "5500 -0000-0000-0004 "}},
         // Key and value: only the value, at least four characters, ended by quotes and separators.
         Case{"a password value alone", "password: hunter2 next", {"hunter2"}},
         Case{"a value of three characters", "pwd: abc", {}},
