@@ -31,8 +31,9 @@ struct RuleDefinition {
 //   models of Chinese and Japanese, "rk_live_ 51Hq..."), or in place of its "_" ("sk_live Q7fT...",
 //   "github pat 11AB..."), and beside a card number's hyphens ("5500 -0000-0000-0004").
 // - An address's "@" read as "@G", "G@", "©" or "®" (monospace fonts draw it wide), or as "G" alone
-//   between a lower-case local part and a lower-case domain under a common top-level domain (a word
-//   like "someGlobal.value" has none).
+//   between a lower-case local part holding a ".", "_", "-" or "+" and a lower-case domain under a
+//   common top-level domain (names like "someGlobal.value", "dataGrid.in" or "self.logGroup.info"
+//   have none). A spaced dot, "©" or "®" counts only before a common ending in lower case.
 // - A token's prefix with "g" read as "9" or "q", "l" or "i" as "1" or "|" and "o" as "0": such a
 //   prefix is still one when the separator its service writes follows ("_" after the first code
 //   host's, "-" after the others'), since prose hyphenates such words ("9hp-outboard",
@@ -44,15 +45,21 @@ struct RuleDefinition {
 // Token prefixes of common services' secret keys and access tokens: "sk" and "rk" (secret and
 // restricted API keys), "ghp" and "github" (personal access tokens of one code host), "glpat"
 // (another code host's), "xoxb" (chat bot tokens).
+// Top-level domains common enough to take an address read with a spaced dot, a "©" or "®" for its
+// "@" or a "G" alone for it; the engine reads them in lower case ("con", "net"), where a capital
+// after a spaced dot begins a sentence ("user@host. Then").
+#define QV_COMMON_ENDINGS "com|con|co|org|net|edu|gov|io|de|uk|cn|jp|fr|ru|in|us|ca|au|nl|ch|se|es|it|dev|ai"
 #define QV_TOKEN_PREFIXES "(?:sk|rk|ghp|github|glpat|xoxb|[g9q]hp|[g9q][il1|]thub|[g9q][il1|]pat|x[o0]xb)"
 // A token's separator as read: "-" or "_" with a space read on either side, or a space in its place.
 #define QV_TOKEN_SEPARATOR "(?: ?[-_] ?| )"
 #define QV_RANDOM_RUN "(?-i:(?=[A-Za-z0-9_-]*[0-9])(?=[A-Za-z0-9_-]*[a-z])(?=[A-Za-z0-9_-]*[A-Z])[A-Za-z0-9_-]{16,})"
 const std::array<RuleDefinition, 4> kRules{{
     {Rule::email,
-     R"([A-Z0-9._%+-]+(?:(?: [.-]|[.-] )[A-Z0-9._%+-]+)*(?:@|@G|G@|[©®])[A-Z0-9-]+(?: ?\. ?[A-Z0-9-]+)* ?\. ?[A-Z]{2,})"
-     R"(|(?-i:[A-Za-z0-9._%+-]*[a-z0-9]G[a-z0-9][a-z0-9-]*(?: ?\. ?[a-z0-9-]+)*))"
-     R"( ?\. ?(?-i:com|con|co|org|net|edu|gov|io|de|uk|cn|jp|fr|ru|in|info|me|us|ca|au|nl|ch|se|es|it|dev|app|ai)\b)",
+     R"([A-Z0-9._%+-]+(?:(?: [.-]|[.-] )[A-Z0-9._%+-]+)*(?:@|@G|G@)[A-Z0-9-]+(?:\.[A-Z0-9-]+)*\.[A-Z]{2,})"
+     R"(|[A-Z0-9._%+-]+(?:(?: [.-]|[.-] )[A-Z0-9._%+-]+)*(?:@|@G|G@|[©®])[A-Z0-9-]+(?: ?\. ?[A-Z0-9-]+)*)"
+     R"( ?\. ?(?-i:)" QV_COMMON_ENDINGS R"(|info|me|app)\b)"
+     R"(|(?-i:[A-Za-z0-9%]*[._+-][A-Za-z0-9._%+-]*[a-z0-9]G[a-z0-9][a-z0-9-]*(?: ?\. ?[a-z0-9-]+)*))"
+     R"( ?\. ?(?-i:)" QV_COMMON_ENDINGS R"()\b)",
      UREGEX_CASE_INSENSITIVE, 0},
     {Rule::token,
      R"(\b(?:(?:sk|rk|ghp|github|glpat|xoxb)[-_]|(?:[g9q]hp|[g9q][il1|]thub)_|(?:[g9q][il1|]pat|x[o0]xb)-))"
@@ -70,6 +77,7 @@ const std::array<RuleDefinition, 4> kRules{{
 #undef QV_RANDOM_RUN
 #undef QV_TOKEN_SEPARATOR
 #undef QV_TOKEN_PREFIXES
+#undef QV_COMMON_ENDINGS
 
 // Compiled once; a pattern that does not compile stays empty and contributes nothing. Compiled
 // patterns may be shared between threads, each making its own matcher.

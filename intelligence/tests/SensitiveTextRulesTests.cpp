@@ -47,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an address with its @ read as G", "contact jane.doeGexample.com today", {"jane.doeGexample.com"}},
         Case{"an address with spaces after its dots and a cursor", "contact jane. doe@exampLe. con| now",
              {"jane. doe@exampLe. con"}},
-        Case{"words with a capital G are no address", "call someGlobal.value, getGroup.name or NASA.Gov today", {}},
+        Case{"words with a capital G are no address",
+             "call someGlobal.value, getGroup.name or NASA.Gov today; iGoogle.com MyGov.in Travel2Go.com myGroup. in "
+             "dataGrid.in bigGap. co self.logGroup.info appGroup.app viewGroup.me",
+             {}},
+        // A spaced dot ends a sentence before a capital; a sign or a year is no "@".
+        Case{"sentences after a name with an at sign", "user@host. Then admin@server. Next then@noon. It Acme©2024. All Intel®Core. The", {}},
         // Tokens: a known prefix, "-" or "_", eight or more characters, whole words only.
         Case{"a token", "key sk-Q7fT2mXw9LpA3nR8 here", {"sk-Q7fT2mXw9LpA3nR8"}},
         Case{"tokens with capital prefixes and underscores", "GHP_abcdefgh12 and glpat-x1y2z3w4v5", {"GHP_abcdefgh12", "glpat-x1y2z3w4v5"}},
