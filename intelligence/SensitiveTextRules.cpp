@@ -138,9 +138,17 @@ bool passesLuhn(const std::vector<int>& digits)
     return sum > 0 && sum % 10 == 0;
 }
 
+// Card numbers of sixteen digits begin with 2 to 6.
+bool plausibleFirstDigit(int digit)
+{
+    return digit >= 2 && digit <= 6;
+}
+
 // The decimal digits of a card match, separators left out, must number 13 to 19 and pass Luhn.
 // A number written in four groups of four is one also with a digit too few at either end (cut off
-// by a selection's edge or a cursor) or one too many at its end (a cursor read as a digit).
+// by a selection's edge or a cursor) or one too many at its end (a cursor read as a digit). A cut
+// number cannot be checked, so its first digit must be plausible: the one shown when the last is
+// cut, the one Luhn would give when the first is.
 bool isCardNumber(QStringView match)
 {
     std::vector<int> digits;
@@ -159,8 +167,18 @@ bool isCardNumber(QStringView match)
         return true;
     if (groups.size() != 4 || groups[1] != 4 || groups[2] != 4)
         return false;
-    if ((groups[0] == 3 && groups[3] == 4) || (groups[0] == 4 && groups[3] == 3))
-        return true;
+    if (groups[0] == 4 && groups[3] == 3)
+        return plausibleFirstDigit(digits.front());
+    if (groups[0] == 3 && groups[3] == 4) {
+        std::vector<int> completed{0};
+        completed.insert(completed.end(), digits.begin(), digits.end());
+        for (int first = 0; first <= 9; ++first) {
+            completed.front() = first;
+            if (passesLuhn(completed))
+                return plausibleFirstDigit(first);
+        }
+        return false;
+    }
     return groups[0] == 4 && groups[3] == 5 && passesLuhn({digits.begin(), digits.end() - 1});
 }
 

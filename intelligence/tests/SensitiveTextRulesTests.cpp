@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Four groups of four with a digit cut off at either end or a cursor read as a digit after it.
         Case{"card numbers cut or run on by a cursor", "4111 1111 1111 111 | 111 1111 1111 1111 | 5500 0000 0000 00041",
              {"4111 1111 1111 111 ", "111 1111 1111 1111 ", "5500 0000 0000 00041"}},
-        Case{"grouped digits that are no card", "tel 4111 1111 1111 1112 or 41 1111 1111 1111", {}},
+        Case{"grouped digits that are no card",
+             "tel 4111 1111 1111 1112 or 41 1111 1111 1111; Phone 1234 5678 9012 345 Order no. 123 4567 8901 2345", {}},
         Case{"twelve and twenty digits", "ref 411111111111 and 41111111111111111110", {}},
         Case{"thirteen zeros", "zeros 0000000000000", {}},
         Case{"full-width digits", "wide ４１１１１１１１１１１１１１１１", {"４１１１１１１１１１１１１１１１"}},
