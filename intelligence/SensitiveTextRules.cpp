@@ -42,16 +42,20 @@ struct RuleDefinition {
 //   at most two short words: digits, capitals and small letters mixed, as no word of prose is.
 // - A card number whose last digit a text cursor or a selection's edge cut off or whose cursor was
 //   read as a digit (see isCardNumber).
-// Token prefixes of common services' secret keys and access tokens: "sk" and "rk" (secret and
-// restricted API keys), "ghp" and "github" (personal access tokens of one code host), "glpat"
-// (another code host's), "xoxb" (chat bot tokens).
 // Top-level domains common enough to take an address read with a spaced dot, a "©" or "®" for its
 // "@" or a "G" alone for it; the engine reads them in lower case ("con", "net"), where a capital
 // after a spaced dot begins a sentence ("user@host. Then").
 #define QV_COMMON_ENDINGS "com|con|co|org|net|edu|gov|io|de|uk|cn|jp|fr|ru|in|us|ca|au|nl|ch|se|es|it|dev|ai"
+// Token prefixes of common services' secret keys and access tokens: "sk" and "rk" (secret and
+// restricted API keys), "ghp" and "github" (personal access tokens of one code host), "glpat"
+// (another code host's), "xoxb" (chat bot tokens).
 #define QV_TOKEN_PREFIXES "(?:sk|rk|ghp|github|glpat|xoxb|[g9q]hp|[g9q][il1|]thub|[g9q][il1|]pat|x[o0]xb)"
 // A token's separator as read: "-" or "_" with a space read on either side, or a space in its place.
-#define QV_TOKEN_SEPARATOR "(?: ?[-_] ?| )"
+#define QV_SPACED_SEPARATOR " ?[-_] ?"
+#define QV_TOKEN_SEPARATOR "(?:" QV_SPACED_SEPARATOR "| )"
+// Where a plain space stands for the separator, the run needs three digits or more, not all in one
+// group, as a CamelCase name with a year ("MyOrganization2024Team") has not.
+#define QV_SPREAD_DIGITS "(?=(?:[A-Za-z_-]*[0-9]){3})(?=[A-Za-z0-9_-]*[0-9][A-Za-z_-]+[0-9])"
 #define QV_RANDOM_RUN "(?-i:(?=[A-Za-z0-9_-]*[0-9])(?=[A-Za-z0-9_-]*[a-z])(?=[A-Za-z0-9_-]*[A-Z])[A-Za-z0-9_-]{16,})"
 const std::array<RuleDefinition, 4> kRules{{
     {Rule::email,
@@ -64,7 +68,9 @@ const std::array<RuleDefinition, 4> kRules{{
     {Rule::token,
      R"(\b(?:(?:sk|rk|ghp|github|glpat|xoxb)[-_]|(?:[g9q]hp|[g9q][il1|]thub)_|(?:[g9q][il1|]pat|x[o0]xb)-))"
      R"([A-Za-z0-9_-]{8,}\b)"
-     R"(|\b)" QV_TOKEN_PREFIXES QV_TOKEN_SEPARATOR R"((?:[A-Za-z0-9]{1,12})" QV_TOKEN_SEPARATOR R"(){0,2})" QV_RANDOM_RUN
+     R"(|\b)" QV_TOKEN_PREFIXES
+     R"((?:)" QV_SPACED_SEPARATOR R"((?:[A-Za-z0-9]{1,12})" QV_SPACED_SEPARATOR R"(){0,2})" QV_RANDOM_RUN
+     R"(|)" QV_TOKEN_SEPARATOR R"((?:[A-Za-z0-9]{1,12})" QV_TOKEN_SEPARATOR R"(){0,2})" QV_SPREAD_DIGITS QV_RANDOM_RUN R"())"
      // What the run is read apart from, past a separator with a space on one side.
      R"((?:(?: [-_]|[-_] ?)[A-Za-z0-9]+)*\b)",
      UREGEX_CASE_INSENSITIVE, 0},
@@ -75,7 +81,9 @@ const std::array<RuleDefinition, 4> kRules{{
     {Rule::card, R"((?<!\d)(?:\d(?: ?- ?| )?){13,19}(?!\d))", 0, 0},
 }};
 #undef QV_RANDOM_RUN
+#undef QV_SPREAD_DIGITS
 #undef QV_TOKEN_SEPARATOR
+#undef QV_SPACED_SEPARATOR
 #undef QV_TOKEN_PREFIXES
 #undef QV_COMMON_ENDINGS
 

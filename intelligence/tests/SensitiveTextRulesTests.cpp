@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
              "github pat 11ABCDEFG0abcdefghijklmn",
              {"sk-proj - 07fT2mXw9LpA3nR8vK1zY4bC", "rk_live_ 51HqLyjWDarjtT1zdp7dc", "sk_live Q7fT2mXw9LpA3nR8vK1zY4",
               "github pat 11ABCDEFG0abcdefghijklmn"}},
-        Case{"a prefix before words", "github integrations for Q3Planning teams, sk members of 2024, sk - see Q3Planning2024 notes", {}},
+        Case{"a prefix before words",
+             "github integrations for Q3Planning teams, sk members of 2024, sk - see Q3Planning2024 notes. Follow us on "
+             "GitHub MyOrganization2024Team, github ActionsRunner2024Ubuntu",
+             {}},
         Case{"an address and a card number with spaces read beside their dots and hyphens",
              "from mary .major@example .net, card 5500 -0000-0000-0004 exp",
              {"mary .major@example .net", "5500 -0000-0000-0004 "}},
