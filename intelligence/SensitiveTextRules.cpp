@@ -49,7 +49,12 @@ struct RuleDefinition {
 // Token prefixes of common services' secret keys and access tokens: "sk" and "rk" (secret and
 // restricted API keys), "ghp" and "github" (personal access tokens of one code host), "glpat"
 // (another code host's), "xoxb" (chat bot tokens).
-#define QV_TOKEN_PREFIXES "(?:sk|rk|ghp|github|glpat|xoxb|[g9q]hp|[g9q][il1|]thub|[g9q][il1|]pat|x[o0]xb)"
+// As written, then as misread: those the first code host's "_" follows, those "-" follows.
+#define QV_WRITTEN_PREFIXES "sk|rk|ghp|github|glpat|xoxb"
+#define QV_MISREAD_UNDERSCORE_PREFIXES "[g9q]hp|[g9q][il1|]thub"
+#define QV_MISREAD_HYPHEN_PREFIXES "[g9q][il1|]pat|x[o0]xb"
+#define QV_TOKEN_PREFIXES \
+    "(?:" QV_WRITTEN_PREFIXES "|" QV_MISREAD_UNDERSCORE_PREFIXES "|" QV_MISREAD_HYPHEN_PREFIXES ")"
 // A token's separator as read: "-" or "_" with a space read on either side, or a space in its place.
 #define QV_SPACED_SEPARATOR " ?[-_] ?"
 #define QV_TOKEN_SEPARATOR "(?:" QV_SPACED_SEPARATOR "| )"
@@ -66,7 +71,7 @@ const std::array<RuleDefinition, 4> kRules{{
      R"( ?\. ?(?-i:)" QV_COMMON_ENDINGS R"()\b)",
      UREGEX_CASE_INSENSITIVE, 0},
     {Rule::token,
-     R"(\b(?:(?:sk|rk|ghp|github|glpat|xoxb)[-_]|(?:[g9q]hp|[g9q][il1|]thub)_|(?:[g9q][il1|]pat|x[o0]xb)-))"
+     R"(\b(?:(?:)" QV_WRITTEN_PREFIXES R"()[-_]|(?:)" QV_MISREAD_UNDERSCORE_PREFIXES R"()_|(?:)" QV_MISREAD_HYPHEN_PREFIXES R"()-))"
      R"([A-Za-z0-9_-]{8,}\b)"
      R"(|\b)" QV_TOKEN_PREFIXES
      R"((?:)" QV_SPACED_SEPARATOR R"((?:[A-Za-z0-9]{1,12})" QV_SPACED_SEPARATOR R"(){0,2})" QV_RANDOM_RUN
@@ -85,6 +90,9 @@ const std::array<RuleDefinition, 4> kRules{{
 #undef QV_TOKEN_SEPARATOR
 #undef QV_SPACED_SEPARATOR
 #undef QV_TOKEN_PREFIXES
+#undef QV_MISREAD_HYPHEN_PREFIXES
+#undef QV_MISREAD_UNDERSCORE_PREFIXES
+#undef QV_WRITTEN_PREFIXES
 #undef QV_COMMON_ENDINGS
 
 // Compiled once; a pattern that does not compile stays empty and contributes nothing. Compiled

@@ -1,5 +1,6 @@
 #include "SecretsOnScreen.h"
 
+#include "ProgramDriver.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
 #include "linux/X11WindowSystem.h"
@@ -65,11 +66,6 @@ std::optional<QRect> insideOf(const QString& id)
     return QRect(*x, *y, *w, *h);
 }
 
-void run(const QStringList& xdotoolArguments)
-{
-    QProcess::execute(QStringLiteral("xdotool"), xdotoolArguments);
-}
-
 } // namespace
 
 bool placeWindow(const QString& title, QRect place)
@@ -78,8 +74,9 @@ bool placeWindow(const QString& title, QRect place)
     if (!id)
         return false;
     if (!place.size().isEmpty())
-        run({QStringLiteral("windowsize"), *id, QString::number(place.width()), QString::number(place.height())});
-    run({QStringLiteral("windowmove"), *id, QString::number(place.x()), QString::number(place.y())});
+        ProgramDriver::xdotool(
+            {QStringLiteral("windowsize"), *id, QString::number(place.width()), QString::number(place.height())});
+    ProgramDriver::xdotool({QStringLiteral("windowmove"), *id, QString::number(place.x()), QString::number(place.y())});
     return waitUntil(
         [&] {
             const std::optional<QRect> inside = insideOf(*id);
