@@ -1,6 +1,7 @@
 #include "SensitiveContentDetector.h"
 
 #include "BackgroundThreadPool.h"
+#include "DarkTextOnLight.h"
 #include "FileSystem.h"
 #include "ImageDecoding.h"
 #include "ProcessMemory.h"
@@ -117,8 +118,9 @@ std::vector<QRectF> SensitiveContentDetector::detectSynchronously(const QByteArr
     if (!image)
         throw DetectionError(DetectionError::Kind::invalidImage);
     const QSize size = image->size();
-    // Text is read in grey levels: the colour picture is let go before the engine reads.
-    const QImage grey = std::exchange(*image, QImage()).convertToFormat(QImage::Format_Grayscale8);
+    // Text is read in grey levels, dark on light: the colour picture is let go before the engine reads.
+    const QImage grey =
+        darkTextOnLight(std::exchange(*image, QImage()).convertToFormat(QImage::Format_Grayscale8));
 
     std::vector<QRectF> regions = secureRegions;
     for (const RecognizedLine& line : m_recognizer->recognize(grey)) {

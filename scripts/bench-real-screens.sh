@@ -23,7 +23,7 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 run() {
   local bin=$1 program=$2 driver=$1
   shift 2
-  case $program in Program*|CaptureWork*) driver=${builds[-1]} ;; esac
+  case $program in Program*|CaptureWork*|RedactionRecall*) driver=${builds[-1]} ;; esac
   echo "== $bin: $program $* (load $(load))"
   QV_QUILLORA_EXECUTABLE="$(realpath "$bin")/quillora" "$here/headless-desktop.sh" "$driver/$program" "$@" \
     || echo "(failed: $?)"
@@ -40,6 +40,13 @@ for round in $(seq "$rounds"); do
   for kind in widgets web; do
     for languages in "" en:zh_CN:ja; do
       for bin in "${builds[@]}"; do run "$bin" CaptureWorkBenchmark "$kind" 1 $languages; done
+    done
+  done
+  # Redaction proposals on screens with secrets and on the same screens without them, for both kinds
+  # of user.
+  for words in secrets plain; do
+    for languages in "" en:zh_CN:ja; do
+      for bin in "${builds[@]}"; do run "$bin" RedactionRecallBenchmark "$words" $languages; done
     done
   done
   if [ "${QV_BENCH_ENRICHMENT:-1}" != 0 ]; then

@@ -69,6 +69,8 @@ test_packages=(
 test_programs=(
   # GTK 3 and GTK 4 widget galleries and demos, and a GTK dialog program
   gtk-3-examples gtk-4-examples zenity
+  # a GTK 3 text editor and a terminal, whose text the redaction proposals must find
+  mousepad xterm
   # web browsers (Ubuntu offers neither as a package of its own: Firefox ESR not at all, Chromium
   # only as a snap)
   firefox-esr chromium

@@ -103,9 +103,10 @@ TEST(SensitiveContentDetector, MergesNearbyRegionsAndClipsThemToTheImage)
     EXPECT_TRUE(detectWith({line({"Nothing", "here"}, 10, 10, {50, 40})}).empty());
 }
 
-TEST(SensitiveContentDetector, HandsTheRecognizerTheScreenshotInGreyLevelsOnly)
+TEST(SensitiveContentDetector, HandsTheRecognizerTheScreenshotInGreyLevelsOnlyWithItsGroundWhite)
 {
-    // A full-size screenshot in colour is four times what is read: the engine gets one byte a pixel.
+    // A full-size screenshot in colour is four times what is read: the engine gets one byte a
+    // pixel, and the plain colour is a ground for text, which is read on white.
     QImage colour(40, 30, QImage::Format_RGB32);
     colour.fill(QColor(200, 40, 90));
     const auto recognizer = std::make_shared<FakeRecognizer>(std::vector{line({"jane@example.com"}, 2, 2, {30})});
@@ -114,7 +115,9 @@ TEST(SensitiveContentDetector, HandsTheRecognizerTheScreenshotInGreyLevelsOnly)
 
     EXPECT_EQ(regions, (std::vector<QRectF>{QRectF(0, 0, 38, 20)}));
     EXPECT_EQ(recognizer->given.format(), QImage::Format_Grayscale8);
-    EXPECT_EQ(recognizer->given, colour.convertToFormat(QImage::Format_Grayscale8));
+    QImage white(colour.size(), QImage::Format_Grayscale8);
+    white.fill(255);
+    EXPECT_EQ(recognizer->given, white);
 }
 
 TEST(SensitiveContentDetector, RecognisesOnABackgroundThreadAndReportsFailures)

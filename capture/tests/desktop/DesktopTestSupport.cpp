@@ -16,6 +16,7 @@
 #include <X11/keysym.h>
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -342,6 +343,33 @@ AccessibleElement describe(AtspiAccessible* accessible, AtspiRole role)
 }
 
 } // namespace
+
+std::optional<QRectF> textOnScreen(const QString& application, const QString& text)
+{
+    std::optional<QRectF> found;
+    visitShowing(application, [&](AtspiAccessible* accessible, AtspiRole) {
+        AtspiText* iface = atspi_accessible_get_text_iface(accessible);
+        if (!iface)
+            return false;
+        gchar* all = atspi_text_get_text(iface, 0, -1, nullptr);
+        // Offsets count characters, not UTF-16 units.
+        const QList<uint> characters = QString::fromUtf8(all).toUcs4();
+        g_free(all);
+        const QList<uint> wanted = text.toUcs4();
+        const auto at = std::search(characters.begin(), characters.end(), wanted.begin(), wanted.end());
+        if (at != characters.end() && !wanted.isEmpty()) {
+            const gint start = gint(at - characters.begin());
+            AtspiRect* rect = atspi_text_get_range_extents(iface, start, start + gint(wanted.size()),
+                                                           ATSPI_COORD_TYPE_SCREEN, nullptr);
+            if (rect && rect->width > 0 && rect->height > 0)
+                found = QRectF(rect->x, rect->y, rect->width, rect->height);
+            g_free(rect);
+        }
+        g_object_unref(iface);
+        return found.has_value();
+    });
+    return found;
+}
 
 std::optional<AccessibleElement> focusedElement(const QString& application)
 {

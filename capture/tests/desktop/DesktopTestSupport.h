@@ -112,6 +112,10 @@ std::vector<AccessibleElement> showingElements(const QString& application, int a
 // is shown.
 std::optional<QRectF> accessibleBounds(const QString& application, int atspiRole, const QString& name);
 
+// Where the characters of `text` lie on the screen, in the first showing element of those
+// applications whose text holds it; none until one does.
+std::optional<QRectF> textOnScreen(const QString& application, const QString& text);
+
 // The showing element of those applications that has the keyboard focus, if one has it.
 std::optional<AccessibleElement> focusedElement(const QString& application);
 
