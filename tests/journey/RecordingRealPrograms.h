@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -20,12 +21,43 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace qv {
+
+// Loops that keep every core of the machine busy, several to a core, until they go: with the test,
+// however it ends.
+class BusyCores {
+public:
+    explicit BusyCores(unsigned perCore)
+    {
+        const unsigned count = std::max(1u, std::thread::hardware_concurrency()) * perCore;
+        for (unsigned i = 0; i < count; ++i) {
+            m_loops.emplace_back([this] {
+                while (!m_stopping.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCores()
+    {
+        m_stopping = true;
+        for (std::thread& loop : m_loops)
+            loop.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> m_stopping{false};
+    std::vector<std::thread> m_loops;
+};
 
 // The real program started as a user starts it, recording the windows of other programs with real
 // input; what it stored is read back from its library folder.
@@ -154,6 +186,33 @@ protected:
                 return window;
         }
         return std::nullopt;
+    }
+
+    // Starts a LibreOffice program ("lowriter", "localc") with these arguments, in a profile of its
+    // own in `folder` that greets with no tip of the day, through its GTK 3 front end: only that one
+    // shows its controls on the bus, and a bare desktop would get another.
+    static std::unique_ptr<test::OutsideApplication> startLibreOffice(const QString& program, const QString& folder,
+                                                                     const QStringList& arguments = {})
+    {
+        const QString profile = folder + QStringLiteral("/profile");
+        QDir().mkpath(profile + QStringLiteral("/user"));
+        QFile registry(profile + QStringLiteral("/user/registrymodifications.xcu"));
+        if (registry.open(QIODevice::WriteOnly)) {
+            registry.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)");
+        }
+        registry.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gtk3"));
+        return std::make_unique<test::OutsideApplication>(
+            program,
+            QStringList{QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                        QStringLiteral("-env:UserInstallation=file://") + profile}
+                + arguments,
+            environment);
     }
 
     static QStringList titles(const CaptureSession& session)
