@@ -326,8 +326,8 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
     }
     case AXAttribute::title: {
         // A drop-down list without a label is named after its value, which is no title; so is one
-        // whose field holds typed text (Qt names it after the text).
-        if (namesItsValue() || (!hasState(ATSPI_STATE_EDITABLE) && isEditableComboBox() && !labelledBy()))
+        // whose field holds typed text (Qt names it after the text, labelled or not).
+        if (namesItsValue() || (!hasState(ATSPI_STATE_EDITABLE) && isEditableComboBox()))
             return std::nullopt;
         auto title = name();
         // Windows with a header bar often leave their accessible name empty; the window manager
