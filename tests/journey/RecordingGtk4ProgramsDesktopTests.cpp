@@ -336,8 +336,8 @@ test::Wanted inClocks(int role, const QString& name, const QString& window = {})
 // (they are "Click in Clocks") or kept.
 TEST_F(RecordingGtk4Programs, DISABLED_OnABusyMachineGnomeClocksStepsNameWhatThePersonSaw)
 {
-    if (!test::hasProgram(clocks))
-        GTEST_SKIP() << "gnome-clocks is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({clocks}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     const test::Wanted addWorldClock = inClocks(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("_Add World Clock Add World Clock"));
     const auto app = startProgram(clocks, addWorldClock);
@@ -396,8 +396,8 @@ TEST_F(RecordingGtk4Programs, DISABLED_OnABusyMachineGnomeClocksStepsNameWhatThe
 // busy, the popover's entry and the button over the document are still read as the text area.
 TEST_F(RecordingGtk4Programs, DISABLED_OnABusyMachineGnomeTextEditorsMenusAndSearchBarAreStepsOfItsWindow)
 {
-    if (!test::hasProgram(textEditor))
-        GTEST_SKIP() << "gnome-text-editor is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({textEditor}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     const test::Wanted textView = inTextEditor(ATSPI_ROLE_TEXT, QStringLiteral("EditorSourceView"));
     const auto app = startProgram(textEditor, textView);

@@ -83,8 +83,8 @@ protected:
 // Escape, a click into a cell and typing there (into the cell, not into the sheet).
 TEST_F(RecordingMenusAndFields, OnABusyMachineMenusAndFieldsOfLibreOfficeCalcAreStepsOfWhatThePersonSaw)
 {
-    if (!test::hasProgram(QStringLiteral("localc")))
-        GTEST_SKIP() << "LibreOffice Calc is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({QStringLiteral("localc")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     ASSERT_NO_FATAL_FAILURE(start());
@@ -155,8 +155,8 @@ TEST_F(RecordingMenusAndFields, OnABusyMachineMenusAndFieldsOfLibreOfficeCalcAre
 // KCalc", in no window.
 TEST_F(RecordingMenusAndFields, DISABLED_AQuickClickOnAMenuOfAQtProgramAndItsEntryAreSteps)
 {
-    if (!test::hasProgram(QStringLiteral("kcalc")))
-        GTEST_SKIP() << "kcalc is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({QStringLiteral("kcalc")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -190,8 +190,8 @@ TEST_F(RecordingMenusAndFields, DISABLED_AQuickClickOnAMenuOfAQtProgramAndItsEnt
 // submenu's entry "Format...".
 TEST_F(RecordingMenusAndFields, OnABusyMachineAnEntryOfASubmenuIsAStep)
 {
-    if (!test::hasProgram(QStringLiteral("gnumeric")))
-        GTEST_SKIP() << "gnumeric is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({QStringLiteral("gnumeric")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
     input.moveTo(test::screenMiddle());
@@ -226,8 +226,8 @@ TEST_F(RecordingMenusAndFields, OnABusyMachineAnEntryOfASubmenuIsAStep)
 // typed text; a click into the field is a click into a field, and typing there is typing into it.
 TEST_F(RecordingMenusAndFields, AClickIntoAFieldThatOffersEarlierEntriesIsAClickIntoTheField)
 {
-    if (!test::hasProgram(QStringLiteral("kwrite")))
-        GTEST_SKIP() << "kwrite is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({QStringLiteral("kwrite")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     QFile note(files.filePath(QStringLiteral("notes.txt")));
