@@ -172,6 +172,7 @@ void CaptureCoordinator::shortcut(const InputEvent::Shortcut& event)
     m_clickTargets.otherInput();
     flushScroll();
     flushTyping();
+    m_clickedField.reset(); // it may take the keys elsewhere (Ctrl+L, Ctrl+F)
     // The key that closes a menu of the program goes to the menu, even where the desktop's panel
     // that shows the menu has the focus.
     if (OwnWindows::holdsKeyboard(event.time))
