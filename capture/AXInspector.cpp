@@ -266,6 +266,13 @@ ActionTarget AXInspector::focusedTarget() const
         }
     }
     target.label = titleElementLabel(*focused);
+    // An unnamed paragraph that takes the keys is part of what holds it (a spreadsheet's cell being
+    // edited): that is named.
+    if (!target.label && target.role == QStringLiteral("AXGroup")) {
+        if (const AXElementRef parent = focused->element(AXAttribute::parent);
+            parent && parent->string(AXAttribute::role) != QStringLiteral("AXWindow"))
+            target.label = bestLabel(*parent);
+    }
     return target;
 }
 

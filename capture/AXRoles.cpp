@@ -47,4 +47,10 @@ bool shouldRecordClick(const ActionTarget& target)
     return hasLabel && !opaque().contains(role) && !passiveText().contains(role);
 }
 
+bool takesText(const ActionTarget& target)
+{
+    static const QSet<QString> roles{"AXTextField", "AXTextArea", "AXComboBox", "AXIncrementor"};
+    return target.role && roles.contains(*target.role);
+}
+
 } // namespace qv::AXRoles

@@ -20,6 +20,10 @@ const QSet<QString>& opaque();
 // Whether a click (or a hover dwell) on the target makes a step; reads only its role and label.
 bool shouldRecordClick(const ActionTarget& target);
 
+// Whether the target is a control that takes typed text (a text field or area, a combo box's
+// field, a spin button).
+bool takesText(const ActionTarget& target);
+
 } // namespace AXRoles
 
 } // namespace qv

@@ -238,6 +238,9 @@ private:
     // control's texts, and (when following) whether the focus had moved before the first key.
     enum class FocusMove { follow, ignore };
     void checkTypingTarget(FocusMove focusMove);
+    // The control keys went to, as the focus was told: the field pressed last when the program
+    // told of no control with the focus.
+    ActionTarget typedInto(const ActionTarget& focused) const;
     void flushTyping();
     void flushScroll();
     void armDwellTimer();
@@ -393,6 +396,10 @@ private:
     std::optional<Scheduler::TimePoint> m_lastClickAt; // none stands for the distant past
     QPointF m_lastClickPoint;
     std::optional<QUuid> m_lastClickStepID;
+    // The text field or table cell the last press landed on, until a key that moves the focus:
+    // keys typed while its program tells of no focus at all (GTK 4's entry rows), or only of the
+    // table (a spreadsheet), go there.
+    std::optional<ActionTarget> m_clickedField;
     // The hover step made last, while no step came after it: a press on the same control makes it
     // the click's.
     struct Hover {

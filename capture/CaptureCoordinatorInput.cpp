@@ -108,6 +108,13 @@ void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
 
     m_lastClickAt = now;
     m_lastClickPoint = event.point;
+    m_clickedField.reset();
+    target->whenSettled([this, ordinal = m_screenshotOrdinal](const std::optional<ActionTarget>& pressed) {
+        // Only while no other step came since.
+        if (pressed && m_screenshotOrdinal <= ordinal + 1
+            && (AXRoles::takesText(*pressed) || pressed->role == QStringLiteral("AXCell")))
+            m_clickedField = *pressed;
+    });
     const ActionKind kind = clickKind(event);
     // A press is a step when its control is worth one, and when no answer told what it is: the
     // press was made all the same. Pointing at a control and then pressing it is one step: the press.
@@ -154,8 +161,10 @@ void CaptureCoordinator::keyDown(const InputEvent::KeyDown& event)
         return;
     const bool deletion = isDeletion(event.keyCode);
     // While a password field has the focus no key reports text, so only deletions go on.
-    if (!event.hasText && !deletion)
+    if (!event.hasText && !deletion) {
+        m_clickedField.reset(); // Tab, Return and the like move on
         return;
+    }
     accumulateTyping(event.hasText, deletion, event.isSecureInput);
 }
 
@@ -164,6 +173,7 @@ void CaptureCoordinator::shortcut(const InputEvent::Shortcut& event)
     m_clickTargets.otherInput();
     flushScroll();
     flushTyping();
+    m_clickedField.reset(); // it may take the keys elsewhere (Ctrl+L, Ctrl+F)
     // The key that closes a menu of the program goes to the menu, even where the desktop's panel
     // that shows the menu has the focus.
     if (OwnWindows::holdsKeyboard(event.time))
@@ -214,7 +224,7 @@ void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool is
         // Asked at the first key, before the keys change what the control or its window shows.
         auto begun = std::make_shared<PendingTarget>();
         askFocusedTarget()->whenSettled([this, begun](const std::optional<ActionTarget>& first) {
-            begun->settle(first ? std::optional(m_typingTraces.begin(*first)) : std::nullopt);
+            begun->settle(first ? std::optional(m_typingTraces.begin(typedInto(*first))) : std::nullopt);
         });
         m_typingRun = TypingRun{.target = std::move(begun), .place = m_inspector->knownTarget(std::nullopt),
                                 .isSecure = isSecureInput};
@@ -275,18 +285,33 @@ void CaptureCoordinator::checkTypingTarget(FocusMove focusMove)
     m_typingRun->target = checked;
     atFirstKey->whenSettled([this, now, checked, focusMove](const std::optional<ActionTarget>& first) {
         now->whenSettled([this, first, checked, focusMove](const std::optional<ActionTarget>& again) {
-            if (!again)
+            // A look that found no control with the focus tells nothing new.
+            if (!again || !again->role)
                 return checked->settle(first);
-            if (first && TypingTraces::isSameControl(*first, *again)) {
-                m_typingTraces.learn(*again, true);
+            const ActionTarget into = typedInto(*again);
+            if (first && TypingTraces::isSameControl(*first, into)) {
+                m_typingTraces.learn(into, true);
                 return checked->settle(withoutTyping(*first));
             }
             if (focusMove == FocusMove::ignore)
                 return checked->settle(first);
+            // Keys that went into a field go on there while a list of suggestions it opened takes
+            // the focus (a browser's address bar).
+            if (first && AXRoles::takesText(*first) && !AXRoles::takesText(into)
+                && !knownAndDifferent(first->bundleID, into.bundleID))
+                return checked->settle(first);
             // The focus had moved before the first key (or was not told then): the keys went where it is now.
-            checked->settle(m_typingTraces.begin(*again));
+            checked->settle(m_typingTraces.begin(into));
         });
     });
+}
+
+ActionTarget CaptureCoordinator::typedInto(const ActionTarget& focused) const
+{
+    const bool toldNoControl = !focused.role || focused.role == QStringLiteral("AXTable");
+    if (!toldNoControl || !m_clickedField || !sameText(focused.bundleID, m_clickedField->bundleID))
+        return focused;
+    return *m_clickedField;
 }
 
 void CaptureCoordinator::flushTyping()

@@ -211,7 +211,23 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
 bool CaptureCoordinator::applyTarget(StepJob& job, const std::optional<ActionTarget>& answer)
 {
     job.isTargetAnswered = answer.has_value();
-    job.target = withoutTyping(answer ? *answer : job.knownAtInput);
+    ActionTarget found = answer ? *answer : job.knownAtInput;
+    // A control whose window the accessibility bus did not tell (a popup menu's entry, a terminal,
+    // a program that tells no focus) lies in the window the window system saw worked in.
+    if (answer && (!found.windowTitle || found.windowTitle->isEmpty())) {
+        // Asked only now when the control was known at the input: at a press every question delays.
+        const ActionTarget place = job.knownAtInput.windowTitle || job.knownAtInput.appName
+                                       ? job.knownAtInput
+                                       : m_inspector->knownTarget(job.actionPoint);
+        if (place.windowTitle && !knownAndDifferent(found.bundleID, place.bundleID)) {
+            found.windowTitle = place.windowTitle;
+            if (!found.appName)
+                found.appName = place.appName;
+            if (!found.bundleID)
+                found.bundleID = place.bundleID;
+        }
+    }
+    job.target = withoutTyping(std::move(found));
     if (job.targetRule && !job.targetRule(job, answer.has_value()))
         return false;
     job.isTargetApplied = true;

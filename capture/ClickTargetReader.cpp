@@ -1,6 +1,7 @@
 #include "ClickTargetReader.h"
 
 #include "AXInspector.h"
+#include "AXRoles.h"
 
 #include <QLineF>
 
@@ -26,6 +27,14 @@ ActionTarget atPress(const ClickTargetReader::Answer& answer, Scheduler::TimePoi
 bool foundControl(const ClickTargetReader::Answer& answer)
 {
     return answer.target && answer.target->role;
+}
+
+// Whether an answer read before the press may name it. One that found only a background (a pane, a
+// filler of a menu still opening) is read again at the press: the press was made on something, and
+// a fresher look may find it.
+bool namesAPress(const ClickTargetReader::Answer& answer)
+{
+    return foundControl(answer) && AXRoles::shouldRecordClick(*answer.target);
 }
 
 // Whether the control lies in a window shown now that was not at the press: one whose title it names,
@@ -138,7 +147,7 @@ std::shared_ptr<PendingTarget> ClickTargetReader::targetAtPress(QPointF point, S
     const std::shared_ptr<Reading> reading = m_reading;
     // The press changes the screen: the place is read again once the pointer rests after it.
     restAt(point);
-    if (answered && names(*answered, *answered->answer, point, at)) {
+    if (answered && names(*answered, *answered->answer, point, at) && namesAPress(*answered->answer)) {
         target->settle(atPress(*answered->answer, at));
         return target;
     }
@@ -148,7 +157,7 @@ std::shared_ptr<PendingTarget> ClickTargetReader::targetAtPress(QPointF point, S
         // Still under way when the press came (a slow search of an open list): it saw no more of
         // the press than a reading begun now would.
         reading->waiting.push_back([this, target, point, at, shown = std::move(shown)](const Answer& answer) {
-            if (foundControl(answer))
+            if (namesAPress(answer))
                 target->settle(answeredLate(answer, at, shown));
             else
                 readAtPress(target, point, at, shown);

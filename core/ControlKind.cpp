@@ -91,6 +91,15 @@ std::optional<QString> controlKindPhrase(const ActionTarget& target)
     return name;
 }
 
+bool hasOnOffState(const ActionTarget& target)
+{
+    if (target.subrole == QStringLiteral("AXTabButton"))
+        return false;
+    return target.role == QStringLiteral("AXCheckBox") || target.role == QStringLiteral("AXRadioButton")
+        || target.subrole == QStringLiteral("AXSwitch") || target.subrole == QStringLiteral("AXMenuItemCheckbox")
+        || target.subrole == QStringLiteral("AXMenuItemRadio");
+}
+
 std::optional<QString> controlKindDescription(const ActionTarget& target)
 {
     if (auto name = controlKindName(target))

@@ -18,6 +18,11 @@ std::optional<QString> controlKindName(const ActionTarget& target);
 // write it there in lower case.
 std::optional<QString> controlKindPhrase(const ActionTarget& target);
 
+// Whether the control is one that is turned on and off (a check box, a switch, a toggle button, a
+// radio button, a check or radio entry of a menu): a menu, a tab, a cell or a row that becomes
+// selected is not turned on.
+bool hasOnOffState(const ActionTarget& target);
+
 // The kind's name; for a target stored without a role (older guides) the words of the program
 // recorded, when it gave any.
 std::optional<QString> controlKindDescription(const ActionTarget& target);

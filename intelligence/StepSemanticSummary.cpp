@@ -121,7 +121,11 @@ std::optional<QString> observedResult(const CaptureStep& step)
     const ActionTarget& after = *step.outcomeTarget;
     const bool sameElement = sameControl(before, after);
 
-    if (sameElement && before.isSelected && after.isSelected && *before.isSelected != *after.isSelected) {
+    // Only what is turned on and off says so; a menu, a cell or a row that becomes selected does not.
+    // A control stored without a role (older guides) is taken at its word.
+    const bool turnsOnAndOff = !before.role || hasOnOffState(before);
+    if (sameElement && turnsOnAndOff && before.isSelected && after.isSelected
+        && *before.isSelected != *after.isSelected) {
         return *after.isSelected ? stateCaption(before, QVKey("intelligence.caption.outcome.enabled"),
                                                 QVKey("intelligence.caption.outcome.enabled.kind"))
                                  : stateCaption(before, QVKey("intelligence.caption.outcome.disabled"),

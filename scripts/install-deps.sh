@@ -79,6 +79,9 @@ test_programs=(
   # LibreOffice Writer and Calc; they show their controls on the accessibility bus only through their
   # GTK 3 front end
   libreoffice-writer libreoffice-calc libreoffice-gtk3
+  # more programs whose menus, popovers and fields the recording tests name: GNOME Clocks (GTK 4),
+  # Gnumeric and Mousepad (GTK 3), KCalc and KWrite (Qt, KDE)
+  gnome-clocks gnumeric mousepad kcalc kwrite
 )
 # ---------------------------------------------------------------------------------------------------
 

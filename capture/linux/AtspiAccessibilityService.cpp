@@ -373,6 +373,13 @@ AXElementRef AtspiAccessibilityService::descend(std::shared_ptr<AtspiElement> fr
             break;
         current = std::move(child);
     }
+    // A press into the field of a drop-down list that takes typed text is a press into the field.
+    if (current->atspiRole() == ATSPI_ROLE_COMBO_BOX) {
+        if (auto field = current->editableField()) {
+            if (const auto rect = field->extents(); rect && rect->contains(point))
+                return field;
+        }
+    }
     // A drop-down list's own list may lie over the control: hidden but shown to the bus (web
     // pages), or opened by the press with the current entry over the control. A press there is on
     // the control, unless the list was open and an entry other than the current one lies there.
@@ -508,6 +515,13 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point, bool* answered)
         const auto front = m_windows.frontmostWindow();
         processID = front ? front->processID : 0;
     }
+    // The entry of an open menu under the pointer has the focus (a menu follows the pointer with
+    // it): no walk through the program's windows looks for the menu then, which in a large program
+    // on a busy machine may not end in time.
+    if (hit && hit->isPopup) {
+        if (auto entry = focusedAt(processID, point))
+            return descend(std::move(entry), point, false);
+    }
     const auto found = applicationWindows(processID, answered);
     if (!found)
         return nullptr;
@@ -538,6 +552,35 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point, bool* answered)
             m_popupIsGtk = isGtk;
         }
         return descend(std::move(popup), point, isGtk);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<AtspiElement> AtspiAccessibilityService::focusedAt(qint64 processID, QPointF point)
+{
+    AtspiAccessible* focused = m_focus.focused();
+    if (!focused || processID <= 0 || m_focus.focusedProcessID() != processID)
+        return nullptr;
+    // A menu tells the focus of the entry the pointer entered last (without marking it focused); a
+    // menu whose own entries show tells it for itself until the pointer enters one of them.
+    auto element = wrap(static_cast<AtspiAccessible*>(g_object_ref(focused)));
+    const auto isEntry = [](int role) {
+        return role == ATSPI_ROLE_MENU_ITEM || role == ATSPI_ROLE_CHECK_MENU_ITEM || role == ATSPI_ROLE_RADIO_MENU_ITEM
+               || role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_LIST_ITEM;
+    };
+    const auto at = [&point](AtspiElement& entry) {
+        const auto bounds = entry.isShown() ? entry.extents() : std::nullopt;
+        return bounds && bounds->contains(point);
+    };
+    if (!isEntry(element->atspiRole()))
+        return nullptr;
+    if (at(*element))
+        return element;
+    if (element->atspiRole() != ATSPI_ROLE_MENU)
+        return nullptr;
+    for (auto& entry : element->showingChildren()) {
+        if (isEntry(entry->atspiRole()) && at(*entry))
+            return std::move(entry);
     }
     return nullptr;
 }

@@ -101,6 +101,8 @@ private:
     std::shared_ptr<AtspiElement> partOfPopupAt(AtspiElement& popup, QPointF point);
     // The popup found last in this X window, read afresh, while it still shows at the point.
     std::shared_ptr<AtspiElement> knownPopup(quint32 windowID, QPointF point);
+    // The entry of a menu or list of that process that has the focus, when it lies at the point.
+    std::shared_ptr<AtspiElement> focusedAt(qint64 processID, QPointF point);
     SurfacePlacement windowPlacement(AtspiElement& window);
     SurfacePlacement popupPlacement(AtspiElement& popup);
     // A password field now, or one that was when it was seen before.

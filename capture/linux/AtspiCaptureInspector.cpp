@@ -28,8 +28,11 @@ public:
         std::optional<WindowInfo> window = AtspiAccessibilityService::windowWorkedIn(windows);
         if (point) {
             const std::optional<X11WindowSystem::Hit> hit = windows.windowAt(*point);
-            // A popup may name no process of its own; it belongs to the window worked in.
-            if (hit && (hit->window.processID > 0 || !hit->isPopup))
+            // A popup may name no process of its own; it belongs to the window worked in. One of
+            // the program worked in that has no title shows for that program's window.
+            const bool untitledPopupOfWindow = hit && hit->isPopup && hit->window.title.isEmpty() && window
+                                               && window->processID == hit->window.processID;
+            if (hit && (hit->window.processID > 0 || !hit->isPopup) && !untitledPopupOfWindow)
                 window = hit->window;
         }
         ActionTarget known;

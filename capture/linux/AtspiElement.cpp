@@ -153,12 +153,13 @@ bool AtspiElement::isPopup()
 bool AtspiElement::readIsPopup()
 {
     // Only GTK 4 draws its popups apart from where it reports them. It gives a popover the role of
-    // a menu or a dialog, and the popup layer; a tooltip has a role of its own.
+    // a menu, a dialog or (a drop-down's list, a popover of the program's own) a filler, and the
+    // popup layer; a tooltip has a role of its own.
     if (!toolkit().reportsWindowRelativeExtents)
         return false;
     const int role = atspiRole();
     bool isPopup = role == ATSPI_ROLE_TOOL_TIP;
-    if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_DIALOG || role == ATSPI_ROLE_WINDOW) {
+    if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_DIALOG || role == ATSPI_ROLE_WINDOW || role == ATSPI_ROLE_FILLER) {
         // Kept apart: reading the parent below asks whether this is a popup again.
         if (!m_layer) {
             m_layer = ATSPI_LAYER_INVALID;
@@ -270,8 +271,8 @@ std::optional<QString> AtspiElement::value()
 std::optional<QString> AtspiElement::readValue()
 {
     const int role = atspiRole();
-    // Typed text and passwords never leave the element.
-    if (hasState(ATSPI_STATE_EDITABLE) || role == ATSPI_ROLE_PASSWORD_TEXT)
+    // Typed text and passwords never leave the element, nor a drop-down that holds typed text.
+    if (hasState(ATSPI_STATE_EDITABLE) || role == ATSPI_ROLE_PASSWORD_TEXT || isEditableComboBox())
         return std::nullopt;
     // A drop-down list without a label names itself after its current choice.
     if (namesItsValue())
@@ -293,7 +294,7 @@ std::optional<QString> AtspiElement::axRole()
     AtspiRoleTable::Context context;
     // A popup is a window of its own on the screen: what is pressed in it lies in it.
     context.isTopLevel = role != ATSPI_ROLE_APPLICATION && (isTopLevel() || isPopup());
-    context.isEditable = hasState(ATSPI_STATE_EDITABLE);
+    context.isEditable = hasState(ATSPI_STATE_EDITABLE) || isEditableComboBox();
     context.isMultiLine = hasState(ATSPI_STATE_MULTI_LINE);
     context.isMenuButton = role == ATSPI_ROLE_TOGGLE_BUTTON && isMenuButton();
     if (role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_MENU_ITEM) {
@@ -324,8 +325,9 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
         return nonEmpty(takeText(text, error));
     }
     case AXAttribute::title: {
-        // A drop-down list without a label is named after its value, which is no title.
-        if (namesItsValue())
+        // A drop-down list without a label is named after its value, which is no title; so is one
+        // whose field holds typed text (Qt names it after the text, labelled or not).
+        if (namesItsValue() || (!hasState(ATSPI_STATE_EDITABLE) && isEditableComboBox()))
             return std::nullopt;
         auto title = name();
         // Windows with a header bar often leave their accessible name empty; the window manager
@@ -344,11 +346,10 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
         return title;
     }
     case AXAttribute::description:
-        if (!m_description) {
-            gchar* text = atspi_accessible_get_description(m_accessible, &error);
-            m_description = takeText(text, error);
-        }
-        return *m_description;
+        // A field named by the label beside it describes itself with its tooltip: help, no name.
+        if (describesWithTooltip())
+            return std::nullopt;
+        return description();
     case AXAttribute::value:
         return value();
     case AXAttribute::placeholderValue: {
@@ -366,10 +367,29 @@ std::optional<QString> AtspiElement::string(AXAttribute attribute)
             g_hash_table_unref(attributes);
         return placeholder;
     }
-    case AXAttribute::help: // AT-SPI of this generation has no help text
+    case AXAttribute::help: // AT-SPI of this generation has no help text but a field's tooltip
+        return describesWithTooltip() ? description() : std::nullopt;
     default:
         return std::nullopt;
     }
+}
+
+std::optional<QString> AtspiElement::description()
+{
+    if (!m_description) {
+        GError* error = nullptr;
+        gchar* text = atspi_accessible_get_description(m_accessible, &error);
+        m_description = takeText(text, error);
+    }
+    return *m_description;
+}
+
+bool AtspiElement::describesWithTooltip()
+{
+    if (!isField(atspiRole()) || nonEmpty(name()))
+        return false;
+    const auto label = std::static_pointer_cast<AtspiElement>(labelledBy());
+    return label && nonEmpty(label->name()) && nonEmpty(description());
 }
 
 std::optional<bool> AtspiElement::boolean(AXAttribute attribute)
@@ -451,7 +471,39 @@ AXElementRef AtspiElement::enclosingWindow()
 bool AtspiElement::namesItsValue()
 {
     // An editable drop-down holds typed text; a labelled one (web pages) is named by its label.
-    return atspiRole() == ATSPI_ROLE_COMBO_BOX && !hasState(ATSPI_STATE_EDITABLE) && !labelledBy();
+    return atspiRole() == ATSPI_ROLE_COMBO_BOX && !isEditableComboBox() && !labelledBy();
+}
+
+bool AtspiElement::isEditableComboBox()
+{
+    if (atspiRole() != ATSPI_ROLE_COMBO_BOX)
+        return false;
+    if (hasState(ATSPI_STATE_EDITABLE))
+        return true;
+    // Qt marks the field inside the drop-down editable, not the drop-down.
+    return editableField() != nullptr;
+}
+
+std::shared_ptr<AtspiElement> AtspiElement::editableField()
+{
+    if (!m_editableField) {
+        m_editableField.emplace();
+        // The field comes before the list (whose entries a web page's drop-down may hold by the
+        // hundred): only the first few children are asked.
+        const int count = std::min(childCount(), 3);
+        for (int i = 0; i < count; ++i) {
+            auto element = child(i, /*placed=*/true);
+            if (!element)
+                continue;
+            const int role = element->atspiRole();
+            if ((role == ATSPI_ROLE_TEXT || role == ATSPI_ROLE_ENTRY) && element->hasState(ATSPI_STATE_EDITABLE)
+                && element->isShown()) {
+                *m_editableField = std::move(element);
+                break;
+            }
+        }
+    }
+    return *m_editableField;
 }
 
 std::optional<QString> AtspiElement::shownChoice()
@@ -552,6 +604,19 @@ bool AtspiElement::isTooLargeToWalk()
     return hasState(ATSPI_STATE_MANAGES_DESCENDANTS) || childCount() > childLimit;
 }
 
+std::shared_ptr<AtspiElement> AtspiElement::child(int index, bool placed)
+{
+    GError* error = nullptr;
+    AtspiAccessible* accessible = atspi_accessible_get_child_at_index(m_accessible, index, &error);
+    g_clear_error(&error);
+    if (!accessible)
+        return nullptr;
+    auto element = m_service.wrap(accessible);
+    if (placed)
+        element->placeIn(*this);
+    return element;
+}
+
 std::vector<std::shared_ptr<AtspiElement>> AtspiElement::children(QDeadlineTimer deadline, bool* answered)
 {
     std::vector<std::shared_ptr<AtspiElement>> result;
@@ -562,14 +627,9 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiElement::children(QDeadlineTimer
     const int role = atspiRole();
     const bool holdsWindows = role == ATSPI_ROLE_APPLICATION || role == ATSPI_ROLE_DESKTOP_FRAME;
     for (gint i = 0; i < count && !deadline.hasExpired(); ++i) {
-        GError* error = nullptr;
-        AtspiAccessible* child = atspi_accessible_get_child_at_index(m_accessible, i, &error);
-        g_clear_error(&error);
-        if (!child)
+        auto element = child(i, !holdsWindows);
+        if (!element)
             continue;
-        auto element = m_service.wrap(child);
-        if (!holdsWindows)
-            element->placeIn(*this);
         result.push_back(std::move(element));
     }
     return result;

@@ -89,6 +89,8 @@ public:
                                                                QDeadlineTimer deadline = InspectionDeadline::current());
     // Whether the element manages its descendants or has more children than a walk may ask for.
     bool isTooLargeToWalk();
+    // The field of a drop-down list that takes typed text, or null.
+    std::shared_ptr<AtspiElement> editableField();
     // The element a LABELLED_BY relation names, else the one label placed before this field.
     AXElementRef labelElement();
 
@@ -96,9 +98,15 @@ private:
     // What the element reports (0 when it does not answer), asked anew each time: an application's
     // element serves several inspections while its windows come and go.
     int childCount(bool* answered = nullptr);
+    // The child at that index, placed in this element when `placed` (not an application's windows).
+    std::shared_ptr<AtspiElement> child(int index, bool placed);
     // Takes the placement from an element of the same surface, when that one knows it.
     void shareSurfaceWith(AtspiElement& sameSurface);
     std::optional<QString> givenName(std::optional<QString> name);
+    std::optional<QString> description();
+    // Whether the element is a field without a name of its own, named by a label, whose description
+    // is its tooltip.
+    bool describesWithTooltip();
     std::optional<QString> value();
     std::optional<QString> readValue();
     std::optional<QString> axRole();
@@ -111,6 +119,8 @@ private:
     bool isMenuButton();
     bool isSwitch();
     bool namesItsValue();
+    // Whether the element is a drop-down list whose field takes typed text.
+    bool isEditableComboBox();
     // The words a drop-down list shows for its current choice.
     std::optional<QString> shownChoice();
 
@@ -132,6 +142,7 @@ private:
     QPointF m_misplacement;
     std::optional<AtspiToolkit> m_toolkit;
     std::optional<AXElementRef> m_labelledBy;
+    std::optional<std::shared_ptr<AtspiElement>> m_editableField;
 };
 
 } // namespace qv

@@ -150,6 +150,11 @@ QString axSubrole(int atspiRole)
         return QStringLiteral("AXSecureTextField");
     case ATSPI_ROLE_PAGE_TAB:
         return QStringLiteral("AXTabButton");
+    // Entries of a menu that are turned on and off.
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+        return QStringLiteral("AXMenuItemCheckbox");
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+        return QStringLiteral("AXMenuItemRadio");
     default:
         return QString();
     }

@@ -39,10 +39,17 @@ std::optional<RunningApplication> describe(qint64 processID, std::optional<QStri
             return !file.isEmpty() && (name == file || name == QFileInfo(file).baseName());
         });
     };
-    if (running.localizedName && isFileName(*running.localizedName)) {
+    // GTK 4 calls an application by its identifier on the bus ("org.gnome.clocks"), which names
+    // its desktop entry: words without a space, joined by dots.
+    const auto isApplicationID = [](const QString& name) {
+        return name.contains(u'.') && !name.contains(u' ') && !name.startsWith(u'.') && !name.endsWith(u'.');
+    };
+    if (running.localizedName && (isFileName(*running.localizedName) || isApplicationID(*running.localizedName))) {
         // What its windows call their application, when the window manager holds any; else the
         // program file alone names the entry.
         QStringList windowIDs;
+        if (isApplicationID(*running.localizedName))
+            windowIDs += *running.localizedName;
         for (const WindowInfo& window : windows.windows()) {
             if (window.processID == processID)
                 windowIDs += windows.applicationIDs(window.id);

@@ -211,6 +211,54 @@ TEST_F(CaptureStepTest, TypingGoesWhereTheFocusMovedThoughTheProgramToldOfItAfte
     EXPECT_EQ(step(1).title, QVLocalized("title.typing.labelled", QStringLiteral("Name")));
 }
 
+// Where a program tells of no control with the focus (GTK 4's entry rows) or only of its table (a
+// spreadsheet), the keys go into the field or the cell pressed last, until a key or a shortcut moves
+// on; a list of suggestions that takes the focus while a field is typed into leaves the typing in the
+// field.
+TEST_F(CaptureStepTest, TypingGoesIntoTheFieldPressedWhereTheProgramTellsOfNoFocus)
+{
+    const QPointF namePoint(160, 300);
+    const QPointF cellPoint(400, 300);
+    m_inspector->place(namePoint, control(QStringLiteral("Name"), QStringLiteral("AXTextField")));
+    m_inspector->place(cellPoint, control(QStringLiteral("D8"), QStringLiteral("AXCell")));
+    const ActionTarget noControl{.appName = QStringLiteral("Editor"), .bundleID = QStringLiteral("org.example.editor")};
+    ActionTarget table = control(QStringLiteral("Sheet Sheet1"), QStringLiteral("AXTable"));
+    begin();
+    m_inspector->focused = noControl;
+    press(namePoint);
+    key(0);
+    wait(2s);
+    press(cellPoint);
+    m_inspector->focused = table;
+    key(1);
+    wait(2s);
+    key(36, false); // Return: the focus moves on
+    key(2);
+    wait(2s);
+    m_inspector->focused = control(QStringLiteral("Search"), QStringLiteral("AXTextField"), QRectF(500, 40, 200, 24));
+    key(3);
+    wait(100ms);
+    m_inspector->focused = control(QStringLiteral("Suggestions"), QStringLiteral("AXList"));
+    wait(2s);
+    // A shortcut may take the keys elsewhere (Ctrl+L to a browser's address bar): they no longer go
+    // into the field pressed before it.
+    press(namePoint);
+    wait(2s);
+    m_inspector->focused = noControl;
+    send(InputEvent::Shortcut{37, EventFlag::control, {}});
+    wait(2s);
+    key(4);
+    wait(2s);
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::click, ActionKind::typing, ActionKind::click, ActionKind::typing,
+                                    ActionKind::typing, ActionKind::typing, ActionKind::click, ActionKind::shortcut,
+                                    ActionKind::typing}));
+    EXPECT_EQ(step(1).title, QVLocalized("title.typing.labelled", QStringLiteral("Name")));
+    EXPECT_EQ(step(3).title, QVLocalized("title.typing.labelled", QStringLiteral("D8")));
+    EXPECT_EQ(step(4).title, QVLocalized("title.typing.labelled", QStringLiteral("Sheet Sheet1")));
+    EXPECT_EQ(step(5).title, QVLocalized("title.typing.labelled", QStringLiteral("Search")));
+    EXPECT_NE(step(8).title, QVLocalized("title.typing.labelled", QStringLiteral("Name")));
+}
+
 std::vector<ActionKind> kindsOf(const CaptureSession& session)
 {
     std::vector<ActionKind> kinds;

@@ -29,7 +29,7 @@ struct Screen {
             --unanswered;
         } else {
             target.label = label;
-            target.role = QStringLiteral("AXCheckBox");
+            target.role = role;
             target.isSelected = checked;
             target.windowTitle = windowTitle;
         }
@@ -43,6 +43,7 @@ struct Screen {
 
     test::ManualScheduler& scheduler;
     QString label = QStringLiteral("OK");
+    QString role = QStringLiteral("AXCheckBox");
     bool checked = false;
     // The title of the window the control lies in, and the windows the window system shows.
     QString windowTitle = QStringLiteral("Sheet 1");
@@ -192,6 +193,30 @@ TEST_F(ClickTargetReaderTest, AReadingThatFoundNoControlNamesNothing)
     const int reads = screen.reads;
     EXPECT_EQ(pressAt({300, 300}, scheduler.now())->label, "OK") << "read at the press";
     EXPECT_EQ(screen.reads, reads + 1);
+}
+
+// A reading of the resting pointer that found only a background (a pane, a menu still opening) does
+// not drop the press made on what shows there now: the press is read again.
+TEST_F(ClickTargetReaderTest, AReadingThatFoundOnlyABackgroundDoesNotNameThePress)
+{
+    for (const bool underWay : {false, true}) {
+        SCOPED_TRACE(underWay ? "the reading still under way at the press" : "the reading answered before the press");
+        reader.reset();
+        screen.label = QString();
+        screen.role = QStringLiteral("AXGroup");
+        screen.answerTime = underWay ? 100ms : 0ms;
+        reader.pointerMoved(button);
+        scheduler.advance(250ms);
+        screen.label = QStringLiteral("Paragraph...");
+        screen.role = QStringLiteral("AXMenuItem");
+        const int reads = screen.reads;
+        const std::shared_ptr<PendingTarget> target = reader.targetAtPress(button, scheduler.now());
+        scheduler.advance(150ms);
+        ASSERT_TRUE(target->isSettled());
+        ASSERT_TRUE(target->target());
+        EXPECT_EQ(target->target()->label, "Paragraph...");
+        EXPECT_EQ(screen.reads, reads + 1);
+    }
 }
 
 // A program that stops answering: the press is told so once its wait is over, and what was waiting

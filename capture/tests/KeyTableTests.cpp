@@ -116,6 +116,8 @@ TEST(AtspiRoleTable, MapsRolesIntoTheStoredVocabulary)
     EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_PASSWORD_TEXT), "AXSecureTextField");
     EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_PAGE_TAB), "AXTabButton");
     EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_RADIO_BUTTON), "");
+    EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_CHECK_MENU_ITEM), "AXMenuItemCheckbox");
+    EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_RADIO_MENU_ITEM), "AXMenuItemRadio");
     EXPECT_EQ(AtspiRoleTable::axSubrole(ATSPI_ROLE_TEXT), "");
 }
 

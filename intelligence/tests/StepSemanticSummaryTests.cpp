@@ -90,6 +90,17 @@ TEST(StepSemanticSummary, ObservedResultReadsTheChangeOfTheControl)
     const ActionTarget roleless{.roleDescription = "toggle button", .isSelected = true};
     ActionTarget rolelessOff = roleless;
     rolelessOff.isSelected = false;
+    // Controls that become selected without being turned on; an entry of a menu that is.
+    const auto selectedNow = [](ActionTarget target) {
+        target.isSelected = true;
+        return target;
+    };
+    const ActionTarget menu{.label = "Edit", .role = "AXMenuBarItem", .isSelected = false};
+    const ActionTarget cell{.label = "Otto", .role = "AXCell", .isSelected = false};
+    const ActionTarget row{.label = "Editing", .role = "AXRow", .isSelected = false};
+    const ActionTarget tab{.label = "page 2", .role = "AXRadioButton", .subrole = "AXTabButton", .isSelected = false};
+    const ActionTarget checkEntry{.label = "Line Numbers", .role = "AXMenuItem", .subrole = "AXMenuItemCheckbox",
+                                  .isSelected = false};
     ActionTarget expandedAndTicked = checkBox;
     expandedAndTicked.isExpanded = false;
     ActionTarget expandedAndTickedAfter = ticked;
@@ -111,6 +122,12 @@ TEST(StepSemanticSummary, ObservedResultReadsTheChangeOfTheControl)
          QVLocalized("intelligence.caption.outcome.enabled.kind", QVLocalized("controlKind.switch").toLower())},
         {"stored without a role, named by the program's words", with(roleless, rolelessOff),
          QVLocalized("intelligence.caption.outcome.disabled", QString("toggle button"))},
+        {"a menu that becomes selected is not turned on", with(menu, selectedNow(menu)), std::nullopt},
+        {"nor a table cell", with(cell, selectedNow(cell)), std::nullopt},
+        {"nor a list row", with(row, selectedNow(row)), std::nullopt},
+        {"nor a tab", with(tab, selectedNow(tab)), std::nullopt},
+        {"a check entry of a menu is", with(checkEntry, selectedNow(checkEntry)),
+         QVLocalized("intelligence.caption.outcome.enabled", QString("Line Numbers"))},
         {"selection before expansion", with(expandedAndTicked, expandedAndTickedAfter),
          QVLocalized("intelligence.caption.outcome.enabled", QString("Wrap lines"))},
         {"another application", with({.bundleID = "a", .windowTitle = "One"}, {.appName = text(" Mail\n"), .bundleID = "b", .windowTitle = "Two"}),

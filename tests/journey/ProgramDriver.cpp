@@ -110,6 +110,8 @@ void ProgramDriver::startCaptureFromTheSheet(const QString& row)
         },
         QStringLiteral("New Capture"));
     ASSERT_TRUE(newCapture);
+    // A program started before may have opened its window over the library.
+    ASSERT_NO_FATAL_FAILURE(bringToFront(QStringLiteral("Quillora"), [&] { return std::optional(centre(*newCapture->bounds)); }));
     m_input.click(centre(*newCapture->bounds));
     if (row.isEmpty()) {
         ASSERT_NO_FATAL_FAILURE(press(ATSPI_ROLE_RADIO_BUTTON, QStringLiteral("Full screen")));

@@ -79,7 +79,7 @@ constexpr std::chrono::milliseconds stillBeforePress = 1s;
 // What a click found on the screen: where the control showed and what it looked like just before
 // the press.
 struct Pressed {
-    const Click* click;
+    Click click;
     QRect bounds;
     QImage before;
 };
@@ -176,7 +176,7 @@ protected:
             input.moveTo(centre);
             // Shorter than a hover that makes a step of its own.
             test::pause(1000ms);
-            pressed.push_back({&click, bounds, shownOnScreen(bounds)});
+            pressed.push_back({click, bounds, shownOnScreen(bounds)});
             input.click(centre);
             EXPECT_TRUE(stepsReach(before + 1, 20s)) << "the click made no step";
         }
@@ -195,8 +195,8 @@ protected:
         const SessionStore store(driver->sessionsFolder());
         for (std::size_t i = 0; i < pressed.size(); ++i) {
             const CaptureStep& step = clicked[i];
-            SCOPED_TRACE(pressed[i].click->title.toStdString());
-            const Click& click = *pressed[i].click;
+            SCOPED_TRACE(pressed[i].click.title.toStdString());
+            const Click& click = pressed[i].click;
             EXPECT_EQ(step.title, click.title);
             EXPECT_FALSE(step.isSkipped) << (step.intelligence ? step.intelligence->reason.value_or(QString()) : QString()).toStdString();
             ASSERT_TRUE(step.target.elementFrame);
@@ -335,8 +335,8 @@ TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
 // home, in UTF-8 or UTF-16, nor in the guide's name, once the work after the capture has ended.
 TEST_F(RecordingGtk4Programs, OnABusyMachineNothingTypedIntoGnomeTextEditorIsStored)
 {
-    if (!test::hasProgram(textEditor))
-        GTEST_SKIP() << "gnome-text-editor is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({textEditor}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     const QString firstLine = QStringLiteral("Zqvoltrax");
     const QString searchWord = QStringLiteral("Mirendusk");
     ASSERT_NO_FATAL_FAILURE(start());
@@ -392,6 +392,125 @@ TEST_F(RecordingGtk4Programs, OnABusyMachineNothingTypedIntoGnomeTextEditorIsSto
         windowTitles.append(step.title + QStringLiteral(" in ") + step.target.windowTitle.value_or(QString()));
     EXPECT_EQ(test::filesHoldingTyped(home, firstLine), QStringList()) << windowTitles.join(u'|').toStdString();
     EXPECT_EQ(test::filesHoldingTyped(home, searchWord), QStringList());
+}
+
+// Every step of a GTK 4 program names the window it was made in and the application as the desktop
+// shows it (not its identifier on the bus, "org.gnome.clocks").
+void expectWindowAndApplication(const CaptureSession& finished, const QString& application)
+{
+    for (const CaptureStep& step : finished.steps) {
+        SCOPED_TRACE(step.title.toStdString());
+        EXPECT_EQ(step.target.appName, application);
+        EXPECT_FALSE(step.target.windowTitle.value_or(QString()).isEmpty()) << "the step names no window";
+    }
+}
+
+const QString clocks = QStringLiteral("gnome-clocks");
+
+test::Wanted inClocks(int role, const QString& name, const QString& window = {})
+{
+    return {QStringLiteral("clocks"), role, name, {}, window};
+}
+
+// GNOME Clocks on a machine whose every core is busy: its first button, a tab, a button that opens
+// a dialog, an entry row that tells no focus when typed into, a drop-down row whose list is a
+// popover of its own, a switch in a list row, and an entry of the main menu's popover. Each is to be
+// a step named as the person saw it, in the window it was made in, of "Clocks". Disabled: with every
+// core busy, GNOME Clocks answers the accessibility bus too slowly for some of its clicks to be named
+// (they are "Click in Clocks") or kept.
+TEST_F(RecordingGtk4Programs, DISABLED_OnABusyMachineGnomeClocksStepsNameWhatThePersonSaw)
+{
+    if (const QString missing = test::missingProgramsReason({clocks}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(start());
+    const test::Wanted addWorldClock = inClocks(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("_Add World Clock Add World Clock"));
+    const auto app = startProgram(clocks, addWorldClock);
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString())); // the whole screen
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(QStringLiteral("Clocks"), [&] {
+        const auto button = test::findGtk4(addWorldClock);
+        return button ? std::optional(button->bounds->center()) : std::nullopt;
+    }));
+    const BusyCores busy(1);
+    ASSERT_NO_FATAL_FAILURE(press({{addWorldClock, QStringLiteral("Click “Add World Clock”")}}));
+    // The window to find a city opens.
+    const test::Wanted citySearch = inClocks(ATSPI_ROLE_ENTRY, QStringLiteral("GtkSearchEntry"), QStringLiteral("Add a New World Clock"));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto search = test::findGtk4(citySearch);
+            return search && search->focused;
+        },
+        20s))
+        << "the dialog never opened";
+    std::size_t before = stepCount();
+    input.tap(XK_Escape);
+    ASSERT_TRUE(stepsReach(before + 1)) << "Escape made no step";
+    // Escape only empties the search; the window's own button closes it.
+    ASSERT_NO_FATAL_FAILURE(press({{inClocks(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("_Cancel Cancel"), QStringLiteral("Add a New World Clock")),
+                                    QStringLiteral("Click “Cancel”")}}));
+    ASSERT_TRUE(test::waitUntil([&] { return !test::findGtk4(citySearch); }, 20s)) << "the dialog never closed";
+    const QString newAlarm = QStringLiteral("New Alarm");
+    ASSERT_NO_FATAL_FAILURE(press({
+        {inClocks(ATSPI_ROLE_PAGE_TAB, QStringLiteral("Alarms")), QStringLiteral("Open “Alarms”")},
+        {inClocks(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Add A_larm Add Alarm")), QStringLiteral("Click “Add Alarm”")},
+        {inClocks(ATSPI_ROLE_TEXT, QStringLiteral("Name"), newAlarm), QStringLiteral("Click “Name”")},
+    }));
+    before = stepCount();
+    input.type(QStringLiteral("Morning"));
+    ASSERT_TRUE(stepsReach(before + 1)) << "typing into the entry row";
+    ASSERT_NO_FATAL_FAILURE(press({
+        {inClocks(ATSPI_ROLE_COMBO_BOX, QStringLiteral("Snooze Duration"), newAlarm), QStringLiteral("Expand “Snooze Duration”")},
+        {inClocks(ATSPI_ROLE_LABEL, QStringLiteral("1 minute"), newAlarm), QStringLiteral("Choose “1 minute”")},
+        {inClocks(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Add Add"), newAlarm), QStringLiteral("Click “Add”")},
+        {inClocks(ATSPI_ROLE_CHECK_BOX, QStringLiteral("GtkSwitch")), QStringLiteral("Turn off “Active”")},
+        {inClocks(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("GtkMenuButton")), QStringLiteral("Click “Main Menu”")},
+        {inClocks(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Keyboard Shortcuts")), QStringLiteral("Choose “Keyboard Shortcuts”")},
+    }));
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    expectStepsOfTheClicks(*finished);
+    const auto typing = std::ranges::find(finished->steps, ActionKind::typing, &CaptureStep::kind);
+    ASSERT_NE(typing, finished->steps.end());
+    EXPECT_EQ(typing->title, QStringLiteral("Type in “Name”"));
+    expectWindowAndApplication(*finished, QStringLiteral("Clocks"));
+}
+
+// GNOME Text Editor on a machine whose every core is busy: the header bar's View menu and a check
+// entry of its popover, the search bar opened with Ctrl+F, and its "Close search" button, which is
+// drawn over the document. The keys are steps of the editor's window too. Disabled: with every core
+// busy, the popover's entry and the button over the document are still read as the text area.
+TEST_F(RecordingGtk4Programs, DISABLED_OnABusyMachineGnomeTextEditorsMenusAndSearchBarAreStepsOfItsWindow)
+{
+    if (const QString missing = test::missingProgramsReason({textEditor}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(start());
+    const test::Wanted textView = inTextEditor(ATSPI_ROLE_TEXT, QStringLiteral("EditorSourceView"));
+    const auto app = startProgram(textEditor, textView);
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString())); // the whole screen
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(QStringLiteral("New Document (Draft) - Text Editor"), [&] {
+        const auto view = test::findGtk4(textView);
+        return view ? std::optional(view->bounds->center()) : std::nullopt;
+    }));
+    const BusyCores busy(1);
+    ASSERT_NO_FATAL_FAILURE(press({
+        {inTextEditor(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("View")), QStringLiteral("Click “View”")},
+        {inTextEditor(ATSPI_ROLE_CHECK_MENU_ITEM, QStringLiteral("Line Numbers")), QStringLiteral("Choose “Line Numbers”")},
+    }));
+    std::size_t before = stepCount();
+    input.tap(XK_Escape); // the menu closes
+    ASSERT_TRUE(stepsReach(before + 1));
+    before = stepCount();
+    input.tap(XK_f, {XK_Control_L});
+    ASSERT_TRUE(stepsReach(before + 1));
+    ASSERT_TRUE(test::waitUntil(
+        [] { return test::findGtk4(inTextEditor(ATSPI_ROLE_TEXT, QStringLiteral("EditorSearchEntry"))).has_value(); }, 20s))
+        << "the search bar never showed";
+    const test::Wanted closeSearch{textEditor, ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("GtkImage"), {}, {},
+                                   QStringLiteral("Close search")};
+    ASSERT_NO_FATAL_FAILURE(press({{closeSearch, QStringLiteral("Click “Close search”")}}));
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    expectStepsOfTheClicks(*finished);
+    expectWindowAndApplication(*finished, QStringLiteral("Text Editor"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -185,6 +186,33 @@ protected:
                 return window;
         }
         return std::nullopt;
+    }
+
+    // Starts a LibreOffice program ("lowriter", "localc") with these arguments, in a profile of its
+    // own in `folder` that greets with no tip of the day, through its GTK 3 front end: only that one
+    // shows its controls on the bus, and a bare desktop would get another.
+    static std::unique_ptr<test::OutsideApplication> startLibreOffice(const QString& program, const QString& folder,
+                                                                     const QStringList& arguments = {})
+    {
+        const QString profile = folder + QStringLiteral("/profile");
+        QDir().mkpath(profile + QStringLiteral("/user"));
+        QFile registry(profile + QStringLiteral("/user/registrymodifications.xcu"));
+        if (registry.open(QIODevice::WriteOnly)) {
+            registry.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)");
+        }
+        registry.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gtk3"));
+        return std::make_unique<test::OutsideApplication>(
+            program,
+            QStringList{QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                        QStringLiteral("-env:UserInstallation=file://") + profile}
+                + arguments,
+            environment);
     }
 
     static QStringList titles(const CaptureSession& session)

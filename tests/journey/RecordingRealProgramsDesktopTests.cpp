@@ -532,6 +532,8 @@ TEST_F(RecordingRealPrograms, TypingAfterCtrlLIsTypingInTheBrowsersAddressBar)
     }));
     field = test::locate(fullName);
     ASSERT_TRUE(field);
+    // As in a whole run of the tests beside other work: every core busy.
+    const BusyCores busy(1);
     clickAt(QPointF(qRound(field->center().x()), qRound(field->center().y())));
     ASSERT_TRUE(stepsReach(1));
     input.type(typed);
@@ -543,6 +545,8 @@ TEST_F(RecordingRealPrograms, TypingAfterCtrlLIsTypingInTheBrowsersAddressBar)
     EXPECT_EQ(titles(*finished), (QStringList{QStringLiteral("Click “Full name”"), QStringLiteral("Type in “Full name”"),
                                               QStringLiteral("Press Ctrl+L"),
                                               QStringLiteral("Type in “Address and search bar”")}));
+    for (const CaptureStep& step : finished->steps)
+        EXPECT_EQ(step.target.windowTitle, QStringLiteral("Team sign-up - Chromium")) << step.title.toStdString();
     EXPECT_EQ(test::filesHoldingTyped(home, typed), QStringList()) << "what was typed is stored nowhere";
 }
 
@@ -562,29 +566,11 @@ TEST_F(RecordingRealPrograms, ClicksInLibreOfficeWriterNameTheControlsAndTheAppl
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.write("Hello\n");
     note.close();
-    // A fresh profile would greet with a tip of the day.
-    ASSERT_TRUE(QDir().mkpath(files.filePath(QStringLiteral("profile/user"))));
-    QFile registry(files.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
-    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
-    registry.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
-</oor:items>
-)");
-    registry.close();
     ASSERT_NO_FATAL_FAILURE(start());
     // Writer's window fills the screen, over the library.
     ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
-    // Only its GTK 3 front end shows its controls on the bus; a bare desktop would get another.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gtk3"));
     // Opened read-only, the document shows an info bar.
-    const test::OutsideApplication writer(
-        QStringLiteral("lowriter"),
-        {QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-         QStringLiteral("-env:UserInstallation=file://") + files.filePath(QStringLiteral("profile")),
-         QStringLiteral("--view"), note.fileName()},
-        environment);
+    const auto writer = startLibreOffice(QStringLiteral("lowriter"), files.path(), {QStringLiteral("--view"), note.fileName()});
     const QString application = QStringLiteral("soffice");
     const auto closeInfoBar = [&] {
         for (const test::AccessibleElement& part : test::showingElements(application, ATSPI_ROLE_PANEL)) {

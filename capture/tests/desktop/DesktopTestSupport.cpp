@@ -214,7 +214,15 @@ bool findInGtk4Window(AtspiAccessible* current, const Wanted& wanted, std::optio
     if (reported && isPopover(current))
         popover = reported;
     const AtspiRole role = atspi_accessible_get_role(current, nullptr);
-    if (int(role) == wanted.role && accessibleName(current) == wanted.name && reported) {
+    const auto describedAsWanted = [&] {
+        if (wanted.description.isEmpty())
+            return true;
+        gchar* description = atspi_accessible_get_description(current, nullptr);
+        const bool matches = QString::fromUtf8(description) == wanted.description;
+        g_free(description);
+        return matches;
+    };
+    if (int(role) == wanted.role && accessibleName(current) == wanted.name && reported && describedAsWanted()) {
         match = Gtk4Match{{.role = int(role),
                            .name = wanted.name,
                            .description = {},
@@ -268,9 +276,21 @@ std::optional<AccessibleElement> findGtk4(const Wanted& wanted)
                 continue;
             // GTK 4 draws the window's content inside a border alike on every side, at a whole scale.
             const auto surfaces = X11WindowSystem::shared().surfaces(pid);
-            const auto drawn = std::ranges::find_if(surfaces, [&](const X11WindowSystem::Surface& surface) {
+            auto drawn = std::ranges::find_if(surfaces, [&](const X11WindowSystem::Surface& surface) {
                 return !surface.isPopup && surface.title == title;
             });
+            // A window GTK 4 names after its type ("ClocksWindow") is the one of its program of
+            // about its size.
+            if (drawn == surfaces.end()) {
+                double bestMisfit = 64;
+                for (auto surface = surfaces.begin(); surface != surfaces.end(); ++surface) {
+                    const double misfit = std::abs(surface->area.width() - frame->width()) + std::abs(surface->area.height() - frame->height());
+                    if (!surface->isPopup && misfit < bestMisfit) {
+                        bestMisfit = misfit;
+                        drawn = surface;
+                    }
+                }
+            }
             if (drawn == surfaces.end())
                 continue;
             const double scale = std::max(1.0, std::round(drawn->area.width() / frame->width()));

@@ -127,6 +127,8 @@ struct Wanted {
     QString placeholder = {};
     // The name of the window to look in, when another window has such an element too.
     QString window = {};
+    // The accessible description, for GTK 4 controls (findGtk4) that are named after their type.
+    QString description = {};
 };
 // accessibleBounds() with the placeholder and the window, when given, matching too.
 std::optional<QRectF> locate(const Wanted& wanted);
