@@ -163,19 +163,21 @@ std::optional<Figures> runOnce(const Words& words, bool secrets, const QString& 
     // The terminal: a key typed and printed below, another printed from a file.
     user.clickAt(terminal.cells(10, 45, 1).center());
     look();
-    const QDateTime commandTyped = user.type(QStringLiteral("echo ") + words.key);
-    if (secrets)
-        shown.push_back({words.key, terminal.cells(0, 7, int(words.key.size())), commandTyped});
+    const auto inTerminal = [&](const QString& text, int row, int column) {
+        const QDateTime from = terminal.textShownAt(row, column, int(text.size()));
+        if (!from.isValid())
+            std::fprintf(stderr, "the terminal never showed %s\n", qPrintable(text));
+        else if (secrets)
+            shown.push_back({text, terminal.cells(row, column, int(text.size())), from});
+    };
+    user.type(QStringLiteral("echo ") + words.key);
+    inTerminal(words.key, 0, 7);
     user.tap(XK_Return);
-    test::pause(500ms);
-    if (secrets)
-        shown.push_back({words.key, terminal.cells(1, 0, int(words.key.size())), QDateTime::currentDateTimeUtc()});
+    inTerminal(words.key, 1, 0);
     look();
     user.type(QStringLiteral("cat ") + keyFile.fileName());
     user.tap(XK_Return);
-    test::pause(500ms);
-    if (secrets)
-        shown.push_back({words.fileKey, terminal.cells(3, 0, int(words.fileKey.size())), QDateTime::currentDateTimeUtc()});
+    inTerminal(words.fileKey, 3, 0);
     look();
     user.clickAt(terminal.cells(10, 45, 1).center());
     look();

@@ -131,10 +131,12 @@ std::vector<test::ShownSecret> keyEchoedInATerminal(RedactionProposals& test)
     const QPointF inside = terminal.cells(8, 40, 1).center();
     test::ProgramDriver::bringToFront(test::Terminal::windowTitle(), [inside] { return std::optional(inside); });
     test.clickAt(inside);
-    const QDateTime command = test.typed(QStringLiteral("echo ") + key);
+    test.typed(QStringLiteral("echo ") + key);
+    const QDateTime command = terminal.textShownAt(0, 7, int(key.size()));
+    EXPECT_TRUE(command.isValid()) << "the terminal never showed the command";
     test.input.tap(XK_Return);
-    test::pause(500ms);
-    const QDateTime printed = QDateTime::currentDateTimeUtc();
+    const QDateTime printed = terminal.textShownAt(1, 0, int(key.size()));
+    EXPECT_TRUE(printed.isValid()) << "the terminal never printed the key";
     test.typed(QStringLiteral("ls"));
     test.input.tap(XK_Return);
     test::pause(2s);

@@ -3,8 +3,10 @@
 #include "ProgramDriver.h"
 #include "SessionStore.h"
 #include "TestEnvironment.h"
+#include "linux/X11ScreenSource.h"
 #include "linux/X11WindowSystem.h"
 
+#include <QColor>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +20,8 @@ namespace qv::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+const QColor terminalBackground(0x1e, 0x1e, 0x1e);
 
 // A program's own home, so that nothing of an earlier run (a session to restore) is shown.
 QProcessEnvironment homeEnvironment(const QString& home, const QProcessEnvironment& extra)
@@ -102,7 +106,7 @@ Terminal::Terminal(QPoint at)
     m_app = std::make_unique<OutsideApplication>(
         QStringLiteral("xterm"),
         QStringList{QStringLiteral("-T"), windowTitle(), QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono"),
-                    QStringLiteral("-fs"), QStringLiteral("11"), QStringLiteral("-bg"), QStringLiteral("#1e1e1e"),
+                    QStringLiteral("-fs"), QStringLiteral("11"), QStringLiteral("-bg"), terminalBackground.name(),
                     QStringLiteral("-fg"), QStringLiteral("#d0d0d0"), QStringLiteral("-b"), QStringLiteral("2"),
                     QStringLiteral("-geometry"),
                     QStringLiteral("%1x%2+%3+%4").arg(m_columns).arg(m_rows).arg(at.x()).arg(at.y()),
@@ -121,6 +125,28 @@ QRectF Terminal::cells(int row, int column, int count) const
     const double width = m_frame.width() / m_columns;
     const double height = m_frame.height() / m_rows;
     return QRectF(m_frame.x() + column * width, m_frame.y() + row * height, count * width, height);
+}
+
+QDateTime Terminal::textShownAt(int row, int column, int count, std::chrono::milliseconds timeout) const
+{
+    X11ScreenSource screen;
+    const auto drawn = [&](int at) {
+        const QImage cell = screen.grab(cells(row, at, 1).toAlignedRect());
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < cell.width(); ++x) {
+                const QColor pixel = cell.pixelColor(x, y);
+                const int difference = std::abs(pixel.red() - terminalBackground.red())
+                                       + std::abs(pixel.green() - terminalBackground.green())
+                                       + std::abs(pixel.blue() - terminalBackground.blue());
+                if (difference > 60)
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (!waitUntil([&] { return drawn(column) && drawn(column + count - 1); }, timeout))
+        return {};
+    return QDateTime::currentDateTimeUtc();
 }
 
 std::optional<CaptureSession> guideWithProposals(const QString& home, std::chrono::seconds timeout)

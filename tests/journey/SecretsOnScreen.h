@@ -57,6 +57,9 @@ public:
     bool isReady() const { return m_ready; }
     // The screen box of `count` character cells of a row (from 0, the top) from a column.
     QRectF cells(int row, int column, int count) const;
+    // The moment text fills those cells (their first and last show something besides the
+    // background, which the cursor alone never does), waiting for it; invalid when it never does.
+    QDateTime textShownAt(int row, int column, int count, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
 private:
     QTemporaryDir m_home;
