@@ -1,0 +1,13 @@
+#pragma once
+
+// Focus that comes into a scrolled area from outside it (Tab from the buttons below a sheet's
+// body, Shift+Tab from a settings window's action bar, a shortcut, a control focused by the
+// program) is scrolled into view, as Qt does only for Tab moving the focus within the area; a
+// control clicked with the pointer, or a window coming back to the front, is left where it is.
+// Installed once for the whole program when the application starts.
+namespace qv::QVFocusScrolling {
+
+// Calls after the first do nothing.
+void install();
+
+} // namespace qv::QVFocusScrolling
