@@ -136,8 +136,10 @@ protected:
             test::ProgramDriver::shownTimeout));
     }
 
-    // Puts the pointer where no window lies, so that the window manager gives the keyboard to none.
-    void movePointerAway()
+    // Puts the pointer where no window lies, so that the window manager gives the keyboard to none;
+    // on a screen that windows cover whole (an editor on a small one), unless `mustBeFree`, at its
+    // bottom left corner, beside any sheet centred over them.
+    void movePointerAway(bool mustBeFree = true)
     {
         QProcess geometry;
         geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
@@ -154,7 +156,9 @@ protected:
                 return;
             }
         }
-        FAIL() << "no spot of the screen is free of windows";
+        if (mustBeFree)
+            FAIL() << "no spot of the screen is free of windows";
+        input.moveTo(QPointF(2, height - 2));
     }
 
     // Presses a key with modifiers, as a person does.
@@ -653,14 +657,18 @@ TEST_F(KeyboardJourney, DISABLED_OnASmallScreenTheKeysBringEachControlIntoView)
                                    {QStringLiteral("defaultTarget"), QStringLiteral("activeWindow")}}));
     ASSERT_NO_FATAL_FAILURE(movePointerAway());
     ASSERT_TRUE(waitForFocus()) << "the library never had the keyboard";
-    QStringList faults = goRoundTwice(QStringLiteral("Quillora"), false);
+    const auto none = [](const QStringList& faults) {
+        return faults.isEmpty() ? ::testing::AssertionSuccess()
+                                : ::testing::AssertionFailure() << faults.join(u'\n').toStdString();
+    };
+    EXPECT_TRUE(none(goRoundTwice(QStringLiteral("Quillora"), false))) << "the library";
 
     const QString captureSheet = text(QStringLiteral("captureSheet.title"));
     key(XK_n, {XK_Control_L});
     ASSERT_TRUE(test::waitUntil([&] { return showsWindow(captureSheet); }, 30s)) << "the capture sheet";
     ASSERT_TRUE(waitForFocus());
     for (const bool backwards : {false, true})
-        faults += goRoundTwice(captureSheet, backwards);
+        EXPECT_TRUE(none(goRoundTwice(captureSheet, backwards))) << "the capture sheet";
     key(XK_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return !showsWindow(captureSheet); }, 30s));
     ASSERT_TRUE(waitForFocus());
@@ -672,19 +680,18 @@ TEST_F(KeyboardJourney, DISABLED_OnASmallScreenTheKeysBringEachControlIntoView)
         ASSERT_NO_FATAL_FAILURE(
             driver->press(ATSPI_ROLE_PUSH_BUTTON, text(QStringLiteral("settings.tab.") + QLatin1String(section))));
         ASSERT_NO_FATAL_FAILURE(movePointerAway());
-        faults += goRoundTwice(settings, false);
+        EXPECT_TRUE(none(goRoundTwice(settings, false))) << section;
     }
     ASSERT_TRUE(running->closeWindow(settings));
 
     ASSERT_NO_FATAL_FAILURE(openEditor(guide));
-    ASSERT_NO_FATAL_FAILURE(movePointerAway());
+    movePointerAway(false);
     ASSERT_TRUE(waitForFocus());
     const QString exportSheet = text(QStringLiteral("exportSheet.title"));
     key(XK_e, {XK_Control_L});
     ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, exportSheet)) << "the export sheet";
     for (const bool backwards : {false, true})
-        faults += goRoundTwice(exportSheet, backwards);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(none(goRoundTwice(exportSheet, backwards))) << "the export sheet";
     key(XK_Escape);
     EXPECT_TRUE(running->endInOrder(30s));
 }
