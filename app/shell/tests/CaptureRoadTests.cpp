@@ -390,6 +390,37 @@ TEST_F(CaptureRoadTest, ACloudCaptureWhoseKeyringPromptIsDismissedGoesOnOnlyWhen
     }
 }
 
+// The question, as it shows in each language, with Escape on Cancel.
+TEST_F(CaptureRoadTest, TheQuestionOfAStartWithoutTheKeyInTheGallery)
+{
+    test::ScriptedHttpServer server;
+    planWithTheCloudModel(server);
+    for (const QString& language : QVLocalization::languages()) {
+        SCOPED_TRACE(language.toStdString());
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        LockedKeyring dismissed;
+        AppSettings asked{preferences, std::nullopt, dismissed.access()};
+        const auto closed = qScopeGuard([&] { delegate.reset(); });
+        launchWith(asked);
+        alerts.clear();
+        alertShown = false;
+        pressHotKey(0);
+        ASSERT_TRUE(test::waitUntil([&] { return dismissed.reads() == 1; }));
+        dismissed.cancel();
+        ASSERT_TRUE(runUntil([&] { return alertShown; }));
+        ASSERT_EQ(alerts.size(), 1u);
+        QMessageBox* alert = MessageBoxAlertPresenter::makeMessageBox(alerts[0], nullptr, [](std::size_t) {});
+        alert->adjustSize();
+        ASSERT_TRUE(alert->escapeButton());
+        EXPECT_EQ(alert->escapeButton()->text(), QVLocalized("common.cancel")) << "Escape calls the start off";
+        test::renderToGallery(*alert, alert->size(), QStringLiteral("start-without-key-alert-") + language);
+        delete alert;
+    }
+    test::storeLanguageChoice(QStringLiteral("en"));
+    QVLocalization::reload();
+}
+
 // From the press of Start until the capture runs, the hot key calls it off, also once the countdown
 // has ended and the engine waits for its movie: the movie is closed and nothing of the capture stays.
 TEST_F(CaptureRoadTest, TheHotKeyPressedWhileTheMovieStartsCallsTheCaptureOffAndKeepsNothing)
