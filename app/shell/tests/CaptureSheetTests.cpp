@@ -341,6 +341,7 @@ TEST_F(CaptureSheetTest, RefreshKeepsTheWindowRowsInView)
                 << " high";
         }
     }
+    test::renderToGallery(shown, shown.size(), QStringLiteral("capture-sheet-window-refreshed"));
 }
 
 TEST_F(CaptureSheetTest, ARegionIsDrawnOnScreenAndACancelledDrawingChangesNothing)
