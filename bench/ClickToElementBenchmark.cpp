@@ -267,7 +267,7 @@ int main(int argc, char** argv)
     if (gtk)
         registerBenchmarks("GTK3", gtk.get());
     else
-        std::fprintf(stderr, "gtk3-widget-factory did not start (scripts/install-deps.sh installs it): GTK 3 skipped\n");
+        std::fprintf(stderr, "gtk3-widget-factory did not start (scripts/install-deps.sh --tests installs it): GTK 3 skipped\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

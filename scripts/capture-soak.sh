@@ -7,9 +7,9 @@
 #   scripts/capture-soak.sh [minutes]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 build="$root/build/soak"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja ${QV_TESSERACT_ROOT:+"-DQV_TESSERACT_ROOT=$QV_TESSERACT_ROOT"} -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "${QV_BUILD_JOBS:-$(nproc)}" --target QVJourneyDesktopTests quillora
 export QV_SOAK_MINUTES="${1:-30}"
 cd "$build"

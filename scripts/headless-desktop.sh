@@ -17,7 +17,7 @@ fi
 
 for tool in Xvfb dbus-daemon dbus-send evilwm xprop; do
   if ! command -v "$tool" >/dev/null; then
-    echo "headless desktop: $tool is missing (run scripts/install-deps.sh)" >&2
+    echo "headless desktop: $tool is missing (run scripts/install-deps.sh --tests)" >&2
     exit 2
   fi
 done

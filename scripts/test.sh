@@ -5,9 +5,9 @@
 # end. Arguments go to ctest (for example -R Json).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$root" -B "$build" -G Ninja ${QV_TESSERACT_ROOT:+"-DQV_TESSERACT_ROOT=$QV_TESSERACT_ROOT"} -DCMAKE_BUILD_TYPE=Debug \
   -DQV_SANITIZE=ON -DQV_WARNINGS_AS_ERRORS=ON -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCHMARKS=ON >/dev/null
 # QV_BUILD_JOBS and QV_TEST_JOBS limit the work done at once on a shared machine.
 cmake --build "$build" --parallel "${QV_BUILD_JOBS:-$(nproc)}"

@@ -1,7 +1,6 @@
 #include "TesseractTextRecognizer.h"
 
 #include "BackgroundThreadPool.h"
-#include "InlineParallelSections.h"
 #include "MediaModule.h"
 #include "QVLocalization.h"
 #include "TextEngine.h"
@@ -50,13 +49,7 @@ std::vector<RecognizedLine> TesseractTextRecognizer::recognize(const QImage& ima
                                 .stopRequested = &BackgroundThreadPool::stopRequested};
     if (m_languages)
         request.languages = m_languages->toLatin1();
-    TextEngine::Reading reading;
-    {
-        // The engine's parallel sections, entered at every step of its network, run without a team of
-        // one: its library finds this program's entry points for them before the runtime's.
-        const InlineParallelSections inlineSections;
-        reading = media->textEngine().read(request);
-    }
+    TextEngine::Reading reading = media->textEngine().read(request);
     if (reading.error)
         throw TextRecognitionError(*reading.error);
     return std::move(reading.lines);

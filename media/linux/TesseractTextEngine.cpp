@@ -6,8 +6,6 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
-#include <omp.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -224,9 +222,6 @@ std::vector<RecognizedLine> read(const TextEngine::Request& request)
 
     Engine& shared = engine();
     const std::lock_guard lock(shared.mutex);
-    // The engine's parallel loops would otherwise take every core; one is faster in total.
-    // (OMP_THREAD_LIMIT cannot be set from inside: the OpenMP runtime reads it when it is loaded.)
-    omp_set_max_active_levels(0);
     // The user's languages are looked up when the engine is made, not for every piece of a page.
     if (!shared.api || (request.languages && shared.languages != *request.languages)) {
         shared.languages = request.languages ? *request.languages : request.userLanguages();

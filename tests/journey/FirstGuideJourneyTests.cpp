@@ -458,8 +458,8 @@ protected:
 // its picture in every export, and nothing of what was typed is stored anywhere under the home.
 TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
 {
-    if (!test::hasProgram(factoryName))
-        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QElapsedTimer journey;
     journey.start();
     ASSERT_NO_FATAL_FAILURE(start());
@@ -860,8 +860,8 @@ TEST_F(FirstGuideJourney, DISABLED_ALongCaptureKeepsTheProgramsMemoryFlat)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the heap is counted in a build without sanitizers: run scripts/capture-soak.sh";
 #endif
-    if (!test::hasProgram(factoryName))
-        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     const int minutes
         = qEnvironmentVariableIsSet("QV_SOAK_MINUTES") ? qEnvironmentVariableIntValue("QV_SOAK_MINUTES") : 30;
     running = std::make_unique<test::RunningProgram>(home, folder.filePath(QStringLiteral("quillora.log")),

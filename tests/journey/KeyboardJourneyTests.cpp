@@ -299,6 +299,8 @@ protected:
 
 TEST_F(KeyboardJourney, SheetsAndAlertsGiveTheKeysBackDropDownsSayWhatTheySetAndNoAlertRestartsByDefault)
 {
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(startFactory());
     ASSERT_NO_FATAL_FAILURE(start({{QStringLiteral("defaultTarget"), QStringLiteral("activeWindow")}}));
     ASSERT_NO_FATAL_FAILURE(movePointerAway());
@@ -440,6 +442,8 @@ TEST_F(KeyboardJourney, SheetsAndAlertsGiveTheKeysBackDropDownsSayWhatTheySetAnd
 
 TEST_F(KeyboardJourney, WithoutACompositorPanelsAreSquareAndThePlaybackWindowGivesTheKeysBackToTheEditor)
 {
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start({{QStringLiteral("defaultTarget"), QStringLiteral("fullScreen")},
                                    {QStringLiteral("opensEditorAfterCapture"), true}}));
     ASSERT_NO_FATAL_FAILURE(movePointerAway());

@@ -219,8 +219,8 @@ test::Wanted inCalculator(int role, const QString& name)
 // and an entry of its popover.
 TEST_F(RecordingGtk4Programs, ClicksInGnomeCalculatorAreStepsOfWhatThePersonSaw)
 {
-    if (!test::hasProgram(calculator))
-        GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({calculator}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     const auto app = startProgram(calculator, inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("7 7")));
     ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString())); // the whole screen
@@ -261,8 +261,8 @@ test::Wanted inTextEditor(int role, const QString& name, const QString& window =
 // guide alike.)
 TEST_F(RecordingGtk4Programs, ClicksInGnomeTextEditorAreStepsOfWhatThePersonSaw)
 {
-    if (!test::hasProgram(textEditor))
-        GTEST_SKIP() << "gnome-text-editor is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({textEditor}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     const test::Wanted textView = inTextEditor(ATSPI_ROLE_TEXT, QStringLiteral("EditorSourceView"));
     const auto app = startProgram(textEditor, textView);

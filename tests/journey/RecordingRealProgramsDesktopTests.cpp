@@ -299,8 +299,8 @@ TEST_F(RecordingRealPrograms, ACheckBoxThatTurnsOnLateStaysInTheGuide)
 // list, an icon's name; the list shows the name "Andrea". A spin button there has no label.
 TEST_F(RecordingRealPrograms, APictureNameIsNoLabelAndAnUnlabelledSpinButtonIsAStep)
 {
-    if (!test::hasProgram(factoryName))
-        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     test::OutsideApplication factory(factoryName, {});
     const auto find = [](int role, const QString& name) {
@@ -341,8 +341,8 @@ TEST_F(RecordingRealPrograms, APictureNameIsNoLabelAndAnUnlabelledSpinButtonIsAS
 TEST_F(RecordingRealPrograms, ClicksInAGtk4ProgramAreTitledStepsOfItsWindow)
 {
     const QString demo = QStringLiteral("gtk4-demo");
-    if (!test::hasProgram(demo))
-        GTEST_SKIP() << "gtk4-demo is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({demo}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     const test::OutsideApplication app(demo, {QStringLiteral("--run=dialog")});
     const QString window = QStringLiteral("Dialogs");
@@ -415,8 +415,8 @@ TEST_F(RecordingRealPrograms, ClicksInAGtk4ProgramAreTitledStepsOfItsWindow)
 // in the program's own words: never the role name GTK gives it in English ("spin button").
 TEST_F(RecordingRealPrograms, AGuideInChineseOrJapaneseNamesControlKindsInItsLanguage)
 {
-    if (!test::hasProgram(factoryName))
-        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     test::OutsideApplication factory(factoryName, {});
     const auto spinButton = [&]() -> std::optional<QPointF> {
         const std::optional<QRectF> bounds = test::accessibleBounds(factoryName, ATSPI_ROLE_SPIN_BUTTON, QString());
@@ -454,8 +454,8 @@ TEST_F(RecordingRealPrograms, AGuideInChineseOrJapaneseNamesControlKindsInItsLan
 // step of its own, the pointing that leads into the press is the press.
 TEST_F(RecordingRealPrograms, AHoverThatLeadsIntoAPressIsThePress)
 {
-    if (!test::hasProgram(factoryName))
-        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     // The factory's window, once it shows, may cover the library's button.
     ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString()));
@@ -513,8 +513,8 @@ TEST_F(RecordingRealPrograms, AHoverThatLeadsIntoAPressIsThePress)
 // typed there, and the step says so.
 TEST_F(RecordingRealPrograms, TypingAfterCtrlLIsTypingInTheBrowsersAddressBar)
 {
-    if (!test::hasProgram(QStringLiteral("chromium")))
-        GTEST_SKIP() << "chromium is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({QStringLiteral("chromium")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QTemporaryDir profile;
     ASSERT_TRUE(profile.isValid());
     ASSERT_NO_FATAL_FAILURE(start());
@@ -554,8 +554,8 @@ TEST_F(RecordingRealPrograms, TypingAfterCtrlLIsTypingInTheBrowsersAddressBar)
 // program's file name, not the name people see.
 TEST_F(RecordingRealPrograms, ClicksInLibreOfficeWriterNameTheControlsAndTheApplicationAsPeopleSeeThem)
 {
-    if (!test::hasProgram(QStringLiteral("lowriter")))
-        GTEST_SKIP() << "LibreOffice Writer is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({QStringLiteral("lowriter")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     QFile note(files.filePath(QStringLiteral("notes.txt")));
@@ -1048,10 +1048,10 @@ std::vector<Action> webFormActions(const QString& application)
 // typed stored anywhere.
 TEST_F(RecordingRealPrograms, ALongCaptureOfRealProgramsTitlesItsStepsAsAUserWould)
 {
-    for (const char* name : {"gtk3-widget-factory", "zenity", "firefox-esr", "chromium"}) {
-        if (!test::hasProgram(QString::fromLatin1(name)))
-            GTEST_SKIP() << name << " is missing: run scripts/install-deps.sh";
-    }
+    if (const QString missing = test::missingProgramsReason(
+            {factoryName, QStringLiteral("zenity"), QStringLiteral("firefox-esr"), QStringLiteral("chromium")});
+        !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QTemporaryDir firefoxProfile;
     QTemporaryDir chromiumProfile;
     ASSERT_TRUE(firefoxProfile.isValid() && chromiumProfile.isValid());
@@ -1404,8 +1404,8 @@ private:
 // after the program acted on the click is not taken for the state it had before.
 TEST_F(RecordingRealPrograms, OnABusyMachineClicksOnControlsThatChangeAreAllKept)
 {
-    if (!test::hasProgram(factoryName))
-        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(start());
     test::OutsideApplication factory(factoryName, {});
     const auto widget = [](int role, const QString& name) { return test::Wanted{QStringLiteral("widget"), role, name}; };

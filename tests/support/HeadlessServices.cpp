@@ -230,4 +230,18 @@ bool hasProgram(const QString& program)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+QString missingProgramsReason(const QStringList& programs)
+{
+    QStringList missing;
+    for (const QString& program : programs) {
+        if (!hasProgram(program))
+            missing.append(program);
+    }
+    if (missing.isEmpty())
+        return {};
+    return missing.join(QStringLiteral(", "))
+        + QStringLiteral(" not installed: scripts/install-deps.sh --tests installs the recorded programs that the "
+                         "distribution offers, and says which it lacks");
+}
+
 } // namespace qv::test

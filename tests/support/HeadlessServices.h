@@ -85,4 +85,8 @@ PrivateSessionBus& processSessionBus();
 // Whether a program is installed (found on PATH or given as an existing executable path).
 bool hasProgram(const QString& program);
 
+// Why a test that records other programs cannot run: the ones of them that are not installed, or
+// empty when every one is. scripts/install-deps.sh --tests installs those the distribution offers.
+QString missingProgramsReason(const QStringList& programs);
+
 } // namespace qv::test

@@ -207,8 +207,8 @@ TEST_F(AccessibilityDesktopTest, AWalkAsksForNoChildOnceItsQuestionIsNoLongerWai
 TEST_F(AccessibilityDesktopTest, AGtkApplicationThatEndedIsNotServedFromWhatWasFound)
 {
     // GTK applications let the accessibility library cache their tree, which outlives them.
-    if (!test::hasProgram(QStringLiteral("zenity")))
-        GTEST_SKIP() << "zenity is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({QStringLiteral("zenity")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     test::ManualScheduler clock;
     AtspiAccessibilityService service(X11WindowSystem::shared(), AtspiFocusTracker::shared(), clock);
     auto dialog = std::make_unique<test::OutsideApplication>(

@@ -576,8 +576,8 @@ TEST_F(CaptureEndToEndTest, AKilledCaptureLeavesADraftWithAReadableMovieThatTheN
 
 TEST_F(CaptureEndToEndTest, StepsOnAProgramNobodyHereWroteNameTheControlsAsAUserWould)
 {
-    if (!test::hasProgram(QStringLiteral("gtk3-widget-factory")))
-        GTEST_SKIP() << "gtk3-widget-factory is missing: run scripts/install-deps.sh";
+    if (const QString missing = test::missingProgramsReason({QStringLiteral("gtk3-widget-factory")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     app->quit();
     OutsideApplication factory(QStringLiteral("gtk3-widget-factory"), {});
     const QString program = QStringLiteral("gtk3-widget-factory");

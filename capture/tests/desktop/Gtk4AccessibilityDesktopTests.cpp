@@ -103,7 +103,7 @@ TEST_F(Gtk4AccessibilityDesktopTest, ControlsOfAWindowNoWindowManagerHoldsAreFou
 {
     const auto app = start(calculator, inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("7 7")));
     if (!app)
-        GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
+        GTEST_SKIP() << test::missingProgramsReason({calculator}).toStdString();
     std::optional<X11WindowSystem::Surface> window;
     for (const X11WindowSystem::Surface& surface : X11WindowSystem::shared().surfaces(app->processID())) {
         if (!surface.isPopup)
@@ -162,7 +162,7 @@ TEST_F(Gtk4AccessibilityDesktopTest, AnEntryOfAPopoverIsFoundInThePopupThatShows
 {
     const auto app = start(calculator, inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Basic")));
     if (!app)
-        GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
+        GTEST_SKIP() << test::missingProgramsReason({calculator}).toStdString();
     const std::optional<QRectF> menuButton = stays(inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Basic")));
     ASSERT_TRUE(menuButton);
     input.click(menuButton->center());
@@ -214,7 +214,7 @@ TEST_F(Gtk4AccessibilityDesktopTest, AWindowDrawnAtTwiceTheSizeIsReadAtThatScale
     const test::Wanted seven = inCalculator(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("7 7"));
     const auto app = start(calculator, seven, doubled);
     if (!app)
-        GTEST_SKIP() << "gnome-calculator is missing: run scripts/install-deps.sh";
+        GTEST_SKIP() << test::missingProgramsReason({calculator}).toStdString();
     const std::optional<QRectF> reported = test::locateInWindow(seven);
     ASSERT_TRUE(reported);
     const std::optional<QRectF> shown = stays(seven);
@@ -232,7 +232,7 @@ TEST_F(Gtk4AccessibilityDesktopTest, ASwitchIsTurnedOnAndATypeIsNoName)
     const test::Wanted textView{textEditor, ATSPI_ROLE_TEXT, QStringLiteral("EditorSourceView")};
     const auto app = start(textEditor, textView);
     if (!app)
-        GTEST_SKIP() << "gnome-text-editor is missing: run scripts/install-deps.sh";
+        GTEST_SKIP() << test::missingProgramsReason({textEditor}).toStdString();
     const ActionTarget view = targetAt(textView);
     EXPECT_EQ(view.role, QStringLiteral("AXTextArea"));
     EXPECT_EQ(view.label, std::nullopt);

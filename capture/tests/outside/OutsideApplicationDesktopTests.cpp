@@ -7,6 +7,7 @@
 #include "ClickTargetReader.h"
 #include "DesktopTestSupport.h"
 #include "EventTapMonitor.h"
+#include "HeadlessServices.h"
 #include "StepTitler.h"
 #include "SystemScheduler.h"
 #include "TestEnvironment.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <X11/keysym.h>
@@ -169,10 +169,10 @@ protected:
         const QString reason = test::desktopUnavailableReason(true);
         if (!reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
-        for (const char* program : {"gtk3-widget-factory", "gtk3-demo", "zenity", "firefox-esr", "chromium"}) {
-            if (QStandardPaths::findExecutable(program).isEmpty())
-                GTEST_SKIP() << program << " is missing: run scripts/install-deps.sh";
-        }
+        if (const QString missing = test::missingProgramsReason(
+                {"gtk3-widget-factory", "gtk3-demo", "zenity", "firefox-esr", "chromium"});
+            !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         ASSERT_TRUE(maker.start());
     }
 
