@@ -547,6 +547,8 @@ TEST_F(KeyboardJourney, TheHotKeyPressedAfterTheCountdownWhileTheMovieStartsCall
 // Refresh lists the windows again, and the list stays as high as its rows.
 TEST_F(KeyboardJourney, RefreshInTheCaptureSheetKeepsTheWindowRowsInView)
 {
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_NO_FATAL_FAILURE(startFactory());
     ASSERT_NO_FATAL_FAILURE(start({{QStringLiteral("defaultTarget"), QStringLiteral("activeWindow")}}));
     ASSERT_NO_FATAL_FAILURE(movePointerAway());
