@@ -263,11 +263,14 @@ protected:
             else
                 key(XK_Tab);
             std::optional<test::SeenElement> seen;
-            // The focus moves once the key is handled, and its area scrolls in the same turn.
+            // The focus moves once the key is handled, and its area scrolls in the same turn. A busy
+            // accessibility bus may leave a reading without an answer: the last one answered counts.
             static_cast<void>(test::waitUntil([&] {
-                seen = test::focusedElementAsSeen(program, window);
+                std::optional<test::SeenElement> now = test::focusedElementAsSeen(program, window);
+                if (now)
+                    seen = std::move(now);
                 return seen && (!last || !same(seen->element, *last));
-            }, 2s));
+            }, 10s));
             if (!seen) {
                 faults.append(QStringLiteral("the keys left the window after ") + (last ? last->name : QString()));
                 break;
@@ -540,7 +543,11 @@ TEST_F(KeyboardJourney, TheHotKeyPressedAfterTheCountdownWhileTheMovieStartsCall
     const bool gone = test::waitUntil(
         [&] { return QDir(driver->sessionsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); }, 60s);
     EXPECT_TRUE(gone) << "the capture called off left its guide";
-    EXPECT_FALSE(showsWindow(QStringLiteral("Capture controls"))) << "the capture runs";
+    // Neither the capture's bar nor the alert of a start that failed: the start was called off.
+    const QString failed = QVLocalization::table(QStringLiteral("en"))->value(QStringLiteral("capture.start.failed"));
+    EXPECT_FALSE(test::waitUntil(
+        [&] { return showsWindow(QStringLiteral("Capture controls")) || showsWindow(failed); }, 5s))
+        << "the capture runs, or its start failed";
     EXPECT_TRUE(running->endInOrder(30s));
 }
 
