@@ -35,17 +35,39 @@ public:
         // focus mark: Qt's own scrolling shows only a text field's cursor, and may cut its frame.
         for (QWidget* around = focused->parentWidget(); around; around = around->parentWidget()) {
             auto* area = qobject_cast<QScrollArea*>(around);
-            if (area && area->widget() && area->widget()->isAncestorOf(focused)) {
-                // A control larger than the view shows its top and leading edge.
-                const QRect place(focused->mapTo(area->widget(), QPoint()), focused->size());
-                const QSize shown = (place.size() + QSize(2 * markRoom, 2 * markRoom)).boundedTo(area->viewport()->size());
-                area->ensureVisible(place.left() - markRoom + shown.width() / 2, place.top() - markRoom + shown.height() / 2,
-                                    shown.width() / 2, shown.height() / 2);
-            }
+            if (area && area->widget() && area->widget()->isAncestorOf(focused))
+                show(*area, *focused);
             if (around->isWindow())
                 break;
         }
         return false;
+    }
+
+private:
+    static void show(QScrollArea& area, QWidget& focused)
+    {
+        const QPoint origin = focused.mapTo(area.widget(), QPoint());
+        const QSize view = area.viewport()->size();
+        const QSize room(2 * markRoom, 2 * markRoom);
+        QRect place(origin, focused.size());
+        if (place.width() > view.width() || place.height() > view.height()) {
+            // A control larger than the view (a long list that scrolls to its own current item) shows
+            // where its cursor is when that fits; otherwise, when part of it shows already, it is left
+            // where it is, so that coming back to it does not move what the person was looking at.
+            const QRect cursor = focused.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            if (cursor.isValid() && cursor.width() + 2 * markRoom <= view.width()
+                && cursor.height() + 2 * markRoom <= view.height()) {
+                place = cursor.translated(origin);
+            } else {
+                const QRect visible(-area.widget()->pos(), view);
+                if (visible.intersects(place))
+                    return;
+            }
+        }
+        // With room for the focus mark; what is larger than the view shows its top and leading edge.
+        const QSize shown = (place.size() + room).boundedTo(view);
+        area.ensureVisible(place.left() - markRoom + shown.width() / 2, place.top() - markRoom + shown.height() / 2,
+                           shown.width() / 2, shown.height() / 2);
     }
 };
 
