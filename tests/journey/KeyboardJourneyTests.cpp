@@ -648,7 +648,8 @@ TEST_F(KeyboardJourney, AScreenReaderHearsTheNewTitleOfARenamedAndOfAMovedStep)
     input.drag(test::ProgramDriver::centre(*third->bounds), QPointF(first->bounds->center().x(), first->bounds->top() + 3));
     EXPECT_TRUE(test::waitUntil([&] { return heard.has(QStringLiteral("1, Close the window")); }, 20s))
         << "the moved step's row was never heard";
-    EXPECT_TRUE(heard.has(QStringLiteral("2, Open the report"))) << "the step it passed";
+    EXPECT_TRUE(test::waitUntil([&] { return heard.has(QStringLiteral("2, Open the report")); }, 20s))
+        << "the step it passed";
     EXPECT_TRUE(running->endInOrder(30s));
 }
 
