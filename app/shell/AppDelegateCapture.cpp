@@ -67,10 +67,12 @@ void AppDelegate::askToStartWithoutKey(quint64 start, CaptureMode mode, const Ca
             if (start != m_captureStarts)
                 return; // called off by the hot key, which closed the question
             m_closeStartQuestion = nullptr;
-            if (button == 0)
+            if (button == 0) {
                 countDownAndStart(mode, options);
-            else
+            } else {
+                m_settings.forgetMissingIntelligenceAPIKey();
                 callOffStart();
+            }
         });
 }
 
@@ -113,8 +115,12 @@ void AppDelegate::startCoordinator(CaptureMode mode, const CaptureOptions& optio
 void AppDelegate::callOffStart()
 {
     ++m_captureStarts; // what was still to come for it (the key, the question's answer) does nothing
-    if (const std::function<void()> close = std::exchange(m_closeStartQuestion, nullptr))
+    if (const std::function<void()> close = std::exchange(m_closeStartQuestion, nullptr)) {
+        // Called off at the question of a start without the key, whose keyring prompt may have
+        // been closed only to call it off: the next start asks the keyring again.
+        m_settings.forgetMissingIntelligenceAPIKey();
         close();
+    }
     m_countdown.reset();
     // An engine already starting keeps nothing of it once its movie answers; the start ends then.
     if (!coordinator().callOffStart())

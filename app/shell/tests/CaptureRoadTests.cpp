@@ -337,7 +337,7 @@ TEST_F(CaptureRoadTest, ACloudCapturesKeyIsAskedForBeforeItStartsNeverDuringItAn
 
 // The prompt holds the keyboard, so closing it may be the user's only way to call the capture off: a
 // prompt dismissed asks whether to go on. Going on plans on this computer, as the capture bar says;
-// Cancel or the hot key end the start.
+// Cancel or the hot key end the start, and the next start asks the keyring again.
 TEST_F(CaptureRoadTest, ACloudCaptureWhoseKeyringPromptIsDismissedGoesOnOnlyWhenTheUserSaysSo)
 {
     enum class Answer { goOn, cancel, hotKey };
@@ -378,6 +378,10 @@ TEST_F(CaptureRoadTest, ACloudCaptureWhoseKeyringPromptIsDismissedGoesOnOnlyWhen
             EXPECT_FALSE(delegate->isStartingCapture());
             EXPECT_TRUE(m_recorderRequests.empty());
             EXPECT_FALSE(libraryWidget().isMinimized());
+            pressHotKey(0);
+            EXPECT_TRUE(test::waitUntil([&] { return dismissed.reads() == 2; })) << "the next start asks the keyring";
+            ASSERT_TRUE(runUntil([&] { return alertShown; }));
+            answerAlert(1);
             continue;
         }
         ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::capturing; }));
