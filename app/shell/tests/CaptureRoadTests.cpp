@@ -399,6 +399,10 @@ TEST_F(CaptureRoadTest, TheQuestionOfAStartWithoutTheKeyInTheGallery)
 {
     test::ScriptedHttpServer server;
     planWithTheCloudModel(server);
+    const auto english = qScopeGuard([] { // also after a failed assertion, for the tests that follow
+        test::storeLanguageChoice(QStringLiteral("en"));
+        QVLocalization::reload();
+    });
     for (const QString& language : QVLocalization::languages()) {
         SCOPED_TRACE(language.toStdString());
         test::storeLanguageChoice(language);
@@ -421,8 +425,6 @@ TEST_F(CaptureRoadTest, TheQuestionOfAStartWithoutTheKeyInTheGallery)
         test::renderToGallery(*alert, alert->size(), QStringLiteral("start-without-key-alert-") + language);
         delete alert;
     }
-    test::storeLanguageChoice(QStringLiteral("en"));
-    QVLocalization::reload();
 }
 
 // From the press of Start until the capture runs, the hot key calls it off, also once the countdown
@@ -770,6 +772,10 @@ TEST_F(CaptureRoadTest, TheConflictAlertAndTheTrayMenuInTheGallery)
 {
     constexpr quint16 key4 = 21, keyZ = 6;
     settings.setShowsMenuBarItem(true);
+    const auto english = qScopeGuard([] { // also after a failed assertion, for the tests that follow
+        test::storeLanguageChoice(QStringLiteral("en"));
+        QVLocalization::reload();
+    });
     for (const QString& language : QVLocalization::languages()) {
         test::storeLanguageChoice(language);
         QVLocalization::reload();
@@ -793,8 +799,6 @@ TEST_F(CaptureRoadTest, TheConflictAlertAndTheTrayMenuInTheGallery)
         delegate->perform(HotKeyAction::toggleCapture);
         ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle; }));
     }
-    test::storeLanguageChoice(QStringLiteral("en"));
-    QVLocalization::reload();
 
     // The tray icon on a dark and on a light panel.
     const QIcon icon = StatusItem::of(*delegate)->trayIcon().icon();
