@@ -131,6 +131,12 @@ public:
     // listener that cannot start are said in `lastError` too, and the capture runs.
     QFuture<void> start(CaptureMode mode, CaptureTarget target, std::optional<CaptureWindowSelection> selectedWindow,
                         std::optional<QRectF> region, StepDefaults defaults);
+    // Whether a start waits for its movie: the state is still idle, the session made.
+    bool isStarting() const { return m_isStarting; }
+    // Calls off the start that waits for its movie: once the movie has started it is closed, and it
+    // and the session are removed; the state never leaves idle and the start's future finishes
+    // without error. False, doing nothing, when no start waits.
+    bool callOffStart();
 
     // Only while capturing: input is dropped until resume(); the movie leaves the paused stretch out.
     // Each operation below returns whether it acted (or was queued); in another state it does nothing.
@@ -206,7 +212,9 @@ private:
     void recorderStarted(const std::shared_ptr<QPromise<void>>& promise, std::shared_ptr<CaptureRecorder> recorder,
                          const QString& errorDescription);
     void startCapturing();
-    void undoStart(const std::shared_ptr<QPromise<void>>& promise, const QString& reason);
+    // Removes what a start made; with a reason it failed (logged, and its future fails), without one
+    // it was called off.
+    void undoStart(const std::shared_ptr<QPromise<void>>& promise, const std::optional<QString>& reason);
     // Begins capturing into a session that the store has already, with a recorder that already
     // records; for the benchmarks of a long capture.
     void beginCapture(CaptureSession session, StepDefaults defaults, std::optional<CaptureWindowSelection> selectedWindow,
@@ -387,6 +395,7 @@ private:
     std::optional<CaptureSession> m_session;
 
     bool m_isStarting = false; // a start waits for its movie
+    bool m_startCalledOff = false;
     std::shared_ptr<CaptureRecorder> m_recorder;
     std::unique_ptr<EventTapMonitor> m_monitor;
     // The recording clock, monotonic: step times follow the movie even when the wall clock jumps.

@@ -111,6 +111,7 @@ QFuture<void> CaptureCoordinator::start(CaptureMode mode, CaptureTarget target,
         m_capturer.prepare();
 
         m_isStarting = true;
+        m_startCalledOff = false;
         m_startRecorder(m_store.recordingURL(session.id, recordingFileName),
                         {effectiveTarget, selectedWindow,
                          effectiveTarget == CaptureTarget::region ? recordedRegion : std::nullopt},
@@ -128,9 +129,9 @@ QFuture<void> CaptureCoordinator::start(CaptureMode mode, CaptureTarget target,
 void CaptureCoordinator::recorderStarted(const std::shared_ptr<QPromise<void>>& promise,
                                          std::shared_ptr<CaptureRecorder> recorder, const QString& errorDescription)
 {
-    if (!recorder || !m_session) {
+    if (!recorder || !m_session || m_startCalledOff) {
         m_recorder = std::move(recorder);
-        undoStart(promise, errorDescription);
+        undoStart(promise, m_startCalledOff ? std::nullopt : std::optional<QString>(errorDescription));
         return;
     }
     m_recorder = std::move(recorder);
@@ -158,10 +159,23 @@ void CaptureCoordinator::recorderStarted(const std::shared_ptr<QPromise<void>>& 
     promise->finish();
 }
 
-void CaptureCoordinator::undoStart(const std::shared_ptr<QPromise<void>>& promise, const QString& reason)
+bool CaptureCoordinator::callOffStart()
+{
+    if (!m_isStarting)
+        return false;
+    // The movie's start cannot be interrupted: its answer undoes the start.
+    m_startCalledOff = true;
+    return true;
+}
+
+void CaptureCoordinator::undoStart(const std::shared_ptr<QPromise<void>>& promise, const std::optional<QString>& reason)
 {
     const auto undo = [this, promise, reason] {
-        log(IntelligenceLogLevel::error, QStringLiteral("recording"), QStringLiteral("Start failed") + separator + reason);
+        if (reason)
+            log(IntelligenceLogLevel::error, QStringLiteral("recording"), QStringLiteral("Start failed") + separator + *reason);
+        else if (m_session)
+            log(IntelligenceLogLevel::info, QStringLiteral("recording"),
+                QStringLiteral("Start called off") + separator + uuidText(m_session->id));
         if (m_session) {
             try {
                 m_store.deleteSession(m_session->id);
@@ -172,7 +186,9 @@ void CaptureCoordinator::undoStart(const std::shared_ptr<QPromise<void>>& promis
         m_selectedWindow.reset();
         m_recordingStartedAt.reset();
         m_isStarting = false;
-        promise->setException(std::make_exception_ptr(CaptureStartError::videoRecordingFailed(reason)));
+        m_startCalledOff = false;
+        if (reason)
+            promise->setException(std::make_exception_ptr(CaptureStartError::videoRecordingFailed(*reason)));
         promise->finish();
     };
     // A movie that started is closed first (and removed by its recorder when it holds nothing).

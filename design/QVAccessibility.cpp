@@ -1,6 +1,7 @@
 #include "QVAccessibility.h"
 
 #include "QVAbstractButton.h"
+#include "QVFocusScrolling.h"
 #include "QVAccessibleButton.h"
 #include "QVLabel.h"
 #include "QVScrollDocument.h"
@@ -156,9 +157,11 @@ void setRole(QWidget& widget, QAccessible::Role role)
 
 namespace {
 
+// What the controls need of the whole program, also for those made before any of them.
 void installAtStart()
 {
     qv::QVAccessibility::install();
+    qv::QVFocusScrolling::install();
 }
 
 } // namespace

@@ -290,6 +290,12 @@ void AppSettings::loadIntelligenceAPIKey()
     });
 }
 
+void AppSettings::forgetMissingIntelligenceAPIKey()
+{
+    if (isIntelligenceAPIKeyKnown() && m_intelligenceAPIKey.isEmpty())
+        m_keyLoading = KeyLoading::notRead;
+}
+
 void AppSettings::whenIntelligenceAPIKeyKnown(QObject* context, std::function<void()> known)
 {
     if (isIntelligenceAPIKeyKnown()) {

@@ -201,6 +201,10 @@ public:
     // idle), unless a key was typed or removed meanwhile. Does nothing once the key is known or
     // while a read is under way.
     void loadIntelligenceAPIKey();
+    // When the key is known to be missing, makes it unread again, so that the next
+    // whenIntelligenceAPIKeyKnown() asks the keyring once more: a password prompt closed unanswered
+    // gives no key, yet the keyring may hold one. A key that is there stays.
+    void forgetMissingIntelligenceAPIKey();
     // The key was read, typed or removed: intelligenceAPIKey() is what the keyring holds.
     bool isIntelligenceAPIKeyKnown() const { return m_keyLoading == KeyLoading::known; }
     // Calls `known` at once when the key is known; otherwise reads it as loadIntelligenceAPIKey()

@@ -23,9 +23,14 @@ IntelligenceCredentialAccess IntelligenceCredentialAccess::production(std::share
     return {
         .read =
             [store] {
-                const QString current = IntelligenceCredentialStore::read(*store, kService);
+                std::int32_t status = KeychainStatus::success;
+                const QString current = IntelligenceCredentialStore::read(*store, kService, &status);
                 if (!current.isEmpty())
                     return current;
+                // A keyring that stayed locked (its password prompt closed) is not asked again at once
+                // for the former key: the person said no.
+                if (status == KeychainStatus::interactionNotAllowed || status == KeychainStatus::userCanceled)
+                    return QString();
                 const QString former = IntelligenceCredentialStore::read(*store, kFormerService);
                 // A failed copy is tried again at the next read; the former item is never deleted here.
                 if (!former.isEmpty())

@@ -18,7 +18,8 @@ struct IntelligenceCredentialAccess {
     std::function<std::int32_t()> remove;
 
     // The user's keyring through the Secret Service. The former product's key is carried forward
-    // into the current item on reading; removing deletes both items.
+    // into the current item on reading, unless the keyring stayed locked for the current one (its
+    // prompt is not shown twice); removing deletes both items.
     static IntelligenceCredentialAccess production();
     // The same rules on another secret store.
     static IntelligenceCredentialAccess production(std::shared_ptr<SecretStore> store);

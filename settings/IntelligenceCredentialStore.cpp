@@ -12,9 +12,11 @@ const QString kAccount = QStringLiteral("api-key");
 
 } // namespace
 
-QString read(SecretStore& store, const QString& service)
+QString read(SecretStore& store, const QString& service, std::int32_t* status)
 {
     const SecretStore::Lookup found = store.find(service, kAccount);
+    if (status)
+        *status = found.status;
     if (found.status != KeychainStatus::success)
         return {};
     // Bytes that are not valid UTF-8 read as no key; a leading byte-order mark stays part of the key.

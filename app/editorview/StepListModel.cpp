@@ -159,20 +159,31 @@ void StepListModel::sessionChanged()
     std::vector<Row> rows = rowsFor();
     const bool sameRows = std::equal(rows.begin(), rows.end(), m_rows.begin(), m_rows.end(),
                                      [](const Row& a, const Row& b) { return a.kind == b.kind && a.stepID == b.stepID; });
-    if (sameRows) {
-        // Texts, numbers or pictures changed, not the rows: the view keeps its place and selection.
-        if (!m_rows.empty())
-            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
-    } else {
-        beginResetModel();
+    if (!sameRows) {
+        Q_EMIT rowsAboutToBeRearranged();
+        const int before = int(m_rows.size());
+        const int after = int(rows.size());
+        if (after < before) {
+            beginRemoveRows(QModelIndex(), after, before - 1);
+            m_rows.resize(std::size_t(after));
+            endRemoveRows();
+        } else if (after > before) {
+            beginInsertRows(QModelIndex(), before, after - 1);
+            m_rows.insert(m_rows.end(), rows.begin() + before, rows.end());
+            endInsertRows();
+        }
         m_rows = std::move(rows);
         m_rowOfStep.clear();
         for (std::size_t row = 0; row < m_rows.size(); ++row) {
             if (m_rows[row].kind != RowKind::skippedGroup)
                 m_rowOfStep.insert(m_rows[row].stepID, int(row));
         }
-        endResetModel();
     }
+    // Texts, numbers or pictures may have changed in every place kept.
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    if (!sameRows)
+        Q_EMIT rowsRearranged();
     Q_EMIT contentChanged();
 }
 

@@ -17,6 +17,9 @@ struct CaptureStep;
 // in guide order and numbered 1, 2, 3 ... over the captured ones; then, when some steps are
 // skipped, the row of their group, followed by one row per skipped step while the group is
 // expanded. Rows of steps not skipped can be dragged; the group's row cannot be selected.
+// The rows are places in the list, never reset: when the steps change (an edit, a move, a skip, a
+// deletion), each place shows what now stands there and places are added or removed at the end,
+// so that a screen reader keeps the rows it knows and hears their new names.
 class StepListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -47,6 +50,10 @@ public:
 Q_SIGNALS:
     // The steps and the group, as listed, may have changed (a new count for the header).
     void contentChanged();
+    // The rows are about to stand for other steps (or the group) than before, and then do: the
+    // selection and a drag under way, held by place, follow the steps again.
+    void rowsAboutToBeRearranged();
+    void rowsRearranged();
 
 private:
     struct Row {

@@ -2,6 +2,7 @@
 
 #include "CaptureStep.h"
 #include "QVColor.h"
+#include "QVAccessibleItemNames.h"
 #include "QVContextMenuKey.h"
 #include "QVLocalized.h"
 #include "StepListModel.h"
@@ -57,9 +58,10 @@ StepListView::StepListView(EditorModel& model, StepListModel& rows,
     connect(&m_autoScroll, &QTimer::timeout, this, &StepListView::autoScroll);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &StepListView::selectionFromList);
     connect(&m_model, &EditorModel::selectedStepIDsChanged, this, &StepListView::selectionFromModel);
-    connect(&m_rows, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { m_savedScroll = verticalScrollBar()->value(); });
-    connect(&m_rows, &QAbstractItemModel::modelReset, this, &StepListView::rowsReset);
+    // While the rows change places, the list's selection by place is not the author's.
+    connect(&m_rows, &StepListModel::rowsAboutToBeRearranged, this, [this] { m_syncingSelection = true; });
+    connect(&m_rows, &StepListModel::rowsRearranged, this, &StepListView::rowsRearranged);
+    new QVAccessibleItemNames(*this);
     connect(&m_rows, &StepListModel::contentChanged, this, [this] {
         // Titles may now take another number of lines.
         scheduleDelayedItemsLayout();
@@ -113,11 +115,10 @@ void StepListView::applyModelSelection(bool reveal)
     m_syncingSelection = false;
 }
 
-void StepListView::rowsReset()
+void StepListView::rowsRearranged()
 {
+    m_syncingSelection = false;
     finishReorder(false);
-    doItemsLayout();
-    verticalScrollBar()->setValue(m_savedScroll);
     applyModelSelection(false);
     scheduleOnScreenCheck();
 }

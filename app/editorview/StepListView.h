@@ -67,7 +67,7 @@ private:
     void selectionFromList();
     void selectionFromModel();
     void applyModelSelection(bool reveal);
-    void rowsReset();
+    void rowsRearranged();
     void scheduleOnScreenCheck();
     void checkRowsOnScreen();
     std::size_t destinationAt(const QPoint& position) const;
@@ -83,7 +83,6 @@ private:
     QTimer m_autoScroll;
     QSet<QUuid> m_onScreen;
     bool m_onScreenCheckPending = false;
-    int m_savedScroll = 0;
     // The current row while the list has not the focus, which then has none: screen readers hear
     // a current row as focused.
     QPersistentModelIndex m_currentWhileAway;

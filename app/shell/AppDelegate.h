@@ -77,9 +77,9 @@ public:
         OwnWindowsAway::OnScreen windowOnScreen;
         // Brings the window chosen for a capture to the front.
         std::function<void(const CaptureWindowSelection&)> focusWindow;
-        // Shows an application-modal alert and returns at once; `answer` gets the index of the
-        // button chosen.
-        std::function<void(const EditorAlert&, std::function<void(std::size_t button)> answer)> alert;
+        // Shows an application-modal alert and returns at once, with what closes it unanswered;
+        // `answer` gets the index of the button chosen.
+        std::function<std::function<void()>(const EditorAlert&, std::function<void(std::size_t button)> answer)> alert;
 
         // What this build has.
         static Parts standard();
@@ -119,7 +119,7 @@ public:
     // The system-wide hot keys; their presses go to perform().
     GlobalHotKeys& hotKeys();
     // What a hot key does: the capture toggle finishes a running capture, starts one with the
-    // settings' options when idle and calls off one still waiting for the key or counting down;
+    // settings' options when idle and calls off one whose start is under way (nothing of it kept);
     // the manual shot, undoing the last step and pausing or resuming act on the capture engine at
     // once.
     void perform(HotKeyAction action);
@@ -130,8 +130,10 @@ public:
     // The capture road. A start first has the key of live cloud planning read when it is unread
     // (the keyring may ask for its password: before the capture, not over the program recorded),
     // then puts the program's windows out of the way until the capture ends, brings the chosen
-    // window forward, counts down and starts the engine; a failed start shows an alert. While a
-    // start is under way (the key and the countdown included) no second one begins.
+    // window forward, counts down and starts the engine; a failed start shows an alert. When the
+    // keyring gave no key (its prompt closed), the user is asked first whether to start without it.
+    // While a start is under way (the key, the question, the countdown and the engine's start
+    // included) no second one begins.
     void beginCapture(CaptureMode mode, const CaptureOptions& options);
     bool isStartingCapture() const { return m_startingCapture; }
     // The countdown on screen, if any.
@@ -252,11 +254,15 @@ private:
     // The start once the key live planning needs is known: windows away, countdown, engine.
     void countDownAndStart(CaptureMode mode, const CaptureOptions& options);
     void startCoordinator(CaptureMode mode, const CaptureOptions& options);
-    // A start called off before the engine began (the hot key pressed again).
+    // The keyring gave no key for a start that needed it: start without it, or call the start off.
+    void askToStartWithoutKey(quint64 start, CaptureMode mode, const CaptureOptions& options);
+    // A start called off before the capture runs (the hot key pressed again, the question
+    // cancelled); an engine already starting removes what it made.
     void callOffStart();
     // The cloud model of the settings with its key left empty; none when they plan on the device.
     std::optional<CloudIntelligenceConfiguration> configuredCloudModel() const;
-    void alert(const EditorAlert& alert, std::function<void(std::size_t button)> answer = {});
+    // Returns what closes the alert; nothing without alerts in this build.
+    std::function<void()> alert(const EditorAlert& alert, std::function<void(std::size_t button)> answer = {});
     // A granted quit, now or once the work it waited for is done (a deferred quit is never refused).
     void completeTermination();
     void terminateOnceFinished(const QFuture<void>& work);
@@ -287,8 +293,8 @@ private:
     std::optional<QString> m_captureStoppedReason;
     std::map<QUuid, std::unique_ptr<EditorWindow>> m_editors;
     bool m_startingCapture = false;
-    bool m_startAwaitsCloudKey = false;
     quint64 m_captureStarts = 0; // a start called off ignores the key that arrives for it later
+    std::function<void()> m_closeStartQuestion; // while a start asks whether to go on without the key
     // The program's windows, put out of the way from a capture's start to its end.
     OwnWindowsAway m_windowsAway;
     std::unique_ptr<CaptureCountdown> m_countdown;

@@ -39,13 +39,41 @@ void AppDelegate::beginCapture(CaptureMode mode, const CaptureOptions& options)
     m_startingCapture = true;
     // Live planning with the cloud model needs its key, which the keyring gives now, before the
     // capture: a password it asks for must not take the keyboard of the program to be recorded.
-    m_startAwaitsCloudKey = true;
-    whenCloudKeyKnown([this, start = ++m_captureStarts, mode, options] {
+    const bool asksKeyring = isCloudKeyUnread();
+    whenCloudKeyKnown([this, start = ++m_captureStarts, mode, options, asksKeyring] {
         if (start != m_captureStarts)
             return; // called off meanwhile
-        m_startAwaitsCloudKey = false;
-        countDownAndStart(mode, options);
+        if (asksKeyring && !cloudIntelligenceConfiguration())
+            askToStartWithoutKey(start, mode, options);
+        else
+            countDownAndStart(mode, options);
     });
+}
+
+void AppDelegate::askToStartWithoutKey(quint64 start, CaptureMode mode, const CaptureOptions& options)
+{
+    // The keyring's prompt holds the whole keyboard, the hot key too: closing it may have been the
+    // only way left to call the capture off, so the capture goes on only when the user says so.
+    if (!m_parts.alert) {
+        countDownAndStart(mode, options);
+        return;
+    }
+    m_closeStartQuestion = alert(
+        {.message = QVLocalized(QStringLiteral("capture.start.noKey")),
+         .detail = QVLocalized(QStringLiteral("capture.start.noKey.detail")),
+         .buttons = {{QVLocalized(QStringLiteral("capture.start.withoutKey")), EditorAlert::ButtonRole::accept},
+                     {QVLocalized(QStringLiteral("common.cancel")), EditorAlert::ButtonRole::cancel}}},
+        [this, start, mode, options](std::size_t button) {
+            if (start != m_captureStarts)
+                return; // called off by the hot key, which closed the question
+            m_closeStartQuestion = nullptr;
+            if (button == 0) {
+                countDownAndStart(mode, options);
+            } else {
+                m_settings.forgetMissingIntelligenceAPIKey();
+                callOffStart();
+            }
+        });
 }
 
 void AppDelegate::countDownAndStart(CaptureMode mode, const CaptureOptions& options)
@@ -76,7 +104,7 @@ void AppDelegate::startCoordinator(CaptureMode mode, const CaptureOptions& optio
         [this](QFuture<void> started) {
             m_startingCapture = false;
             try {
-                started.waitForFinished(); // rethrows the start's error
+                started.waitForFinished(); // rethrows the start's error; a start called off has none
             } catch (const std::exception& error) {
                 m_windowsAway.bringBack();
                 presentStartFailure(error);
@@ -86,10 +114,17 @@ void AppDelegate::startCoordinator(CaptureMode mode, const CaptureOptions& optio
 
 void AppDelegate::callOffStart()
 {
-    ++m_captureStarts;
-    m_startAwaitsCloudKey = false;
+    ++m_captureStarts; // what was still to come for it (the key, the question's answer) does nothing
+    if (const std::function<void()> close = std::exchange(m_closeStartQuestion, nullptr)) {
+        // Called off at the question of a start without the key, whose keyring prompt may have
+        // been closed only to call it off: the next start asks the keyring again.
+        m_settings.forgetMissingIntelligenceAPIKey();
+        close();
+    }
     m_countdown.reset();
-    m_startingCapture = false;
+    // An engine already starting keeps nothing of it once its movie answers; the start ends then.
+    if (!coordinator().callOffStart())
+        m_startingCapture = false;
     m_windowsAway.bringBack();
 }
 
@@ -115,13 +150,13 @@ void AppDelegate::presentStartFailure(const std::exception& error)
         .buttons = {{QVLocalized(QStringLiteral("common.ok")), EditorAlert::ButtonRole::accept}}});
 }
 
-void AppDelegate::alert(const EditorAlert& shown, std::function<void(std::size_t button)> answer)
+std::function<void()> AppDelegate::alert(const EditorAlert& shown, std::function<void(std::size_t button)> answer)
 {
     if (!m_parts.alert)
-        return;
+        return {};
     if (!answer)
         answer = [](std::size_t) {};
-    m_parts.alert(shown, std::move(answer));
+    return m_parts.alert(shown, std::move(answer));
 }
 
 void AppDelegate::syncHUD(CaptureCoordinator::State state)
@@ -326,12 +361,12 @@ void AppDelegate::perform(HotKeyAction action)
 {
     switch (action) {
     case HotKeyAction::toggleCapture:
-        if (m_countdown || m_startAwaitsCloudKey) {
-            // Pressed again while counting down or waiting for the keyring: the user calls the
-            // capture off.
-            callOffStart();
-        } else if (coordinator().state() != CaptureCoordinator::State::idle) {
+        if (coordinator().state() != CaptureCoordinator::State::idle) {
             finishCapture();
+        } else if (m_startingCapture) {
+            // Pressed again at any moment between the start and the capture's running (the keyring,
+            // its question, the countdown, the engine starting): the user calls the capture off.
+            callOffStart();
         } else {
             beginCapture(m_settings.defaultMode(), CaptureOptions::fromSettings(m_settings));
         }

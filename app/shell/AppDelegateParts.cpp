@@ -16,6 +16,7 @@
 #include "library/ProjectPackageController.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 namespace qv {
 
@@ -63,10 +64,14 @@ AppDelegate::Parts AppDelegate::Parts::standard()
     parts.settingsWindow = makeProgramSettingsWindow;
     parts.projectPackagePanels = ProjectPackageController::Panels::standard;
     parts.focusWindow = [](const CaptureWindowSelection& selection) { WindowFocus().focus(selection); };
-    parts.alert = [](const EditorAlert& alert, std::function<void(std::size_t)> answer) {
+    parts.alert = [](const EditorAlert& alert, std::function<void(std::size_t)> answer) -> std::function<void()> {
         QMessageBox* box = MessageBoxAlertPresenter::makeMessageBox(alert, nullptr, std::move(answer));
         box->setWindowTitle(alert.message); // a window of its own: its title bar names it
         box->open();
+        return [box = QPointer<QMessageBox>(box)] {
+            if (box)
+                box->reject();
+        };
     };
     parts.editorWindow = [](AppDelegate& delegate, const CaptureSession& session,
                             std::function<void(const QUuid&)> onClose) -> std::unique_ptr<EditorWindow> {

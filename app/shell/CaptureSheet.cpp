@@ -482,6 +482,8 @@ void CaptureSheet::rebuildWindowRows()
             sync();
         });
         m_windowRowsLayout->insertWidget(m_windowRowsLayout->count(), row);
+        // Shown now, not on the layout's later turn, so that the list is measured with its rows.
+        row->show();
         m_windowChoices->add(row);
         // Rows made later than the buttons below still come before them in the Tab order, as
         // they do on the screen.

@@ -102,6 +102,20 @@ TEST_F(CredentialAccess, UnreadableItemsReadAsNoKey)
     }
 }
 
+// A locked keyring asks for its password at each lookup: once the person has said no for the current
+// item, the former one is not looked up (which would ask again at once).
+TEST_F(CredentialAccess, AKeyringThatStaysLockedIsNotAskedAgainForTheFormerKey)
+{
+    for (const std::int32_t refused : {status::interactionNotAllowed, status::userCanceled}) {
+        SCOPED_TRACE(refused);
+        store->items = {{kCurrent, "current"}, {kFormer, "former"}};
+        store->failures = {{{"find", kCurrent}, refused}};
+        store->calls.clear();
+        EXPECT_EQ(access.read(), QString());
+        EXPECT_EQ(store->calls, QStringList({"find " + kCurrent + " api-key"}));
+    }
+}
+
 TEST_F(CredentialAccess, NothingStoredReadsEmptyAndRemovesWithSuccess)
 {
     EXPECT_EQ(access.read(), QString());

@@ -7,16 +7,22 @@
 #include "HeadlessServices.h"
 #include "ProgramDriver.h"
 #include "RunningProgram.h"
+#include "SessionStore.h"
 #include "TestEnvironment.h"
+#include "QVLocalization.h"
+#include "WindowSide.h"
 #include "linux/X11WindowSystem.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <X11/keysym.h>
@@ -26,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace qv {
 namespace {
@@ -57,7 +64,7 @@ protected:
 
     // Starts the program where its first-run wizard was finished, with these settings besides, and
     // waits for the library.
-    void start(const QJsonObject& settings)
+    void start(const QJsonObject& settings, const std::function<std::unique_ptr<test::RunningProgram>()>& made = {})
     {
         QJsonObject stored{{QStringLiteral("hasCompletedOnboarding"), true},
                            {QStringLiteral("showsMenuBarItem"), false}};
@@ -67,17 +74,51 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(stored).toJson());
         file.close();
-        running = std::make_unique<test::RunningProgram>(home, folder.filePath(QStringLiteral("quillora.log")));
+        running = made ? made() : std::make_unique<test::RunningProgram>(home, logFile());
         ASSERT_TRUE(running->isRunning());
         ASSERT_TRUE(driver->waitFor(
             ATSPI_ROLE_PUSH_BUTTON,
-            [](const test::AccessibleElement& element) {
-                return element.name == QStringLiteral("New Capture") && !element.description.isEmpty();
-            },
+            [&](const test::AccessibleElement& element) { return element.name == newCapture && !element.description.isEmpty(); },
             QStringLiteral("the library")));
     }
 
     QString settingsFile() const { return home + QStringLiteral("/.config/Quillora/app.quillora.mac.json"); }
+    QString logFile() const { return folder.filePath(QStringLiteral("quillora.log")); }
+
+    // Whether a window of the program with this title is on the screen now.
+    bool showsWindow(const QString& title) const
+    {
+        const std::vector<WindowInfo> windows = X11WindowSystem::shared().windows();
+        return std::any_of(windows.begin(), windows.end(), [&](const WindowInfo& window) {
+            return window.processID == running->processID() && window.isOnScreen && window.title == title;
+        });
+    }
+
+    // A guide of these click steps in the library, stored before the program starts.
+    CaptureSession storeGuide(const QString& name, const QStringList& titles) const
+    {
+        const SessionStore store(driver->sessionsFolder());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        CaptureSession guide{.id = QUuid::createUuid(), .name = name, .createdAt = now, .updatedAt = now, .isFinished = true};
+        for (const QString& title : titles)
+            guide.steps.push_back(
+                CaptureStep{.id = QUuid::createUuid(), .kind = ActionKind::click, .capturedAt = now, .title = title});
+        store.create(guide);
+        store.save(guide);
+        return guide;
+    }
+
+    // Opens the editor of the stored guide from its card in the library.
+    void openEditor(const CaptureSession& guide)
+    {
+        const std::optional<test::AccessibleElement> card = driver->waitFor(
+            ATSPI_ROLE_LIST_ITEM,
+            [&](const test::AccessibleElement& element) { return element.name.startsWith(guide.name + QStringLiteral(", ")); },
+            QStringLiteral("the guide's card"));
+        ASSERT_TRUE(card);
+        input.doubleClick(test::ProgramDriver::centre(*card->bounds));
+        ASSERT_TRUE(test::waitUntil([&] { return showsWindow(guide.name); }, 60s)) << "its editor";
+    }
 
     QJsonObject storedSettings() const
     {
@@ -95,8 +136,10 @@ protected:
             test::ProgramDriver::shownTimeout));
     }
 
-    // Puts the pointer where no window lies, so that the window manager gives the keyboard to none.
-    void movePointerAway()
+    // Puts the pointer where no window lies, so that the window manager gives the keyboard to none;
+    // on a screen that windows cover whole (an editor on a small one), unless `mustBeFree`, at its
+    // bottom left corner, beside any sheet centred over them.
+    void movePointerAway(bool mustBeFree = true)
     {
         QProcess geometry;
         geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
@@ -113,7 +156,9 @@ protected:
                 return;
             }
         }
-        FAIL() << "no spot of the screen is free of windows";
+        if (mustBeFree)
+            FAIL() << "no spot of the screen is free of windows";
+        input.moveTo(QPointF(2, height - 2));
     }
 
     // Presses a key with modifiers, as a person does.
@@ -200,8 +245,55 @@ protected:
         return ourWindow(QStringLiteral("Settings")).has_value();
     }
 
+    // Goes once round a window of the program with Tab, or with Shift+Tab, and then once more, as a
+    // keyboard user goes through it: each control the keys reach must show, also one the keys bring
+    // into a scrolled body from outside it. The faults, one line each.
+    QStringList goRoundTwice(const QString& window, bool backwards)
+    {
+        QStringList faults;
+        const auto same = [](const test::AccessibleElement& a, const test::AccessibleElement& b) {
+            return a.role == b.role && a.name == b.name && a.bounds == b.bounds;
+        };
+        std::optional<test::AccessibleElement> first;
+        std::optional<test::AccessibleElement> last;
+        int roundsBack = 0;
+        for (int press = 0; press < 160 && roundsBack < 2; ++press) {
+            if (backwards)
+                key(XK_Tab, {XK_Shift_L});
+            else
+                key(XK_Tab);
+            std::optional<test::SeenElement> seen;
+            // The focus moves once the key is handled, and its area scrolls in the same turn. A busy
+            // accessibility bus may leave a reading without an answer: the last one answered counts.
+            static_cast<void>(test::waitUntil([&] {
+                std::optional<test::SeenElement> now = test::focusedElementAsSeen(program, window);
+                if (now)
+                    seen = std::move(now);
+                return seen && (!last || !same(seen->element, *last));
+            }, 10s));
+            if (!seen) {
+                faults.append(QStringLiteral("the keys left the window after ") + (last ? last->name : QString()));
+                break;
+            }
+            if (!seen->outOfSightIn.isEmpty())
+                faults.append(QStringLiteral("%1 from \"%2\" leaves \"%3\" out of sight in %4")
+                                  .arg(backwards ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab"),
+                                       last ? last->name : QString(), seen->element.name, seen->outOfSightIn));
+            if (!first)
+                first = seen->element;
+            else if (seen->element.role == first->role && seen->element.name == first->name
+                     && seen->element.labelledBy == first->labelledBy)
+                ++roundsBack;
+            last = seen->element;
+        }
+        if (roundsBack < 2)
+            faults.append(QStringLiteral("the keys never went round ") + window);
+        return faults;
+    }
+
     QTemporaryDir folder;
     QString home;
+    QString newCapture = QStringLiteral("New Capture"); // the library's button, as its language names it
     test::SyntheticInput input;
     std::optional<test::ProgramDriver> driver;
     std::unique_ptr<test::RunningProgram> running;
@@ -422,6 +514,208 @@ TEST_F(KeyboardJourney, WithoutACompositorPanelsAreSquareAndThePlaybackWindowGiv
     ASSERT_TRUE(test::waitUntil([&] { return !ourWindow(playback, 500ms); }, 20s));
     ASSERT_TRUE(waitForFocus()) << "no window has the keyboard after the playback window";
     EXPECT_TRUE(settingsOpenFromTheKeyboard()) << "Ctrl+, went nowhere";
+}
+
+// From the press of Start until the capture runs, the capture hot key calls it off: also in the
+// moment after the countdown while the movie starts, held back here as on a busy machine. Nothing
+// of the capture is kept, and the windows come back.
+TEST_F(KeyboardJourney, TheHotKeyPressedAfterTheCountdownWhileTheMovieStartsCallsTheCaptureOff)
+{
+    const QString gate = folder.filePath(QStringLiteral("movie-start-gate"));
+    QFile held(gate);
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.close();
+    ASSERT_NO_FATAL_FAILURE(start({{QStringLiteral("defaultTarget"), QStringLiteral("fullScreen")}}, [&] {
+        return test::RunningProgram::withProbe(home, logFile(), QStringLiteral(QV_MOVIE_START_GATE_PROBE),
+                                               QStringLiteral("QV_MOVIE_START_GATE"), gate);
+    }));
+    const QString countdown = QStringLiteral("Capture starts in");
+    test::ProgramDriver::pressCaptureHotKey();
+    ASSERT_TRUE(test::waitUntil([&] { return showsWindow(countdown); }, 30s)) << "the countdown never showed";
+    // Its last moment is over: the engine is starting the movie.
+    ASSERT_TRUE(test::waitUntil([&] { return !showsWindow(countdown); }, 30s));
+    ASSERT_TRUE(test::waitUntil([&] { return QDir(driver->sessionsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1; }, 30s))
+        << "the capture's guide is being made";
+    test::ProgramDriver::pressCaptureHotKey();
+    EXPECT_TRUE(test::waitUntil([&] { return showsWindow(QStringLiteral("Quillora")); }, 30s)) << "the library comes back";
+    // The movie may start now; the capture it belonged to was called off.
+    ASSERT_TRUE(QFile::remove(gate));
+    const bool gone = test::waitUntil(
+        [&] { return QDir(driver->sessionsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); }, 60s);
+    EXPECT_TRUE(gone) << "the capture called off left its guide";
+    // Neither the capture's bar nor the alert of a start that failed: the start was called off.
+    const QString failed = QVLocalization::table(QStringLiteral("en"))->value(QStringLiteral("capture.start.failed"));
+    EXPECT_FALSE(test::waitUntil(
+        [&] { return showsWindow(QStringLiteral("Capture controls")) || showsWindow(failed); }, 5s))
+        << "the capture runs, or its start failed";
+    EXPECT_TRUE(running->endInOrder(30s));
+}
+
+// Refresh lists the windows again, and the list stays as high as its rows.
+TEST_F(KeyboardJourney, RefreshInTheCaptureSheetKeepsTheWindowRowsInView)
+{
+    if (const QString missing = test::missingProgramsReason({factoryName}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startFactory());
+    ASSERT_NO_FATAL_FAILURE(start({{QStringLiteral("defaultTarget"), QStringLiteral("activeWindow")}}));
+    ASSERT_NO_FATAL_FAILURE(movePointerAway());
+    ASSERT_TRUE(waitForFocus()) << "the library never had the keyboard";
+    key(XK_n, {XK_Control_L});
+    const auto factoryRow = [](const test::SeenElement& row) {
+        return row.element.name.startsWith(QStringLiteral("Gtk3-widget-factory"));
+    };
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        if (refresh > 0) {
+            ASSERT_NO_FATAL_FAILURE(driver->press(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("Refresh the window list")));
+        }
+        std::vector<test::SeenElement> rows;
+        const bool shown = test::waitUntil([&] {
+            rows = test::showingElementsAsSeen(program, ATSPI_ROLE_RADIO_BUTTON);
+            return std::any_of(rows.begin(), rows.end(),
+                               [&](const test::SeenElement& row) { return factoryRow(row) && row.outOfSightIn.isEmpty(); });
+        }, 20s);
+        for (const test::SeenElement& row : rows) {
+            if (factoryRow(row)) {
+                EXPECT_TRUE(shown) << row.element.name.toStdString() << " lies out of sight in "
+                                   << row.outOfSightIn.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(running->endInOrder(30s));
+}
+
+// A screen reader that listens hears the new names of the step list's rows: the title typed into the
+// inspector, and the places of a step dragged to the top and of the steps it passed.
+TEST_F(KeyboardJourney, AScreenReaderHearsTheNewTitleOfARenamedAndOfAMovedStep)
+{
+    atspi_init();
+    struct Heard {
+        std::vector<std::pair<int, QString>> names; // (role, name) of the elements whose names changed
+        static void hear(AtspiEvent* event, void* heard)
+        {
+            if (event->source) {
+                gchar* name = atspi_accessible_get_name(event->source, nullptr);
+                static_cast<Heard*>(heard)->names.emplace_back(int(atspi_accessible_get_role(event->source, nullptr)),
+                                                               QString::fromUtf8(name));
+                g_free(name);
+            }
+            g_boxed_free(ATSPI_TYPE_EVENT, event);
+        }
+        bool has(const QString& name)
+        {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            return std::any_of(names.begin(), names.end(), [&](const auto& heard) {
+                return heard.first == ATSPI_ROLE_LIST_ITEM && heard.second == name;
+            });
+        }
+    } heard;
+    AtspiEventListener* listener = atspi_event_listener_new(&Heard::hear, &heard, nullptr);
+    ASSERT_TRUE(atspi_event_listener_register(listener, "object:property-change:accessible-name", nullptr));
+    const auto stopListening = qScopeGuard([&] {
+        atspi_event_listener_deregister(listener, "object:property-change:accessible-name", nullptr);
+        g_object_unref(listener);
+    });
+
+    const CaptureSession guide = storeGuide(QStringLiteral("Reader guide"),
+                                            {QStringLiteral("Open the report"), QStringLiteral("Save the report"),
+                                             QStringLiteral("Close the window")});
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(openEditor(guide));
+    const auto row = [&](const QString& name) {
+        return driver->waitFor(ATSPI_ROLE_LIST_ITEM, name);
+    };
+
+    // Step 2 renamed in the inspector.
+    const std::optional<test::AccessibleElement> second = row(QStringLiteral("2, Save the report"));
+    ASSERT_TRUE(second);
+    input.click(test::ProgramDriver::centre(*second->bounds));
+    const std::optional<test::AccessibleElement> title = driver->waitFor(
+        ATSPI_ROLE_TEXT, [](const test::AccessibleElement& field) { return field.name == QStringLiteral("Title"); },
+        QStringLiteral("the step's title field"));
+    ASSERT_TRUE(title);
+    input.click(test::ProgramDriver::centre(*title->bounds));
+    key(XK_a, {XK_Control_L});
+    test::ProgramDriver::type(QStringLiteral("Export the report as PDF"));
+    EXPECT_TRUE(test::waitUntil([&] { return heard.has(QStringLiteral("2, Export the report as PDF")); }, 20s))
+        << "the renamed step's row was never heard";
+
+    // Step 3 dragged to the top: the first place now reads as it.
+    const std::optional<test::AccessibleElement> first = row(QStringLiteral("1, Open the report"));
+    const std::optional<test::AccessibleElement> third = row(QStringLiteral("3, Close the window"));
+    ASSERT_TRUE(first && third);
+    input.drag(test::ProgramDriver::centre(*third->bounds), QPointF(first->bounds->center().x(), first->bounds->top() + 3));
+    EXPECT_TRUE(test::waitUntil([&] { return heard.has(QStringLiteral("1, Close the window")); }, 20s))
+        << "the moved step's row was never heard";
+    EXPECT_TRUE(test::waitUntil([&] { return heard.has(QStringLiteral("2, Open the report")); }, 20s))
+        << "the step it passed";
+    EXPECT_TRUE(running->endInOrder(30s));
+}
+
+// The window side of the next test, in a headless desktop of 800 × 600 points of its own, in
+// Japanese (whose texts are among the longest): the library, the capture sheet, every section of the
+// settings and the export sheet are gone round with Tab (and the sheets with Shift+Tab).
+TEST_F(KeyboardJourney, DISABLED_OnASmallScreenTheKeysBringEachControlIntoView)
+{
+    const std::optional<QHash<QString, QString>> japanese = QVLocalization::table(QStringLiteral("ja"));
+    ASSERT_TRUE(japanese);
+    const auto text = [&](const QString& key) { return japanese->value(key); };
+    QStringList titles;
+    for (int step = 1; step <= 12; ++step)
+        titles.append(QStringLiteral("Step %1").arg(step));
+    const CaptureSession guide = storeGuide(QStringLiteral("Small screen guide"), titles);
+    newCapture = text(QStringLiteral("library.newCapture"));
+    ASSERT_NO_FATAL_FAILURE(start({{QStringLiteral("applicationLanguage"), QStringLiteral("ja")},
+                                   {QStringLiteral("AppleLanguages"), QJsonArray{QStringLiteral("ja")}},
+                                   {QStringLiteral("defaultTarget"), QStringLiteral("activeWindow")}}));
+    ASSERT_NO_FATAL_FAILURE(movePointerAway());
+    ASSERT_TRUE(waitForFocus()) << "the library never had the keyboard";
+    const auto none = [](const QStringList& faults) {
+        return faults.isEmpty() ? ::testing::AssertionSuccess()
+                                : ::testing::AssertionFailure() << faults.join(u'\n').toStdString();
+    };
+    EXPECT_TRUE(none(goRoundTwice(QStringLiteral("Quillora"), false))) << "the library";
+
+    const QString captureSheet = text(QStringLiteral("captureSheet.title"));
+    key(XK_n, {XK_Control_L});
+    ASSERT_TRUE(test::waitUntil([&] { return showsWindow(captureSheet); }, 30s)) << "the capture sheet";
+    ASSERT_TRUE(waitForFocus());
+    for (const bool backwards : {false, true})
+        EXPECT_TRUE(none(goRoundTwice(captureSheet, backwards))) << "the capture sheet";
+    key(XK_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !showsWindow(captureSheet); }, 30s));
+    ASSERT_TRUE(waitForFocus());
+
+    const QString settings = text(QStringLiteral("settings.sidebar.title"));
+    key(XK_comma, {XK_Control_L});
+    ASSERT_TRUE(test::waitUntil([&] { return showsWindow(settings); }, 30s)) << "the settings";
+    for (const char* section : {"capture", "intelligence", "privacy", "storage", "branding", "integration", "general"}) {
+        ASSERT_NO_FATAL_FAILURE(
+            driver->press(ATSPI_ROLE_PUSH_BUTTON, text(QStringLiteral("settings.tab.") + QLatin1String(section))));
+        ASSERT_NO_FATAL_FAILURE(movePointerAway());
+        EXPECT_TRUE(none(goRoundTwice(settings, false))) << section;
+    }
+    ASSERT_TRUE(running->closeWindow(settings));
+
+    ASSERT_NO_FATAL_FAILURE(openEditor(guide));
+    movePointerAway(false);
+    ASSERT_TRUE(waitForFocus());
+    const QString exportSheet = text(QStringLiteral("exportSheet.title"));
+    key(XK_e, {XK_Control_L});
+    ASSERT_TRUE(driver->waitFor(ATSPI_ROLE_DIALOG, exportSheet)) << "the export sheet";
+    for (const bool backwards : {false, true})
+        EXPECT_TRUE(none(goRoundTwice(exportSheet, backwards))) << "the export sheet";
+    key(XK_Escape);
+    EXPECT_TRUE(running->endInOrder(30s));
+}
+
+TEST(SmallScreenKeyboardJourney, TheKeysBringEachControlOfTheScrolledSheetsAndPanesIntoView)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the headless desktop (scripts/headless-desktop.sh): no DISPLAY";
+    EXPECT_TRUE(test::runWindowSide(QStringLiteral("KeyboardJourney.DISABLED_OnASmallScreen*"), QStringLiteral("800x600"),
+                                    std::chrono::minutes(12)));
 }
 
 } // namespace

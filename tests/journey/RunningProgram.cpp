@@ -47,10 +47,15 @@ RunningProgram::RunningProgram(const QString& home, const QString& errorLog, con
 std::unique_ptr<RunningProgram> RunningProgram::withTextRecognitionGate(const QString& home, const QString& errorLog,
                                                                         const QString& textRecognitionGate)
 {
-    return std::unique_ptr<RunningProgram>(
-        new RunningProgram(home, errorLog, {},
-                           probeEnvironment(QStringLiteral(QV_TEXT_RECOGNITION_GATE_PROBE),
-                                            QStringLiteral("QV_TEXT_RECOGNITION_GATE"), textRecognitionGate)));
+    return withProbe(home, errorLog, QStringLiteral(QV_TEXT_RECOGNITION_GATE_PROBE),
+                     QStringLiteral("QV_TEXT_RECOGNITION_GATE"), textRecognitionGate);
+}
+
+std::unique_ptr<RunningProgram> RunningProgram::withProbe(const QString& home, const QString& errorLog,
+                                                          const QString& probe, const QString& variable,
+                                                          const QString& value)
+{
+    return std::unique_ptr<RunningProgram>(new RunningProgram(home, errorLog, {}, probeEnvironment(probe, variable, value)));
 }
 
 std::unique_ptr<RunningProgram> RunningProgram::withSystemLanguages(const QString& home, const QString& errorLog,

@@ -25,6 +25,10 @@ public:
     // Started with its text recognition held back while the file `textRecognitionGate` exists.
     static std::unique_ptr<RunningProgram> withTextRecognitionGate(const QString& home, const QString& errorLog,
                                                                    const QString& textRecognitionGate);
+    // Started with a probe of the tests preloaded (`probe`, a library), which reads the setting
+    // `variable`.
+    static std::unique_ptr<RunningProgram> withProbe(const QString& home, const QString& errorLog, const QString& probe,
+                                                     const QString& variable, const QString& value);
     // Started for a user whose system languages are `languages`, in order, as LANGUAGE names them
     // ("en:zh_CN:ja"): the program speaks the first of them it has texts in.
     static std::unique_ptr<RunningProgram> withSystemLanguages(const QString& home, const QString& errorLog,

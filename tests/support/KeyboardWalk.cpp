@@ -224,6 +224,29 @@ bool focusRingFits(QWidget& window, QWidget& stop)
     return true;
 }
 
+// Where the focused control lies out of sight in a scrolled area it stands in, for a problem's
+// line; empty when it shows in every one: wholly, or as much of it as the area has room for.
+QString outOfSight(QWidget& focused)
+{
+    for (QWidget* around = focused.parentWidget(); around && !around->isWindow(); around = around->parentWidget()) {
+        const auto* area = qobject_cast<QScrollArea*>(around);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(&focused))
+            continue;
+        const QRect view = area->viewport()->rect();
+        const QRect place(focused.mapTo(area->viewport(), QPoint()), focused.size());
+        const QRect shown = place.intersected(view);
+        if (shown.height() < std::min(place.height(), view.height()) || shown.width() < std::min(place.width(), view.width()))
+            return QStringLiteral("at %1,%2 in a view of %3×%4 scrolled to %5 of %6")
+                .arg(place.x())
+                .arg(place.y())
+                .arg(view.width())
+                .arg(view.height())
+                .arg(area->verticalScrollBar()->value())
+                .arg(area->verticalScrollBar()->maximum());
+    }
+    return {};
+}
+
 bool nameIsUnderstood(QAccessibleInterface* iface)
 {
     const QString name = iface->text(QAccessible::Name).trimmed();
@@ -358,10 +381,14 @@ KeyboardWalk walkKeyboard(QWidget& window, const KeyboardWalkOptions& options)
         if (!first || first->window() != &window)
             return stops;
         stops.emplace_back(first);
+        const QString key = modifiers == Qt::NoModifier ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab");
         for (int count = 0; count < maximumStops; ++count) {
             QWidget* before = QApplication::focusWidget();
             pressKey(window, Qt::Key_Tab, modifiers);
             QWidget* now = QApplication::focusWidget();
+            if (const QString hidden = now && now->window() == &window ? outOfSight(*now) : QString(); !hidden.isEmpty())
+                walk.problems.append(QStringLiteral("%1 from %2 leaves %3 out of sight in its scrolled area (%4)")
+                                         .arg(key, describe(before), describe(now), hidden));
             if (now == first)
                 return stops;
             if (!now || now->window() != &window) {

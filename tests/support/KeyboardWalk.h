@@ -43,7 +43,8 @@ struct KeyboardWalk {
 
 // Shows and activates `window`, then:
 // - presses Tab until the focus comes back to where it started, and Shift+Tab the same way: both
-//   must visit the same stops, and every stop must be a control that says what it is, with a name;
+//   must visit the same stops, every stop must be a control that says what it is, with a name, and
+//   each one the keys reach must show in the scrolled areas it stands in (scrolled into view);
 // - at each stop, in the light and the dark look, compares the picture of the control while it
 //   has the focus with its picture without it: they must differ (a visible focus mark);
 // - inside a stop that is a list, table or tab bar, presses the arrow keys to reach its items (the

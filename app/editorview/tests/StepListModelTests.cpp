@@ -105,17 +105,26 @@ TEST_F(StepListModelTest, SkippingRenumbersAndWithoutSkippedStepsThereIsNoGroup)
     EXPECT_EQ(ordinals(), (std::vector<std::optional<int>>{1, 2, std::nullopt, 3, 4}));
 }
 
-TEST_F(StepListModelTest, ATextEditRepaintsTheRowsWithoutResettingThem)
+// The rows are places that a screen reader keeps: an edit repaints them, and a deletion takes the
+// last place away while the places before it show what now stands there; nothing is reset.
+TEST_F(StepListModelTest, EditsAndDeletionsChangeThePlacesWithoutResettingThem)
 {
     openRows();
     QSignalSpy resets(rows.get(), &QAbstractItemModel::modelReset);
     QSignalSpy changes(rows.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removals(rows.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy rearranged(rows.get(), &StepListModel::rowsRearranged);
     model->updateSelectedStep(QStringLiteral("title"), [](CaptureStep& step) { step.title = "A, renamed"; });
-    EXPECT_EQ(resets.count(), 0);
     EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(rearranged.count(), 0);
     EXPECT_EQ(titles().front(), "A, renamed");
-    model->deleteStep(step(3).id);
-    EXPECT_EQ(resets.count(), 1);
+    const std::vector<QString> before = titles();
+    model->deleteStep(step(2).id); // the note
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(removals.count(), 1);
+    EXPECT_EQ(removals[0][1].toInt(), int(before.size()) - 1) << "the last place goes";
+    EXPECT_EQ(rearranged.count(), 1);
+    EXPECT_EQ(titles(), (std::vector<QString>{before[0], before[2], before[3]}));
 }
 
 } // namespace

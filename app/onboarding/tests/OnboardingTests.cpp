@@ -370,7 +370,7 @@ TEST_F(OnboardingTest, OnASmallScreenThePageScrollsAndTheButtonsStayInView)
     QVMotion::setEnabled(true);
 }
 
-TEST_F(OnboardingTest, EveryPageShowsItsWholeTextsInEveryLanguage)
+TEST_F(OnboardingTest, EveryPageShowsItsWholeTextsAndIsWalkedWithTheKeysInEveryLanguage)
 {
     QVMotion::setEnabled(false);
     for (const QString& language : QVLocalization::languages()) {
@@ -381,9 +381,9 @@ TEST_F(OnboardingTest, EveryPageShowsItsWholeTextsInEveryLanguage)
         OnboardingView* window = wizard.window();
         ASSERT_TRUE(window);
         // At its full size, as on a 1366 by 768 screen and as on an 800 by 600 one.
+        const QSize small = OnboardingView::placement(QRect(0, 0, 800, 600), QMargins(0, 37, 0, 0)).size();
         for (const QSize size : {OnboardingView::windowSize,
-                                 OnboardingView::placement(QRect(0, 0, 1366, 738), QMargins(0, 37, 0, 0)).size(),
-                                 OnboardingView::placement(QRect(0, 0, 800, 600), QMargins(0, 37, 0, 0)).size()}) {
+                                 OnboardingView::placement(QRect(0, 0, 1366, 738), QMargins(0, 37, 0, 0)).size(), small}) {
             window->setFixedSize(size);
             for (const auto& [page, name] : std::initializer_list<std::pair<OnboardingPage, const char*>>{
                      {OnboardingPage::welcome, "welcome"},
@@ -397,6 +397,12 @@ TEST_F(OnboardingTest, EveryPageShowsItsWholeTextsInEveryLanguage)
                     QCoreApplication::processEvents();
                 EXPECT_EQ(test::cutTexts(*window), QStringList())
                     << language.toStdString() << " " << size.height() << " page " << name;
+                if (size == small) {
+                    // Each control reached with the keys, named, and scrolled into view.
+                    const test::KeyboardWalk walk = test::walkKeyboard(*window, {.checkFocusMarks = false});
+                    EXPECT_TRUE(walk.problems.isEmpty()) << language.toStdString() << " page " << name << "\n"
+                                                         << walk.report().toStdString();
+                }
                 if (size == OnboardingView::windowSize)
                     test::renderToGallery(*window, size, QStringLiteral("onboarding-%1-%2").arg(QLatin1String(name), language));
             }

@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -33,6 +34,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QToolTip>
 #include <QWidget>
@@ -168,7 +170,8 @@ protected:
         settings.setShowsMenuBarItem(false);
     }
 
-    void launch(std::set<quint16> takenKeys = {})
+    void launch(std::set<quint16> takenKeys = {}) { launchWith(settings, std::move(takenKeys)); }
+    void launchWith(AppSettings& chosen, std::set<quint16> takenKeys = {})
     {
         AppDelegate::Parts parts;
         parts.libraryWindow = [this](AppDelegate&) { return std::make_unique<FakeLibraryWindow>(events); };
@@ -185,9 +188,15 @@ protected:
         parts.focusWindow = [this](const CaptureWindowSelection& window) { events.push_back("focus " + window.title); };
         parts.alert = [this](const EditorAlert& alert, std::function<void(std::size_t)> answer) {
             alerts.push_back(alert);
-            answerAlert = std::move(answer);
+            // Answered, an alert closes.
+            answerAlert = [this, answer = std::move(answer)](std::size_t button) {
+                alertShown = false;
+                answer(button);
+            };
+            alertShown = true;
+            return [this] { alertShown = false; };
         };
-        delegate = std::make_unique<AppDelegate>(std::move(parts), settings);
+        delegate = std::make_unique<AppDelegate>(std::move(parts), chosen);
         delegate->applicationDidFinishLaunching();
         events.clear();
     }
@@ -251,6 +260,7 @@ protected:
     Events textPass;
     std::vector<EditorAlert> alerts;
     std::function<void(std::size_t)> answerAlert;
+    bool alertShown = false; // the last alert, until it is answered or closed
     std::function<void(const QUuid&)> closeEditor;
     std::function<void(quint32)> pressHotKey;
     std::unique_ptr<AppDelegate> delegate;
@@ -325,24 +335,124 @@ TEST_F(CaptureRoadTest, ACloudCapturesKeyIsAskedForBeforeItStartsNeverDuringItAn
     EXPECT_EQ(keyring.reads(), 1) << "asked once";
 }
 
-// A prompt dismissed is no key: the capture the user asked for still starts, and plans on this
-// computer, as its bar says.
-TEST_F(CaptureRoadTest, ACloudCaptureWhoseKeyringPromptIsDismissedStartsAndPlansOnThisComputer)
+// The prompt holds the keyboard, so closing it may be the user's only way to call the capture off: a
+// prompt dismissed asks whether to go on. Going on plans on this computer, as the capture bar says;
+// Cancel or the hot key end the start, and the next start asks the keyring again.
+TEST_F(CaptureRoadTest, ACloudCaptureWhoseKeyringPromptIsDismissedGoesOnOnlyWhenTheUserSaysSo)
+{
+    enum class Answer { goOn, cancel, hotKey };
+    for (const Answer answer : {Answer::cancel, Answer::hotKey, Answer::goOn}) {
+        SCOPED_TRACE(int(answer));
+        test::ScriptedHttpServer server;
+        planWithTheCloudModel(server);
+        // Each case a new run of the program, whose keyring has not been asked yet.
+        LockedKeyring dismissed;
+        AppSettings asked{preferences, std::nullopt, dismissed.access()};
+        const auto closed = qScopeGuard([&] { delegate.reset(); }); // before its settings go
+        launchWith(asked);
+        alerts.clear();
+        pressHotKey(0);
+        ASSERT_TRUE(test::waitUntil([&] { return dismissed.reads() == 1; }));
+        dismissed.cancel();
+        ASSERT_TRUE(runUntil([&] { return alertShown; }));
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].message, QVLocalized("capture.start.noKey"));
+        EXPECT_EQ(delegate->countdown(), nullptr) << "no countdown while it asks";
+        EXPECT_FALSE(libraryWidget().isMinimized());
+        switch (answer) {
+        case Answer::goOn:
+            answerAlert(0);
+            break;
+        case Answer::cancel:
+            answerAlert(1);
+            break;
+        case Answer::hotKey:
+            pressHotKey(0);
+            EXPECT_FALSE(alertShown) << "the question closes";
+            answerAlert(0); // what its closing may still answer does nothing
+            break;
+        }
+        if (answer != Answer::goOn) {
+            wait(5s);
+            EXPECT_EQ(state(), CaptureCoordinator::State::idle);
+            EXPECT_FALSE(delegate->isStartingCapture());
+            EXPECT_TRUE(m_recorderRequests.empty());
+            EXPECT_FALSE(libraryWidget().isMinimized());
+            pressHotKey(0);
+            EXPECT_TRUE(test::waitUntil([&] { return dismissed.reads() == 2; })) << "the next start asks the keyring";
+            ASSERT_TRUE(runUntil([&] { return alertShown; }));
+            answerAlert(1);
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::capturing; }));
+        EXPECT_EQ(delegate->coordinator().intelligenceState(), CaptureCoordinator::IntelligenceState::local);
+        ASSERT_NO_FATAL_FAILURE(takeStep());
+        wait(5s); // past the cloud planning's pause
+        EXPECT_EQ(delegate->coordinator().intelligenceState(), CaptureCoordinator::IntelligenceState::local);
+        EXPECT_TRUE(server.requests().empty());
+        EXPECT_EQ(dismissed.reads(), 1);
+    }
+}
+
+// The question, as it shows in each language, with Escape on Cancel.
+TEST_F(CaptureRoadTest, TheQuestionOfAStartWithoutTheKeyInTheGallery)
 {
     test::ScriptedHttpServer server;
     planWithTheCloudModel(server);
+    const auto english = qScopeGuard([] { // also after a failed assertion, for the tests that follow
+        test::storeLanguageChoice(QStringLiteral("en"));
+        QVLocalization::reload();
+    });
+    for (const QString& language : QVLocalization::languages()) {
+        SCOPED_TRACE(language.toStdString());
+        test::storeLanguageChoice(language);
+        QVLocalization::reload();
+        LockedKeyring dismissed;
+        AppSettings asked{preferences, std::nullopt, dismissed.access()};
+        const auto closed = qScopeGuard([&] { delegate.reset(); });
+        launchWith(asked);
+        alerts.clear();
+        alertShown = false;
+        pressHotKey(0);
+        ASSERT_TRUE(test::waitUntil([&] { return dismissed.reads() == 1; }));
+        dismissed.cancel();
+        ASSERT_TRUE(runUntil([&] { return alertShown; }));
+        ASSERT_EQ(alerts.size(), 1u);
+        QMessageBox* alert = MessageBoxAlertPresenter::makeMessageBox(alerts[0], nullptr, [](std::size_t) {});
+        alert->adjustSize();
+        ASSERT_TRUE(alert->escapeButton());
+        EXPECT_EQ(alert->escapeButton()->text(), QVLocalized("common.cancel")) << "Escape calls the start off";
+        test::renderToGallery(*alert, alert->size(), QStringLiteral("start-without-key-alert-") + language);
+        delete alert;
+    }
+}
+
+// From the press of Start until the capture runs, the hot key calls it off, also once the countdown
+// has ended and the engine waits for its movie: the movie is closed and nothing of the capture stays.
+TEST_F(CaptureRoadTest, TheHotKeyPressedWhileTheMovieStartsCallsTheCaptureOffAndKeepsNothing)
+{
+    m_recorderStartDelay = 2s; // a busy machine
     launch();
     pressHotKey(0);
-    ASSERT_TRUE(test::waitUntil([&] { return keyring.reads() == 1; }));
+    wait(3s);
+    ASSERT_EQ(delegate->countdown(), nullptr) << "the countdown is over";
+    ASSERT_EQ(m_recorderRequests.size(), 1u) << "the movie starts";
+    ASSERT_EQ(state(), CaptureCoordinator::State::idle);
+    pressHotKey(0);
+    EXPECT_FALSE(libraryWidget().isMinimized()) << "the windows come back at once";
+    ASSERT_TRUE(runUntil([&] { return !delegate->isStartingCapture(); }));
+    wait(5s);
     EXPECT_EQ(state(), CaptureCoordinator::State::idle);
-    keyring.cancel();
-    ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::capturing; }));
-    EXPECT_EQ(delegate->coordinator().intelligenceState(), CaptureCoordinator::IntelligenceState::local);
-    ASSERT_NO_FATAL_FAILURE(takeStep());
-    wait(5s); // past the cloud planning's pause
-    EXPECT_EQ(delegate->coordinator().intelligenceState(), CaptureCoordinator::IntelligenceState::local);
-    EXPECT_TRUE(server.requests().empty());
-    EXPECT_EQ(keyring.reads(), 1);
+    EXPECT_EQ(delegate->hud(), nullptr);
+    EXPECT_EQ(m_recorderLog->finishes, 1) << "the movie that had started is closed";
+    EXPECT_TRUE(m_store.loadAll().empty());
+    EXPECT_TRUE(QDir(m_folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("-")).isEmpty())
+        << "no folder of it is left";
+    EXPECT_TRUE(alerts.empty()) << "a start called off is no failure";
+
+    // The next start is an ordinary one.
+    m_recorderStartDelay = {};
+    ASSERT_NO_FATAL_FAILURE(startCapturing());
 }
 
 // The work redone at the next start runs before anything asked for the key: its final plan is made
@@ -703,6 +813,10 @@ TEST_F(CaptureRoadTest, TheConflictAlertAndTheTrayMenuInTheGallery)
 {
     constexpr quint16 key4 = 21, keyZ = 6;
     settings.setShowsMenuBarItem(true);
+    const auto english = qScopeGuard([] { // also after a failed assertion, for the tests that follow
+        test::storeLanguageChoice(QStringLiteral("en"));
+        QVLocalization::reload();
+    });
     for (const QString& language : QVLocalization::languages()) {
         test::storeLanguageChoice(language);
         QVLocalization::reload();
@@ -726,8 +840,6 @@ TEST_F(CaptureRoadTest, TheConflictAlertAndTheTrayMenuInTheGallery)
         delegate->perform(HotKeyAction::toggleCapture);
         ASSERT_TRUE(runUntil([&] { return state() == CaptureCoordinator::State::idle; }));
     }
-    test::storeLanguageChoice(QStringLiteral("en"));
-    QVLocalization::reload();
 
     // The tray icon on a dark and on a light panel.
     const QIcon icon = StatusItem::of(*delegate)->trayIcon().icon();

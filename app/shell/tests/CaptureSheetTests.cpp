@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -315,6 +316,32 @@ TEST_F(CaptureSheetTest, OtherTargetsKeepTheWindowAndTheWayBackListsAgain)
     EXPECT_FALSE(options.selectedWindow);
     EXPECT_FALSE(shown.startButton()->isEnabled());
     EXPECT_EQ(shown.previewPane()->shownMessage(), text("captureSheet.window.preview.empty"));
+}
+
+// The list is as high as its rows after Refresh too, not only when the sheet opens.
+TEST_F(CaptureSheetTest, RefreshKeepsTheWindowRowsInView)
+{
+    CaptureSheet& shown = open();
+    desktop.list.push_back(window(13, 102, "notes.txt", QRectF(0, 0, 640, 480)));
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        shown.refreshWindows();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown.windowRows().size(), 3u);
+        for (WindowChoiceRow* row : shown.windowRows()) {
+            const QScrollArea* list = nullptr;
+            for (const QScrollArea* area : shown.findChildren<QScrollArea*>()) {
+                if (area->widget() && area->widget()->isAncestorOf(row))
+                    list = area;
+            }
+            ASSERT_TRUE(list);
+            const QRect place(row->mapTo(list->viewport(), QPoint()), row->size());
+            EXPECT_TRUE(row->isVisible() && list->viewport()->rect().contains(place))
+                << row->window().title.toStdString() << " at " << place.y() << " in a list " << list->viewport()->height()
+                << " high";
+        }
+    }
+    test::renderToGallery(shown, shown.size(), QStringLiteral("capture-sheet-window-refreshed"));
 }
 
 TEST_F(CaptureSheetTest, ARegionIsDrawnOnScreenAndACancelledDrawingChangesNothing)

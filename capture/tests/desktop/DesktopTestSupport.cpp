@@ -403,6 +403,69 @@ std::optional<AccessibleElement> focusedElement(const QString& application)
     return found;
 }
 
+namespace {
+
+// The element around `accessible`, up to its window, outside of which it lies; empty when none.
+QString outOfSightIn(AtspiAccessible* accessible)
+{
+    const std::optional<QRectF> place = extentsIn(accessible, ATSPI_COORD_TYPE_SCREEN);
+    if (!place || place->isEmpty())
+        return {};
+    QString outside;
+    AtspiAccessible* around = atspi_accessible_get_parent(accessible, nullptr);
+    while (around && outside.isEmpty()) {
+        const AtspiRole role = atspi_accessible_get_role(around, nullptr);
+        if (role == ATSPI_ROLE_APPLICATION)
+            break;
+        if (const std::optional<QRectF> room = extentsIn(around, ATSPI_COORD_TYPE_SCREEN); room && !room->isEmpty()) {
+            const QRectF shown = place->intersected(*room);
+            // A pixel of rounding either way.
+            if (shown.height() + 1 < std::min(place->height(), room->height())
+                || shown.width() + 1 < std::min(place->width(), room->width())) {
+                gchar* roleName = atspi_accessible_get_role_name(around, nullptr);
+                outside = QString::fromUtf8(roleName) + QStringLiteral(" \"") + accessibleName(around)
+                          + QStringLiteral("\"");
+                g_free(roleName);
+            }
+        }
+        const bool window = role == ATSPI_ROLE_FRAME || role == ATSPI_ROLE_DIALOG || role == ATSPI_ROLE_WINDOW;
+        AtspiAccessible* next = window ? nullptr : atspi_accessible_get_parent(around, nullptr);
+        g_object_unref(around);
+        around = next;
+    }
+    if (around)
+        g_object_unref(around);
+    return outside;
+}
+
+} // namespace
+
+std::optional<SeenElement> focusedElementAsSeen(const QString& application, const QString& window)
+{
+    std::optional<SeenElement> found;
+    visitShowing(
+        application,
+        [&](AtspiAccessible* current, AtspiRole role) {
+            if (!hasState(current, ATSPI_STATE_FOCUSED))
+                return false;
+            found = SeenElement{describe(current, role), outOfSightIn(current)};
+            return true;
+        },
+        window);
+    return found;
+}
+
+std::vector<SeenElement> showingElementsAsSeen(const QString& application, int atspiRole)
+{
+    std::vector<SeenElement> elements;
+    visitShowing(application, [&](AtspiAccessible* current, AtspiRole role) {
+        if (int(role) == atspiRole)
+            elements.push_back({describe(current, role), outOfSightIn(current)});
+        return false;
+    });
+    return elements;
+}
+
 std::vector<AccessibleElement> showingElements(const QString& application, int atspiRole)
 {
     std::vector<AccessibleElement> elements;

@@ -119,6 +119,17 @@ std::optional<QRectF> textOnScreen(const QString& application, const QString& te
 // The showing element of those applications that has the keyboard focus, if one has it.
 std::optional<AccessibleElement> focusedElement(const QString& application);
 
+// An element as a person sees it: `outOfSightIn` describes the element around it (a scrolled area,
+// a pane, its window) outside of which it lies, by its role and name; empty when it shows whole, or as
+// much of it as the elements around it have room for.
+struct SeenElement {
+    AccessibleElement element;
+    QString outOfSightIn;
+};
+// In the window with that name only, when one is given: the search reads that window's tree alone.
+std::optional<SeenElement> focusedElementAsSeen(const QString& application, const QString& window = {});
+std::vector<SeenElement> showingElementsAsSeen(const QString& application, int atspiRole);
+
 // An element to find on the accessibility bus by its role and name.
 struct Wanted {
     QString application; // part of the application's accessible name

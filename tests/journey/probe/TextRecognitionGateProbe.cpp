@@ -2,30 +2,28 @@
 // to read pictures yet does: while the file that QV_TEXT_RECOGNITION_GATE names exists, every
 // recognition waits before it begins. It stands in for the engine's own entry point and then
 // calls it.
+#include "ProbeGate.h"
+
 #include <tesseract/baseapi.h>
 
 #include <dlfcn.h>
 #include <link.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
-std::string& gate()
+const ProbeGate& gate()
 {
-    static std::string path;
-    return path;
+    static const ProbeGate gate("QV_TEXT_RECOGNITION_GATE");
+    return gate;
 }
 
+// Before the program starts anything.
 __attribute__((constructor)) void readGate()
 {
-    if (const char* path = std::getenv("QV_TEXT_RECOGNITION_GATE"))
-        gate() = path;
-    // Only the program itself waits, not what it starts.
-    ::unsetenv("QV_TEXT_RECOGNITION_GATE");
+    gate();
 }
 
 // The engine's library keeps its definitions to the module that loaded it, out of the program's
@@ -48,8 +46,7 @@ void* engineLibrary()
 
 int tesseract::TessBaseAPI::Recognize(ETEXT_DESC* monitor)
 {
-    while (!gate().empty() && ::access(gate().c_str(), F_OK) == 0)
-        ::usleep(50000);
+    gate().waitWhileShut();
     using Recognize = int (*)(TessBaseAPI*, ETEXT_DESC*);
     static void* const library = engineLibrary();
     static const auto engine = reinterpret_cast<Recognize>(

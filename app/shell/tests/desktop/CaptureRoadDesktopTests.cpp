@@ -215,10 +215,11 @@ protected:
             QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
             QStringLiteral("GetAddress")));
         ASSERT_EQ(accessibility.type(), QDBusMessage::ReplyMessage) << accessibility.errorMessage().toStdString();
-        ASSERT_TRUE(keyring.start(QStringLiteral(QV_LOCKED_SECRET_SERVICE),
-            {QStringLiteral("--key"), key, QStringLiteral("--accessibility-bus"),
-                accessibility.arguments().value(0).toString()},
-            bus.environment()))
+        QStringList options{QStringLiteral("--key"), key, QStringLiteral("--accessibility-bus"),
+            accessibility.arguments().value(0).toString()};
+        if (promptHoldsKeyboard)
+            options.append(QStringLiteral("--grab-keyboard"));
+        ASSERT_TRUE(keyring.start(QStringLiteral(QV_LOCKED_SECRET_SERVICE), options, bus.environment()))
             << keyring.failure().toStdString();
         ASSERT_TRUE(bus.waitForName(QStringLiteral("org.freedesktop.secrets"), true, 10s))
             << keyring.failure().toStdString();
@@ -269,6 +270,13 @@ protected:
     test::ServiceProcess keyring;
     test::ScriptedHttpServer model;
     test::SyntheticInput input;
+    // Whether the prompt holds the whole keyboard while it asks, as GNOME Keyring's does.
+    bool promptHoldsKeyboard = false;
+};
+
+class GrabbingKeyringDesktopTest : public LockedKeyringDesktopTest {
+protected:
+    GrabbingKeyringDesktopTest() { promptHoldsKeyboard = true; }
 };
 
 } // namespace
@@ -590,4 +598,33 @@ TEST_F(LockedKeyringDesktopTest, TheFirstEditorHasTheKeyringAskedWhenRegenerateI
     ASSERT_TRUE(test::waitUntil([&] { return model.requests().size() == 1; }, 60s));
     EXPECT_EQ(model.requests().front().headers.value("authorization"), "Bearer " + key.toUtf8());
     EXPECT_FALSE(prompts(1s)) << "asked once";
+}
+
+// The keyring's prompt holds the whole keyboard, so the capture hot key pressed to call the capture
+// off never reaches the program; closing the prompt is what the person can do. The capture then goes
+// on only when the person says so, in a window of the program, where the hot key works again.
+TEST_F(GrabbingKeyringDesktopTest, ACaptureWhosePromptIsClosedWhileItHoldsTheKeyboardStartsOnlyWhenThePersonSaysSo)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(startHoldingTheHotKeys(withTheKeyring()));
+    const QStringList before = guides();
+    press(QStringLiteral("alt+super+5"));
+    ASSERT_TRUE(prompts(30s)) << "asked for as the capture is asked for";
+    ASSERT_EQ(keyring.readLine(30s), QStringLiteral("grabbed")) << "the prompt holds the keyboard";
+    press(QStringLiteral("alt+super+5")); // called off, but the prompt has the keys
+    press(QStringLiteral("Escape"));
+    ASSERT_EQ(keyring.readLine(30s), QStringLiteral("dismissed"));
+
+    const QString question = QVLocalized("capture.start.noKey");
+    EXPECT_TRUE(test::waitUntil([&] { return shows(question) || phase() != QStringLiteral("idle") || guides() != before; }, 30s));
+    EXPECT_TRUE(shows(question)) << "the program asks whether to go on\n" << application.readAllStandardError().toStdString();
+    EXPECT_EQ(phase(), QStringLiteral("idle")) << "no countdown for a capture the person tried to call off";
+    EXPECT_EQ(guides(), before);
+    press(QStringLiteral("alt+super+5"));
+    EXPECT_TRUE(test::waitUntil([&] { return !shows(question); }, 30s)) << "the hot key answers the question";
+    // Longer than the countdown: no capture comes.
+    EXPECT_FALSE(test::waitUntil([&] { return phase() != QStringLiteral("idle") || guides() != before; }, 6s))
+        << "the capture started";
+    EXPECT_TRUE(model.requests().empty());
 }

@@ -1,8 +1,10 @@
 // The library, editor and settings windows on a laptop's screen and on a small one: each starts at its
 // size where the screen has room for it, else as large as the screen allows, and all of it on screen
-// with its title bar and menu bar: a minimum larger than the screen gives way to it. Each screen is a
-// headless desktop of its own size.
+// with its title bar and menu bar: a minimum larger than the screen gives way to it. In each language
+// the keys reach every control of the editor and of each settings section and bring it into view. Each
+// screen is a headless desktop of its own size.
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "QVLocalization.h"
 #include "QVTheme.h"
 #include "SessionStore.h"
@@ -14,10 +16,12 @@
 #include "editorwindow/EditorWindowController.h"
 #include "editorwindow/tests/EditorWindowTestSupport.h"
 #include "library/LibraryMainWindow.h"
+#include "settingswindow/SettingsPresenter.h"
 #include "settingswindow/SettingsView.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/tests/SettingsTestSupport.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -152,6 +156,15 @@ TEST(MainWindowsFitHost, DISABLED_ShowEachMainWindow)
             });
             test::writeToGallery(seen, QStringLiteral("editor-window-%1-on-%2").arg(language, screenName()),
                                  QVAppearance::light);
+            // The timeline's markers select their steps, which the step list reaches with the keys.
+            const auto marker = [](QAccessibleInterface& control) {
+                const QAccessibleInterface* strip = control.parent();
+                return strip && strip->object()
+                       && strip->object()->objectName() == QStringLiteral("editor.recordingTimeline.markers");
+            };
+            const test::KeyboardWalk walk
+                = test::walkKeyboard(*editor.window(), {.reachedOtherwise = marker, .checkFocusMarks = false});
+            EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
         }
         test::WindowFixture fixture;
         SettingsWindowController settings(fixture.services());
@@ -167,6 +180,11 @@ TEST(MainWindowsFitHost, DISABLED_ShowEachMainWindow)
         });
         test::writeToGallery(seen, QStringLiteral("settings-window-%1-on-%2").arg(language, screenName()),
                              QVAppearance::light);
+        for (const SettingsSection section : allCases<SettingsSection>()) {
+            settings.window()->presenter().select(section);
+            const test::KeyboardWalk walk = test::walkKeyboard(*settings.window(), {.checkFocusMarks = false});
+            EXPECT_TRUE(walk.problems.isEmpty()) << toString(section).toStdString() << "\n" << walk.report().toStdString();
+        }
         settings.window()->close();
     }
     test::storeLanguageChoice(QStringLiteral("en"));

@@ -1,8 +1,10 @@
 // The sheets on a laptop's screen and on a small one, in each language: each opens within the
 // screen, its buttons in view and none of its rows squeezed below its text; what does not fit
-// scrolls between its head and its buttons. Each screen is a headless desktop of its own size.
+// scrolls between its head and its buttons, and the keys bring each control into view. Each screen
+// is a headless desktop of its own size.
 #include "../../../capture/tests/FakeScreen.h"
 #include "Gallery.h"
+#include "KeyboardWalk.h"
 #include "QVButton.h"
 #include "QVLocalization.h"
 #include "QVTheme.h"
@@ -64,6 +66,10 @@ void expectFits(QDialog& sheet, const std::vector<QWidget*>& buttons, const QStr
         return image.pixelColor(image.width() / 2, image.height() - 8).lightness() > 60;
     });
     test::writeToGallery(seen, picture + QStringLiteral("-on-") + screenName(), QVAppearance::light);
+    // Every control reached with the keys, named, and scrolled into view, also the one Tab brings
+    // into the body from the buttons below it.
+    const test::KeyboardWalk walk = test::walkKeyboard(sheet, {.checkFocusMarks = false});
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.report().toStdString();
     sheet.done(QDialog::Rejected);
 }
 
