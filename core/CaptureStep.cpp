@@ -203,7 +203,7 @@ CaptureStep CaptureStep::fromJson(const json::Value& value, const json::CodingPa
         .outcomeTarget = reader.optional<ActionTarget>(QStringLiteral("outcomeTarget")),
         .secureFieldFrames = reader.optional<std::vector<QRectF>>(QStringLiteral("secureFieldFrames"),
                                                                   defaults.secureFieldFrames),
-        .isSecureFieldSearchUnfinished = reader.optional<bool>(QStringLiteral("secureFieldSearchUnfinished"),
+        .isSecureFieldSearchUnfinished = reader.optional<bool>(QStringLiteral("isSecureFieldSearchUnfinished"),
                                                                defaults.isSecureFieldSearchUnfinished),
         .isOutcomeUnchangedConfirmed = reader.optional<bool>(QStringLiteral("isOutcomeUnchangedConfirmed"),
                                                              defaults.isOutcomeUnchangedConfirmed),
@@ -264,7 +264,7 @@ json::Value CaptureStep::toJson() const
     if (!secureFieldFrames.empty())
         writer.set(QStringLiteral("secureFieldFrames"), secureFieldFrames);
     if (isSecureFieldSearchUnfinished)
-        writer.set(QStringLiteral("secureFieldSearchUnfinished"), true);
+        writer.set(QStringLiteral("isSecureFieldSearchUnfinished"), true);
     return writer;
 }
 

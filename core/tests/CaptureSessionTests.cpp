@@ -221,6 +221,8 @@ TEST(CaptureSession, EveryFieldRoundTrips)
     session.steps[1].capturedAt = utcDate(2026, 3, 9, 14, 6, 0); // the factory takes the present time
 
     const QByteArray bytes = json::toPrettyJson(session.toJson());
+    // Flags are named as the file names its other flags.
+    EXPECT_TRUE(session.toJson()["steps"][0]["isSecureFieldSearchUnfinished"].toBool());
     const CaptureSession reread = CaptureSession::fromJson(json::parse(bytes));
     EXPECT_EQ(reread.schemaVersion, session.schemaVersion);
     EXPECT_EQ(reread.originPlatform, session.originPlatform);
