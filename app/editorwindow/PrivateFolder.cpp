@@ -85,12 +85,12 @@ void removeQuietly(const QString& path)
 
 void removeAbandoned(const QString& base)
 {
-    WorkFileClaim::disposeOfAbandoned(
-        base, [](QStringView name) { return isNamed(name, previewPrefix) || isNamed(name, sharePrefix); },
-        [](const QString& path) {
-            if (isOwnedByThisUser(path))
-                FileSystem::remove(path);
-        });
+    // Another user's folder is not even opened: a lock taken on it, however briefly, would keep
+    // that user's run from claiming it.
+    WorkFileClaim::disposeOfAbandoned(base, [&base](QStringView name) {
+        return (isNamed(name, previewPrefix) || isNamed(name, sharePrefix))
+            && isOwnedByThisUser(base + QLatin1Char('/') + name);
+    });
 }
 
 } // namespace qv::PrivateFolder

@@ -21,6 +21,8 @@
 #include <QUrlQuery>
 
 #include <filesystem>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace qv {
 namespace {
@@ -274,6 +276,28 @@ TEST_F(WebShareTest, FoldersThatEarlierRunsLeftAreRemovedButNoneInUse)
     left.sort();
     EXPECT_EQ(left, expected);
     EXPECT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("kept.txt"))));
+}
+
+// A run with every right (root) leaves another user's folders unopened: a lock on one, however
+// brief, would make that user's running program give up the folder it just made.
+TEST(PrivateFolderTest, AnotherUsersFoldersAreNeitherOpenedNorRemoved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    QTemporaryDir base;
+    const QString theirs = QDir(base.path()).filePath(PrivateFolder::freshPreviewName());
+    ASSERT_TRUE(QDir().mkdir(theirs));
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), nobody, nobody), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(theirs).constData(), IN_OPEN), 0);
+
+    PrivateFolder::removeAbandoned(base.path());
+    alignas(inotify_event) char events[4096];
+    EXPECT_LE(::read(watch, events, sizeof events), 0) << "the folder was opened";
+    ::close(watch);
+    EXPECT_TRUE(QFileInfo::exists(theirs));
 }
 
 } // namespace
