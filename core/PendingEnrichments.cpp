@@ -31,9 +31,19 @@ void PendingEnrichments::markFolder(const QString& sessionFolder)
     AtomicFile::write(sessionFolder + u'/' + kNoteName, {});
 }
 
+bool PendingEnrichments::isFolderMarked(const QString& sessionFolder)
+{
+    return FileSystem::entryType(sessionFolder + u'/' + kNoteName) == FileSystem::EntryType::regularFile;
+}
+
+QString PendingEnrichments::noteName()
+{
+    return kNoteName;
+}
+
 bool PendingEnrichments::isMarked(const QUuid& sessionID) const
 {
-    return FileSystem::entryType(notePath(sessionID)) == FileSystem::EntryType::regularFile;
+    return isFolderMarked(m_store.directory(sessionID));
 }
 
 void PendingEnrichments::clear(const QUuid& sessionID) const

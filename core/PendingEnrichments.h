@@ -20,6 +20,10 @@ public:
     // Notes it in a session's folder that is not in the library yet (a copy being made). Throws
     // FileError.
     static void markFolder(const QString& sessionFolder);
+    // Whether a session's folder (or a package's unpacked content) holds the note.
+    static bool isFolderMarked(const QString& sessionFolder);
+    // The note's file name, which a project package gives its entry too.
+    static QString noteName();
     bool isMarked(const QUuid& sessionID) const;
     // Never fails: a note left behind merely has the work done again.
     void clear(const QUuid& sessionID) const;

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "FileSystem.h"
 #include "FileWork.h"
+#include "PendingEnrichments.h"
 #include "UuidText.h"
 #include "WorkFileClaim.h"
 #include "ZipArchive.h"
@@ -241,6 +242,12 @@ void SessionStore::exportProjectPackage(const CaptureSession& session, const QSt
     addReferencedFiles(sorted(evidenceFileNames(session)), kEvidence, evidenceDirectory(session.id), archive);
     if (session.recordingFile)
         addReferencedFiles({*session.recordingFile}, {}, directory(session.id), archive);
+    // A guide still owed the work after its capture (one whose work failed) carries the note, so
+    // that wherever it is imported it gets that work before its pictures leave the program.
+    if (PendingEnrichments::isFolderMarked(directory(session.id))) {
+        PendingEnrichments::markFolder(work);
+        archive.addFile(PendingEnrichments::noteName(), work + u'/' + PendingEnrichments::noteName());
+    }
     archive.close(FileWork::current());
     AtomicFile::moveIntoPlace(temporary, destination);
 }
@@ -318,6 +325,8 @@ CaptureSession SessionStore::importProjectPackage(const QByteArray& package) con
     moveRequiredFiles(sorted(evidenceFileNames(session)), extracted + u'/' + kEvidence, clean + u'/' + kEvidence);
     if (session.recordingFile)
         moveRequiredFiles({*session.recordingFile}, extracted, clean);
+    if (PendingEnrichments::isFolderMarked(extracted))
+        PendingEnrichments::markFolder(clean);
     // The last moment the import can stop: after the move the session is in the library.
     work.throwIfStopped();
     // A folder of the id may have appeared meanwhile (an import of the same package at the same

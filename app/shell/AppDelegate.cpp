@@ -144,6 +144,8 @@ ProjectPackageController* AppDelegate::projectPackages()
             store(), library().fileWork(),
             [this](const CaptureSession& imported) {
                 library().reload();
+                // A package of a guide still owed the work after its capture brings the note.
+                enrichIfOwed(imported.id);
                 if (m_termination == Termination::none)
                     openEditorOnceStarted(imported);
             },

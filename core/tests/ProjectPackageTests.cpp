@@ -2,6 +2,7 @@
 #include "FileSystem.h"
 #include "FileWork.h"
 #include "LibraryTestSupport.h"
+#include "PendingEnrichments.h"
 #include "WorkFileClaim.h"
 #include "ZipArchive.h"
 #include "ZipFixture.h"
@@ -170,6 +171,25 @@ TEST_F(ProjectPackageTest, ExportThenImportGivesTheSameSessionAndMediaAndASecond
     EXPECT_EQ(readAll(other.manifestURL(first.id)), firstManifest);
     EXPECT_EQ(other.loadAll().size(), 2u);
     EXPECT_EQ(FileSystem::entryNames(other.root())->filter(QStringLiteral(".import-")), QStringList());
+}
+
+// A guide whose work after its capture is still owed (it failed, or has not run) carries the note
+// through a package, so that its import gets that work too; one that owes none carries no note.
+TEST_F(ProjectPackageTest, TheNoteOfWorkOwedAfterTheCaptureTravelsWithThePackage)
+{
+    const CaptureSession session = storedSession();
+    const SessionStore other(outside(QStringLiteral("Other")));
+    for (const bool owed : {true, false}) {
+        if (owed)
+            PendingEnrichments(store).mark(session.id);
+        else
+            PendingEnrichments(store).clear(session.id);
+        const QString package = outside(owed ? QStringLiteral("owed.quillora") : QStringLiteral("done.quillora"));
+        store.exportProjectPackage(session, package);
+        const CaptureSession imported = other.importProjectPackage(package);
+        EXPECT_EQ(PendingEnrichments(other).isMarked(imported.id), owed) << (owed ? "owed" : "done");
+        EXPECT_EQ(imported.steps, session.steps);
+    }
 }
 
 TEST_F(ProjectPackageTest, ExportRefusesBadDestinationsAndFilesAndLeavesNothingBehind)

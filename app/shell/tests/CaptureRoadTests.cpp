@@ -183,6 +183,7 @@ protected:
         parts.captureDevices = [this] { return fakeDevices(); };
         parts.hotKeyGrabber = [this, takenKeys] { return std::make_unique<FakeGrabber>(takenKeys, &pressHotKey); };
         parts.countdownClock = &m_scheduler;
+        parts.projectPackagePanels = [] { return ProjectPackageController::Panels{}; };
         parts.windowOnScreen = [this](const QWidget&) { return !windowManagerMinimises; };
         parts.setStatusItemVisible = StatusItem::setVisible;
         parts.focusWindow = [this](const CaptureWindowSelection& window) { events.push_back("focus " + window.title); };
@@ -712,6 +713,28 @@ TEST_F(CaptureRoadTest, ACopyOfAGuideOwedItsWorkGetsItsOwnAndWhatWaitsForItGoesO
     bool atOnce = false;
     delegate->afterWorkAfterCapture(left.id, [&] { atOnce = true; });
     EXPECT_TRUE(atOnce);
+}
+
+// A package of a guide still owed the work after its capture (its work failed) brings the note:
+// where it is imported the guide gets that work of its own.
+TEST_F(CaptureRoadTest, APackageOfAGuideStillOwedItsWorkGetsThatWorkWhereItIsImported)
+{
+    settings.setAutomaticallyRedactsSensitiveContent(true);
+    const CaptureSession left = leftUnfinished();
+    m_recognizer->lines = {{QStringLiteral("ann@example.com"), {{0, 15, QRectF(20, 10, 100, 12)}}}};
+    QTemporaryDir elsewhere;
+    const QString package = elsewhere.filePath(QStringLiteral("owed.quillora"));
+    m_store.exportProjectPackage(left, package);
+    m_store.deleteSession(left.id);
+
+    launch();
+    ASSERT_TRUE(runUntil([&] { return delegate->library().isLoaded(); }));
+    delegate->openFiles({QFile::encodeName(package)});
+    // The imported guide opens in an editor, which takes the work's result.
+    EXPECT_TRUE(runUntil([&] {
+        return std::ranges::count(events, QStringLiteral("enriched in the editor")) == 1
+            && PendingEnrichments(m_store).sessionIDs().empty();
+    })) << "the imported guide got its work";
 }
 
 // A guide whose work a run left unfinished, opened while the next start does that work again: its
