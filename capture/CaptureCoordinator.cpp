@@ -81,7 +81,8 @@ CaptureCoordinator::CaptureCoordinator(SessionStore store, PermissionsService& p
                       answered({target ? std::move(*target) : std::nullopt, timing.askedAt, timing.answeredAt});
                   });
           },
-          m_scheduler, ClickTargetReader::Timing{}, [this] { return m_windows.windows(); })
+          m_scheduler, ClickTargetReader::Timing{},
+          [this] { return m_windowsAtPress ? *m_windowsAtPress : m_windows.windows(); })
     , m_writeChain(m_scheduler)
 {
 }
@@ -157,7 +158,9 @@ void CaptureCoordinator::resetForCapture(CaptureSession session, bool noRegion)
     m_scrollSettle.cancel();
     m_manuallyIncludedStepIDs.clear();
     m_typingTraces.clear();
+    m_typingTraces.noteWindows(m_windows.windows());
     m_typingTracesApplied = 0;
+    m_typingRunsAtStore.clear();
     ++m_outcomeObservationGeneration;
     cancelOutcomeObservation();
     m_passwordFieldLook.reset();

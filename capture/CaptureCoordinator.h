@@ -25,6 +25,7 @@
 #include "TypingTraces.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QPromise>
 #include <QSet>
@@ -191,6 +192,8 @@ private:
         std::shared_ptr<PendingTarget> target;
         // What the window system told of the window worked in at the first key.
         ActionTarget place;
+        std::optional<quint32> windowID{}; // the window system's, of that window
+        Scheduler::TimePoint titleLookedAt{}; // when its title was read last
         bool hasText = false;
         bool hasDeletion = false;
         bool isSecure = false;
@@ -424,6 +427,9 @@ private:
     TypingTraces m_typingTraces;
     quint64 m_typingTracesApplied = 0; // what of them the stored steps were cleaned with
     quint64 m_typingRunsBegun = 0;
+    QHash<QUuid, quint64> m_typingRunsAtStore; // by step: the typing runs begun when it was stored
+    // Windows seen at the last press, for the question the press asks of them.
+    std::optional<std::vector<WindowInfo>> m_windowsAtPress;
     ScheduledTask m_typingFlush;
     ScheduledTask m_scrollSettle;
     std::optional<QPointF> m_pendingScrollPoint;

@@ -26,6 +26,8 @@ constexpr Scheduler::Duration typingFlushDelay = 1200ms;
 // address bar) and leave the control it left marked focused meanwhile: the run's control is looked
 // at again once that news is in.
 constexpr Scheduler::Duration typingTargetCheckDelay = 250ms;
+// How often the keys of a run read again the title of the window they go to.
+constexpr Scheduler::Duration typingTitleLookInterval = 100ms;
 constexpr Scheduler::Duration scrollSettleDelay = 450ms;
 
 bool isDeletion(quint16 keyCode)
@@ -84,7 +86,11 @@ void CaptureCoordinator::mouseDown(const InputEvent::MouseDown& event)
     OwnWindows::releaseHoldsUntilPress();
     flushScroll();
     flushTyping();
+    // Before any key that follows: the titles its windows had before the keys. Read once for both.
+    m_windowsAtPress = m_windows.windows();
+    m_typingTraces.noteWindows(*m_windowsAtPress);
     const std::shared_ptr<PendingTarget> target = m_clickTargets.targetAtPress(event.point, event.time);
+    m_windowsAtPress.reset();
     const std::optional<ActionTarget> known = target->isSettled() ? target->target() : std::nullopt;
     const ActionTarget place = known ? ActionTarget{} : m_inspector->knownTarget(event.point);
     // Until the control is known, its window tells whether the press is on the program's own.
@@ -221,25 +227,33 @@ void CaptureCoordinator::mouseMoved(const InputEvent::MouseMoved& event)
 void CaptureCoordinator::accumulateTyping(bool hasText, bool isDeletion, bool isSecureInput)
 {
     if (!m_typingRun) {
+        const quint64 run = ++m_typingRunsBegun;
         // Asked at the first key, before the keys change what the control or its window shows.
         auto begun = std::make_shared<PendingTarget>();
-        askFocusedTarget()->whenSettled([this, begun](const std::optional<ActionTarget>& first) {
-            begun->settle(first ? std::optional(m_typingTraces.begin(typedInto(*first))) : std::nullopt);
+        askFocusedTarget()->whenSettled([this, begun, run](const std::optional<ActionTarget>& first) {
+            begun->settle(first ? std::optional(m_typingTraces.begin(typedInto(*first), run)) : std::nullopt);
         });
         m_typingRun = TypingRun{.target = std::move(begun), .place = m_inspector->knownTarget(std::nullopt),
                                 .isSecure = isSecureInput};
         // The window the keys go to, whatever the program tells in time of the control in it.
         if (const std::optional<WindowInfo> typedInto = m_windows.frontmostWindow();
-            typedInto && typedInto->processID != QCoreApplication::applicationPid())
-            m_typingTraces.beginInWindow(typedInto->id, typedInto->title, m_typingRun->place);
-        ++m_typingRunsBegun;
+            typedInto && typedInto->processID != QCoreApplication::applicationPid()) {
+            m_typingTraces.beginInWindow(typedInto->id, typedInto->title, m_typingRun->place, run);
+            m_typingTraces.learnWindowTitle(typedInto->id, typedInto->title);
+            m_typingRun->windowID = typedInto->id;
+            m_typingRun->titleLookedAt = m_scheduler.now();
+        }
         m_typingTargetCheck =
             m_scheduler.schedule(typingTargetCheckDelay, [this] { checkTypingTarget(FocusMove::follow); });
     }
     m_typingRun->hasDeletion = m_typingRun->hasDeletion || isDeletion;
     m_typingRun->hasText = m_typingRun->hasText || hasText;
-    // Each title the keys give the window as they come.
-    learnTypedWindowTitles();
+    // Each title the keys give the window as they come; keys handled in a burst share one look.
+    if (m_typingRun->windowID && m_scheduler.now() - m_typingRun->titleLookedAt >= typingTitleLookInterval) {
+        m_typingRun->titleLookedAt = m_scheduler.now();
+        if (const std::optional<WindowInfo> window = m_windows.window(*m_typingRun->windowID))
+            m_typingTraces.learnWindowTitle(window->id, window->title);
+    }
     m_typingFlush.cancel();
     if (!m_stepDefaults.mergeKeystrokes) {
         flushTyping();
@@ -268,9 +282,11 @@ bool CaptureCoordinator::cleanStoredTargets(CaptureSession& session)
     if (m_typingTraces.learnt() == std::exchange(m_typingTracesApplied, m_typingTraces.learnt()))
         return false;
     for (CaptureStep& step : session.steps) {
-        step.target = m_typingTraces.withTitleBeforeTyping(std::move(step.target));
+        // A step stored before a run began saw its windows before the run's keys.
+        const quint64 runsBegun = m_typingRunsAtStore.value(step.id, std::numeric_limits<quint64>::max());
+        step.target = m_typingTraces.withTitleBeforeTyping(std::move(step.target), runsBegun);
         if (step.outcomeTarget)
-            step.outcomeTarget = m_typingTraces.withTitleBeforeTyping(std::move(*step.outcomeTarget));
+            step.outcomeTarget = m_typingTraces.withTitleBeforeTyping(std::move(*step.outcomeTarget), runsBegun);
     }
     return true;
 }
@@ -283,8 +299,8 @@ void CaptureCoordinator::checkTypingTarget(FocusMove focusMove)
     const std::shared_ptr<PendingTarget> now = askFocusedTarget();
     auto checked = std::make_shared<PendingTarget>();
     m_typingRun->target = checked;
-    atFirstKey->whenSettled([this, now, checked, focusMove](const std::optional<ActionTarget>& first) {
-        now->whenSettled([this, first, checked, focusMove](const std::optional<ActionTarget>& again) {
+    atFirstKey->whenSettled([this, now, checked, focusMove, run = m_typingRunsBegun](const std::optional<ActionTarget>& first) {
+        now->whenSettled([this, first, checked, focusMove, run](const std::optional<ActionTarget>& again) {
             // A look that found no control with the focus tells nothing new.
             if (!again || !again->role)
                 return checked->settle(first);
@@ -301,7 +317,7 @@ void CaptureCoordinator::checkTypingTarget(FocusMove focusMove)
                 && !knownAndDifferent(first->bundleID, into.bundleID))
                 return checked->settle(first);
             // The focus had moved before the first key (or was not told then): the keys went where it is now.
-            checked->settle(m_typingTraces.begin(into));
+            checked->settle(m_typingTraces.begin(into, run));
         });
     });
 }

@@ -368,6 +368,7 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
         job->outcomeTarget = TypingTraces::withTextsBeforeTheKeys(std::move(*job->outcomeTarget), job->target);
     CaptureSession session = *m_session;
     cleanStoredTargets(session);
+    m_typingRunsAtStore.insert(job->stepID, m_typingRunsBegun);
     session.steps.push_back({
         .id = job->stepID,
         .kind = job->kind,

@@ -44,12 +44,12 @@ const TypingTraces::Control* TypingTraces::controlOf(const ActionTarget& target)
     return found != m_controls.rend() ? &*found : nullptr;
 }
 
-std::optional<QString> TypingTraces::titleBeforeTyping(const ActionTarget& target) const
+std::optional<QString> TypingTraces::titleBeforeTyping(const ActionTarget& target, quint64 runsBegun) const
 {
     if (!target.windowTitle)
         return std::nullopt;
     const auto found = m_titles.constFind(titleKey(applicationOf(target), *target.windowTitle));
-    return found != m_titles.constEnd() ? std::optional(*found) : std::nullopt;
+    return found != m_titles.constEnd() && found->run <= runsBegun ? std::optional(found->title) : std::nullopt;
 }
 
 void TypingTraces::noteAction(const ActionTarget& target)
@@ -63,7 +63,7 @@ void TypingTraces::noteAction(const ActionTarget& target)
                          cleaned(target).windowTitle});
 }
 
-ActionTarget TypingTraces::begin(ActionTarget control)
+ActionTarget TypingTraces::begin(ActionTarget control, quint64 run)
 {
     control = cleaned(std::move(control));
     if (!control.elementFrame)
@@ -74,12 +74,13 @@ ActionTarget TypingTraces::begin(ActionTarget control)
                                       [&](const Control& earlier) { return earlier.describes(control); });
     if (actedOn != m_actedOn.rend() && actedOn->windowTitle && control.windowTitle
         && !sameText(actedOn->windowTitle, control.windowTitle)) {
-        remember(applicationOf(control), *control.windowTitle, *actedOn->windowTitle);
+        remember(applicationOf(control), *control.windowTitle, *actedOn->windowTitle, run);
         control.windowTitle = actedOn->windowTitle;
     }
     Control record{applicationOf(control), control.role, control.elementFrame->topLeft(), control.label,
-                   control.windowTitle};
+                   control.windowTitle, run};
     if (Control* known = controlOf(control)) {
+        record.run = std::min(record.run, known->run);
         // Typed into before and named otherwise now: its name followed what the keys made of it.
         if (!sameText(known->label, record.label))
             known->label.reset();
@@ -103,23 +104,32 @@ void TypingTraces::learn(const ActionTarget& again, bool readAlike)
     if (readAlike && !sameText(again.label, control->label))
         control->label.reset();
     if (control->windowTitle && again.windowTitle && !sameText(control->windowTitle, again.windowTitle)
-        && !titleBeforeTyping(again))
-        remember(control->application, *again.windowTitle, *control->windowTitle);
+        && !titleBeforeTyping(again, control->run))
+        remember(control->application, *again.windowTitle, *control->windowTitle, control->run);
 }
 
-void TypingTraces::beginInWindow(quint32 windowID, const QString& title, const ActionTarget& place)
+void TypingTraces::noteWindows(const std::vector<WindowInfo>& windows)
+{
+    m_titlesShown.clear();
+    for (const WindowInfo& window : windows)
+        m_titlesShown.insert(window.id, window.title);
+}
+
+void TypingTraces::beginInWindow(quint32 windowID, const QString& title, const ActionTarget& place, quint64 run)
 {
     if (std::any_of(m_windows.begin(), m_windows.end(), [&](const Window& window) { return window.id == windowID; }))
         return;
-    Window typedInto{windowID, applicationOf(place), title};
-    // The program may have had the first keys before the window system was asked: an action on a
-    // control of its saw the title before them.
-    if (!m_actedOn.empty() && m_actedOn.back().windowTitle
-        && sameText(m_actedOn.back().application, typedInto.application))
+    Window typedInto{windowID, applicationOf(place), title, run};
+    // The program may have had the first keys before the window system was asked: what was seen
+    // before them tells the title, the window system's own view first, read before the key.
+    if (const auto shown = m_titlesShown.constFind(windowID); shown != m_titlesShown.constEnd())
+        typedInto.titleBefore = *shown;
+    else if (!m_actedOn.empty() && m_actedOn.back().windowTitle
+             && sameText(m_actedOn.back().application, typedInto.application))
         typedInto.titleBefore = *m_actedOn.back().windowTitle;
     if (const auto before = m_titles.constFind(titleKey(typedInto.application, typedInto.titleBefore));
         before != m_titles.constEnd())
-        typedInto.titleBefore = *before;
+        typedInto.titleBefore = before->title;
     if (m_windows.size() >= controlLimit)
         m_windows.erase(m_windows.begin());
     m_windows.push_back(std::move(typedInto));
@@ -128,20 +138,31 @@ void TypingTraces::beginInWindow(quint32 windowID, const QString& title, const A
 void TypingTraces::learnWindowTitles(const std::function<std::optional<QString>(quint32 windowID)>& titleOf)
 {
     for (const Window& window : m_windows) {
-        const std::optional<QString> title = titleOf(window.id);
-        if (title && !title->isEmpty() && !sameText(title, window.titleBefore)
-            && !m_titles.contains(titleKey(window.application, *title)))
-            remember(window.application, *title, window.titleBefore);
+        if (const std::optional<QString> title = titleOf(window.id))
+            learnWindowTitle(window.id, *title);
     }
 }
 
-void TypingTraces::remember(const std::optional<QString>& application, const QString& typedTitle,
-                            const QString& titleBefore)
+void TypingTraces::learnWindowTitle(quint32 windowID, const QString& title)
 {
-    if (m_titles.size() >= titleLimit)
-        m_titles.erase(m_titles.begin());
-    m_titles.insert(titleKey(application, typedTitle), titleBefore);
-    ++m_learnt;
+    const auto window =
+        std::find_if(m_windows.begin(), m_windows.end(), [&](const Window& typedInto) { return typedInto.id == windowID; });
+    if (window != m_windows.end() && !title.isEmpty() && !sameText(title, window->titleBefore)
+        && !m_titles.contains(titleKey(window->application, title)))
+        remember(window->application, title, window->titleBefore, window->run);
+}
+
+void TypingTraces::remember(const std::optional<QString>& application, const QString& typedTitle,
+                            const QString& titleBefore, quint64 run)
+{
+    const QString key = titleKey(application, typedTitle);
+    if (const auto known = m_titles.constFind(key); known != m_titles.constEnd())
+        run = std::min(run, known->run);
+    else if (m_titles.size() >= titleLimit)
+        m_titles.erase(std::min_element(m_titles.begin(), m_titles.end(), [](const TitleBefore& a, const TitleBefore& b) {
+            return a.learntAs < b.learntAs;
+        }));
+    m_titles.insert(key, {titleBefore, run, ++m_learnt});
 }
 
 ActionTarget TypingTraces::withTextsBeforeTheKeys(ActionTarget after, const ActionTarget& before)
@@ -171,9 +192,9 @@ ActionTarget TypingTraces::cleaned(ActionTarget target) const
     return withTitleBeforeTyping(std::move(target));
 }
 
-ActionTarget TypingTraces::withTitleBeforeTyping(ActionTarget target) const
+ActionTarget TypingTraces::withTitleBeforeTyping(ActionTarget target, quint64 runsBegun) const
 {
-    if (auto before = titleBeforeTyping(target))
+    if (auto before = titleBeforeTyping(target, runsBegun))
         target.windowTitle = std::move(before);
     return target;
 }
@@ -183,6 +204,7 @@ void TypingTraces::clear()
     m_controls.clear();
     m_actedOn.clear();
     m_windows.clear();
+    m_titlesShown.clear();
     m_titles.clear();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ActionTarget.h"
+#include "WindowSystem.h"
 
 #include <QHash>
 #include <QPointF>
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -22,7 +24,12 @@ namespace qv {
 //
 // A program that does not say in time which control has the keys still has them go to a window:
 // the window system tells which, and every title that window takes after the first key is taken
-// for one the keys made, as long as the capture runs.
+// for one the keys made, as long as the capture runs. The title before is the one the window
+// system showed before the key was handled (at the press before it, or when the capture began): a
+// busy program may have shown the key already by the time it is.
+//
+// What is learnt of a typing run changes only what was stored since that run began: a step before
+// it saw the window before any key.
 class TypingTraces {
 public:
     static constexpr std::size_t controlLimit = 64;
@@ -34,24 +41,33 @@ public:
     // A typing run begins in `control`, as described at its first key, which the program may well
     // have shown already. Gives the description to keep, cleaned of what earlier runs changed, with
     // the window title an action on the control had before the keys, when one did.
-    ActionTarget begin(ActionTarget control);
+    ActionTarget begin(ActionTarget control, quint64 run);
     // A control typed into, described again after keys went to it: a window title that differs from
     // the one at the first key is what the typing made of it. `readAlike`: described the way the
     // first key's description was (the focused control), so that a name that differs is the
     // control's content, never its label.
     void learn(const ActionTarget& again, bool readAlike);
+    // Typing runs are numbered by the caller, from 1, in the order they begin.
+    //
+    // The windows as the window system showed them before any key that follows.
+    void noteWindows(const std::vector<WindowInfo>& windows);
     // A typing run's first key went to the window `windowID` of the window system, titled `title`
-    // then, of the application that `place` names. A window typed into before keeps its first title;
-    // one whose control was acted on last with another title had that one before the keys.
-    void beginInWindow(quint32 windowID, const QString& title, const ActionTarget& place);
+    // when asked at that key, of the application that `place` names. A window typed into before
+    // keeps its first title; otherwise the title noted before the key holds, else that of the
+    // control acted on last in the same application, else `title`.
+    void beginInWindow(quint32 windowID, const QString& title, const ActionTarget& place, quint64 run);
     // What the windows typed into are titled now, as `titleOf` tells (none: the window has gone).
     void learnWindowTitles(const std::function<std::optional<QString>(quint32 windowID)>& titleOf);
+    // What one window typed into is titled now.
+    void learnWindowTitle(quint32 windowID, const QString& title);
     // Counts what was learnt: a change tells that targets cleaned before may be cleaned further.
     quint64 learnt() const { return m_learnt; }
     // The target without what typing changed in its texts.
     ActionTarget cleaned(ActionTarget target) const;
-    // Only its window's title: for a target cleaned before, whose window was learnt about since.
-    ActionTarget withTitleBeforeTyping(ActionTarget target) const;
+    // Only its window's title: for a target cleaned before, whose window was learnt about since,
+    // with what was learnt of the runs up to `runsBegun` (those begun before it was stored).
+    ActionTarget withTitleBeforeTyping(ActionTarget target,
+                                       quint64 runsBegun = std::numeric_limits<quint64>::max()) const;
     // Forgets everything (a new capture).
     void clear();
 
@@ -69,25 +85,34 @@ private:
         QPointF origin;
         std::optional<QString> label; // as at the first key; none once it followed the content
         std::optional<QString> windowTitle; // as at the first key, cleaned
+        quint64 run = 0; // the first typed into it
 
         bool describes(const ActionTarget& target) const;
     };
 
     Control* controlOf(const ActionTarget& target);
     const Control* controlOf(const ActionTarget& target) const;
-    std::optional<QString> titleBeforeTyping(const ActionTarget& target) const;
-    void remember(const std::optional<QString>& application, const QString& typedTitle, const QString& titleBefore);
+    std::optional<QString> titleBeforeTyping(const ActionTarget& target, quint64 runsBegun) const;
+    void remember(const std::optional<QString>& application, const QString& typedTitle, const QString& titleBefore,
+                  quint64 run);
 
     struct Window {
         quint32 id = 0;
         std::optional<QString> application;
         QString titleBefore;
+        quint64 run = 0; // the first typed into it
+    };
+    struct TitleBefore {
+        QString title;
+        quint64 run = 0; // the typing run that may have made the title it stands for
+        quint64 learntAs = 0; // the count of what was learnt when it was: the oldest goes first
     };
 
     std::vector<Control> m_controls; // the one typed into last at the end
     std::vector<Control> m_actedOn; // the controls of the latest actions, the newest at the end
     std::vector<Window> m_windows; // the windows typed into, the first at the beginning
-    QHash<QString, QString> m_titles; // application and a title typing made, to the title before it
+    QHash<quint32, QString> m_titlesShown; // by window, as noted last
+    QHash<QString, TitleBefore> m_titles; // application and a title typing made, to the title before it
     quint64 m_learnt = 0;
 };
 

@@ -57,6 +57,23 @@ protected:
     }
 
     const CaptureStep& step(std::size_t index) const { return live().steps.at(index); }
+
+    // An editor's window (7 to the window system) titled `title`, with its text body, which has
+    // the focus and no name of its own, and its Save button.
+    static constexpr QRectF notesBody{60, 60, 300, 200};
+    void notesTitled(const QString& title)
+    {
+        m_windows.list = {WindowInfo{.id = 7, .processID = 70, .title = title, .frame = window}};
+        m_inspector->known.windowTitle = title;
+        ActionTarget body = control(QString(), QStringLiteral("AXTextArea"), notesBody);
+        body.label.reset();
+        body.windowTitle = title;
+        m_inspector->focused = body;
+        m_inspector->place(notesBody.center(), body);
+        ActionTarget save = control(QStringLiteral("Save"));
+        save.windowTitle = title;
+        m_inspector->place(savePoint, save);
+    }
 };
 
 TEST_F(CaptureStepTest, StepsKeepInputOrderWhenTheFirstPictureIsSlow)
@@ -402,31 +419,18 @@ TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleFromBeforeTheT
 // steps that follow nor the guide's name keep what the typing made of its title.
 TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleAlsoWhenItsControlIsNotKnownInTime)
 {
-    const QRectF bodyFrame(60, 60, 300, 200);
-    ActionTarget body = control(QString(), QStringLiteral("AXTextArea"), bodyFrame);
-    body.label.reset();
-    const auto windowTitled = [&](const QString& title) {
-        m_windows.list = {WindowInfo{.id = 7, .processID = 70, .title = title, .frame = window}};
-        m_inspector->known.windowTitle = title;
-        body.windowTitle = title;
-        m_inspector->focused = body;
-        m_inspector->place(bodyFrame.center(), body);
-        ActionTarget save = control(QStringLiteral("Save"));
-        save.windowTitle = title;
-        m_inspector->place(savePoint, save);
-    };
     const QString untitled = QStringLiteral("Untitled - Notes");
     const QString typed = QStringLiteral("Agenda for Tuesday review");
-    windowTitled(untitled);
+    notesTitled(untitled);
     begin();
-    press(bodyFrame.center());
+    press(notesBody.center());
     wait(1s);
     // Busy from the first key until the run has ended.
     m_inspectorThread.stalled = true;
     key(0);
-    windowTitled(QStringLiteral("A - Notes"));
+    notesTitled(QStringLiteral("A - Notes"));
     key(1);
-    windowTitled(typed + QStringLiteral(" - Notes"));
+    notesTitled(typed + QStringLiteral(" - Notes"));
     key(2);
     wait(6s);
     m_inspectorThread.resume();
@@ -450,6 +454,66 @@ TEST_F(CaptureStepTest, AWindowTitledAfterWhatIsTypedKeepsItsTitleAlsoWhenItsCon
     ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
     EXPECT_FALSE(stored.contains(QStringLiteral("Tuesday"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QStringLiteral("A - Notes"))) << stored.toStdString();
+}
+
+// Busier still: the editor has shown the first key in its title before the program handles that
+// key, and the press before it was not answered yet. The title from before the keys is the one the
+// window system showed at the press.
+TEST_F(CaptureStepTest, AWindowThatShowsTheFirstKeyBeforeItIsHandledKeepsItsTitleFromBeforeThePress)
+{
+    const QString untitled = QStringLiteral("Untitled - Notes");
+    notesTitled(untitled);
+    begin();
+    m_inspectorThread.stalled = true;
+    press(notesBody.center());
+    notesTitled(QStringLiteral("Zq - Notes"));
+    key(0);
+    key(1);
+    wait(6s);
+    m_inspectorThread.resume();
+    wait(1s);
+    press(savePoint);
+    wait(1s);
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(kindsOf(*finished), (std::vector{ActionKind::click, ActionKind::typing, ActionKind::click}));
+    for (const CaptureStep& step : finished->steps) {
+        SCOPED_TRACE(step.title.toStdString());
+        EXPECT_EQ(step.target.windowTitle, untitled);
+    }
+    const QString stored = storedText(*finished);
+    ASSERT_TRUE(stored.contains(QStringLiteral("\"typing\""))) << "the manifest was read";
+    EXPECT_FALSE(stored.contains(QStringLiteral("Zq"))) << stored.toStdString();
+}
+
+// What a typing run makes of a window's title is learnt for the steps from that run on: a step
+// before it, in a window that then had that title of its own, keeps it. And keys that come in a
+// burst (a busy machine hands them over at once) read the window's title once, not once each.
+TEST_F(CaptureStepTest, ATitleLearntFromTypingLeavesTheStepsBeforeTheRunAloneAndABurstOfKeysReadsItOnce)
+{
+    const QString report = QStringLiteral("Report - Notes"), untitled = QStringLiteral("Untitled - Notes");
+    notesTitled(report);
+    begin();
+    press(savePoint);
+    wait(1s);
+    notesTitled(untitled); // a new document
+    press(notesBody.center());
+    wait(1s);
+    const int readsBefore = m_windows.windowReads;
+    for (quint16 code = 0; code < 20; ++code)
+        key(code);
+    EXPECT_LE(m_windows.windowReads - readsBefore, 1);
+    notesTitled(report); // typed: "Report"
+    wait(3s);
+    press(savePoint);
+    wait(1s);
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(kindsOf(*finished),
+              (std::vector{ActionKind::click, ActionKind::click, ActionKind::typing, ActionKind::click}));
+    EXPECT_EQ(finished->steps[0].target.windowTitle, report);
+    for (std::size_t index = 1; index < finished->steps.size(); ++index)
+        EXPECT_EQ(finished->steps[index].target.windowTitle, untitled) << index;
 }
 
 TEST_F(CaptureStepTest, WithoutMergingEveryKeystrokeIsAStep)

@@ -96,9 +96,15 @@ public:
     {
         return list.empty() ? std::nullopt : std::optional(list.front());
     }
+    std::optional<WindowInfo> window(quint32 windowID) const override
+    {
+        ++windowReads;
+        return WindowSystem::window(windowID);
+    }
     std::vector<WindowInfo> windows() const override { return list; }
 
     std::vector<WindowInfo> list;
+    mutable int windowReads = 0; // how often one window was asked for
 };
 
 } // namespace qv::test
