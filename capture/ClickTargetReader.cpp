@@ -182,6 +182,10 @@ std::optional<ActionTarget> ClickTargetReader::answeredLate(const Answer& answer
 {
     if (!answer.target)
         return std::nullopt;
+    // One answered only after the usual wait (a busy program) may see what the press opened over the
+    // place, a popover's background say: the press was made on a control all the same.
+    if (answer.answeredAt - pressedAt > m_timing.answerLimit && !namesAPress(answer))
+        return std::nullopt;
     // A quick click may already have opened a dialog over the place: its control is not the press's.
     if (m_windows && answer.answeredAt > pressedAt && liesInWindowOpenedSince(*answer.target, shownAtPress, m_windows))
         return std::nullopt;

@@ -257,6 +257,19 @@ TEST_F(ClickTargetReaderTest, APressIsNamedByAReadingTheProgramAnswersSlowly)
     }
 }
 
+// A reading answered only after the usual wait that finds a background (a popover the press opened
+// over the place, still empty) does not name the press: it is not left out as a press on nothing.
+TEST_F(ClickTargetReaderTest, ASlowReadingThatFindsOnlyABackgroundLeavesThePressUnnamed)
+{
+    screen.answerTime = 3s;
+    screen.role = QStringLiteral("AXGroup");
+    screen.label.clear();
+    const std::shared_ptr<PendingTarget> target = reader.targetAtPress(button, scheduler.now());
+    scheduler.advance(3s);
+    ASSERT_TRUE(target->isSettled());
+    EXPECT_FALSE(target->target());
+}
+
 TEST_F(ClickTargetReaderTest, TheRestingPointerIsReadAgainWhileItRestsAndAfterEachPress)
 {
     reader.pointerMoved(button);
