@@ -53,4 +53,10 @@ bool takesText(const ActionTarget& target)
     return target.role && roles.contains(*target.role);
 }
 
+bool isPartOfMenu(const ActionTarget& target)
+{
+    static const QSet<QString> roles{"AXMenuItem", "AXMenuBarItem", "AXMenu", "AXMenuBar"};
+    return target.role && roles.contains(*target.role);
+}
+
 } // namespace qv::AXRoles

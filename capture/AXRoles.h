@@ -24,6 +24,10 @@ bool shouldRecordClick(const ActionTarget& target);
 // field, a spin button).
 bool takesText(const ActionTarget& target);
 
+// Whether the target is part of a menu: an entry, the menu or its bar. Keys there move through the
+// menu or choose an entry; they type nothing.
+bool isPartOfMenu(const ActionTarget& target);
+
 } // namespace AXRoles
 
 } // namespace qv

@@ -74,12 +74,14 @@ CaptureCoordinator::CaptureCoordinator(SessionStore store, PermissionsService& p
     , m_manifests(m_store, [this](const std::optional<QString>& error) { manifestWritten(error); })
     , m_dwell(captureDwellDetector())
     , m_clickTargets(
-          [this](QPointF point, Scheduler::Duration deadline, std::function<void(ClickTargetReader::Answer)> answered) {
+          [this](QPointF point, Scheduler::Duration deadline, Scheduler::Duration patience,
+                 std::function<void(ClickTargetReader::Answer)> answered) {
               m_questions.ask<std::optional<ActionTarget>>(
                   [point](CaptureInspector& inspector) { return inspector.target(point); }, deadline,
                   [answered](std::optional<std::optional<ActionTarget>> target, InspectorQuestions::Timing timing) {
                       answered({target ? std::move(*target) : std::nullopt, timing.askedAt, timing.answeredAt});
-                  });
+                  },
+                  patience);
           },
           m_scheduler, ClickTargetReader::Timing{},
           [this] { return m_windowsAtPress ? *m_windowsAtPress : m_windows.windows(); })

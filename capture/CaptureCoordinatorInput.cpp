@@ -351,8 +351,9 @@ void CaptureCoordinator::flushTyping()
         intent = TypingIntent::delete_;
     appendStep(ActionKind::typing, run.target, std::nullopt, intent, std::nullopt, std::nullopt,
                [this, secure = run.isSecure](StepJob& job, bool) {
-                   // Keys typed into the program's own windows are no step.
-                   if (shouldIgnore(job.target))
+                   // Keys typed into the program's own windows are no step, nor keys that went
+                   // to an open menu.
+                   if (shouldIgnore(job.target) || AXRoles::isPartOfMenu(job.target))
                        return false;
                    const bool isPassword = secure || job.target.subrole == QStringLiteral("AXSecureTextField");
                    if (isPassword && (!job.target.label || job.target.label->isEmpty()))

@@ -74,7 +74,7 @@ ClickTargetReader::ClickTargetReader(Read read, Scheduler& scheduler, Timing tim
 ClickTargetReader::Read ClickTargetReader::readingAtOnce(std::function<std::optional<ActionTarget>(QPointF)> describe,
                                                          const Scheduler& clock)
 {
-    return [describe = std::move(describe), &clock](QPointF point, Scheduler::Duration,
+    return [describe = std::move(describe), &clock](QPointF point, Scheduler::Duration, Scheduler::Duration,
                                                      const std::function<void(Answer)>& answered) {
         const Scheduler::TimePoint askedAt = clock.now();
         std::optional<ActionTarget> target = describe(point);
@@ -125,7 +125,7 @@ void ClickTargetReader::readResting()
         return;
     auto reading = std::make_shared<Reading>(Reading{.point = *m_anchor, .answer = std::nullopt, .waiting = {}});
     m_reading = reading;
-    m_read(*m_anchor, m_timing.answerLimit, [this, reading](Answer answer) {
+    m_read(*m_anchor, m_timing.answerLimit, m_timing.answerPatience, [this, reading](Answer answer) {
         reading->answer = answer;
         for (const auto& waiting : std::exchange(reading->waiting, {}))
             waiting(answer);
@@ -142,7 +142,7 @@ void ClickTargetReader::readResting()
 std::shared_ptr<PendingTarget> ClickTargetReader::targetAtPress(QPointF point, Scheduler::TimePoint pressedAt)
 {
     const Scheduler::TimePoint at = pressedAt == Scheduler::TimePoint{} ? m_scheduler.now() : pressedAt;
-    auto target = PendingTarget::awaited(m_scheduler, m_timing.answerLimit);
+    auto target = PendingTarget::awaited(m_scheduler, m_timing.answerLimit + m_timing.answerPatience);
     const std::shared_ptr<Reading> answered = m_answered;
     const std::shared_ptr<Reading> reading = m_reading;
     // The press changes the screen: the place is read again once the pointer rests after it.
@@ -171,7 +171,7 @@ std::shared_ptr<PendingTarget> ClickTargetReader::targetAtPress(QPointF point, S
 void ClickTargetReader::readAtPress(const std::shared_ptr<PendingTarget>& target, QPointF point,
                                     Scheduler::TimePoint pressedAt, std::vector<WindowInfo> shownAtPress)
 {
-    m_read(point, m_timing.answerLimit,
+    m_read(point, m_timing.answerLimit, m_timing.answerPatience,
            [this, target, pressedAt, shownAtPress = std::move(shownAtPress)](const Answer& answer) {
                target->settle(answeredLate(answer, pressedAt, shownAtPress));
            });
@@ -181,6 +181,10 @@ std::optional<ActionTarget> ClickTargetReader::answeredLate(const Answer& answer
                                                             const std::vector<WindowInfo>& shownAtPress) const
 {
     if (!answer.target)
+        return std::nullopt;
+    // One answered only after the usual wait (a busy program) may see what the press opened over the
+    // place, a popover's background say: the press was made on a control all the same.
+    if (answer.answeredAt - pressedAt > m_timing.answerLimit && !namesAPress(answer))
         return std::nullopt;
     // A quick click may already have opened a dialog over the place: its control is not the press's.
     if (m_windows && answer.answeredAt > pressedAt && liesInWindowOpenedSince(*answer.target, shownAtPress, m_windows))

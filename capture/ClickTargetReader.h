@@ -26,8 +26,10 @@ namespace qv {
 // state is not known. A reading answered after the press that found its control in an application
 // window the press opened (a dialog now over the place; popups are not told apart) names nothing,
 // and the press stays without a control. Readings are asked through `read` and answered later on
-// another thread (or at once); a press waits for its answer at most `answerLimit`. The window thread
-// only; the timers run on the given scheduler.
+// another thread (or at once); a reading the program does not begin to answer within `answerLimit`
+// finds nothing, one it is still answering then (a busy machine) is waited for `answerPatience`
+// longer, and a press waits for its answer at most as long as both. The window thread only; the
+// timers run on the given scheduler.
 //
 // Use: feed it every pointer move (pointerMoved) and every key or scroll (otherInput); at a mouse
 // press, before any other work, call targetAtPress with the press's point and the time the listener
@@ -41,8 +43,10 @@ public:
         Scheduler::TimePoint askedAt;
         Scheduler::TimePoint answeredAt;
     };
-    // Asks for the control at a point; `answered` gets the answer within `deadline`, maybe at once.
-    using Read = std::function<void(QPointF point, Scheduler::Duration deadline, std::function<void(Answer)> answered)>;
+    // Asks for the control at a point; `answered` gets the answer within `deadline`, or within
+    // `patience` more while the program is still answering; maybe at once.
+    using Read = std::function<void(QPointF point, Scheduler::Duration deadline, Scheduler::Duration patience,
+                                    std::function<void(Answer)> answered)>;
     // A reading answered at once on the calling thread by `describe` (none: no answer), timed on
     // `clock`: for a reader that asks the accessibility interface on its own thread.
     static Read readingAtOnce(std::function<std::optional<ActionTarget>(QPointF)> describe, const Scheduler& clock);
@@ -54,8 +58,10 @@ public:
         Scheduler::Duration refresh = std::chrono::seconds(1);
         // After resting this long the pointer is no longer watched (a press then reads at once).
         Scheduler::Duration restLimit = std::chrono::seconds(60);
-        // The longest a press waits for its reading.
+        // The longest a reading waits for the program to answer.
         Scheduler::Duration answerLimit = std::chrono::seconds(2);
+        // How much longer a reading the program is still answering is waited for.
+        Scheduler::Duration answerPatience = std::chrono::seconds(4);
         // Moves within this distance (points) keep the pointer resting.
         double radius = 4;
     };

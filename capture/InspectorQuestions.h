@@ -35,9 +35,13 @@ public:
     InspectorQuestions& operator=(const InspectorQuestions&) = delete;
 
     // Asks `question` of the inspector; `answered` runs once, on this thread: with the answer, or
-    // with none when `deadline` passed first. It may run before ask() returns.
+    // with none when `deadline` passed first. A question the inspector is still answering at its
+    // deadline is waited for up to `patience` longer: a program that stopped answering ends its
+    // question soon (each message waits for it a short while), so one still under way is a busy
+    // program still answering. It may run before ask() returns.
     template <class Answer>
-    void ask(std::function<Answer(CaptureInspector&)> question, Scheduler::Duration deadline, Answered<Answer> answered);
+    void ask(std::function<Answer(CaptureInspector&)> question, Scheduler::Duration deadline, Answered<Answer> answered,
+             Scheduler::Duration patience = {});
 
     // From now on no question is waited for beyond `latest`, those asked already included (a
     // capture that ends waits for no program).
@@ -54,7 +58,11 @@ private:
         virtual void drop() = 0;
         // Settled on the asking thread; the inspector's thread reads it before it asks.
         std::atomic<bool> settled = false;
+        // Set by the inspector's thread as it begins to ask.
+        std::atomic<bool> begun = false;
         Scheduler::TimePoint due;
+        // How much longer a question under way at `due` is waited for.
+        Scheduler::Duration patience{};
         ScheduledTask deadline;
     };
     template <class Answer>
@@ -77,8 +85,8 @@ private:
         }
     };
 
-    // Gives up on `waiting` at its deadline.
-    void watch(const std::shared_ptr<Waiting>& waiting, Scheduler::Duration deadline);
+    // Gives up on `waiting` at its deadline, or waits out its patience when it is under way.
+    void watch(const std::shared_ptr<Waiting>& waiting, Scheduler::Duration deadline, Scheduler::Duration patience);
     void arm(const std::shared_ptr<Waiting>& waiting);
 
     std::shared_ptr<CaptureInspector> m_inspector;
@@ -92,17 +100,18 @@ private:
 
 template <class Answer>
 void InspectorQuestions::ask(std::function<Answer(CaptureInspector&)> question, Scheduler::Duration deadline,
-                             Answered<Answer> answered)
+                             Answered<Answer> answered, Scheduler::Duration patience)
 {
     auto pending = std::make_shared<Pending<Answer>>();
     pending->answered = std::move(answered);
-    watch(pending, deadline);
+    watch(pending, deadline, patience);
     m_thread.ask([pending, question = std::move(question), inspector = m_inspector, &clock = m_scheduler,
-                  due = pending->due, alive = std::weak_ptr(m_alive)]() -> InspectorThread::Reply {
+                  latest = pending->due + pending->patience, alive = std::weak_ptr(m_alive)]() -> InspectorThread::Reply {
+        pending->begun = true;
         if (pending->settled)
             return {};
         const Scheduler::TimePoint askedAt = clock.now();
-        const InspectionDeadline answeredBy(QDeadlineTimer(due - askedAt));
+        const InspectionDeadline answeredBy(QDeadlineTimer(latest - askedAt));
         std::optional<Answer> answer = question(*inspector);
         const Timing timing{askedAt, clock.now()};
         return [pending, answer = std::move(answer), timing, alive]() mutable {

@@ -136,17 +136,17 @@ TEST_F(CaptureAnswerTest, APressAnsweredLateIsHeldToTheRulesOfAPress)
     EXPECT_EQ(step(0).target.label, QStringLiteral("Save"));
 }
 
-// A program's answer is looked for only as long as the press waits for it: the inspection knows the
-// time left, what the question waited to be asked included, and the walks of the program's controls
-// stop there.
+// A program's answer is looked for only as long as the press waits for it (2 s, and 4 s more while
+// the program is still answering): the inspection knows the time left, what the question waited to
+// be asked included, and the walks of the program's controls stop there.
 TEST_F(CaptureAnswerTest, APressIsLookedIntoOnlyAsLongAsItWaits)
 {
     begin();
     m_inspectorThread.delay = 500ms;
     press(savePoint);
     wait(600ms); // the press's question only
-    EXPECT_GT(m_inspector->timeLeft, 1400);
-    EXPECT_LE(m_inspector->timeLeft, 1500);
+    EXPECT_GT(m_inspector->timeLeft, 5400);
+    EXPECT_LE(m_inspector->timeLeft, 5500);
     EXPECT_TRUE(InspectionDeadline::current().isForever()) << "outside a question";
 }
 

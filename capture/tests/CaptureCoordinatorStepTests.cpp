@@ -1101,5 +1101,25 @@ TEST_F(CaptureStepTest, AManualShotRecordsWhateverLiesUnderThePointer)
     EXPECT_EQ(step(1).outcomeTarget, std::nullopt);
 }
 
+// Keys pressed while a menu is open move through it or choose an entry (a letter of the entry, the
+// space bar): they type nothing, so they make no typing step. The same keys in a field do.
+TEST_F(CaptureStepTest, KeysInAnOpenMenuAreNoTyping)
+{
+    const std::vector<std::pair<QString, std::size_t>> cases{
+        {QStringLiteral("AXMenuItem"), 0}, {QStringLiteral("AXMenu"), 0}, {QStringLiteral("AXMenuBar"), 0},
+        {QStringLiteral("AXTextField"), 1}};
+    for (const auto& [role, steps] : cases) {
+        SCOPED_TRACE(role.toStdString());
+        m_inspector->focused = control(QStringLiteral("Paragraph..."), role);
+        begin();
+        key(35);
+        key(49);
+        wait(2s);
+        const std::optional<CaptureSession> finished = finishCapture();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->steps.size(), steps);
+    }
+}
+
 } // namespace
 } // namespace qv

@@ -68,12 +68,15 @@ public:
 
     test::ManualScheduler scheduler;
     Screen screen{scheduler};
-    ClickTargetReader reader{[this](QPointF point, Scheduler::Duration,
+    ClickTargetReader reader{[this](QPointF point, Scheduler::Duration deadline, Scheduler::Duration patience,
                                     std::function<void(ClickTargetReader::Answer)> answered) {
+                                 waitedAtMost = deadline + patience;
                                  screen.read(point, std::move(answered));
                              },
                              scheduler, ClickTargetReader::Timing{}, [this] { return screen.windows; }};
     const QPointF button{100, 100};
+    // How long the last reading was waited for at most, its program still answering.
+    Scheduler::Duration waitedAtMost{};
 };
 
 TEST_F(ClickTargetReaderTest, APressAfterTheProgramReactedStillNamesTheControlUnderTheRestingPointer)
@@ -227,9 +230,42 @@ TEST_F(ClickTargetReaderTest, APressOnAProgramThatDoesNotAnswerIsKnownUnanswered
     reader.pointerMoved(button);
     scheduler.advance(250ms);
     const std::shared_ptr<PendingTarget> target = reader.targetAtPress(button, scheduler.now());
-    scheduler.advance(1999ms);
+    scheduler.advance(5999ms);
     EXPECT_FALSE(target->isSettled());
     scheduler.advance(1ms);
+    ASSERT_TRUE(target->isSettled());
+    EXPECT_FALSE(target->target());
+}
+
+// On a busy machine a program may take longer than the usual wait to answer, yet answer: the press
+// is named after its control, the reading under way when it came or the one asked at the press.
+TEST_F(ClickTargetReaderTest, APressIsNamedByAReadingTheProgramAnswersSlowly)
+{
+    for (const Scheduler::Duration restBeforePress : {250ms, 100ms}) {
+        SCOPED_TRACE(restBeforePress.count());
+        reader.reset();
+        screen.answerTime = 3s;
+        reader.pointerMoved(button);
+        scheduler.advance(restBeforePress);
+        const std::shared_ptr<PendingTarget> target = reader.targetAtPress(button, scheduler.now());
+        EXPECT_EQ(waitedAtMost, 6s);
+        scheduler.advance(3s);
+        ASSERT_TRUE(target->isSettled());
+        ASSERT_TRUE(target->target());
+        EXPECT_EQ(target->target()->label, "OK");
+        scheduler.advance(5s);
+    }
+}
+
+// A reading answered only after the usual wait that finds a background (a popover the press opened
+// over the place, still empty) does not name the press: it is not left out as a press on nothing.
+TEST_F(ClickTargetReaderTest, ASlowReadingThatFindsOnlyABackgroundLeavesThePressUnnamed)
+{
+    screen.answerTime = 3s;
+    screen.role = QStringLiteral("AXGroup");
+    screen.label.clear();
+    const std::shared_ptr<PendingTarget> target = reader.targetAtPress(button, scheduler.now());
+    scheduler.advance(3s);
     ASSERT_TRUE(target->isSettled());
     EXPECT_FALSE(target->target());
 }
