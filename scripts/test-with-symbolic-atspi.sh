@@ -5,8 +5,8 @@
 # function of the program can stand in for one of them. The library is built once into
 # QV_SYMBOLIC_ATSPI (default build/symbolic-atspi of the source tree), never installed, and put
 # first on LD_LIBRARY_PATH for the test command (scripts/test.sh), which runs the tests given or by
-# default those of a million-cell window, a program that stops answering, a busy machine and the
-# GTK 4 programs.
+# default those of a million-cell window, a program that stops answering, a busy machine, the GTK 4
+# programs, and of how the library is linked and kept off the window thread.
 #   scripts/test-with-symbolic-atspi.sh [ctest arguments]
 # QV_ATSPI_SUITE names another suite of the distribution to take the source package from (its
 # newest version there) when the installed version's sources cannot be fetched.
@@ -42,6 +42,7 @@ if [ ! -f "$folder/lib/built" ]; then
 fi
 echo "Testing with $(cat "$folder/lib/built")'s libatspi, linked with -Bsymbolic-functions."
 if [ $# -eq 0 ]; then
-  set -- -R 'MillionCells|StopsAnswering|BusyMachine|Gtk4'
+  set -- -R 'MillionCells|StopsAnswering|BusyMachine|Gtk4|AtspiLinkage|WindowThreadServesNone'
 fi
+export QV_SYMBOLIC_ATSPI=$folder
 LD_LIBRARY_PATH="$folder/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" exec "$root/scripts/test.sh" "$@"

@@ -1,5 +1,6 @@
 #include "ProcessSetup.h"
 
+#include "linux/AtspiThread.h"
 #include "ProcessMemory.h"
 #include "RestingMemory.h"
 
@@ -15,6 +16,7 @@ void beforeApplication()
     // recording's playback needs the FFmpeg one.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    AtspiThread::beforeApplication();
 }
 
 void withApplication(QCoreApplication& application)

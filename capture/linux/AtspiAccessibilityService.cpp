@@ -4,6 +4,7 @@
 #include "AtspiElement.h"
 #include "AtspiFocusTracker.h"
 #include "AtspiRoleTable.h"
+#include "AtspiThread.h"
 #include "InspectionDeadline.h"
 #include "ProcessApplication.h"
 #include "SystemScheduler.h"
@@ -81,6 +82,8 @@ std::shared_ptr<AccessibilityService> AccessibilityService::system()
 
 bool AtspiAccessibilityService::connectBus()
 {
+    if (AtspiThread::serving() == AtspiThread::Serving::refused)
+        return false;
     static const bool connected = [] {
         if (atspi_init() > 1)
             return false;

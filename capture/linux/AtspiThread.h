@@ -14,8 +14,26 @@ namespace qv {
 // not at all never holds up the window thread; the bus's events (the focus follows them) and the
 // connections to each application are served there too, by a GLib main loop of its own. The
 // library keeps its state for one thread: once this thread runs, nothing else may call it.
+//
+// The library attaches the connection it opens to each application to the process's default main
+// context, whatever it was told. Where it calls the function that does so through the dynamic
+// linker, the program's own definition of it moves those connections here (`Serving::ownContext`).
+// Where it binds that call inside itself (linked with -Bsymbolic-functions), the window thread
+// leaves the default context alone and this thread serves it (`Serving::defaultContext`); where the
+// window thread iterates it anyway (a GTK platform theme, or Qt's GLib event loop), the library is
+// not connected at all (`Serving::refused`): controls go unnamed rather than served by two threads.
 class AtspiThread final : public InspectorThread {
 public:
+    enum class Serving { ownContext, defaultContext, refused };
+
+    // First thing in main, before the application object: where the library would attach its
+    // connections to the default context, asks Qt for an event loop of its own on the window thread
+    // (one that leaves the default context to this thread).
+    static void beforeApplication();
+
+    // How the library is kept on this thread; decided when the thread starts.
+    static Serving serving();
+
     ~AtspiThread() override;
     AtspiThread(const AtspiThread&) = delete;
     AtspiThread& operator=(const AtspiThread&) = delete;

@@ -441,6 +441,27 @@ TEST_F(CaptureEndToEndTest, ACaptureOnTheFixtureBecomesAFinishedGuideWithItsMovi
     }
 }
 
+// However the accessibility library is linked (scripts/test-with-symbolic-atspi.sh links it as Ubuntu
+// does), the window thread serves none of its connections, and the controls are still named.
+TEST_F(CaptureEndToEndTest, TheWindowThreadServesNoneOfTheAccessibilityLibrarysConnections)
+{
+    CaptureDriver driver(driverArguments());
+    ASSERT_TRUE(driver.waitFor(QStringLiteral("ready")));
+    const std::optional<QString> id = driver.start(QStringLiteral("actionDriven activeWindow"));
+    ASSERT_TRUE(id);
+    clickAt(centreOf("saveButton"));
+    ASSERT_TRUE(stepRecorded(driver));
+    EXPECT_TRUE(app->waitForLine("clicked saveButton"));
+    driver.send(QStringLiteral("sources"));
+    EXPECT_EQ(driver.waitFor(QStringLiteral("window-thread sources ")), QStringLiteral("0"));
+    driver.send(QStringLiteral("finish"));
+    ASSERT_EQ(driver.waitFor(QStringLiteral("finished ")), *id + QStringLiteral(" 1"));
+    const std::optional<CaptureSession> session = storedSession();
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->steps.size(), 1u);
+    EXPECT_EQ(session->steps[0].target.label, std::optional(QStringLiteral("Save Report")));
+}
+
 TEST_F(CaptureEndToEndTest, EveryPictureOfAFormHidesItsPasswordFieldAlsoOnceItShowsItsText)
 {
     test::ScriptedHttpServer cloud;
