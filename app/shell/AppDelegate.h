@@ -157,6 +157,9 @@ public:
     // that it ended once its result was merged.
     void enrichFinishedCapture(const CaptureSession& session);
     void resumeInterruptedEnrichments();
+    // The drafts of captures the program did not end: their windows are gone, so a step whose
+    // password fields were never known is left to the author's review, as at a capture's end.
+    void settleInterruptedDrafts();
     // Runs `then` once the session owes no work after its capture: at once when none is owed, else
     // when that work has ended, whatever became of it.
     void afterWorkAfterCapture(const QUuid& sessionID, std::function<void()> then);

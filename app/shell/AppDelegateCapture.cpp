@@ -13,6 +13,7 @@
 #include "PendingEnrichments.h"
 #include "PermissionsService.h"
 #include "QVLocalized.h"
+#include "RedactionProposals.h"
 #include "SessionStore.h"
 #include "SystemScheduler.h"
 #include "capturehud/HUDPanel.h"
@@ -347,6 +348,7 @@ void AppDelegate::resumeInterruptedEnrichments()
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }
+    settleInterruptedDrafts();
     for (const QUuid& sessionID : PendingEnrichments(store()).sessionIDs())
         enrichIfOwed(sessionID);
     m_interruptedEnrichmentsResumed = true;
@@ -355,6 +357,32 @@ void AppDelegate::resumeInterruptedEnrichments()
         if (!m_enrichments.contains(sessionID))
             enrichmentEnded(sessionID);
     }
+}
+
+void AppDelegate::settleInterruptedDrafts()
+{
+    const std::optional<CaptureSession>& capturing = coordinator().session();
+    bool settled = false;
+    for (const SessionSummary& draft : library().interruptedDrafts()) {
+        if (capturing && capturing->id == draft.id)
+            continue;
+        try {
+            CaptureSession session = store().load(draft.id);
+            bool unknown = false;
+            for (CaptureStep& step : session.steps) {
+                unknown = unknown || step.isSecureFieldSearchUnfinished;
+                RedactionProposals::settleUnfinishedSearch(step);
+            }
+            if (unknown) {
+                store().save(session);
+                settled = true;
+            }
+        } catch (const std::exception&) {
+            // Tried again at the next start; an export covers such a picture whole meanwhile.
+        }
+    }
+    if (settled)
+        library().reload();
 }
 
 void AppDelegate::perform(HotKeyAction action)

@@ -314,6 +314,42 @@ TEST_F(AppDelegateTest, TheStartReadsEachCurrentGuideOnce)
     EXPECT_EQ(counter.opens(), once) << "the listing's reading serves the upgrade's version check";
 }
 
+// A capture killed while a step's password fields were not known: at the next start the step's
+// picture waits for the author's review, whole, as after a capture that ended; a finished guide's
+// step is left to the work after its capture.
+TEST_F(AppDelegateTest, AKilledCapturesStepWhosePasswordFieldsAreNotKnownWaitsForReviewAtTheNextStart)
+{
+    const auto guide = [](bool finished) {
+        CaptureSession session;
+        session.id = QUuid::createUuid();
+        session.isFinished = finished;
+        session.createdAt = session.updatedAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+        CaptureStep step;
+        step.id = QUuid::createUuid();
+        step.capturedAt = session.createdAt;
+        step.screenshotFile = QStringLiteral("step-0001.png");
+        step.displayFrame = QRectF(0, 0, 400, 300);
+        step.scaleFactor = 2;
+        step.isSecureFieldSearchUnfinished = true;
+        session.steps.push_back(step);
+        return session;
+    };
+    const CaptureSession draft = guide(false);
+    const CaptureSession finished = guide(true);
+    writeManifest(draft.id, SessionStore::encode(draft));
+    writeManifest(finished.id, SessionStore::encode(finished));
+
+    AppDelegate delegate(fakeParts(), settings);
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !delegate.store().load(draft.id).steps.at(0).isSecureFieldSearchUnfinished; }));
+    const CaptureStep settled = delegate.store().load(draft.id).steps.at(0);
+    const std::vector<Annotation> review = settled.pendingPrivacyRedactions();
+    ASSERT_EQ(review.size(), 1u);
+    EXPECT_EQ(review.front().frame(), QRectF(0, 0, 800, 600));
+    EXPECT_TRUE(delegate.store().load(finished.id).steps.at(0).isSecureFieldSearchUnfinished);
+}
+
 TEST_F(AppDelegateTest, AMigrationThatFailsIsLoggedAsAWarning)
 {
     storeOldSession(kOldSession);
