@@ -22,6 +22,7 @@ void beforeApplication()
 void withApplication(QCoreApplication& application)
 {
     returnMemoryWhenResting(application);
+    AtspiThread::withApplication();
 }
 
 } // namespace qv::ProcessSetup

@@ -14,6 +14,10 @@ class AtspiCaptureInspector final : public CaptureInspector {
 public:
     std::optional<ActionTarget> target(QPointF point) override
     {
+        // Without the bus (or with the library left unconnected) no program was asked: the control
+        // is unknown, and the press a step all the same, named by its application and window.
+        if (!AtspiAccessibilityService::connectBus())
+            return std::nullopt;
         bool answered = true;
         ActionTarget found = inspector().target(point, &answered);
         return answered ? std::optional(std::move(found)) : std::nullopt;

@@ -12,9 +12,33 @@ namespace qv::AtspiLinkage {
 
 namespace {
 
+// The symbol a relocation names, in the process's own word size.
+ElfW(Xword) symbolIndex(ElfW(Xword) info)
+{
+#if __ELF_NATIVE_CLASS == 64
+    return ELF64_R_SYM(info);
+#else
+    return ELF32_R_SYM(info);
+#endif
+}
+
+// One table of relocations, of either form (with or without addends).
+template <class Entry>
 struct Relocations {
-    const ElfW(Rela)* entries = nullptr;
+    const Entry* entries = nullptr;
     ElfW(Xword) size = 0;
+
+    bool namesSymbol(const ElfW(Sym)* symbols, const char* names, const char* symbol) const
+    {
+        if (!entries)
+            return false;
+        for (ElfW(Xword) i = 0; i < size / sizeof(Entry); ++i) {
+            const auto index = symbolIndex(entries[i].r_info);
+            if (index != 0 && std::strcmp(names + symbols[index].st_name, symbol) == 0)
+                return true;
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -29,9 +53,12 @@ bool asksLinkerFor(void* handle, const char* symbol)
     const auto address = [base = map->l_addr](ElfW(Addr) value) { return value < base ? value + base : value; };
     const ElfW(Sym)* symbols = nullptr;
     const char* names = nullptr;
-    Relocations plain;
-    Relocations calls;
-    bool callsUseRela = false;
+    Relocations<ElfW(Rela)> withAddends;
+    Relocations<ElfW(Rel)> plain;
+    // The calls' table, in the form DT_PLTREL tells.
+    ElfW(Addr) calls = 0;
+    ElfW(Xword) callsSize = 0;
+    ElfW(Xword) callsForm = DT_RELA;
     for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
         switch (entry->d_tag) {
         case DT_SYMTAB:
@@ -41,19 +68,25 @@ bool asksLinkerFor(void* handle, const char* symbol)
             names = reinterpret_cast<const char*>(address(entry->d_un.d_ptr));
             break;
         case DT_RELA:
-            plain.entries = reinterpret_cast<const ElfW(Rela)*>(address(entry->d_un.d_ptr));
+            withAddends.entries = reinterpret_cast<const ElfW(Rela)*>(address(entry->d_un.d_ptr));
             break;
         case DT_RELASZ:
+            withAddends.size = entry->d_un.d_val;
+            break;
+        case DT_REL:
+            plain.entries = reinterpret_cast<const ElfW(Rel)*>(address(entry->d_un.d_ptr));
+            break;
+        case DT_RELSZ:
             plain.size = entry->d_un.d_val;
             break;
         case DT_JMPREL:
-            calls.entries = reinterpret_cast<const ElfW(Rela)*>(address(entry->d_un.d_ptr));
+            calls = address(entry->d_un.d_ptr);
             break;
         case DT_PLTRELSZ:
-            calls.size = entry->d_un.d_val;
+            callsSize = entry->d_un.d_val;
             break;
         case DT_PLTREL:
-            callsUseRela = entry->d_un.d_val == DT_RELA;
+            callsForm = entry->d_un.d_val;
             break;
         default:
             break;
@@ -61,18 +94,16 @@ bool asksLinkerFor(void* handle, const char* symbol)
     }
     if (!symbols || !names)
         return false;
-    const auto namesSymbol = [&](const Relocations& table) {
-        if (!table.entries)
-            return false;
-        for (ElfW(Xword) i = 0; i < table.size / sizeof(ElfW(Rela)); ++i) {
-            const auto index = ELF64_R_SYM(table.entries[i].r_info);
-            if (index != 0 && std::strcmp(names + symbols[index].st_name, symbol) == 0)
-                return true;
-        }
+    if (withAddends.namesSymbol(symbols, names, symbol) || plain.namesSymbol(symbols, names, symbol))
+        return true;
+    if (!calls)
         return false;
-    };
-    // Only the 64-bit RELA form is read: the one x86-64 and AArch64 use.
-    return namesSymbol(plain) || (callsUseRela && namesSymbol(calls));
+    if (callsForm == DT_REL) {
+        const Relocations<ElfW(Rel)> table{reinterpret_cast<const ElfW(Rel)*>(calls), callsSize};
+        return table.namesSymbol(symbols, names, symbol);
+    }
+    const Relocations<ElfW(Rela)> table{reinterpret_cast<const ElfW(Rela)*>(calls), callsSize};
+    return table.namesSymbol(symbols, names, symbol);
 }
 
 bool reachesProgramSetup()

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -24,6 +25,10 @@ namespace qv {
 namespace {
 
 std::atomic<bool> s_started = false;
+// Whether beforeApplication() asked Qt for its own event loop.
+bool s_setNoGlib = false;
+// Set before the thread starts, by tests of a capture without control names.
+std::atomic<bool> s_leftUnconnected = false;
 // The thread's main context, from its start on, where it serves one of its own.
 std::atomic<GMainContext*> s_context = nullptr;
 std::atomic<AtspiThread::Serving> s_serving = AtspiThread::Serving::ownContext;
@@ -45,6 +50,8 @@ bool gtkLoaded()
 
 AtspiThread::Serving chooseServing()
 {
+    if (s_leftUnconnected)
+        return AtspiThread::Serving::refused;
     if (AtspiLinkage::reachesProgramSetup())
         return AtspiThread::Serving::ownContext;
     const QAbstractEventDispatcher* windowLoop =
@@ -91,8 +98,24 @@ void AtspiThread::beforeApplication()
     // thread; where it may load, the window thread keeps that context (and the library stays
     // unconnected).
     const QString gtkTheme = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/libqgtk3.so");
-    if (!AtspiLinkage::reachesProgramSetup() && !QFileInfo::exists(gtkTheme))
+    if (!AtspiLinkage::reachesProgramSetup() && !QFileInfo::exists(gtkTheme)
+        && !qEnvironmentVariableIsSet("QT_NO_GLIB")) {
         qputenv("QT_NO_GLIB", "1");
+        s_setNoGlib = true;
+    }
+}
+
+void AtspiThread::withApplication()
+{
+    // Qt read it when the application object was made; the programs this one starts choose their
+    // own event loop.
+    if (std::exchange(s_setNoGlib, false))
+        qunsetenv("QT_NO_GLIB");
+}
+
+void AtspiThread::leaveLibraryUnconnected()
+{
+    s_leftUnconnected = true;
 }
 
 AtspiThread::Serving AtspiThread::serving()
@@ -106,6 +129,8 @@ AtspiThread::AtspiThread()
     // Whatever used the library before on another thread would go on using it there.
     Q_ASSERT(!atspi_is_initialized());
     s_serving = m_state->serving;
+    // From the first question on, whatever runs where the library runs is queued behind it.
+    s_started = true;
     if (m_state->serving == Serving::refused) {
         logWarning(QStringLiteral("Controls are not named \u00B7 the accessibility library attaches its connections "
                                   "to the window thread's main context, which GTK or Qt's GLib event loop serves there"));
@@ -133,7 +158,6 @@ AtspiThread::AtspiThread()
         if (own)
             g_main_context_pop_thread_default(state->context);
     });
-    s_started = true;
     // It ends with the application, before the program's other statics go, which it may use.
     if (QCoreApplication::instance())
         qAddPostRoutine([] { shared().stop(); });

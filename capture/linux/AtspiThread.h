@@ -30,6 +30,13 @@ public:
     // connections to the default context, asks Qt for an event loop of its own on the window thread
     // (one that leaves the default context to this thread).
     static void beforeApplication();
+    // Once the application object exists: what beforeApplication() asked of Qt is not passed on to
+    // the programs this one starts.
+    static void withApplication();
+
+    // Before the thread starts: the library stays unconnected, as where it cannot be kept on this
+    // thread (for tests of a capture without control names).
+    static void leaveLibraryUnconnected();
 
     // How the library is kept on this thread; decided when the thread starts.
     static Serving serving();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace qv {
 namespace {
@@ -45,6 +46,23 @@ TEST(AtspiLinkage, TellsACallThroughTheLinkerFromOneBoundInside)
         EXPECT_EQ(AtspiLinkage::asksLinkerFor(library.handle, c.symbol), c.asks) << c.library << " " << c.symbol;
     }
     EXPECT_FALSE(AtspiLinkage::asksLinkerFor(nullptr, "linkage_fixture_setup"));
+}
+
+// The system's library (Debian's) asks the linker for its connection set-up, and the program's own
+// definition answers: the capture keeps the library on its thread that way.
+TEST(AtspiLinkage, TheSystemsAccessibilityLibraryReachesTheProgramsSetup)
+{
+    void* loaded = dlopen("libatspi.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr) << "the tests link the accessibility library";
+    link_map* map = nullptr;
+    const bool found = dlinfo(loaded, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name;
+    const QByteArray path = found ? QByteArray(map->l_name) : QByteArray();
+    const bool asks = AtspiLinkage::asksLinkerFor(loaded, AtspiLinkage::connectionSetup);
+    dlclose(loaded);
+    if (!qEnvironmentVariableIsEmpty("QV_SYMBOLIC_ATSPI") || path.contains("symbolic"))
+        GTEST_SKIP() << "the symbolically linked library is loaded: " << path.constData();
+    EXPECT_TRUE(asks) << path.constData();
+    EXPECT_TRUE(AtspiLinkage::reachesProgramSetup()) << path.constData();
 }
 
 // The accessibility library built as Ubuntu links its packages (scripts/test-with-symbolic-atspi.sh).

@@ -232,6 +232,33 @@ protected:
         return id;
     }
 
+    // Starts a capture of the fixture and clicks Save as its first step: the capture's session.
+    std::optional<QString> capturingClickOnSave(CaptureDriver& driver)
+    {
+        if (!driver.waitFor(QStringLiteral("ready")))
+            return std::nullopt;
+        const std::optional<QString> id = driver.start(QStringLiteral("actionDriven activeWindow"));
+        if (!id)
+            return std::nullopt;
+        clickAt(centreOf("saveButton"));
+        if (!stepRecorded(driver))
+            return std::nullopt;
+        EXPECT_TRUE(app->waitForLine("clicked saveButton"));
+        return id;
+    }
+
+    // Finishes a capture of one step and waits for the work after it (which ends before the
+    // driver does): that step as stored.
+    std::optional<CaptureStep> onlyStepFinished(CaptureDriver& driver, const QString& id)
+    {
+        driver.send(QStringLiteral("finish"));
+        EXPECT_EQ(driver.waitFor(QStringLiteral("finished ")), id + QStringLiteral(" 1"));
+        EXPECT_EQ(driver.waitFor(QStringLiteral("enriched "), 180s), id);
+        const std::optional<CaptureSession> session = storedSession();
+        EXPECT_TRUE(session && session->steps.size() == 1u);
+        return session && session->steps.size() == 1u ? std::optional(session->steps.front()) : std::nullopt;
+    }
+
     // Clicks Save as the third step, finishes the capture and waits for the work after it: the
     // stored session of three steps.
     std::optional<CaptureSession> savedAndEnriched(CaptureDriver& driver, const QString& id)
@@ -446,20 +473,30 @@ TEST_F(CaptureEndToEndTest, ACaptureOnTheFixtureBecomesAFinishedGuideWithItsMovi
 TEST_F(CaptureEndToEndTest, TheWindowThreadServesNoneOfTheAccessibilityLibrarysConnections)
 {
     CaptureDriver driver(driverArguments());
-    ASSERT_TRUE(driver.waitFor(QStringLiteral("ready")));
-    const std::optional<QString> id = driver.start(QStringLiteral("actionDriven activeWindow"));
+    const std::optional<QString> id = capturingClickOnSave(driver);
     ASSERT_TRUE(id);
-    clickAt(centreOf("saveButton"));
-    ASSERT_TRUE(stepRecorded(driver));
-    EXPECT_TRUE(app->waitForLine("clicked saveButton"));
     driver.send(QStringLiteral("sources"));
     EXPECT_EQ(driver.waitFor(QStringLiteral("window-thread sources ")), QStringLiteral("0"));
-    driver.send(QStringLiteral("finish"));
-    ASSERT_EQ(driver.waitFor(QStringLiteral("finished ")), *id + QStringLiteral(" 1"));
-    const std::optional<CaptureSession> session = storedSession();
-    ASSERT_TRUE(session);
-    ASSERT_EQ(session->steps.size(), 1u);
-    EXPECT_EQ(session->steps[0].target.label, std::optional(QStringLiteral("Save Report")));
+    const std::optional<CaptureStep> step = onlyStepFinished(driver, *id);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->target.label, std::optional(QStringLiteral("Save Report")));
+}
+
+// Where the accessibility library cannot be kept off the window thread it is not connected: a click
+// is a step all the same, named by its application and window.
+TEST_F(CaptureEndToEndTest, WithTheAccessibilityLibraryUnconnectedAClickIsStillAStep)
+{
+    CaptureDriver driver(driverArguments() << QStringLiteral("--unconnected-accessibility"));
+    const std::optional<QString> id = capturingClickOnSave(driver);
+    ASSERT_TRUE(id);
+    const std::optional<CaptureStep> step = onlyStepFinished(driver, *id);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->target.label, std::nullopt);
+    EXPECT_EQ(step->target.role, std::nullopt);
+    ASSERT_TRUE(step->target.appName);
+    EXPECT_TRUE(step->target.windowTitle && !step->target.windowTitle->isEmpty());
+    EXPECT_TRUE(step->title.contains(*step->target.appName)) << step->title.toStdString();
+    EXPECT_TRUE(step->screenshotFile);
 }
 
 TEST_F(CaptureEndToEndTest, EveryPictureOfAFormHidesItsPasswordFieldAlsoOnceItShowsItsText)
