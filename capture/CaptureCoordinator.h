@@ -311,7 +311,8 @@ private:
     // A step whose search for password fields did not finish is searched again while it is the
     // newest step and the window its picture showed is still the one worked in; a search that
     // finishes settles it. What is not settled so is left to the work after the capture.
-    void lookAgainForPasswordFields(const QUuid& stepID, QRectF area, std::optional<quint32> window);
+    void lookAgainForPasswordFields(const QUuid& stepID, QRectF area, std::optional<quint32> window,
+                                    quint64 pageInputs);
     void askAgainForPasswordFields();
     void settlePasswordFields(const QUuid& stepID, const SecureFieldSearch& search);
     QPointF pointerLocation() const;
@@ -421,6 +422,7 @@ private:
     std::optional<Hover> m_lastHover;
     ShortcutDeduplicator m_shortcutDeduplicator;
     int m_screenshotOrdinal = 0;
+    quint64 m_pageInputs = 0; // the clicks, command keys and scrolls seen so far
     std::optional<TypingRun> m_typingRun;
     ScheduledTask m_typingTargetCheck;
     // What typing changed in the texts of the desktop during this capture, which no step keeps.
@@ -446,6 +448,7 @@ private:
         QUuid sessionID;
         QUuid stepID;
         int ordinal = 0; // the newest step's then: a later one ends the look
+        quint64 pageInputs = 0; // m_pageInputs at the step: a later one may have changed what shows
         QRectF area;
         std::optional<quint32> window;
         int asked = 0;

@@ -55,6 +55,7 @@ struct CaptureCoordinator::StepJob {
     std::vector<QRectF> secureFieldFrames;
     bool isSecureFieldSearchUnfinished = false;
     std::optional<quint32> searchedWindow; // the window worked in when the fields were searched
+    quint64 pageInputs = 0; // the capture's inputs that may change the page, when the step was queued
     std::optional<QString> screenshotFile;
     std::optional<ActionTarget> outcomeTarget;
     bool isOutcomeUnchangedConfirmed = false;

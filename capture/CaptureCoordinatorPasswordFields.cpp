@@ -34,24 +34,31 @@ std::optional<quint32> CaptureCoordinator::windowWorkedIn() const
     return front ? std::optional(front->id) : std::nullopt;
 }
 
-void CaptureCoordinator::lookAgainForPasswordFields(const QUuid& stepID, QRectF area, std::optional<quint32> window)
+void CaptureCoordinator::lookAgainForPasswordFields(const QUuid& stepID, QRectF area, std::optional<quint32> window,
+                                                    quint64 pageInputs)
 {
     if (!m_session)
         return;
-    m_passwordFieldLook = PasswordFieldLook{
-        .sessionID = m_session->id, .stepID = stepID, .ordinal = m_screenshotOrdinal, .area = area, .window = window};
+    m_passwordFieldLook = PasswordFieldLook{.sessionID = m_session->id,
+                                            .stepID = stepID,
+                                            .ordinal = m_screenshotOrdinal,
+                                            .pageInputs = pageInputs,
+                                            .area = area,
+                                            .window = window};
     m_passwordFieldLookTimer =
         m_scheduler.schedule(passwordFieldLookInterval, [this] { askAgainForPasswordFields(); });
 }
 
 void CaptureCoordinator::askAgainForPasswordFields()
 {
-    // The step is no longer the newest, its window no longer the one worked in, or the capture ends:
-    // what the screen shows now may not be what its picture showed.
+    // The step is no longer the newest, its window no longer the one worked in, an input may have
+    // changed the window's page, or the capture ends: what the screen shows now may not be what its
+    // picture showed.
     const auto stillShown = [this] {
         const std::optional<PasswordFieldLook>& look = m_passwordFieldLook;
         return look && m_state == State::capturing && m_session && m_session->id == look->sessionID
-            && m_screenshotOrdinal == look->ordinal && windowWorkedIn() == look->window;
+            && m_screenshotOrdinal == look->ordinal && m_pageInputs == look->pageInputs
+            && windowWorkedIn() == look->window;
     };
     if (!stillShown()) {
         m_passwordFieldLook.reset();

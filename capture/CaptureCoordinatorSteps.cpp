@@ -197,6 +197,7 @@ std::optional<QUuid> CaptureCoordinator::appendStep(ActionKind kind, std::shared
         job->recordingTime = std::max(0.0, elapsed.count());
     }
     job->ordinal = ++m_screenshotOrdinal;
+    job->pageInputs = m_pageInputs;
     setStepCount(m_stepCount + 1);
     m_dwell.noteStepEmitted(now);
     m_lastHover.reset();
@@ -404,7 +405,7 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
                                    job->generation);
     // Only while nothing was queued after it.
     if (job->isSecureFieldSearchUnfinished && job->ordinal == m_screenshotOrdinal)
-        lookAgainForPasswordFields(job->stepID, job->displayFrame, job->searchedWindow);
+        lookAgainForPasswordFields(job->stepID, job->displayFrame, job->searchedWindow, job->pageInputs);
     done();
 }
 

@@ -966,6 +966,51 @@ TEST_F(CaptureStepTest, APasswordFieldSearchThatDidNotFinishIsMadeAgainWhileItsS
     }
 }
 
+// A scroll may change the page inside the same window (a list scrolled, a form moved on): a search
+// made after it tells of the page then, not of the step's picture, which stays not known. Text typed
+// into the step's field leaves the page as it was, and the search made again still settles it.
+TEST_F(CaptureStepTest, OnlyAnInputThatMayChangeThePageEndsTheSearchForItsPasswordFields)
+{
+    const QRectF field(60, 100, 150, 20);
+    struct Case {
+        const char* name;
+        InputEvent input;
+        bool changesThePage;
+    };
+    const std::vector<Case> cases{
+        {"a scroll", InputEvent::Scroll{savePoint, -3}, true},
+        {"a typed key", InputEvent::KeyDown{0, true, false}, false},
+    };
+    for (const auto& [name, input, changesThePage] : cases) {
+        SCOPED_TRACE(name);
+        m_inspector->passwordFields = {field};
+        m_inspector->searchesFinish = false;
+        m_windows.list = {WindowInfo{.id = 7, .processID = 70, .title = QStringLiteral("Sign In"), .frame = window}};
+        begin();
+        m_screen.deliver(0, qRgb(1, 2, 3));
+        press(savePoint);
+        wait(1s);
+        ASSERT_EQ(live().steps.size(), 1u);
+        ASSERT_TRUE(step(0).isSecureFieldSearchUnfinished);
+        // The program answers in time again; a page that changed shows no password field. The input
+        // goes on for longer than a try takes to come, never pausing long enough to become a step.
+        if (changesThePage)
+            m_inspector->passwordFields = {};
+        m_inspector->searchesFinish = true;
+        for (int sent = 0; sent < 4; ++sent) {
+            send(input);
+            wait(300ms);
+        }
+        EXPECT_EQ(step(0).isSecureFieldSearchUnfinished, changesThePage);
+        const std::optional<CaptureSession> finished = finishCapture();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->steps.at(0).isSecureFieldSearchUnfinished, changesThePage);
+        if (!changesThePage) {
+            EXPECT_EQ(finished->steps.at(0).secureFieldFrames, std::vector<QRectF>{field});
+        }
+    }
+}
+
 // A disk that fills during a capture: the step is kept, without its picture, and nothing after it is
 // recorded; the capture is to end with what it has, once, for the picture or the movie, whichever
 // fails first.
