@@ -291,7 +291,11 @@ void CaptureCoordinator::takeStepPicture(const std::shared_ptr<StepJob>& job, co
         job->scaleFactor = frame->scaleFactor;
         const QRectF area = frame->frame;
         job->searchedWindow = windowWorkedIn();
-        askPasswordFields(area, [this, job, done, image = std::move(frame->image)](SecureFieldSearch search) mutable {
+        const quint64 pageInputs = m_pageInputs;
+        askPasswordFields(area, SecureFieldWalk::atStep(),
+                          [this, job, done, pageInputs, image = std::move(frame->image)](SecureFieldSearch search) mutable {
+            if (search.isComplete && m_pageInputs == pageInputs && windowWorkedIn() == job->searchedWindow)
+                notePagePasswordFields(pageInputs, job->searchedWindow, search.frames);
             job->secureFieldFrames = std::move(search.frames);
             job->isSecureFieldSearchUnfinished = !search.isComplete;
             m_screenshots->write({.image = std::move(image), .sessionID = job->sessionID, .ordinal = job->ordinal},
@@ -367,6 +371,8 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     // action's doing.
     if (job->outcomeTarget && (job->kind == ActionKind::typing || m_typingRunsBegun != job->typingRunsBefore))
         job->outcomeTarget = TypingTraces::withTextsBeforeTheKeys(std::move(*job->outcomeTarget), job->target);
+    if (job->isSecureFieldSearchUnfinished)
+        lookAgainForPasswordFields(*job);
     CaptureSession session = *m_session;
     cleanStoredTargets(session);
     m_typingRunsAtStore.insert(job->stepID, m_typingRunsBegun);
@@ -403,9 +409,6 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     if (isObservedKind(job->kind) && job->isTargetAnswered)
         scheduleOutcomeObservation(job->sessionID, job->stepID, job->kind, job->target, job->grabPoint,
                                    job->generation);
-    // Only while nothing was queued after it.
-    if (job->isSecureFieldSearchUnfinished && job->ordinal == m_screenshotOrdinal)
-        lookAgainForPasswordFields(job->stepID, job->displayFrame, job->searchedWindow, job->pageInputs);
     done();
 }
 
@@ -571,8 +574,8 @@ void CaptureCoordinator::upgradeClickToDrag(const QUuid& stepID, QPointF startPo
     // its picture's password fields are looked for in the drag's.
     cancelOutcomeObservation();
     ++m_outcomeObservationGeneration;
-    if (m_passwordFieldLook && m_passwordFieldLook->stepID == stepID)
-        m_passwordFieldLook.reset();
+    if (m_passwordFieldLook)
+        std::erase(m_passwordFieldLook->stepIDs, stepID);
     auto job = std::make_shared<DragJob>(DragJob{.stepID = stepID, .startPoint = startPoint, .endPoint = endPoint});
     m_writeChain.enqueue([this, job](const StepWriteChain::Done& done) { performDragUpgrade(job, done); });
 }
@@ -601,7 +604,8 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
             if (!frame)
                 return completeDragUpgrade(job, done);
             const QRectF area = frame->frame;
-            askPasswordFields(area, [this, job, done, replacing, frame = std::move(*frame)](SecureFieldSearch search) {
+            askPasswordFields(area, SecureFieldWalk::atStep(),
+                              [this, job, done, replacing, frame = std::move(*frame)](SecureFieldSearch search) {
                 job->secureFieldFrames = std::move(search.frames);
                 job->isSecureFieldSearchUnfinished = !search.isComplete;
                 writeDragPicture(job, done, replacing, frame);

@@ -101,6 +101,13 @@ bool AtspiElement::isShown()
     return hasState(ATSPI_STATE_SHOWING) || (!toolkit().marksShowing && hasState(ATSPI_STATE_VISIBLE));
 }
 
+std::optional<bool> AtspiElement::shownIfTold()
+{
+    const bool shown = isShown();
+    // A program that did not answer gives no states at all, not an empty set.
+    return m_states ? std::optional(shown) : std::nullopt;
+}
+
 AtspiToolkit AtspiElement::toolkit()
 {
     if (!m_toolkit)
@@ -617,21 +624,30 @@ std::shared_ptr<AtspiElement> AtspiElement::child(int index, bool placed)
     return element;
 }
 
-std::vector<std::shared_ptr<AtspiElement>> AtspiElement::children(QDeadlineTimer deadline, bool* answered)
+std::vector<std::shared_ptr<AtspiElement>> AtspiElement::children(QDeadlineTimer deadline, bool* answered,
+                                                                   bool* readAll)
 {
     std::vector<std::shared_ptr<AtspiElement>> result;
     const int count = childCount(answered);
+    if (readAll)
+        *readAll = true;
     if (count == 0 || count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
         return result;
     // An application holds windows, the desktop applications: they lie in no window of this one.
     const int role = atspiRole();
     const bool holdsWindows = role == ATSPI_ROLE_APPLICATION || role == ATSPI_ROLE_DESKTOP_FRAME;
-    for (gint i = 0; i < count && !deadline.hasExpired(); ++i) {
+    gint i = 0;
+    for (; i < count && !deadline.hasExpired(); ++i) {
         auto element = child(i, !holdsWindows);
-        if (!element)
+        if (!element) {
+            if (readAll)
+                *readAll = false;
             continue;
+        }
         result.push_back(std::move(element));
     }
+    if (readAll && i < count)
+        *readAll = false;
     return result;
 }
 

@@ -48,6 +48,8 @@ public:
     // Whether the element shows: marked "showing", or "visible" where its toolkit marks nothing in
     // a window showing.
     bool isShown();
+    // Whether it shows, or nothing when its program did not tell its states.
+    std::optional<bool> shownIfTold();
     // Whether the element is a window of its application.
     bool isTopLevel();
     // Whether its application's toolkit has this name (case aside).
@@ -80,9 +82,9 @@ public:
     // descendants or reports more than `childLimit` children: a spreadsheet's table reports
     // millions of cells, each one a question to its program. What is needed of such a container
     // (the cell at a point) the hit test finds. `answered`, when given, tells whether the element
-    // answered at all.
+    // answered at all; `readAll` whether each of the children it tells of was read in time.
     std::vector<std::shared_ptr<AtspiElement>> children(QDeadlineTimer deadline = InspectionDeadline::current(),
-                                                        bool* answered = nullptr);
+                                                        bool* answered = nullptr, bool* readAll = nullptr);
     // The children that are shown (or all of them), as children() gives them; those not yet known
     // to be shown when `deadline` passes are left out.
     std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false,
