@@ -320,9 +320,11 @@ private:
     // capture.
     void lookAgainForPasswordFields(StepJob& job);
     void askAgainForPasswordFields();
-    // Takes a finished search of the page as it is at `pageInputs` in `window`.
-    void notePagePasswordFields(quint64 pageInputs, std::optional<quint32> window, const std::vector<QRectF>& frames);
-    void settlePasswordFields(const std::vector<QUuid>& stepIDs, const std::vector<QRectF>& frames);
+    // Takes a finished search of `area` on the page as it is at `pageInputs` in `window`.
+    void notePagePasswordFields(quint64 pageInputs, std::optional<quint32> window, const QRectF& area,
+                                const std::vector<QRectF>& frames);
+    // Settles the listed steps whose pictures lie in `area`, taking them off the list.
+    void settlePasswordFields(std::vector<QUuid>& stepIDs, const QRectF& area, const std::vector<QRectF>& frames);
     QPointF pointerLocation() const;
     // Publishes a planned session, counts it, names its newest shown step (else `titleWhenAllSkipped`),
     // saves it and hands it to live cloud planning.
@@ -455,6 +457,7 @@ private:
     // is looked at again.
     struct PasswordFieldLook {
         QUuid sessionID;
+        quint64 serial = 0; // tells its answers from those of a look before
         std::vector<QUuid> stepIDs;
         quint64 pageInputs = 0; // m_pageInputs at the steps: a later one may have changed what shows
         QRectF area;
@@ -468,9 +471,11 @@ private:
         QUuid sessionID;
         quint64 pageInputs = 0;
         std::optional<quint32> window;
+        QRectF area; // searched
         std::vector<QRectF> frames;
     };
     std::optional<PagePasswordFields> m_pagePasswordFields;
+    quint64 m_passwordFieldLookSerial = 0;
     ScheduledTask m_passwordFieldLookTimer;
     std::shared_ptr<PendingObservation> m_outcomeObservation;
     quint64 m_outcomeObservationGeneration = 0;

@@ -69,7 +69,7 @@ void CaptureCoordinator::lookAgainForPasswordFields(StepJob& job)
         return seen && seen->sessionID == job.sessionID && seen->pageInputs == job.pageInputs
             && seen->window == job.searchedWindow;
     };
-    if (samePage(m_pagePasswordFields)) {
+    if (samePage(m_pagePasswordFields) && m_pagePasswordFields->area.contains(job.displayFrame)) {
         addPasswordFields(job.secureFieldFrames, m_pagePasswordFields->frames, job.displayFrame);
         job.isSecureFieldSearchUnfinished = false;
         return;
@@ -80,6 +80,7 @@ void CaptureCoordinator::lookAgainForPasswordFields(StepJob& job)
         return;
     }
     m_passwordFieldLook = PasswordFieldLook{.sessionID = job.sessionID,
+                                            .serial = ++m_passwordFieldLookSerial,
                                             .stepIDs = {job.stepID},
                                             .pageInputs = job.pageInputs,
                                             .area = job.displayFrame,
@@ -102,49 +103,59 @@ void CaptureCoordinator::askAgainForPasswordFields()
         return;
     }
     const int asked = ++m_passwordFieldLook->asked;
-    const quint64 pageInputs = m_passwordFieldLook->pageInputs;
-    askPasswordFields(m_passwordFieldLook->area, SecureFieldWalk::again(),
-                      [this, stillShown, asked, pageInputs](SecureFieldSearch search) {
-        // A look that ended, or a newer page's, is not this answer's.
-        if (!m_passwordFieldLook || m_passwordFieldLook->pageInputs != pageInputs || m_passwordFieldLook->asked != asked)
+    const quint64 serial = m_passwordFieldLook->serial;
+    const QRectF area = m_passwordFieldLook->area;
+    askPasswordFields(area, SecureFieldWalk::again(m_passwordFieldLook->pageInputs),
+                      [this, stillShown, asked, serial, area](SecureFieldSearch search) {
+        // A look that ended, or another's, is not this answer's.
+        if (!m_passwordFieldLook || m_passwordFieldLook->serial != serial || m_passwordFieldLook->asked != asked)
             return;
         if (!stillShown()) {
             m_passwordFieldLook.reset();
             return;
         }
         if (search.isComplete)
-            return notePagePasswordFields(pageInputs, m_passwordFieldLook->window, search.frames);
+            notePagePasswordFields(m_passwordFieldLook->pageInputs, m_passwordFieldLook->window, area, search.frames);
+        // Steps that joined while it was asked show more than it searched.
+        if (!m_passwordFieldLook)
+            return;
         if (asked >= passwordFieldLookLimit) {
             m_passwordFieldLook.reset();
             return;
         }
         m_passwordFieldLookTimer =
-            m_scheduler.schedule(passwordFieldLookInterval, [this] { askAgainForPasswordFields(); });
+            m_scheduler.schedule(search.isComplete ? Scheduler::Duration::zero() : passwordFieldLookInterval,
+                                 [this] { askAgainForPasswordFields(); });
     });
 }
 
-void CaptureCoordinator::notePagePasswordFields(quint64 pageInputs, std::optional<quint32> window,
+void CaptureCoordinator::notePagePasswordFields(quint64 pageInputs, std::optional<quint32> window, const QRectF& area,
                                                 const std::vector<QRectF>& frames)
 {
     if (!m_session)
         return;
-    m_pagePasswordFields =
-        PagePasswordFields{.sessionID = m_session->id, .pageInputs = pageInputs, .window = window, .frames = frames};
+    m_pagePasswordFields = PagePasswordFields{
+        .sessionID = m_session->id, .pageInputs = pageInputs, .window = window, .area = area, .frames = frames};
     if (!m_passwordFieldLook || m_passwordFieldLook->pageInputs != pageInputs || m_passwordFieldLook->window != window)
         return;
-    const std::vector<QUuid> stepIDs = std::move(m_passwordFieldLook->stepIDs);
-    m_passwordFieldLook.reset();
-    m_passwordFieldLookTimer.cancel();
-    settlePasswordFields(stepIDs, frames);
+    settlePasswordFields(m_passwordFieldLook->stepIDs, area, frames);
+    if (m_passwordFieldLook->stepIDs.empty()) {
+        m_passwordFieldLook.reset();
+        m_passwordFieldLookTimer.cancel();
+    }
 }
 
-void CaptureCoordinator::settlePasswordFields(const std::vector<QUuid>& stepIDs, const std::vector<QRectF>& frames)
+void CaptureCoordinator::settlePasswordFields(std::vector<QUuid>& stepIDs, const QRectF& area,
+                                              const std::vector<QRectF>& frames)
 {
     CaptureSession session = *m_session;
     bool settled = false;
     for (CaptureStep& step : session.steps) {
-        if (!step.isSecureFieldSearchUnfinished
-            || std::find(stepIDs.begin(), stepIDs.end(), step.id) == stepIDs.end())
+        const auto listed = std::find(stepIDs.begin(), stepIDs.end(), step.id);
+        if (listed == stepIDs.end() || !area.contains(step.displayFrame))
+            continue;
+        stepIDs.erase(listed);
+        if (!step.isSecureFieldSearchUnfinished)
             continue;
         addPasswordFields(step.secureFieldFrames, frames, step.displayFrame);
         step.isSecureFieldSearchUnfinished = false;

@@ -282,22 +282,28 @@ void CaptureCoordinator::runStepJob(const std::shared_ptr<StepJob>& job, const s
 
 void CaptureCoordinator::takeStepPicture(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done)
 {
+    const bool shownAtInput = job->shownAtInput.has_value();
     takePicture(job->grabPoint, job->target.elementFrame, std::exchange(job->shownAtInput, std::nullopt),
-                [this, job, done](std::optional<CapturedFrame> frame) {
+                [this, job, done, shownAtInput](std::optional<CapturedFrame> frame) {
         if (!frame)
             return inspectStepOutcome(job, done);
+        // The page the picture shows: the one of the input, else the one now.
+        if (!shownAtInput)
+            job->pageInputs = m_pageInputs;
         job->displayID = frame->displayID;
         job->displayFrame = frame->frame;
         job->scaleFactor = frame->scaleFactor;
         const QRectF area = frame->frame;
         job->searchedWindow = windowWorkedIn();
         const quint64 pageInputs = m_pageInputs;
-        askPasswordFields(area, SecureFieldWalk::atStep(),
-                          [this, job, done, pageInputs, image = std::move(frame->image)](SecureFieldSearch search) mutable {
-            if (search.isComplete && m_pageInputs == pageInputs && windowWorkedIn() == job->searchedWindow)
-                notePagePasswordFields(pageInputs, job->searchedWindow, search.frames);
+        askPasswordFields(area, SecureFieldWalk::atStep(pageInputs),
+                          [this, job, done, area, pageInputs, image = std::move(frame->image)](SecureFieldSearch search) mutable {
+            // A search made on a later page than the picture's does not tell what the picture shows.
+            const bool samePage = m_pageInputs == pageInputs;
+            if (search.isComplete && samePage && windowWorkedIn() == job->searchedWindow)
+                notePagePasswordFields(pageInputs, job->searchedWindow, area, search.frames);
             job->secureFieldFrames = std::move(search.frames);
-            job->isSecureFieldSearchUnfinished = !search.isComplete;
+            job->isSecureFieldSearchUnfinished = !search.isComplete || !samePage || pageInputs != job->pageInputs;
             m_screenshots->write({.image = std::move(image), .sessionID = job->sessionID, .ordinal = job->ordinal},
                                  this, [this, job, done](const ScreenshotWriter::Outcome& outcome) {
                                      if (outcome.fileName)
@@ -604,7 +610,7 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
             if (!frame)
                 return completeDragUpgrade(job, done);
             const QRectF area = frame->frame;
-            askPasswordFields(area, SecureFieldWalk::atStep(),
+            askPasswordFields(area, SecureFieldWalk::atStep(m_pageInputs),
                               [this, job, done, replacing, frame = std::move(*frame)](SecureFieldSearch search) {
                 job->secureFieldFrames = std::move(search.frames);
                 job->isSecureFieldSearchUnfinished = !search.isComplete;

@@ -18,14 +18,22 @@ struct SecureFieldSearch {
 };
 
 // How long a search may walk the program's controls, and whether it goes on where the last walk its
-// time cut short stopped (same window, same area): short and from the start while a step waits for
-// it, longer and going on when it is made again because the first did not finish.
+// time cut short stopped (same page, window and area): short and from the start while a step waits
+// for it, longer and going on when it is made again because the first did not finish. `page` tells
+// the page the window shows apart from those before and after it.
 struct SecureFieldWalk {
     std::chrono::milliseconds time{};
     bool goesOn = false;
+    quint64 page = 0;
 
-    static constexpr SecureFieldWalk atStep() { return {.time = std::chrono::milliseconds(200), .goesOn = false}; }
-    static constexpr SecureFieldWalk again() { return {.time = std::chrono::milliseconds(600), .goesOn = true}; }
+    static constexpr SecureFieldWalk atStep(quint64 page = 0)
+    {
+        return {.time = std::chrono::milliseconds(200), .goesOn = false, .page = page};
+    }
+    static constexpr SecureFieldWalk again(quint64 page = 0)
+    {
+        return {.time = std::chrono::milliseconds(600), .goesOn = true, .page = page};
+    }
 };
 
 } // namespace qv

@@ -655,35 +655,37 @@ SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& are
         const std::optional<QRectF> bounds = element.extents();
         return !bounds || bounds->isEmpty() || bounds->intersects(area);
     };
-    std::vector<std::shared_ptr<AtspiElement>> pending;
-    if (walk.goesOn && left && left->window == front->id && left->area == area) {
+    std::vector<UnfinishedWalk::Place> pending;
+    if (walk.goesOn && left && left->page == walk.page && left->window == front->id && left->area == area) {
         pending = std::move(left->pending);
         search.frames = std::move(left->frames);
     } else {
         for (auto& window : found->windows) {
             if (mayShowIn(*window))
-                pending.push_back(std::move(window));
+                pending.push_back({.element = std::move(window)});
         }
     }
     // A step waits for this walk, so its time bounds it (a web page's tree is huge). Whatever it did
     // not reach or could not read may hold a field: then the fields it found are not all there are,
-    // and the search is made again, going on from where this walk stopped.
+    // and the search is made again, going on from the child where this walk stopped.
     const QDeadlineTimer deadline(walk.time);
     bool whole = answered;
     bool unread = false;
     while (!pending.empty() && !deadline.hasExpired()) {
-        auto element = std::move(pending.back());
+        UnfinishedWalk::Place place = std::move(pending.back());
         pending.pop_back();
         bool partAnswered = true;
-        bool partRead = true;
-        std::vector<std::shared_ptr<AtspiElement>> children = element->children(deadline, &partAnswered, &partRead);
-        if (!partRead && partAnswered && deadline.hasExpired()) {
-            pending.push_back(std::move(element)); // asked again from its first child
-            break;
-        }
-        unread = unread || !partAnswered || !partRead;
+        int count = 0;
+        std::vector<std::shared_ptr<AtspiElement>> children =
+            place.element->childrenFrom(place.from, deadline, &partAnswered, &count);
+        unread = unread || !partAnswered;
+        std::vector<UnfinishedWalk::Place> below;
+        int next = place.from;
         for (auto& child : children) {
-            const std::optional<bool> shown = child->shownIfTold();
+            if (deadline.hasExpired())
+                break;
+            ++next;
+            const std::optional<bool> shown = child ? child->shownIfTold() : std::nullopt;
             if (!shown) {
                 unread = true;
                 continue;
@@ -698,13 +700,17 @@ SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& are
                                                         == search.frames.end())
                     search.frames.push_back(*frame);
             } else if (mayShowIn(*child)) {
-                pending.push_back(std::move(child));
+                below.push_back({.element = std::move(child)});
             }
         }
+        if (next < count)
+            pending.push_back({.element = std::move(place.element), .from = next});
+        std::move(below.begin(), below.end(), std::back_inserter(pending));
     }
     // A part that could not be read is not read by going on: only a walk that stopped for its time is kept.
     if (!pending.empty() && !unread)
-        m_unfinishedWalk = UnfinishedWalk{.window = front->id, .area = area, .pending = pending, .frames = search.frames};
+        m_unfinishedWalk = UnfinishedWalk{
+            .page = walk.page, .window = front->id, .area = area, .pending = pending, .frames = search.frames};
     search.isComplete = whole && !unread && pending.empty();
     return search;
 }

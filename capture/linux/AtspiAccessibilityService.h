@@ -123,9 +123,15 @@ private:
     std::set<ObjectAddress> m_passwordFields;
     // Where the last password-field walk that its time cut short stopped, for a walk that goes on.
     struct UnfinishedWalk {
+        // An element whose children from `from` on are still to be walked.
+        struct Place {
+            std::shared_ptr<AtspiElement> element;
+            int from = 0;
+        };
+        quint64 page = 0;
         quint32 window = 0;
         QRectF area;
-        std::vector<std::shared_ptr<AtspiElement>> pending;
+        std::vector<Place> pending;
         std::vector<QRectF> frames;
     };
     std::optional<UnfinishedWalk> m_unfinishedWalk;

@@ -624,30 +624,26 @@ std::shared_ptr<AtspiElement> AtspiElement::child(int index, bool placed)
     return element;
 }
 
-std::vector<std::shared_ptr<AtspiElement>> AtspiElement::children(QDeadlineTimer deadline, bool* answered,
-                                                                   bool* readAll)
+std::vector<std::shared_ptr<AtspiElement>> AtspiElement::children(QDeadlineTimer deadline, bool* answered)
+{
+    int count = 0;
+    std::vector<std::shared_ptr<AtspiElement>> result = childrenFrom(0, deadline, answered, &count);
+    std::erase(result, nullptr);
+    return result;
+}
+
+std::vector<std::shared_ptr<AtspiElement>> AtspiElement::childrenFrom(int from, QDeadlineTimer deadline, bool* answered,
+                                                                      int* count)
 {
     std::vector<std::shared_ptr<AtspiElement>> result;
-    const int count = childCount(answered);
-    if (readAll)
-        *readAll = true;
-    if (count == 0 || count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
-        return result;
+    *count = childCount(answered);
+    if (*count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
+        *count = 0;
     // An application holds windows, the desktop applications: they lie in no window of this one.
-    const int role = atspiRole();
+    const int role = *count > from ? atspiRole() : 0;
     const bool holdsWindows = role == ATSPI_ROLE_APPLICATION || role == ATSPI_ROLE_DESKTOP_FRAME;
-    gint i = 0;
-    for (; i < count && !deadline.hasExpired(); ++i) {
-        auto element = child(i, !holdsWindows);
-        if (!element) {
-            if (readAll)
-                *readAll = false;
-            continue;
-        }
-        result.push_back(std::move(element));
-    }
-    if (readAll && i < count)
-        *readAll = false;
+    for (gint i = from; i < *count && !deadline.hasExpired(); ++i)
+        result.push_back(child(i, !holdsWindows));
     return result;
 }
 

@@ -82,9 +82,13 @@ public:
     // descendants or reports more than `childLimit` children: a spreadsheet's table reports
     // millions of cells, each one a question to its program. What is needed of such a container
     // (the cell at a point) the hit test finds. `answered`, when given, tells whether the element
-    // answered at all; `readAll` whether each of the children it tells of was read in time.
+    // answered at all.
     std::vector<std::shared_ptr<AtspiElement>> children(QDeadlineTimer deadline = InspectionDeadline::current(),
-                                                        bool* answered = nullptr, bool* readAll = nullptr);
+                                                        bool* answered = nullptr);
+    // The same from the child at `from` on, in order, with an empty place for each child that could
+    // not be read; `count` tells how many children there are to read in all.
+    std::vector<std::shared_ptr<AtspiElement>> childrenFrom(int from, QDeadlineTimer deadline, bool* answered,
+                                                            int* count);
     // The children that are shown (or all of them), as children() gives them; those not yet known
     // to be shown when `deadline` passes are left out.
     std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false,
