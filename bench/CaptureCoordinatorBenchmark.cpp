@@ -70,7 +70,7 @@ public:
     std::optional<ActionTarget> target(QPointF point) override { return control(point); }
     ActionTarget focusedTarget() override { return control({500, 500}); }
     std::optional<QRectF> frontmostWindowFrame() override { return QRectF(100, 60, 1600, 960); }
-    SecureFieldSearch secureFieldFrames(const QRectF&) override { return {}; }
+    SecureFieldSearch secureFieldFrames(const QRectF&, SecureFieldWalk) override { return {}; }
     ActionTarget knownTarget(std::optional<QPointF>) override { return {}; }
 
     static ActionTarget control(QPointF point)

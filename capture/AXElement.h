@@ -76,9 +76,10 @@ public:
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
     virtual std::optional<RunningApplication> runningApplication(qint64 processID) = 0;
     // The frames (screen points) of the password fields the frontmost application shows at least
-    // partly inside `area`, found in one walk of its shown windows. A field seen as a password field
-    // before still counts as one after a "show password" toggle has it show its text.
-    virtual SecureFieldSearch secureFieldFrames(const QRectF& area) = 0;
+    // partly inside `area`, found in a walk of its shown windows that takes at most `walk`'s time. A
+    // field seen as a password field before still counts as one after a "show password" toggle has
+    // it show its text.
+    virtual SecureFieldSearch secureFieldFrames(const QRectF& area, SecureFieldWalk walk) = 0;
 
     // The desktop's accessibility service (on the thread the accessibility library runs on).
     static std::shared_ptr<AccessibilityService> system();

@@ -290,9 +290,9 @@ std::optional<QRectF> AXInspector::frontmostWindowFrame() const
     return window ? frame(*window) : std::nullopt;
 }
 
-SecureFieldSearch AXInspector::secureFieldFrames(const QRectF& area) const
+SecureFieldSearch AXInspector::secureFieldFrames(const QRectF& area, SecureFieldWalk walk) const
 {
-    return m_service->secureFieldFrames(area);
+    return m_service->secureFieldFrames(area, walk);
 }
 
 bool AXInspector::isFocusedFieldSecure() const

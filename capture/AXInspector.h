@@ -29,7 +29,7 @@ public:
     std::optional<QRectF> frontmostWindowFrame() const;
     bool isFocusedFieldSecure() const;
     // The password fields of the frontmost application shown at least partly inside `area`.
-    SecureFieldSearch secureFieldFrames(const QRectF& area) const;
+    SecureFieldSearch secureFieldFrames(const QRectF& area, SecureFieldWalk walk) const;
 
     // Whether an element's value may serve as its label.
     static bool mayReadValue(const std::optional<QString>& role, const std::optional<QString>& subrole);

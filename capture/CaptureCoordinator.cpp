@@ -191,8 +191,7 @@ void CaptureCoordinator::startCapturing()
     m_dwell = captureDwellDetector();
     m_clickTargets.reset();
     m_monitor = m_makeMonitor([this](const InputEvent& event) {
-        // Typing into a field leaves the page as it was; a click, a scroll or a command key may change it.
-        if (!event.as<InputEvent::MouseMoved>() && !event.as<InputEvent::KeyDown>())
+        if (mayChangeThePage(event))
             ++m_pageInputs;
         handle(event);
     });

@@ -303,18 +303,28 @@ private:
     // the step is still recorded, without a picture. `elementFrame` is the control's.
     void takePicture(QPointF point, const std::optional<QRectF>& elementFrame, std::optional<CapturedFrame> shown,
                      std::function<void(std::optional<CapturedFrame>)> taken);
-    // The password fields a picture of `area` shows, as far as the program tells in time: a question
-    // it does not answer in time found nothing and did not finish.
-    void askPasswordFields(const QRectF& area, std::function<void(SecureFieldSearch)> found);
+    // The password fields a picture of `area` shows, as far as the program tells in time (its
+    // controls walked as `walk` says): a question it does not answer in time found nothing
+    // and did not finish.
+    void askPasswordFields(const QRectF& area, SecureFieldWalk walk,
+                           std::function<void(SecureFieldSearch)> found);
     // The window the user works in, as the window system alone tells it.
     std::optional<quint32> windowWorkedIn() const;
-    // A step whose search for password fields did not finish is searched again while it is the
-    // newest step and the window its picture showed is still the one worked in; a search that
-    // finishes settles it. What is not settled so is left to the work after the capture.
-    void lookAgainForPasswordFields(const QUuid& stepID, QRectF area, std::optional<quint32> window,
-                                    quint64 pageInputs);
+    // Whether an input may change the page a window shows: a click, a scroll or a command key may;
+    // typing into a field, or editing its text with a shortcut, leaves it as it was.
+    static bool mayChangeThePage(const InputEvent& event);
+    // A step whose search for password fields did not finish takes what a search that saw the same
+    // page told (none since came in between); else it is searched again while its window is still
+    // the one worked in and the page may not have changed since. A search that finishes settles it
+    // and every other such step of that page. What is not settled so is left to the work after the
+    // capture.
+    void lookAgainForPasswordFields(StepJob& job);
     void askAgainForPasswordFields();
-    void settlePasswordFields(const QUuid& stepID, const SecureFieldSearch& search);
+    // Takes a finished search of `area` on the page as it is at `pageInputs` in `window`.
+    void notePagePasswordFields(quint64 pageInputs, std::optional<quint32> window, const QRectF& area,
+                                const std::vector<QRectF>& frames);
+    // Settles the listed steps whose pictures lie in `area`, taking them off the list.
+    void settlePasswordFields(std::vector<QUuid>& stepIDs, const QRectF& area, const std::vector<QRectF>& frames);
     QPointF pointerLocation() const;
     // Publishes a planned session, counts it, names its newest shown step (else `titleWhenAllSkipped`),
     // saves it and hands it to live cloud planning.
@@ -443,17 +453,29 @@ private:
     ClickTargetReader m_clickTargets;
     StepWriteChain m_writeChain;
     ScheduledTask m_settleRecheck; // the re-check of the job that runs
-    // The newest step's search for password fields, while it is looked at again.
+    // The search for the password fields of a page whose steps' own searches did not finish, while it
+    // is looked at again.
     struct PasswordFieldLook {
         QUuid sessionID;
-        QUuid stepID;
-        int ordinal = 0; // the newest step's then: a later one ends the look
-        quint64 pageInputs = 0; // m_pageInputs at the step: a later one may have changed what shows
+        quint64 serial = 0; // tells its answers from those of a look before
+        std::vector<QUuid> stepIDs;
+        quint64 pageInputs = 0; // m_pageInputs at the steps: a later one may have changed what shows
         QRectF area;
         std::optional<quint32> window;
         int asked = 0;
     };
     std::optional<PasswordFieldLook> m_passwordFieldLook;
+    // The password fields of the page the last finished search saw, for a step of that page whose own
+    // search does not finish.
+    struct PagePasswordFields {
+        QUuid sessionID;
+        quint64 pageInputs = 0;
+        std::optional<quint32> window;
+        QRectF area; // searched
+        std::vector<QRectF> frames;
+    };
+    std::optional<PagePasswordFields> m_pagePasswordFields;
+    quint64 m_passwordFieldLookSerial = 0;
     ScheduledTask m_passwordFieldLookTimer;
     std::shared_ptr<PendingObservation> m_outcomeObservation;
     quint64 m_outcomeObservationGeneration = 0;

@@ -13,6 +13,7 @@ using namespace std::chrono_literals;
 // The control at a point or with the focus.
 constexpr Scheduler::Duration control = 2s;
 constexpr Scheduler::Duration passwordFields = 1s;
+constexpr Scheduler::Duration passwordFieldsAgain = 2s;
 constexpr Scheduler::Duration windowFrame = 1s;
 // What a capture that ends still waits for, all its questions together.
 constexpr Scheduler::Duration finishing = 300ms;

@@ -3,6 +3,7 @@
 #include "CaptureCoordinator.h"
 
 #include "CaptureCoordinatorJobs.h"
+#include "KeyCodes.h"
 #include "RedactionProposals.h"
 
 #include <algorithm>
@@ -12,17 +13,29 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How soon, and how often, a search that did not finish is made again: a busy program gets half a
-// minute to answer, one question at a time.
+// How often a search that did not finish is made again: a busy program gets half a minute to
+// answer, one question at a time.
 constexpr Scheduler::Duration passwordFieldLookInterval = 500ms;
 constexpr int passwordFieldLookLimit = 40;
 
+// Adds the fields `found` on a page that a picture of `area` shows to those it is known to show.
+void addPasswordFields(std::vector<QRectF>& known, const std::vector<QRectF>& found, const QRectF& area)
+{
+    for (const QRectF& frame : found) {
+        if (frame.intersects(area) && std::find(known.begin(), known.end(), frame) == known.end())
+            known.push_back(frame);
+    }
+}
+
 } // namespace
 
-void CaptureCoordinator::askPasswordFields(const QRectF& area, std::function<void(SecureFieldSearch)> found)
+void CaptureCoordinator::askPasswordFields(const QRectF& area, SecureFieldWalk walk,
+                                           std::function<void(SecureFieldSearch)> found)
 {
+    const Scheduler::Duration limit =
+        walk.goesOn ? AnswerLimit::passwordFieldsAgain : AnswerLimit::passwordFields;
     m_questions.ask<SecureFieldSearch>(
-        [area](CaptureInspector& inspector) { return inspector.secureFieldFrames(area); }, AnswerLimit::passwordFields,
+        [area, walk](CaptureInspector& inspector) { return inspector.secureFieldFrames(area, walk); }, limit,
         [found](std::optional<SecureFieldSearch> search, InspectorQuestions::Timing) {
             found(search ? std::move(*search) : SecureFieldSearch{.frames = {}, .isComplete = false});
         });
@@ -34,76 +47,124 @@ std::optional<quint32> CaptureCoordinator::windowWorkedIn() const
     return front ? std::optional(front->id) : std::nullopt;
 }
 
-void CaptureCoordinator::lookAgainForPasswordFields(const QUuid& stepID, QRectF area, std::optional<quint32> window,
-                                                    quint64 pageInputs)
+bool CaptureCoordinator::mayChangeThePage(const InputEvent& event)
 {
-    if (!m_session)
+    if (event.as<InputEvent::MouseMoved>() || event.as<InputEvent::KeyDown>())
+        return false;
+    const auto* shortcut = event.as<InputEvent::Shortcut>();
+    if (!shortcut)
+        return true;
+    // Control with select all, copy, cut, paste, undo or redo edits the text in a field.
+    constexpr quint16 editingKeys[] = {0 /* A */, 8 /* C */, 7 /* X */, 9 /* V */, 6 /* Z */, 16 /* Y */};
+    const quint64 modifiers = shortcut->flags & EventFlag::shortcutModifiers;
+    return modifiers != EventFlag::control || std::find(std::begin(editingKeys), std::end(editingKeys), shortcut->keyCode)
+                                                  == std::end(editingKeys);
+}
+
+void CaptureCoordinator::lookAgainForPasswordFields(StepJob& job)
+{
+    if (!m_session || m_session->id != job.sessionID)
         return;
-    m_passwordFieldLook = PasswordFieldLook{.sessionID = m_session->id,
-                                            .stepID = stepID,
-                                            .ordinal = m_screenshotOrdinal,
-                                            .pageInputs = pageInputs,
-                                            .area = area,
-                                            .window = window};
-    m_passwordFieldLookTimer =
-        m_scheduler.schedule(passwordFieldLookInterval, [this] { askAgainForPasswordFields(); });
+    const auto samePage = [&](const auto& seen) {
+        return seen && seen->sessionID == job.sessionID && seen->pageInputs == job.pageInputs
+            && seen->window == job.searchedWindow;
+    };
+    if (samePage(m_pagePasswordFields) && m_pagePasswordFields->area.contains(job.displayFrame)) {
+        addPasswordFields(job.secureFieldFrames, m_pagePasswordFields->frames, job.displayFrame);
+        job.isSecureFieldSearchUnfinished = false;
+        return;
+    }
+    if (samePage(m_passwordFieldLook)) {
+        m_passwordFieldLook->stepIDs.push_back(job.stepID);
+        m_passwordFieldLook->area = m_passwordFieldLook->area.united(job.displayFrame);
+        return;
+    }
+    m_passwordFieldLook = PasswordFieldLook{.sessionID = job.sessionID,
+                                            .serial = ++m_passwordFieldLookSerial,
+                                            .stepIDs = {job.stepID},
+                                            .pageInputs = job.pageInputs,
+                                            .area = job.displayFrame,
+                                            .window = job.searchedWindow};
+    // At once: the sooner it is asked, the likelier the screen still shows what the picture did.
+    m_passwordFieldLookTimer = m_scheduler.schedule(Scheduler::Duration::zero(), [this] { askAgainForPasswordFields(); });
 }
 
 void CaptureCoordinator::askAgainForPasswordFields()
 {
-    // The step is no longer the newest, its window no longer the one worked in, an input may have
-    // changed the window's page, or the capture ends: what the screen shows now may not be what its
-    // picture showed.
+    // Its window no longer the one worked in, an input may have changed the window's page, or the
+    // capture ends: what the screen shows now may not be what the pictures showed.
     const auto stillShown = [this] {
         const std::optional<PasswordFieldLook>& look = m_passwordFieldLook;
         return look && m_state == State::capturing && m_session && m_session->id == look->sessionID
-            && m_screenshotOrdinal == look->ordinal && m_pageInputs == look->pageInputs
-            && windowWorkedIn() == look->window;
+            && m_pageInputs == look->pageInputs && windowWorkedIn() == look->window;
     };
     if (!stillShown()) {
         m_passwordFieldLook.reset();
         return;
     }
     const int asked = ++m_passwordFieldLook->asked;
-    const QUuid stepID = m_passwordFieldLook->stepID;
-    askPasswordFields(m_passwordFieldLook->area, [this, stillShown, asked, stepID](SecureFieldSearch search) {
-        // A look that ended, or a newer step's, is not this answer's.
-        if (!m_passwordFieldLook || m_passwordFieldLook->stepID != stepID || m_passwordFieldLook->asked != asked)
+    const quint64 serial = m_passwordFieldLook->serial;
+    const QRectF area = m_passwordFieldLook->area;
+    askPasswordFields(area, SecureFieldWalk::again(m_passwordFieldLook->pageInputs),
+                      [this, stillShown, asked, serial, area](SecureFieldSearch search) {
+        // A look that ended, or another's, is not this answer's.
+        if (!m_passwordFieldLook || m_passwordFieldLook->serial != serial || m_passwordFieldLook->asked != asked)
             return;
         if (!stillShown()) {
             m_passwordFieldLook.reset();
             return;
         }
-        if (search.isComplete) {
-            m_passwordFieldLook.reset();
-            settlePasswordFields(stepID, search);
+        if (search.isComplete)
+            notePagePasswordFields(m_passwordFieldLook->pageInputs, m_passwordFieldLook->window, area, search.frames);
+        // Steps that joined while it was asked show more than it searched.
+        if (!m_passwordFieldLook)
             return;
-        }
         if (asked >= passwordFieldLookLimit) {
             m_passwordFieldLook.reset();
             return;
         }
         m_passwordFieldLookTimer =
-            m_scheduler.schedule(passwordFieldLookInterval, [this] { askAgainForPasswordFields(); });
+            m_scheduler.schedule(search.isComplete ? Scheduler::Duration::zero() : passwordFieldLookInterval,
+                                 [this] { askAgainForPasswordFields(); });
     });
 }
 
-void CaptureCoordinator::settlePasswordFields(const QUuid& stepID, const SecureFieldSearch& search)
+void CaptureCoordinator::notePagePasswordFields(quint64 pageInputs, std::optional<quint32> window, const QRectF& area,
+                                                const std::vector<QRectF>& frames)
+{
+    if (!m_session)
+        return;
+    m_pagePasswordFields = PagePasswordFields{
+        .sessionID = m_session->id, .pageInputs = pageInputs, .window = window, .area = area, .frames = frames};
+    if (!m_passwordFieldLook || m_passwordFieldLook->pageInputs != pageInputs || m_passwordFieldLook->window != window)
+        return;
+    settlePasswordFields(m_passwordFieldLook->stepIDs, area, frames);
+    if (m_passwordFieldLook->stepIDs.empty()) {
+        m_passwordFieldLook.reset();
+        m_passwordFieldLookTimer.cancel();
+    }
+}
+
+void CaptureCoordinator::settlePasswordFields(std::vector<QUuid>& stepIDs, const QRectF& area,
+                                              const std::vector<QRectF>& frames)
 {
     CaptureSession session = *m_session;
-    const auto step = std::find_if(session.steps.begin(), session.steps.end(),
-                                   [&](const CaptureStep& candidate) { return candidate.id == stepID; });
-    if (step == session.steps.end() || !step->isSecureFieldSearchUnfinished)
-        return;
-    for (const QRectF& frame : search.frames) {
-        if (std::find(step->secureFieldFrames.begin(), step->secureFieldFrames.end(), frame)
-            == step->secureFieldFrames.end())
-            step->secureFieldFrames.push_back(frame);
+    bool settled = false;
+    for (CaptureStep& step : session.steps) {
+        const auto listed = std::find(stepIDs.begin(), stepIDs.end(), step.id);
+        if (listed == stepIDs.end() || !area.contains(step.displayFrame))
+            continue;
+        stepIDs.erase(listed);
+        if (!step.isSecureFieldSearchUnfinished)
+            continue;
+        addPasswordFields(step.secureFieldFrames, frames, step.displayFrame);
+        step.isSecureFieldSearchUnfinished = false;
+        if (m_automaticRedactionEnabled())
+            RedactionProposals::markSecureFields(step);
+        settled = true;
     }
-    step->isSecureFieldSearchUnfinished = false;
-    if (m_automaticRedactionEnabled())
-        RedactionProposals::markSecureFields(*step);
-    publish(std::move(session), m_lastStepTitle);
+    if (settled)
+        publish(std::move(session), m_lastStepTitle);
 }
 
 } // namespace qv

@@ -282,18 +282,28 @@ void CaptureCoordinator::runStepJob(const std::shared_ptr<StepJob>& job, const s
 
 void CaptureCoordinator::takeStepPicture(const std::shared_ptr<StepJob>& job, const StepWriteChain::Done& done)
 {
+    const bool shownAtInput = job->shownAtInput.has_value();
     takePicture(job->grabPoint, job->target.elementFrame, std::exchange(job->shownAtInput, std::nullopt),
-                [this, job, done](std::optional<CapturedFrame> frame) {
+                [this, job, done, shownAtInput](std::optional<CapturedFrame> frame) {
         if (!frame)
             return inspectStepOutcome(job, done);
+        // The page the picture shows: the one of the input, else the one now.
+        if (!shownAtInput)
+            job->pageInputs = m_pageInputs;
         job->displayID = frame->displayID;
         job->displayFrame = frame->frame;
         job->scaleFactor = frame->scaleFactor;
         const QRectF area = frame->frame;
         job->searchedWindow = windowWorkedIn();
-        askPasswordFields(area, [this, job, done, image = std::move(frame->image)](SecureFieldSearch search) mutable {
+        const quint64 pageInputs = m_pageInputs;
+        askPasswordFields(area, SecureFieldWalk::atStep(pageInputs),
+                          [this, job, done, area, pageInputs, image = std::move(frame->image)](SecureFieldSearch search) mutable {
+            // A search made on a later page than the picture's does not tell what the picture shows.
+            const bool samePage = m_pageInputs == pageInputs;
+            if (search.isComplete && samePage && windowWorkedIn() == job->searchedWindow)
+                notePagePasswordFields(pageInputs, job->searchedWindow, area, search.frames);
             job->secureFieldFrames = std::move(search.frames);
-            job->isSecureFieldSearchUnfinished = !search.isComplete;
+            job->isSecureFieldSearchUnfinished = !search.isComplete || !samePage || pageInputs != job->pageInputs;
             m_screenshots->write({.image = std::move(image), .sessionID = job->sessionID, .ordinal = job->ordinal},
                                  this, [this, job, done](const ScreenshotWriter::Outcome& outcome) {
                                      if (outcome.fileName)
@@ -367,6 +377,8 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     // action's doing.
     if (job->outcomeTarget && (job->kind == ActionKind::typing || m_typingRunsBegun != job->typingRunsBefore))
         job->outcomeTarget = TypingTraces::withTextsBeforeTheKeys(std::move(*job->outcomeTarget), job->target);
+    if (job->isSecureFieldSearchUnfinished)
+        lookAgainForPasswordFields(*job);
     CaptureSession session = *m_session;
     cleanStoredTargets(session);
     m_typingRunsAtStore.insert(job->stepID, m_typingRunsBegun);
@@ -403,9 +415,6 @@ void CaptureCoordinator::completeStepJob(const std::shared_ptr<StepJob>& job, co
     if (isObservedKind(job->kind) && job->isTargetAnswered)
         scheduleOutcomeObservation(job->sessionID, job->stepID, job->kind, job->target, job->grabPoint,
                                    job->generation);
-    // Only while nothing was queued after it.
-    if (job->isSecureFieldSearchUnfinished && job->ordinal == m_screenshotOrdinal)
-        lookAgainForPasswordFields(job->stepID, job->displayFrame, job->searchedWindow, job->pageInputs);
     done();
 }
 
@@ -571,8 +580,8 @@ void CaptureCoordinator::upgradeClickToDrag(const QUuid& stepID, QPointF startPo
     // its picture's password fields are looked for in the drag's.
     cancelOutcomeObservation();
     ++m_outcomeObservationGeneration;
-    if (m_passwordFieldLook && m_passwordFieldLook->stepID == stepID)
-        m_passwordFieldLook.reset();
+    if (m_passwordFieldLook)
+        std::erase(m_passwordFieldLook->stepIDs, stepID);
     auto job = std::make_shared<DragJob>(DragJob{.stepID = stepID, .startPoint = startPoint, .endPoint = endPoint});
     m_writeChain.enqueue([this, job](const StepWriteChain::Done& done) { performDragUpgrade(job, done); });
 }
@@ -601,7 +610,8 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
             if (!frame)
                 return completeDragUpgrade(job, done);
             const QRectF area = frame->frame;
-            askPasswordFields(area, [this, job, done, replacing, frame = std::move(*frame)](SecureFieldSearch search) {
+            askPasswordFields(area, SecureFieldWalk::atStep(m_pageInputs),
+                              [this, job, done, replacing, frame = std::move(*frame)](SecureFieldSearch search) {
                 job->secureFieldFrames = std::move(search.frames);
                 job->isSecureFieldSearchUnfinished = !search.isComplete;
                 writeDragPicture(job, done, replacing, frame);

@@ -26,8 +26,8 @@ public:
     virtual ActionTarget focusedTarget() = 0;
     virtual std::optional<QRectF> frontmostWindowFrame() = 0;
     // The frames of the password fields the user's application shows inside `area` (screen
-    // points), whichever has the focus, and whether the search finished.
-    virtual SecureFieldSearch secureFieldFrames(const QRectF& area) = 0;
+    // points), whichever has the focus, and whether the search finished in the walk's time.
+    virtual SecureFieldSearch secureFieldFrames(const QRectF& area, SecureFieldWalk walk) = 0;
 
     // What the window system alone tells of a place, asking no program: the application and the
     // title of the window at the point, or of the window worked in without one. For an action

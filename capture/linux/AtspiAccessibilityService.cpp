@@ -30,9 +30,7 @@ namespace {
 
 // Elements visited when searching a subtree (popups, the focused element).
 constexpr int searchLimit = 3000;
-// The longest walks of a subtree: for the password fields a step's picture shows, for the element
-// with the focus and for a popup at a point.
-constexpr std::chrono::milliseconds secureFieldSearchTime(200);
+// The longest walks of a subtree: for the element with the focus and for a popup at a point.
 constexpr std::chrono::milliseconds focusSearchTime(500);
 constexpr std::chrono::milliseconds popupSearchTime(1000);
 // Elements descended through from a window to the element at a point.
@@ -639,8 +637,9 @@ AXElementRef AtspiAccessibilityService::focusedElement(AtspiElement& application
     return toldDuringTheWalk();
 }
 
-SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& area)
+SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& area, SecureFieldWalk walk)
 {
+    std::optional<UnfinishedWalk> left = std::exchange(m_unfinishedWalk, std::nullopt);
     SecureFieldSearch search;
     const auto front = windowWorkedIn(m_windows);
     // An application that is not on the bus has no fields to find; one that is and did not answer
@@ -656,36 +655,63 @@ SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& are
         const std::optional<QRectF> bounds = element.extents();
         return !bounds || bounds->isEmpty() || bounds->intersects(area);
     };
-    std::vector<std::shared_ptr<AtspiElement>> pending;
-    for (auto& window : found->windows) {
-        if (mayShowIn(*window))
-            pending.push_back(std::move(window));
-    }
-    // A step waits for this walk: a huge tree (a web page) is searched only as far as the time allows,
-    // and what it found then is the answer. Only a part that did not answer at all may hide a field
-    // the walk could not know of.
-    const QDeadlineTimer deadline(secureFieldSearchTime);
-    int visited = 0;
-    while (!pending.empty() && visited < searchLimit && !deadline.hasExpired()) {
-        auto element = std::move(pending.back());
-        pending.pop_back();
-        bool partAnswered = true;
-        std::vector<std::shared_ptr<AtspiElement>> children = element->children(deadline, &partAnswered);
-        answered = answered && partAnswered;
-        for (auto& child : children) {
-            if (++visited > searchLimit || deadline.hasExpired())
-                break;
-            if (!child->isShown())
-                continue;
-            if (isPasswordField(*child)) {
-                if (const std::optional<QRectF> frame = child->extents(); frame && frame->intersects(area))
-                    search.frames.push_back(*frame);
-            } else if (mayShowIn(*child)) {
-                pending.push_back(std::move(child));
-            }
+    std::vector<UnfinishedWalk::Place> pending;
+    if (walk.goesOn && left && left->page == walk.page && left->window == front->id && left->area == area) {
+        pending = std::move(left->pending);
+        search.frames = std::move(left->frames);
+    } else {
+        for (auto& window : found->windows) {
+            if (mayShowIn(*window))
+                pending.push_back({.element = std::move(window)});
         }
     }
-    search.isComplete = answered;
+    // A step waits for this walk, so its time bounds it (a web page's tree is huge). Whatever it did
+    // not reach or could not read may hold a field: then the fields it found are not all there are,
+    // and the search is made again, going on from the child where this walk stopped.
+    const QDeadlineTimer deadline(walk.time);
+    bool whole = answered;
+    bool unread = false;
+    while (!pending.empty() && !deadline.hasExpired()) {
+        UnfinishedWalk::Place place = std::move(pending.back());
+        pending.pop_back();
+        bool partAnswered = true;
+        int count = 0;
+        std::vector<std::shared_ptr<AtspiElement>> children =
+            place.element->childrenFrom(place.from, deadline, &partAnswered, &count);
+        unread = unread || !partAnswered;
+        std::vector<UnfinishedWalk::Place> below;
+        int next = place.from;
+        for (auto& child : children) {
+            if (deadline.hasExpired())
+                break;
+            ++next;
+            const std::optional<bool> shown = child ? child->shownIfTold() : std::nullopt;
+            if (!shown) {
+                unread = true;
+                continue;
+            }
+            if (!*shown)
+                continue;
+            if (isPasswordField(*child)) {
+                const std::optional<QRectF> frame = child->extents();
+                if (!frame)
+                    unread = true;
+                else if (frame->intersects(area) && std::find(search.frames.begin(), search.frames.end(), *frame)
+                                                        == search.frames.end())
+                    search.frames.push_back(*frame);
+            } else if (mayShowIn(*child)) {
+                below.push_back({.element = std::move(child)});
+            }
+        }
+        if (next < count)
+            pending.push_back({.element = std::move(place.element), .from = next});
+        std::move(below.begin(), below.end(), std::back_inserter(pending));
+    }
+    // A part that could not be read is not read by going on: only a walk that stopped for its time is kept.
+    if (!pending.empty() && !unread)
+        m_unfinishedWalk = UnfinishedWalk{
+            .page = walk.page, .window = front->id, .area = area, .pending = pending, .frames = search.frames};
+    search.isComplete = whole && !unread && pending.empty();
     return search;
 }
 

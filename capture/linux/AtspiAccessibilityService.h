@@ -37,7 +37,7 @@ public:
     AXElementRef applicationElement(qint64 processID) override;
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(qint64 processID) override;
-    SecureFieldSearch secureFieldFrames(const QRectF& area) override;
+    SecureFieldSearch secureFieldFrames(const QRectF& area, SecureFieldWalk walk) override;
 
     // The focused element of an application: the newest focus event's element while it keeps the
     // focus, else the focused element found in the application's active window.
@@ -121,6 +121,20 @@ private:
     // toggle makes it show its text loses its password role, but its text is no less secret.
     using ObjectAddress = std::pair<std::string, std::string>;
     std::set<ObjectAddress> m_passwordFields;
+    // Where the last password-field walk that its time cut short stopped, for a walk that goes on.
+    struct UnfinishedWalk {
+        // An element whose children from `from` on are still to be walked.
+        struct Place {
+            std::shared_ptr<AtspiElement> element;
+            int from = 0;
+        };
+        quint64 page = 0;
+        quint32 window = 0;
+        QRectF area;
+        std::vector<Place> pending;
+        std::vector<QRectF> frames;
+    };
+    std::optional<UnfinishedWalk> m_unfinishedWalk;
     // The process of each application on the bus, by its connection's name: a connection keeps
     // its process for life, and its name is never given to another.
     std::map<std::string, qint64> m_processIDs;

@@ -24,7 +24,10 @@ public:
     }
     ActionTarget focusedTarget() override { return inspector().focusedTarget(); }
     std::optional<QRectF> frontmostWindowFrame() override { return inspector().frontmostWindowFrame(); }
-    SecureFieldSearch secureFieldFrames(const QRectF& area) override { return inspector().secureFieldFrames(area); }
+    SecureFieldSearch secureFieldFrames(const QRectF& area, SecureFieldWalk walk) override
+    {
+        return inspector().secureFieldFrames(area, walk);
+    }
 
     ActionTarget knownTarget(std::optional<QPointF> point) override
     {

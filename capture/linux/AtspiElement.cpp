@@ -101,6 +101,13 @@ bool AtspiElement::isShown()
     return hasState(ATSPI_STATE_SHOWING) || (!toolkit().marksShowing && hasState(ATSPI_STATE_VISIBLE));
 }
 
+std::optional<bool> AtspiElement::shownIfTold()
+{
+    const bool shown = isShown();
+    // A program that did not answer gives no states at all, not an empty set.
+    return m_states ? std::optional(shown) : std::nullopt;
+}
+
 AtspiToolkit AtspiElement::toolkit()
 {
     if (!m_toolkit)
@@ -619,19 +626,24 @@ std::shared_ptr<AtspiElement> AtspiElement::child(int index, bool placed)
 
 std::vector<std::shared_ptr<AtspiElement>> AtspiElement::children(QDeadlineTimer deadline, bool* answered)
 {
+    int count = 0;
+    std::vector<std::shared_ptr<AtspiElement>> result = childrenFrom(0, deadline, answered, &count);
+    std::erase(result, nullptr);
+    return result;
+}
+
+std::vector<std::shared_ptr<AtspiElement>> AtspiElement::childrenFrom(int from, QDeadlineTimer deadline, bool* answered,
+                                                                      int* count)
+{
     std::vector<std::shared_ptr<AtspiElement>> result;
-    const int count = childCount(answered);
-    if (count == 0 || count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
-        return result;
+    *count = childCount(answered);
+    if (*count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
+        *count = 0;
     // An application holds windows, the desktop applications: they lie in no window of this one.
-    const int role = atspiRole();
+    const int role = *count > from ? atspiRole() : 0;
     const bool holdsWindows = role == ATSPI_ROLE_APPLICATION || role == ATSPI_ROLE_DESKTOP_FRAME;
-    for (gint i = 0; i < count && !deadline.hasExpired(); ++i) {
-        auto element = child(i, !holdsWindows);
-        if (!element)
-            continue;
-        result.push_back(std::move(element));
-    }
+    for (gint i = from; i < *count && !deadline.hasExpired(); ++i)
+        result.push_back(child(i, !holdsWindows));
     return result;
 }
 

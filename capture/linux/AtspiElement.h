@@ -48,6 +48,8 @@ public:
     // Whether the element shows: marked "showing", or "visible" where its toolkit marks nothing in
     // a window showing.
     bool isShown();
+    // Whether it shows, or nothing when its program did not tell its states.
+    std::optional<bool> shownIfTold();
     // Whether the element is a window of its application.
     bool isTopLevel();
     // Whether its application's toolkit has this name (case aside).
@@ -83,6 +85,10 @@ public:
     // answered at all.
     std::vector<std::shared_ptr<AtspiElement>> children(QDeadlineTimer deadline = InspectionDeadline::current(),
                                                         bool* answered = nullptr);
+    // The same from the child at `from` on, in order, with an empty place for each child that could
+    // not be read; `count` tells how many children there are to read in all.
+    std::vector<std::shared_ptr<AtspiElement>> childrenFrom(int from, QDeadlineTimer deadline, bool* answered,
+                                                            int* count);
     // The children that are shown (or all of them), as children() gives them; those not yet known
     // to be shown when `deadline` passes are left out.
     std::vector<std::shared_ptr<AtspiElement>> showingChildren(bool includeHidden = false,

@@ -911,7 +911,7 @@ TEST_F(CaptureStepTest, PasswordFieldsAreMarkedForReviewWhenTheStepIsMade)
 // A program that does not tell its password fields in time (it stopped answering, or answered after
 // the question's limit) leaves the step's fields unknown, never "none": the step is stored so, searched again
 // while it is the newest step in the same window, and settled by the first search that finishes.
-TEST_F(CaptureStepTest, APasswordFieldSearchThatDidNotFinishIsMadeAgainWhileItsStepIsTheNewest)
+TEST_F(CaptureStepTest, APasswordFieldSearchThatDidNotFinishIsMadeAgainWhileItsPageIsShown)
 {
     const QRectF field(60, 100, 150, 20);
     m_inspector->passwordFields = {field};
@@ -936,8 +936,8 @@ TEST_F(CaptureStepTest, APasswordFieldSearchThatDidNotFinishIsMadeAgainWhileItsS
     EXPECT_EQ(onDisk().steps.at(0).secureFieldFrames, std::vector<QRectF>{field});
     finishCapture();
 
-    // Searches that never finish: asked again, until a newer step, or another window in front, ends
-    // the search for good; the step stays unknown.
+    // Searches that never finish: asked again, until a click (a newer step on what may be another
+    // page), or another window in front, ends the search for good; the step stays unknown.
     for (const bool newerStep : {true, false}) {
         SCOPED_TRACE(newerStep ? "a newer step" : "another window");
         m_inspector->searchesFinish = false;
@@ -966,9 +966,32 @@ TEST_F(CaptureStepTest, APasswordFieldSearchThatDidNotFinishIsMadeAgainWhileItsS
     }
 }
 
-// A scroll may change the page inside the same window (a list scrolled, a form moved on): a search
-// made after it tells of the page then, not of the step's picture, which stays not known. Text typed
-// into the step's field leaves the page as it was, and the search made again still settles it.
+// A large window on a busy machine: the short walk made while the step waits does not reach every
+// control; the longer ones made again at once go on where it stopped and reach them all before the
+// person acts again.
+TEST_F(CaptureStepTest, APasswordFieldSearchCutShortIsSettledByALongerWalk)
+{
+    const QRectF field(60, 100, 150, 20);
+    m_inspector->passwordFields = {field};
+    m_inspector->walkTimeNeeded = SecureFieldWalk::atStep().time + 2 * SecureFieldWalk::again().time;
+    m_automaticRedaction = true;
+    m_windows.list = {WindowInfo{.id = 7, .processID = 70, .title = QStringLiteral("Sign In"), .frame = window}};
+    begin();
+    m_screen.deliver(0, qRgb(1, 2, 3));
+    press(savePoint);
+    wait(2s);
+    ASSERT_EQ(live().steps.size(), 1u);
+    EXPECT_FALSE(step(0).isSecureFieldSearchUnfinished);
+    EXPECT_EQ(step(0).secureFieldFrames, std::vector<QRectF>{field});
+    ASSERT_EQ(step(0).pendingPrivacyRedactions().size(), 1u);
+    EXPECT_EQ(onDisk().steps.at(0).secureFieldFrames, std::vector<QRectF>{field});
+    finishCapture();
+}
+
+// A scroll or a command key may change the page inside the same window (a list scrolled, a form
+// sent): a search made after it tells of the page then, not of the step's picture, which stays not
+// known. Text typed into the step's field, or edited there with a shortcut, leaves the page as it
+// was, and a search made after it still settles the step.
 TEST_F(CaptureStepTest, OnlyAnInputThatMayChangeThePageEndsTheSearchForItsPasswordFields)
 {
     const QRectF field(60, 100, 150, 20);
@@ -979,7 +1002,11 @@ TEST_F(CaptureStepTest, OnlyAnInputThatMayChangeThePageEndsTheSearchForItsPasswo
     };
     const std::vector<Case> cases{
         {"a scroll", InputEvent::Scroll{savePoint, -3}, true},
+        {"Ctrl+S", InputEvent::Shortcut{1, EventFlag::control, {}}, true},
+        {"Alt+A", InputEvent::Shortcut{0, EventFlag::option, {}}, true},
         {"a typed key", InputEvent::KeyDown{0, true, false}, false},
+        {"Ctrl+A", InputEvent::Shortcut{0, EventFlag::control, {}}, false},
+        {"Ctrl+Shift+Z", InputEvent::Shortcut{6, EventFlag::control | EventFlag::shift, {}}, false},
     };
     for (const auto& [name, input, changesThePage] : cases) {
         SCOPED_TRACE(name);
@@ -1008,6 +1035,40 @@ TEST_F(CaptureStepTest, OnlyAnInputThatMayChangeThePageEndsTheSearchForItsPasswo
         if (!changesThePage) {
             EXPECT_EQ(finished->steps.at(0).secureFieldFrames, std::vector<QRectF>{field});
         }
+    }
+}
+
+// A field clicked, its text selected with Ctrl+A and typed over, then the capture ended at once, on a
+// busy machine: no step's own search finishes, yet one made again while the page shows settles every
+// step of that page, also the typing step the end makes after it.
+TEST_F(CaptureStepTest, OneFinishedSearchSettlesEveryStepOfItsPage)
+{
+    const QRectF field(60, 100, 150, 20);
+    m_inspector->passwordFields = {field};
+    m_inspector->searchesFinish = false;
+    m_automaticRedaction = true;
+    m_windows.list = {WindowInfo{.id = 7, .processID = 70, .title = QStringLiteral("Sign In"), .frame = window}};
+    begin();
+    m_screen.deliver(0, qRgb(1, 2, 3));
+    press(savePoint);
+    wait(1s);
+    send(InputEvent::Shortcut{0, EventFlag::control, {}});
+    wait(1s);
+    ASSERT_EQ(live().steps.size(), 2u);
+    ASSERT_TRUE(step(0).isSecureFieldSearchUnfinished);
+    ASSERT_TRUE(step(1).isSecureFieldSearchUnfinished);
+    send(InputEvent::KeyDown{0, true, false});
+    m_inspector->searchesFinish = true;
+    wait(1s); // less than a pause that ends the typing
+    m_inspector->searchesFinish = false;
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(finished->steps.size(), 3u);
+    for (const CaptureStep& made : finished->steps) {
+        SCOPED_TRACE(made.title.toStdString());
+        EXPECT_FALSE(made.isSecureFieldSearchUnfinished);
+        EXPECT_EQ(made.secureFieldFrames, std::vector<QRectF>{field});
+        EXPECT_EQ(made.pendingPrivacyRedactions().size(), 1u);
     }
 }
 

@@ -42,10 +42,11 @@ public:
     }
     ActionTarget focusedTarget() override { return focused; }
     std::optional<QRectF> frontmostWindowFrame() override { return frontmostWindow; }
-    SecureFieldSearch secureFieldFrames(const QRectF& area) override
+    SecureFieldSearch secureFieldFrames(const QRectF& area, SecureFieldWalk walk) override
     {
         ++passwordFieldSearches;
-        SecureFieldSearch search{.frames = {}, .isComplete = searchesFinish};
+        walked = walk.goesOn ? walked + walk.time : walk.time;
+        SecureFieldSearch search{.frames = {}, .isComplete = searchesFinish && walked >= walkTimeNeeded};
         std::copy_if(passwordFields.begin(), passwordFields.end(), std::back_inserter(search.frames),
                      [&](const QRectF& field) { return field.intersects(area); });
         return search;
@@ -60,6 +61,8 @@ public:
     std::optional<QRectF> frontmostWindow;
     std::vector<QRectF> passwordFields; // shown on the screen, wherever the user acts
     bool searchesFinish = true; // whether a search for them goes everywhere in time
+    std::chrono::milliseconds walkTimeNeeded{0}; // the time a walk needs to go everywhere
+    std::chrono::milliseconds walked{0}; // by the walk last asked for, with those it went on from
     int passwordFieldSearches = 0;
     // Whether the program at a point answers the questions about its controls.
     bool answers = true;

@@ -76,7 +76,7 @@ public:
         const auto found = running.find(processID);
         return found == running.end() ? std::nullopt : std::optional(found->second);
     }
-    SecureFieldSearch secureFieldFrames(const QRectF&) override { return {}; }
+    SecureFieldSearch secureFieldFrames(const QRectF&, SecureFieldWalk) override { return {}; }
 
     AXElementRef hit;
     bool answering = true; // the application at the point answers the bus

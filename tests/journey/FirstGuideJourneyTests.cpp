@@ -198,19 +198,23 @@ protected:
             && waitForFile(document(extension));
     }
 
+    // How many redactions the guide proposes (the library's one guide, else the one with that id).
+    std::size_t proposedRedactions(std::optional<QUuid> guideID = std::nullopt)
+    {
+        const std::optional<CaptureSession> guide
+            = guideID ? std::optional(SessionStore(sessionsFolder()).load(*guideID)) : storedGuide();
+        std::size_t count = 0;
+        for (const CaptureStep& step : guide ? guide->steps : std::vector<CaptureStep>())
+            count += step.pendingPrivacyRedactions().size();
+        return count;
+    }
+
     // The redactions the guide proposes (the library's one guide, else the one with that id), each
     // confirmed from the export sheet's review as its author does: until then the sheet exports
     // nothing. The sheet is opened unless it is shown.
     void confirmProposedRedactions(bool sheetShown = false, std::optional<QUuid> guideID = std::nullopt)
     {
-        const auto pending = [&] {
-            const std::optional<CaptureSession> guide
-                = guideID ? std::optional(SessionStore(sessionsFolder()).load(*guideID)) : storedGuide();
-            std::size_t count = 0;
-            for (const CaptureStep& step : guide ? guide->steps : std::vector<CaptureStep>())
-                count += step.pendingPrivacyRedactions().size();
-            return count;
-        };
+        const auto pending = [&] { return proposedRedactions(guideID); };
         if (!sheetShown) {
             ASSERT_NO_FATAL_FAILURE(pressToolbarExport());
         }
@@ -642,6 +646,13 @@ TEST_F(FirstGuideJourney, ANewUserCapturesEditsExportsAndCarriesTheirFirstGuide)
         << "the picture shows the words at first: " << firstWords.toStdString();
     ASSERT_NO_FATAL_FAILURE(editFirstStep({{0.98, 0.98}, {0.02, 0.02}}));
     titles[0] = renamedTitle;
+    // On a busy machine a step's password fields may not be known before the capture ends: the work
+    // after it proposes to cover that step's picture, which its author reviews before exporting.
+    EXPECT_TRUE(test::waitUntil([&] { return !owesWorkAfterCapture(guide->id); }, 300s)) << "the work is done";
+    if (const std::size_t proposed = proposedRedactions()) {
+        RecordProperty("redactions_reviewed", int(proposed));
+        ASSERT_NO_FATAL_FAILURE(confirmProposedRedactions());
+    }
     ASSERT_NO_FATAL_FAILURE(exportDocuments());
     ASSERT_NO_FATAL_FAILURE(closeAndReopen());
     ASSERT_NO_FATAL_FAILURE(exportPackageAndDelete());

@@ -135,7 +135,7 @@ TEST_F(AccessibilityDesktopTest, PasswordFieldsAreThoseOfTheWindowWorkedInWhileA
     std::vector<QRectF> frames;
     EXPECT_TRUE(test::waitUntil(
         [&] {
-            frames = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192)).frames;
+            frames = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192), SecureFieldWalk::atStep()).frames;
             return !frames.empty();
         },
         10s));
@@ -145,6 +145,28 @@ TEST_F(AccessibilityDesktopTest, PasswordFieldsAreThoseOfTheWindowWorkedInWhileA
     xcb_disconnect(x);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames.front().contains(field->center()));
+}
+
+// A walk of the form that its time cuts short has not seen every control: it never tells "no
+// password field" as if it had. Short walks that each go on where the last one stopped reach the
+// form's field.
+TEST_F(AccessibilityDesktopTest, APasswordFieldWalkCutShortIsNotComplete)
+{
+    input.click(centreOf("nameField"));
+    ASSERT_TRUE(test::waitUntil([&] { return inspector.focusedTarget().label == "Name:"; }, 10s));
+    const std::optional<QRectF> field = app->rectOf("passwordField");
+    ASSERT_TRUE(field);
+    const QRectF everywhere(0, 0, 8192, 8192);
+    EXPECT_FALSE(inspector.secureFieldFrames(everywhere, SecureFieldWalk{.time = 0ms, .goesOn = false}).isComplete);
+    SecureFieldSearch search;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            search = inspector.secureFieldFrames(everywhere, SecureFieldWalk{.time = 50ms, .goesOn = true});
+            return search.isComplete;
+        },
+        30s));
+    ASSERT_EQ(search.frames.size(), 1u);
+    EXPECT_TRUE(search.frames.front().contains(field->center()));
 }
 
 TEST_F(AccessibilityDesktopTest, AnApplicationFoundIsTrustedForTwoSeconds)
@@ -243,7 +265,7 @@ TEST(AccessibilitySheetDesktopTest, AWindowWithAMillionCellsIsWalkedAtOnce)
     QElapsedTimer clock;
     clock.start();
     const ActionTarget target = inspector.target(point);
-    std::vector<QRectF> fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192)).frames;
+    std::vector<QRectF> fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192), SecureFieldWalk::atStep()).frames;
     const ActionTarget focused = inspector.focusedTarget();
     const qint64 took = clock.elapsed();
     // On a busy machine the search can run out of time and find nothing: ask again until it ends.
@@ -251,7 +273,7 @@ TEST(AccessibilitySheetDesktopTest, AWindowWithAMillionCellsIsWalkedAtOnce)
     if (fields.empty()) {
         test::waitUntil(
             [&] {
-                fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192)).frames;
+                fields = inspector.secureFieldFrames(QRectF(0, 0, 8192, 8192), SecureFieldWalk::atStep()).frames;
                 return !fields.empty();
             },
             10s);
