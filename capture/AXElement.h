@@ -67,8 +67,8 @@ class AccessibilityService {
 public:
     virtual ~AccessibilityService() = default;
 
-    // The deepest element at a screen point, or null; `answered`, when given, is false when the
-    // application there is on the bus but did not answer.
+    // The deepest element at a screen point, or null; `answered`, when given, is false when no
+    // answer tells what is there: the application there is not on the bus, or did not answer.
     virtual AXElementRef elementAt(QPointF point, bool* answered = nullptr) = 0;
     // The accessibility element of an application (focused element, focused and main window).
     virtual AXElementRef applicationElement(qint64 processID) = 0;

@@ -324,7 +324,9 @@ void CaptureCoordinator::checkTypingTarget(FocusMove focusMove)
 
 ActionTarget CaptureCoordinator::typedInto(const ActionTarget& focused) const
 {
-    const bool toldNoControl = !focused.role || focused.role == QStringLiteral("AXTable");
+    // A press into a field closes any menu: an entry of one that still says it has the focus (GTK 4
+    // leaves that on its menu bar's entry while a dialog's field takes the keys) is out of date.
+    const bool toldNoControl = !focused.role || focused.role == QStringLiteral("AXTable") || AXRoles::isPartOfMenu(focused);
     if (!toldNoControl || !m_clickedField || !sameText(focused.bundleID, m_clickedField->bundleID))
         return focused;
     return *m_clickedField;

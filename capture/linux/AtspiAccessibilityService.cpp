@@ -524,8 +524,14 @@ AXElementRef AtspiAccessibilityService::elementAt(QPointF point, bool* answered)
             return descend(std::move(entry), point, false);
     }
     const auto found = applicationWindows(processID, answered);
-    if (!found)
+    if (!found) {
+        // A program's window that is not on the bus (no support, or not yet registered) was not
+        // asked: what lies there is unknown, not nothing. A desktop panel is no such window: the
+        // tray icons in it are other programs' (this one's among them).
+        if (answered && hit && processID > 0 && !m_windows.isDesktopPanel(hit->window.id))
+            *answered = false;
         return nullptr;
+    }
     const auto& windows = found->windows;
     const bool isGtk = found->application->isFromToolkit("GTK");
 

@@ -276,6 +276,21 @@ TEST_F(CaptureStepTest, TypingGoesIntoTheFieldPressedWhereTheProgramTellsOfNoFoc
     EXPECT_NE(step(8).title, QVLocalized("title.typing.labelled", QStringLiteral("Name")));
 }
 
+// A press into a field closes any menu: keys typed after it go into the field, also while the
+// program still says the entry of its menu bar that opened the dialog has the focus.
+TEST_F(CaptureStepTest, TypingGoesIntoTheFieldPressedWhileAMenuEntryStillSaysItHasTheFocus)
+{
+    const QPointF namePoint(160, 300);
+    m_inspector->place(namePoint, control(QStringLiteral("Name:"), QStringLiteral("AXTextField")));
+    m_inspector->focused = control(QStringLiteral("File"), QStringLiteral("AXMenuBarItem"));
+    begin();
+    press(namePoint);
+    key(0);
+    wait(2s);
+    ASSERT_EQ(kinds(), (std::vector{ActionKind::click, ActionKind::typing}));
+    EXPECT_EQ(step(1).title, QVLocalized("title.typing.labelled", QStringLiteral("Name:")));
+}
+
 std::vector<ActionKind> kindsOf(const CaptureSession& session)
 {
     std::vector<ActionKind> kinds;

@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace qv {
@@ -97,6 +98,13 @@ protected:
     // as it was shown again at once is handed to it anew, so that it takes the focus when clicked.
     std::unique_ptr<test::OutsideApplication> startProgram(const QString& program, const test::Wanted& ready)
     {
+        return startProgram(program, [&] { return test::findGtk4(ready).has_value(); });
+    }
+
+    // The same, waiting until `shown` holds, with these variables added to its environment.
+    std::unique_ptr<test::OutsideApplication> startProgram(const QString& program, const std::function<bool()>& shown,
+                                                           const QProcessEnvironment& extra = {})
+    {
         // What lies beyond the screen's edge is in no picture and takes no click.
         input.moveTo(test::screenMiddle());
         // With a fresh account's documents and settings: a document an earlier test left is not
@@ -104,9 +112,9 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
             environment.insert(QString::fromLatin1(name), folder.filePath(program + u'/' + QString::fromLatin1(name)));
+        environment.insert(extra);
         auto app = std::make_unique<test::OutsideApplication>(program, QStringList{}, environment);
-        EXPECT_TRUE(test::waitUntil([&] { return test::findGtk4(ready).has_value(); }, 120s))
-            << program.toStdString() << " never showed";
+        EXPECT_TRUE(test::waitUntil(shown, 120s)) << program.toStdString() << " never showed";
         // Managed for a second on end. A window is handed over again only every few seconds: hiding
         // and showing it at once is what makes the window manager let go of it, and a busy manager
         // takes a while to take it.
@@ -511,6 +519,53 @@ TEST_F(RecordingGtk4Programs, DISABLED_OnABusyMachineGnomeTextEditorsMenusAndSea
     ASSERT_TRUE(finished);
     expectStepsOfTheClicks(*finished);
     expectWindowAndApplication(*finished, QStringLiteral("Text Editor"));
+}
+
+// A program whose controls are not on the accessibility bus (here started without its support, as a
+// program that has none, or has not registered yet): each press in its window is a step all the
+// same, named by its application and window.
+TEST_F(RecordingGtk4Programs, PressesInAProgramOffTheAccessibilityBusAreStepsNamedByItsApplicationAndWindow)
+{
+    const QString factory = QStringLiteral("gtk4-widget-factory");
+    if (const QString missing = test::missingProgramsReason({factory}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QString title = QStringLiteral("GTK Widget Factory");
+    const auto window = [&title]() -> std::optional<WindowInfo> {
+        for (const WindowInfo& shown : X11WindowSystem::shared().windows()) {
+            if (shown.title == title && shown.isOnScreen)
+                return shown;
+        }
+        return std::nullopt;
+    };
+    QProcessEnvironment withoutSupport;
+    withoutSupport.insert(QStringLiteral("GTK_A11Y"), QStringLiteral("none"));
+    const auto app = startProgram(factory, [&] { return window().has_value(); }, withoutSupport);
+    ASSERT_NO_FATAL_FAILURE(driver->startCaptureFromTheSheet(QString())); // the whole screen
+    // Places in the window where a press opens nothing: a text style's words, the picture, the text.
+    const auto at = [&window](QPointF share) -> std::optional<QPointF> {
+        const std::optional<WindowInfo> shown = window();
+        if (!shown)
+            return std::nullopt;
+        return shown->frame.topLeft() + QPointF(shown->frame.width() * share.x(), shown->frame.height() * share.y());
+    };
+    const std::vector<QPointF> places{{0.72, 0.3}, {0.13, 0.85}, {0.9, 0.53}};
+    ASSERT_NO_FATAL_FAILURE(test::ProgramDriver::bringToFront(title, [&] { return at(places.front()); }));
+    for (const QPointF& place : places) {
+        const std::optional<QPointF> point = at(place);
+        ASSERT_TRUE(point);
+        const std::size_t before = stepCount();
+        clickAt(*point);
+        EXPECT_TRUE(stepsReach(before + 1, 20s)) << "the press made no step";
+    }
+    const std::optional<CaptureSession> finished = finishCapture();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(finished->steps.size(), places.size()) << titles(*finished).join(u'\n').toStdString();
+    for (const CaptureStep& step : finished->steps) {
+        EXPECT_EQ(step.title, QStringLiteral("Click in Widget Factory"));
+        EXPECT_EQ(step.target.windowTitle, title);
+        EXPECT_TRUE(step.screenshotFile);
+    }
 }
 
 } // namespace
