@@ -139,7 +139,7 @@ void CaptureCoordinator::notePagePasswordFields(quint64 pageInputs, std::optiona
     if (!m_passwordFieldLook || m_passwordFieldLook->pageInputs != pageInputs || m_passwordFieldLook->window != window)
         return;
     settlePasswordFields(m_passwordFieldLook->stepIDs, area, frames);
-    if (m_passwordFieldLook->stepIDs.empty()) {
+    if (m_passwordFieldLook && m_passwordFieldLook->stepIDs.empty()) {
         m_passwordFieldLook.reset();
         m_passwordFieldLookTimer.cancel();
     }
@@ -163,6 +163,11 @@ void CaptureCoordinator::settlePasswordFields(std::vector<QUuid>& stepIDs, const
             RedactionProposals::markSecureFields(step);
         settled = true;
     }
+    // Steps taken out of the guide since have nothing to wait for.
+    std::erase_if(stepIDs, [&](const QUuid& id) {
+        return std::none_of(session.steps.begin(), session.steps.end(),
+                            [&](const CaptureStep& step) { return step.id == id; });
+    });
     if (settled)
         publish(std::move(session), m_lastStepTitle);
 }

@@ -610,10 +610,12 @@ void CaptureCoordinator::performDragUpgrade(const std::shared_ptr<DragJob>& job,
             if (!frame)
                 return completeDragUpgrade(job, done);
             const QRectF area = frame->frame;
-            askPasswordFields(area, SecureFieldWalk::atStep(m_pageInputs),
-                              [this, job, done, replacing, frame = std::move(*frame)](SecureFieldSearch search) {
+            const quint64 pageInputs = m_pageInputs;
+            askPasswordFields(area, SecureFieldWalk::atStep(pageInputs),
+                              [this, job, done, replacing, pageInputs, frame = std::move(*frame)](SecureFieldSearch search) {
                 job->secureFieldFrames = std::move(search.frames);
-                job->isSecureFieldSearchUnfinished = !search.isComplete;
+                // A search made on a later page than the picture's does not tell what the picture shows.
+                job->isSecureFieldSearchUnfinished = !search.isComplete || m_pageInputs != pageInputs;
                 writeDragPicture(job, done, replacing, frame);
             });
         });

@@ -33,6 +33,8 @@ constexpr int searchLimit = 3000;
 // The longest walks of a subtree: for the element with the focus and for a popup at a point.
 constexpr std::chrono::milliseconds focusSearchTime(500);
 constexpr std::chrono::milliseconds popupSearchTime(1000);
+// The longest a password-field walk reads one container's children before it looks at them.
+constexpr std::chrono::milliseconds childBatchTime(50);
 // Elements descended through from a window to the element at a point.
 constexpr int descentLimit = 64;
 // Elements looked at when a child lies outside its parent's bounds.
@@ -682,13 +684,16 @@ SecureFieldSearch AtspiAccessibilityService::secureFieldFrames(const QRectF& are
         pending.pop_back();
         bool partAnswered = true;
         int count = 0;
+        // Read a few at a time, so that the walk has time left to look at what it read.
+        const QDeadlineTimer batch(std::min<qint64>(deadline.remainingTime(), childBatchTime.count()));
         std::vector<std::shared_ptr<AtspiElement>> children =
-            place.element->childrenFrom(place.from, deadline, &partAnswered, &count);
+            place.element->childrenFrom(place.from, batch, &partAnswered, &count);
         unread = unread || !partAnswered;
         std::vector<UnfinishedWalk::Place> below;
         int next = place.from;
         for (auto& child : children) {
-            if (deadline.hasExpired())
+            // At least one child each walk, so that a walk made again always gets further.
+            if (deadline.hasExpired() && next > place.from)
                 break;
             ++next;
             const std::optional<bool> shown = child ? child->shownIfTold() : std::nullopt;

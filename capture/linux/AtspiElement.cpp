@@ -637,10 +637,14 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiElement::childrenFrom(int from, 
 {
     std::vector<std::shared_ptr<AtspiElement>> result;
     *count = childCount(answered);
-    if (*count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
+    if (*count <= from)
+        return result;
+    if (*count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS)) {
         *count = 0;
+        return result;
+    }
     // An application holds windows, the desktop applications: they lie in no window of this one.
-    const int role = *count > from ? atspiRole() : 0;
+    const int role = atspiRole();
     const bool holdsWindows = role == ATSPI_ROLE_APPLICATION || role == ATSPI_ROLE_DESKTOP_FRAME;
     for (gint i = from; i < *count && !deadline.hasExpired(); ++i)
         result.push_back(child(i, !holdsWindows));

@@ -1087,6 +1087,27 @@ TEST_F(CaptureStepTest, OneFinishedSearchSettlesEveryStepOfItsPage)
     }
 }
 
+// A click's picture is the screen at the press, but its password fields are asked for only once the
+// program answers again, after the next click: that search tells of the page after it, which may be
+// another. The step stays not known; the next one, whose picture that page is, is settled.
+TEST_F(CaptureStepTest, APasswordFieldSearchMadeAfterTheNextClickLeavesTheStepNotKnown)
+{
+    m_windows.list = {WindowInfo{.id = 7, .processID = 70, .title = QStringLiteral("Sign In"), .frame = window}};
+    begin();
+    m_screen.deliver(0, qRgb(1, 2, 3));
+    m_inspectorThread.stalled = true;
+    press(savePoint);
+    wait(300ms);
+    press(openPoint);
+    wait(300ms);
+    m_inspectorThread.resume();
+    wait(5s);
+    ASSERT_EQ(live().steps.size(), 2u);
+    EXPECT_TRUE(step(0).isSecureFieldSearchUnfinished);
+    EXPECT_FALSE(step(1).isSecureFieldSearchUnfinished);
+    finishCapture();
+}
+
 // A disk that fills during a capture: the step is kept, without its picture, and nothing after it is
 // recorded; the capture is to end with what it has, once, for the picture or the movie, whichever
 // fails first.
