@@ -172,7 +172,10 @@ bool AtspiElement::readIsPopup()
             m_layer = ATSPI_LAYER_INVALID;
             if (AtspiComponent* component = atspi_accessible_get_component_iface(m_accessible)) {
                 GError* error = nullptr;
-                m_layer = atspi_component_get_layer(component, &error);
+                // A program that does not answer gives -1, no layer at all: kept as a number, never
+                // as the enumeration, which has no such value.
+                const int layer = atspi_component_get_layer(component, &error);
+                m_layer = error ? int(ATSPI_LAYER_INVALID) : layer;
                 g_clear_error(&error);
                 g_object_unref(component);
             }

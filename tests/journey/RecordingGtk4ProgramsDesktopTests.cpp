@@ -77,12 +77,12 @@ struct Click {
 // How long a control stays where it shows before the hand moves to it.
 constexpr std::chrono::milliseconds stillBeforePress = 1s;
 
-// What a click found on the screen: where the control showed and what it looked like just before
-// the press.
+// What a click found on the screen: where the control showed and what it looked like as the hand
+// arrived and just before the press (its tool tip may have come up in between, and goes at the press).
 struct Pressed {
     Click click;
     QRect bounds;
-    QImage before;
+    std::vector<QImage> looks;
 };
 
 const QString textEditor = QStringLiteral("gnome-text-editor");
@@ -182,9 +182,11 @@ protected:
             const std::size_t before = stepCount();
             const QPointF centre(bounds.center());
             input.moveTo(centre);
+            test::pause(100ms);
+            QImage arrived = shownOnScreen(bounds);
             // Shorter than a hover that makes a step of its own.
-            test::pause(1000ms);
-            pressed.push_back({click, bounds, shownOnScreen(bounds)});
+            test::pause(900ms);
+            pressed.push_back({click, bounds, {std::move(arrived), shownOnScreen(bounds)}});
             input.click(centre);
             EXPECT_TRUE(stepsReach(before + 1, 20s)) << "the click made no step";
         }
@@ -221,8 +223,10 @@ protected:
                 << testing::PrintToString(picture.size()) << " taken of " << testing::PrintToString(step.displayFrame)
                 << " at scale " << step.scaleFactor << ", the control shown at "
                 << testing::PrintToString(QRectF(pressed[i].bounds));
-            const double share = differingShare(picture.copy(inPicture.toRect()).scaled(pressed[i].before.size()),
-                                                pressed[i].before);
+            const QImage shown = picture.copy(inPicture.toRect());
+            double share = 1;
+            for (const QImage& look : pressed[i].looks)
+                share = std::min(share, differingShare(shown.scaled(look.size()), look));
             EXPECT_LT(share, 0.05) << "the picture shows the control as it was pressed";
         }
     }
