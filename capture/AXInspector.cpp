@@ -95,6 +95,31 @@ std::optional<QString> AXInspector::bestLabel(AXElement& element) const
     return std::nullopt;
 }
 
+std::optional<QString> AXInspector::shownText(AXElement& element) const
+{
+    if (element.string(AXAttribute::role) != QStringLiteral("AXStaticText"))
+        return std::nullopt;
+    auto text = element.string(AXAttribute::title);
+    if (!namesSomething(text))
+        text = element.string(AXAttribute::value);
+    if (!namesSomething(text))
+        return std::nullopt;
+    return condense(*text, labelLimit);
+}
+
+std::optional<QString> AXInspector::climbedToLabel(AXElement& control, AXElement& hit) const
+{
+    // Some toolkits put a control's tooltip in its description. A control without a title of its
+    // own, reached from the text it shows, is named by that text, which is what the person read
+    // where they pressed; a field's shown text is what was typed there, and never names it.
+    if (!namesSomething(control.string(AXAttribute::title)) && namesSomething(control.string(AXAttribute::description))
+        && mayReadValue(control.string(AXAttribute::role), control.string(AXAttribute::subrole))) {
+        if (auto shown = shownText(hit))
+            return shown;
+    }
+    return bestLabel(control);
+}
+
 AXInspector::Interactive AXInspector::bestInteractiveElement(const AXElementRef& hit) const
 {
     const auto startLabel = bestLabel(*hit);
@@ -102,9 +127,11 @@ AXInspector::Interactive AXInspector::bestInteractiveElement(const AXElementRef&
     AXElementRef current = hit;
     for (int steps = 0;;) {
         const auto role = current->string(AXAttribute::role);
-        auto label = bestLabel(*current);
-        if (role && AXRoles::actionable().contains(*role))
+        if (role && AXRoles::actionable().contains(*role)) {
+            auto label = current == hit ? startLabel : climbedToLabel(*current, *hit);
             return {current, label ? label : startLabel};
+        }
+        auto label = current == hit ? startLabel : bestLabel(*current);
         if (!candidate && role && !AXRoles::opaque().contains(*role) && isNonEmpty(label))
             candidate = Interactive{current, label};
         if (role == QStringLiteral("AXWindow"))
@@ -167,7 +194,7 @@ std::optional<QString> AXInspector::enclosingWindowTitle(AXElement& element) con
     return std::nullopt;
 }
 
-ActionTarget AXInspector::describe(AXElement& element, const std::optional<QString>& fallbackLabel,
+ActionTarget AXInspector::describe(AXElement& element, const std::optional<QString>& label,
                                    const std::function<ActionTarget()>& fallbackApp) const
 {
     ActionTarget target;
@@ -193,9 +220,7 @@ ActionTarget AXInspector::describe(AXElement& element, const std::optional<QStri
     target.isSelected = element.boolean(AXAttribute::selected);
     target.isExpanded = element.boolean(AXAttribute::expanded);
     target.ancestryLabels = ancestryLabels(element);
-    target.label = bestLabel(element);
-    if (!target.label)
-        target.label = fallbackLabel;
+    target.label = label;
     target.elementFrame = frame(element);
     target.windowTitle = enclosingWindowTitle(element);
     return target;
@@ -220,7 +245,7 @@ ActionTarget AXInspector::target(QPointF point, bool* answered) const
     if (!hit)
         return baseTarget();
     const Interactive interactive = bestInteractiveElement(hit);
-    ActionTarget target = describe(*interactive.element, interactive.fallbackLabel, [this] { return baseTarget(); });
+    ActionTarget target = describe(*interactive.element, interactive.label, [this] { return baseTarget(); });
     // A button that shows only a picture and has no name of its own (an info bar's close button)
     // is named by its tooltip, else by the nearest container around it that has a name.
     if (target.role == QStringLiteral("AXButton") && !isNonEmpty(target.label)) {

@@ -45,18 +45,22 @@ public:
 private:
     struct Interactive {
         AXElementRef element;
-        std::optional<QString> fallbackLabel;
+        std::optional<QString> label;
     };
 
     ActionTarget baseTarget() const;
     std::optional<QString> bestLabel(AXElement& element) const;
     // The text of the label that names the element (a "labelled by" relation, a label beside it).
     std::optional<QString> titleElementLabel(AXElement& element) const;
+    // The text a passive text element shows: its title, else its value.
+    std::optional<QString> shownText(AXElement& element) const;
+    // The label of a control reached by climbing from the element hit.
+    std::optional<QString> climbedToLabel(AXElement& control, AXElement& hit) const;
     Interactive bestInteractiveElement(const AXElementRef& hit) const;
     QStringList ancestryLabels(AXElement& element) const;
     std::optional<QRectF> frame(AXElement& element) const;
     std::optional<QString> enclosingWindowTitle(AXElement& element) const;
-    ActionTarget describe(AXElement& element, const std::optional<QString>& fallbackLabel,
+    ActionTarget describe(AXElement& element, const std::optional<QString>& label,
                           const std::function<ActionTarget()>& fallbackApp) const;
     AXElementRef focusedElement() const;
 

@@ -85,6 +85,48 @@ TEST_F(AXInspectorTest, AButtonWithoutANameIsNamedByItsTooltipOrItsNearestNamedC
     EXPECT_FALSE(inspector.target({}).label);
 }
 
+// GTK puts a control's tooltip in its description. A control without a title, reached from the
+// text it shows, is named by that text; a title of its own, a picture, a field's typed text or a
+// press on the control itself keep the other rules.
+TEST_F(AXInspectorTest, AControlReachedFromItsShownTextIsNamedByThatTextBeforeItsTooltip)
+{
+    const QString tooltip = "Open the contents of your desktop in a folder";
+    struct Case {
+        const char* name;
+        QString controlRole;
+        std::optional<QString> controlTitle;
+        std::optional<QString> controlDescription;
+        QString hitRole; // empty: the control itself is hit
+        std::map<AXAttribute, QString> hitStrings;
+        std::optional<QString> label;
+    };
+    const Case cases[] = {
+        {"row showing a label", "AXRow", {}, tooltip, "AXStaticText", {{AXAttribute::title, "Desktop"}}, "Desktop"},
+        {"text given as value", "AXButton", "", tooltip, "AXStaticText", {{AXAttribute::value, "Desktop"}}, "Desktop"},
+        {"title of its own", "AXRow", "Home", tooltip, "AXStaticText", {{AXAttribute::title, "Desktop"}}, "Home"},
+        {"no tooltip", "AXRow", {}, {}, "AXStaticText", {{AXAttribute::title, "Desktop"}}, "Desktop"},
+        {"picture", "AXButton", {}, "Close", "AXImage", {{AXAttribute::description, "Icon"}}, "Close"},
+        {"picture's name", "AXButton", {}, "Close", "AXStaticText", {{AXAttribute::title, "window-close-symbolic"}}, "Close"},
+        {"typed text", "AXTextField", {}, "Search", "AXStaticText", {{AXAttribute::title, "secret words"}}, "Search"},
+        {"control hit", "AXRow", {}, tooltip, "", {}, tooltip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto control = makeElement(c.controlRole, c.controlTitle, makeElement("AXList", {}, window));
+        if (c.controlDescription)
+            control->strings[AXAttribute::description] = *c.controlDescription;
+        service->hit = control;
+        if (!c.hitRole.isEmpty()) {
+            auto hit = makeElement(c.hitRole, {}, makeElement("AXGroup", {}, control));
+            hit->strings.insert(c.hitStrings.begin(), c.hitStrings.end());
+            service->hit = hit;
+        }
+        const ActionTarget target = inspector.target({});
+        EXPECT_EQ(target.role, c.controlRole);
+        EXPECT_EQ(target.label, c.label);
+    }
+}
+
 TEST_F(AXInspectorTest, WithoutAnActionableElementTheNearestLabelledOneIsDescribed)
 {
     auto group = makeElement("AXGroup", "Outer", window);

@@ -279,5 +279,32 @@ TEST_F(Gtk4AccessibilityDesktopTest, ASwitchIsTurnedOnAndATypeIsNoName)
               gtk3Target.isSelected == true ? QStringLiteral("Turn off the switch") : QStringLiteral("Turn on the switch"));
 }
 
+// GTK 4 puts a control's tooltip in its accessible description. The rows of the file chooser's
+// sidebar have no name: a press on the text a row shows names the row by that text, as the person
+// reads it, not by the tooltip.
+TEST_F(Gtk4AccessibilityDesktopTest, ARowOfTheFileChoosersSidebarIsNamedByTheTextItShows)
+{
+    const QString editor = QStringLiteral("gtk4-print-editor");
+    const auto inEditor = [&](int role, const QString& name) { return test::Wanted{editor, role, name}; };
+    const test::Wanted file = inEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("File"));
+    const auto app = start(editor, file);
+    if (!app)
+        GTEST_SKIP() << test::missingProgramsReason({editor}).toStdString();
+    input.click(stays(file).value_or(QRectF()).center());
+    const std::optional<QRectF> saveAs = stays(inEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Save As...")));
+    ASSERT_TRUE(saveAs) << "the File menu never opened";
+    input.click(saveAs->center());
+
+    for (const QString& row : {QStringLiteral("Desktop"), QStringLiteral("Home")}) {
+        SCOPED_TRACE(row.toStdString());
+        const test::Wanted text{editor, ATSPI_ROLE_LABEL, row, {}, QStringLiteral("Select file")};
+        const ActionTarget target = targetAt(text);
+        EXPECT_EQ(target.role, QStringLiteral("AXRow"));
+        EXPECT_EQ(target.label, row);
+        EXPECT_EQ(target.windowTitle, QStringLiteral("Select file"));
+        EXPECT_EQ(StepTitler::title(ActionKind::click, target), QStringLiteral("Choose “%1”").arg(row));
+    }
+}
+
 } // namespace
 } // namespace qv
