@@ -2,7 +2,7 @@
 // to its window's content, which it draws inside a border of its own (at twice the size on a
 // doubled screen); a popover's controls as if the popover sat on the control that opened it, while
 // it draws them in a popup window of its own; a control without a name by its type; a labelled one
-// by its label twice; and a switch as a check box.
+// by its label twice; a switch as a check box; and a control's tooltip as its description.
 #include "AXInspector.h"
 #include "AXRoles.h"
 #include "DesktopTestSupport.h"
