@@ -290,20 +290,20 @@ TEST_F(Gtk4AccessibilityDesktopTest, ARowOfTheFileChoosersSidebarIsNamedByTheTex
     const auto app = start(editor, file);
     if (!app)
         GTEST_SKIP() << test::missingProgramsReason({editor}).toStdString();
-    input.click(stays(file).value_or(QRectF()).center());
+    const std::optional<QRectF> fileMenu = stays(file);
+    ASSERT_TRUE(fileMenu);
+    input.click(fileMenu->center());
     const std::optional<QRectF> saveAs = stays(inEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Save As...")));
     ASSERT_TRUE(saveAs) << "the File menu never opened";
     input.click(saveAs->center());
 
-    for (const QString& row : {QStringLiteral("Desktop"), QStringLiteral("Home")}) {
-        SCOPED_TRACE(row.toStdString());
-        const test::Wanted text{editor, ATSPI_ROLE_LABEL, row, {}, QStringLiteral("Select file")};
-        const ActionTarget target = targetAt(text);
-        EXPECT_EQ(target.role, QStringLiteral("AXRow"));
-        EXPECT_EQ(target.label, row);
-        EXPECT_EQ(target.windowTitle, QStringLiteral("Select file"));
-        EXPECT_EQ(StepTitler::title(ActionKind::click, target), QStringLiteral("Choose “%1”").arg(row));
-    }
+    // "Home" is always there ("Desktop" only where the desktop folder is not the home folder).
+    const test::Wanted home{editor, ATSPI_ROLE_LABEL, QStringLiteral("Home"), {}, QStringLiteral("Select file")};
+    const ActionTarget target = targetAt(home);
+    EXPECT_EQ(target.role, QStringLiteral("AXRow"));
+    EXPECT_EQ(target.label, QStringLiteral("Home"));
+    EXPECT_EQ(target.windowTitle, QStringLiteral("Select file"));
+    EXPECT_EQ(StepTitler::title(ActionKind::click, target), QStringLiteral("Choose “Home”"));
 }
 
 } // namespace
