@@ -30,14 +30,13 @@ QUrl composerURL()
                              + "&body=" + QUrl::toPercentEncoding(messageBody()));
 }
 
-bool hasMailProgram(const QProcessEnvironment& environment)
+bool hasMailProgram(const QProcessEnvironment& environment, std::chrono::milliseconds wait)
 {
     QProcess query;
     query.setProcessEnvironment(environment);
     query.start(QStringLiteral("xdg-mime"),
                 {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
-    // A menu command waits for the answer, but never long.
-    if (!query.waitForFinished(3000)) {
+    if (!query.waitForFinished(int(wait.count()))) {
         query.kill();
         query.waitForFinished();
         return false;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 namespace qv {
@@ -21,8 +22,10 @@ QString messageBody();
 // The mailto: address of the new message, subject and body included.
 QUrl composerURL();
 // Whether the desktop names a program for e-mail addresses, as xdg-mime reads the desktop's
-// defaults and the installed programs; false when that cannot be asked.
-bool hasMailProgram(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+// defaults and the installed programs; false when that cannot be asked within `wait`: a menu
+// command waits for the answer, but never long.
+bool hasMailProgram(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                    std::chrono::milliseconds wait = std::chrono::seconds(3));
 // Opens the message in the desktop's mail program; without one, or when it cannot be started, the
 // contact page in the browser. `open` is the desktop's opener (QDesktopServices::openUrl), which
 // answers whether it started a program: it hands any address to xdg-open, so it cannot tell whether

@@ -132,12 +132,14 @@ TEST(FeedbackSupportTest, AMailProgramIsOneTheDesktopNamesForEMailAddresses)
     environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), desktop.filePath("system-config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), desktop.filePath("data"));
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), desktop.filePath("system-data"));
-    EXPECT_FALSE(FeedbackSupport::hasMailProgram(environment));
+    // xdg-mime is a shell script: on a busy machine it may take longer than a menu command waits.
+    constexpr std::chrono::minutes patient(1);
+    EXPECT_FALSE(FeedbackSupport::hasMailProgram(environment, patient));
 
     QDir().mkpath(desktop.filePath("data/applications"));
     test::writeAll(desktop.filePath("data/applications/mail.desktop"),
                    "[Desktop Entry]\nType=Application\nName=Mail\nExec=mail %u\nMimeType=x-scheme-handler/mailto;\n");
-    EXPECT_TRUE(FeedbackSupport::hasMailProgram(environment));
+    EXPECT_TRUE(FeedbackSupport::hasMailProgram(environment, patient));
 }
 
 TEST(AppUpdateControllerTest, TheCheckSaysThePackageManagerUpdatesTheProgram)
