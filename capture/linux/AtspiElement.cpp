@@ -18,6 +18,8 @@ namespace {
 constexpr int valueReadLimit = 256;
 // Parents climbed to find an element's window.
 constexpr int windowClimbLimit = 32;
+// Children of a control asked for the label it shows.
+constexpr int mnemonicLabelSearchLimit = 4;
 
 std::optional<QString> takeText(gchar* text, GError* error)
 {
@@ -262,13 +264,37 @@ std::optional<QString> AtspiElement::givenName(std::optional<QString> name)
     for (qsizetype space = name->indexOf(u' '); space > 0; space = name->indexOf(u' ', space + 1)) {
         const QStringView marked = QStringView(*name).left(space);
         const QStringView label = QStringView(*name).mid(space + 1);
-        if (marked.toString().remove(u'_') != label)
+        if (AtspiToolkit::withoutMnemonics(marked) != label)
             continue;
         const auto labelElement = std::static_pointer_cast<AtspiElement>(labelledBy());
         if (marked.contains(u'_') || (labelElement && readName(labelElement->accessible()) == label))
             return label.toString();
     }
+    // GTK 4 names some controls after their label's text with its mnemonic's mark ("Page _1"); the
+    // person reads what the label shows.
+    if (toolkit().namesWithMnemonics && name->contains(u'_')) {
+        if (auto shown = shownMnemonicLabel(*name))
+            return shown;
+    }
     return name;
+}
+
+std::optional<QString> AtspiElement::shownMnemonicLabel(const QString& name)
+{
+    // A label, or a window, names itself by what it shows.
+    const int role = atspiRole();
+    if (role == ATSPI_ROLE_LABEL || isWindowRole(role))
+        return std::nullopt;
+    // The label is one of the control's first children (after a check box's mark). An underscore
+    // of the name goes only where such a label shows the name without it: "file_name.txt" stays.
+    const QString shown = AtspiToolkit::withoutMnemonics(name);
+    const int count = std::min(childCount(), mnemonicLabelSearchLimit);
+    for (int i = 0; i < count; ++i) {
+        const auto element = child(i, /*placed=*/false);
+        if (element && element->atspiRole() == ATSPI_ROLE_LABEL && readName(element->accessible()) == shown)
+            return shown;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> AtspiElement::value()

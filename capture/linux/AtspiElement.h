@@ -109,6 +109,8 @@ private:
     // Takes the placement from an element of the same surface, when that one knows it.
     void shareSurfaceWith(AtspiElement& sameSurface);
     std::optional<QString> givenName(std::optional<QString> name);
+    // The text of the label a control shows, when it is `name` without its mnemonic's marks.
+    std::optional<QString> shownMnemonicLabel(const QString& name);
     std::optional<QString> description();
     // Whether the element is a field without a name of its own, named by a label, whose description
     // is its tooltip.

@@ -25,6 +25,18 @@ bool AtspiToolkit::isTypeName(QStringView name) const
     return typeName.match(name).hasMatch();
 }
 
+QString AtspiToolkit::withoutMnemonics(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && ++i == text.size())
+            break;
+        shown.append(text[i]);
+    }
+    return shown;
+}
+
 AtspiToolkit AtspiToolkit::of(QStringView name, QStringView version)
 {
     AtspiToolkit toolkit;
@@ -35,6 +47,7 @@ AtspiToolkit AtspiToolkit::of(QStringView name, QStringView version)
         toolkit.reportsWindowRelativeExtents = isGtk4OrLater;
         toolkit.marksShowing = !isGtk4OrLater;
         toolkit.namesUnnamedByType = isGtk4OrLater;
+        toolkit.namesWithMnemonics = isGtk4OrLater;
         toolkit.isGtk = true;
     }
     return toolkit;

@@ -17,12 +17,19 @@ struct AtspiToolkit {
     // GTK, whose switches answer with an action of their own, "toggle", where its buttons and check
     // boxes answer "click".
     bool isGtk = false;
+    // A control whose label marks a letter with an underscore ("Page _1") is named after the
+    // label's text with the marks, while the label inside it reads, and reports, "Page 1": GTK 4.
+    bool namesWithMnemonics = false;
 
     // Whether `name` is a type's name standing in for no name: one of the toolkit's own ("GtkEntry")
     // from any toolkit, and where the toolkit names unnamed controls by type, one word of joined
     // capitalised parts that ends in a kind of widget ("HistoryView") or begins with a widget
     // library's prefix ("AdwGizmo").
     bool isTypeName(QStringView name) const;
+
+    // The text a label that marks its mnemonic shows: each "_" goes, and the character after it
+    // stays as it is ("__" shows one "_").
+    static QString withoutMnemonics(QStringView text);
 
     // The toolkit of this name (any letter case) and version ("4.8.3").
     static AtspiToolkit of(QStringView name, QStringView version);

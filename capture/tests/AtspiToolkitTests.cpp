@@ -44,5 +44,23 @@ TEST(AtspiToolkit, TypeNamesStandInForNoNameOnlyWhereTheToolkitGivesThem)
     }
 }
 
+// A label that marks its mnemonic shows its text without the marks; a doubled mark shows one "_",
+// and a mark with nothing after it shows nothing. Only GTK 4 names controls with the marks.
+TEST(AtspiToolkit, ALabelShowsItsTextWithoutTheMnemonicsMarks)
+{
+    struct Case {
+        const char* marked;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Page _1", "Page 1"}, Case{"Save _As…", "Save As…"}, Case{"_Open", "Open"},
+                          Case{"__init__", "_init_"}, Case{"a__b", "a_b"}, Case{"file_name.txt", "filename.txt"},
+                          Case{"ends_", "ends"}, Case{"保存(_S)", "保存(S)"}, Case{"No marks", "No marks"}, Case{"", ""}}) {
+        EXPECT_EQ(AtspiToolkit::withoutMnemonics(QString::fromUtf8(c.marked)), QString::fromUtf8(c.shown)) << c.marked;
+    }
+    EXPECT_TRUE(AtspiToolkit::of(u"GTK", u"4.8.3").namesWithMnemonics);
+    EXPECT_FALSE(AtspiToolkit::of(u"GTK", u"3.24.38").namesWithMnemonics);
+    EXPECT_FALSE(AtspiToolkit::of(u"Qt", u"6.4.2").namesWithMnemonics);
+}
+
 } // namespace
 } // namespace qv

@@ -2,7 +2,8 @@
 // to its window's content, which it draws inside a border of its own (at twice the size on a
 // doubled screen); a popover's controls as if the popover sat on the control that opened it, while
 // it draws them in a popup window of its own; a control without a name by its type; a labelled one
-// by its label twice; a switch as a check box; and a control's tooltip as its description.
+// by its label twice, or by its label's text with the mnemonic's mark; a switch as a check box; and a
+// control's tooltip as its description.
 #include "AXInspector.h"
 #include "AXRoles.h"
 #include "DesktopTestSupport.h"
@@ -304,6 +305,35 @@ TEST_F(Gtk4AccessibilityDesktopTest, ARowOfTheFileChoosersSidebarIsNamedByTheTex
     EXPECT_EQ(target.label, QStringLiteral("Home"));
     EXPECT_EQ(target.windowTitle, QStringLiteral("Select file"));
     EXPECT_EQ(StepTitler::title(ActionKind::click, target), QStringLiteral("Choose “Home”"));
+}
+
+// GTK 4 names a check box whose label marks a mnemonic after the marked text ("Show _Pixels"),
+// while the label in it shows, and reports, "Show Pixels": that is what the person reads, wherever
+// on the check box the press lands, on the words or on the box before them.
+TEST_F(Gtk4AccessibilityDesktopTest, AControlWhoseLabelMarksAMnemonicIsNamedByWhatTheLabelShows)
+{
+    const QString demo = QStringLiteral("gtk4-demo");
+    if (!test::hasProgram(demo))
+        GTEST_SKIP() << test::missingProgramsReason({demo}).toStdString();
+    input.moveTo(test::screenMiddle());
+    const test::OutsideApplication app(demo, {QStringLiteral("--run=fontrendering")});
+    struct Case {
+        QString name;
+        QString label;
+    };
+    for (const Case& c : {Case{QStringLiteral("Show _Pixels"), QStringLiteral("Show Pixels")},
+                          Case{QStringLiteral("Hint _Metrics"), QStringLiteral("Hint Metrics")}}) {
+        const std::optional<QRectF> shown = stays({demo, ATSPI_ROLE_CHECK_BOX, c.name});
+        ASSERT_TRUE(shown) << c.name.toStdString() << " never showed";
+        for (const QPointF point : {shown->center(), QPointF(shown->left() + 8, shown->center().y())}) {
+            SCOPED_TRACE(testing::Message() << c.name.toStdString() << " at " << point.x() << "," << point.y());
+            const ActionTarget target = targetAt(point);
+            EXPECT_EQ(target.role, QStringLiteral("AXCheckBox"));
+            EXPECT_EQ(target.label, c.label);
+            EXPECT_EQ(target.elementFrame, shown);
+            EXPECT_EQ(StepTitler::title(ActionKind::click, target), QStringLiteral("Check “%1”").arg(c.label));
+        }
+    }
 }
 
 } // namespace
