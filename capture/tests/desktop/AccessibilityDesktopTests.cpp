@@ -244,6 +244,29 @@ TEST_F(AccessibilityDesktopTest, AnApplicationWhoseProcessTheBusDoesNotTellInTim
     EXPECT_LT(askedAboutFixture, 10);
 }
 
+// The same for the element that took the focus: its program is asked again when it is wanted (an
+// entry of an open menu is found through it).
+TEST_F(AccessibilityDesktopTest, TheFocusIsInItsProgramAlsoWhenTheBusWasSlowToTellIt)
+{
+    int unanswered = 0;
+    AtspiFocusTracker tracker([&](AtspiAccessible* accessible, bool* answered) -> std::optional<qint64> {
+        if (unanswered == 0)
+            return AtspiAccessibilityService::connectionProcessID(accessible, answered);
+        --unanswered;
+        if (answered)
+            *answered = false;
+        return std::nullopt;
+    });
+    input.click(centreOf("passwordField"));
+    ASSERT_TRUE(test::waitUntil([&] { return tracker.isFocusedElementSecure(); }, 10s));
+
+    unanswered = 1;
+    input.click(centreOf("nameField"));
+    ASSERT_TRUE(test::waitUntil([&] { return tracker.focused() && !tracker.isFocusedElementSecure(); }, 10s));
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_EQ(tracker.focusedProcessID(), app->pid());
+}
+
 TEST_F(AccessibilityDesktopTest, ABusyApplicationIsAskedOnceAPress)
 {
     // The clock stands still, so what was found stays trusted: looking for the application again
