@@ -42,20 +42,19 @@ constexpr int outsideSearchLimit = 64;
 // How long an application found is taken without asking the desktop again: longer than the
 // pointer rests between two readings, far shorter than it takes a process's number to be reused.
 constexpr std::chrono::seconds recentApplicationLife(2);
+// How long, and how many more times, the applications whose process the bus did not tell in time
+// are asked again when the one sought is not found: on a busy machine the bus may miss one time-out
+// and answer the next question at once. A stalled bus holds a lookup at most a second and one
+// time-out longer (never past what the question is waited for), within the two seconds a press
+// waits for its control.
+constexpr std::chrono::milliseconds ownerRetryTime(1000);
+constexpr int ownerRetryRounds = 3;
 
 // The name of the bus connection an accessible lives on; empty when unknown.
 std::string busName(AtspiAccessible* accessible)
 {
     const AtspiObject* object = ATSPI_OBJECT(accessible);
     return object->app && object->app->bus_name ? std::string(object->app->bus_name) : std::string();
-}
-
-// Whether the application's connection is still on the bus: the accessibility library may answer
-// for an application that has gone from what it cached. A process that came back on a new
-// connection is not on the old one.
-bool isOnTheBus(AtspiElement& application, qint64 processID)
-{
-    return AtspiAccessibilityService::connectionProcessID(application.accessible()) == processID;
 }
 
 template <class Map>
@@ -101,12 +100,14 @@ bool AtspiAccessibilityService::connectBus()
     return connected;
 }
 
-std::optional<qint64> AtspiAccessibilityService::connectionProcessID(AtspiAccessible* accessible)
+std::optional<qint64> AtspiAccessibilityService::connectionProcessID(AtspiAccessible* accessible, bool* answered)
 {
     // Asked here because the accessibility library asks with no bound of its own: a stalled bus
     // would hold each press up to D-Bus's default of 25 s.
     const std::string connection = busName(accessible);
     DBusConnection* bus = atspi_get_a11y_bus();
+    if (answered)
+        *answered = bus != nullptr;
     if (!bus || connection.empty())
         return std::nullopt;
     DBusMessage* question = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -124,6 +125,9 @@ std::optional<qint64> AtspiAccessibilityService::connectionProcessID(AtspiAccess
     dbus_uint32_t pid = 0;
     if (reply && dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID))
         result = qint64(pid);
+    // A question not answered in time says nothing of the connection; "no owner" says it has gone.
+    if (answered && !reply)
+        *answered = !dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) && !dbus_error_has_name(&error, DBUS_ERROR_TIMEOUT);
     if (reply)
         dbus_message_unref(reply);
     dbus_error_free(&error);
@@ -131,10 +135,11 @@ std::optional<qint64> AtspiAccessibilityService::connectionProcessID(AtspiAccess
 }
 
 AtspiAccessibilityService::AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus,
-                                                     const Scheduler& clock)
+                                                     const Scheduler& clock, OwnerQuestion askOwner)
     : m_windows(windows)
     , m_focus(focus)
     , m_clock(clock)
+    , m_askOwner(std::move(askOwner))
 {
 }
 
@@ -162,14 +167,31 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 proc
         return nullptr;
     std::shared_ptr<AtspiElement> found;
     std::map<std::string, qint64> present;
-    // The registry lists the applications, not the programs themselves: the list is read whole, so
-    // that what is kept of the applications on the bus stays true.
-    for (auto& application : wrap(desktop)->children(QDeadlineTimer(QDeadlineTimer::Forever))) {
-        const auto pid = application->processID();
+    // False when the bus did not tell the application's process in time.
+    const auto take = [&](std::shared_ptr<AtspiElement>& application) {
+        bool answered = true;
+        const auto pid = this->processID(*application, &answered);
+        if (!answered)
+            return false;
         if (const auto name = busName(application->accessible()); pid && !name.empty())
             present.emplace(name, *pid);
         if (!found && pid == processID)
-            found = std::move(application);
+            found = application;
+        return true;
+    };
+    // The registry lists the applications, not the programs themselves: the list is read whole, so
+    // that what is kept of the applications on the bus stays true.
+    std::vector<std::shared_ptr<AtspiElement>> untold;
+    for (auto& application : wrap(desktop)->children(QDeadlineTimer(QDeadlineTimer::Forever))) {
+        if (!take(application))
+            untold.push_back(std::move(application));
+    }
+    // One whose process the bus did not tell may be the one sought: not on the bus is only what
+    // the bus says.
+    const QDeadlineTimer retryEnd = std::min(InspectionDeadline::current(), QDeadlineTimer(ownerRetryTime));
+    for (int round = 0; round < ownerRetryRounds && !found && !untold.empty() && !retryEnd.hasExpired(); ++round) {
+        for (auto application = untold.begin(); application != untold.end() && !found && !retryEnd.hasExpired();)
+            application = take(*application) ? untold.erase(application) : std::next(application);
     }
     // Only the applications still on the bus are kept.
     std::erase_if(m_toolkits, [&present](const auto& entry) { return !present.contains(entry.first); });
@@ -179,12 +201,21 @@ std::shared_ptr<AtspiElement> AtspiAccessibilityService::application(qint64 proc
     return found;
 }
 
-std::optional<qint64> AtspiAccessibilityService::processID(AtspiElement& element)
+bool AtspiAccessibilityService::isOnTheBus(AtspiElement& application, qint64 processID)
 {
+    bool answered = true;
+    const auto owner = m_askOwner(application.accessible(), &answered);
+    return !answered || owner == processID;
+}
+
+std::optional<qint64> AtspiAccessibilityService::processID(AtspiElement& element, bool* answered)
+{
+    if (answered)
+        *answered = true;
     const std::string name = busName(element.accessible());
     if (const auto known = m_processIDs.find(name); !name.empty() && known != m_processIDs.end())
         return known->second;
-    const auto pid = connectionProcessID(element.accessible());
+    const auto pid = m_askOwner(element.accessible(), answered);
     if (pid)
         m_processIDs.emplace(name, *pid);
     return pid;

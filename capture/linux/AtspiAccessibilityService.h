@@ -9,6 +9,7 @@
 #include <QRectF>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,8 +31,13 @@ class X11WindowSystem;
 // that have just started. On the thread the accessibility library runs on (AtspiThread).
 class AtspiAccessibilityService final : public AccessibilityService {
 public:
-    // `clock` tells how long an application found is trusted.
-    AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus, const Scheduler& clock);
+    // Asks the bus for the process behind an accessible's connection, as connectionProcessID() does.
+    using OwnerQuestion = std::function<std::optional<qint64>(AtspiAccessible* accessible, bool* answered)>;
+
+    // `clock` tells how long an application found is trusted; `askOwner` asks the bus for the
+    // process of a connection.
+    AtspiAccessibilityService(const X11WindowSystem& windows, AtspiFocusTracker& focus, const Scheduler& clock,
+                              OwnerQuestion askOwner = &connectionProcessID);
 
     AXElementRef elementAt(QPointF point, bool* answered = nullptr) override;
     AXElementRef applicationElement(qint64 processID) override;
@@ -50,7 +56,8 @@ public:
     std::optional<QString> windowManagerTitle(AtspiElement& window);
 
     // The process of an element's application, asked once for the life of its connection to the bus.
-    std::optional<qint64> processID(AtspiElement& element);
+    // `answered`, when given, tells whether the bus answered; none is then a connection that has gone.
+    std::optional<qint64> processID(AtspiElement& element, bool* answered = nullptr);
 
     // The toolkit of an element's application, asked once for the life of its connection to the bus.
     AtspiToolkit toolkit(AtspiElement& element);
@@ -67,8 +74,9 @@ public:
     int applicationLookups() const { return m_applicationLookups; }
 
     // The process behind an accessible's connection to the bus, as the bus tells within the
-    // program's time-out; none when it does not answer.
-    static std::optional<qint64> connectionProcessID(AtspiAccessible* accessible);
+    // program's time-out; none when it does not answer or the connection has gone. `answered`, when
+    // given, is false when the bus did not answer in time: the connection may still be there.
+    static std::optional<qint64> connectionProcessID(AtspiAccessible* accessible, bool* answered = nullptr);
 
     // Connects to the accessibility bus once, with the program's time-outs; false without a bus.
     static bool connectBus();
@@ -82,8 +90,13 @@ public:
 
 private:
     // One found a moment ago is taken again only while its connection is on the bus; one that left
-    // it, or came back on a new connection, is looked for again.
+    // it, or came back on a new connection, is looked for again. Applications whose process the bus
+    // did not tell in time are asked again for a while when the one sought was not found.
     std::shared_ptr<AtspiElement> application(qint64 processID);
+    // Whether the application's connection is still on the bus: the accessibility library may
+    // answer for an application that has gone from what it cached. A process that came back on a
+    // new connection is not on the old one; a bus that does not answer in time says nothing.
+    bool isOnTheBus(AtspiElement& application, qint64 processID);
     // An application with its shown windows.
     struct ApplicationWindows {
         std::shared_ptr<AtspiElement> application;
@@ -111,6 +124,7 @@ private:
     const X11WindowSystem& m_windows;
     AtspiFocusTracker& m_focus;
     const Scheduler& m_clock;
+    const OwnerQuestion m_askOwner;
     // Searching an application for its popup asks about every shown element; the pointer resting
     // on an open list and the press on its entry find the popup here instead.
     quint32 m_popupWindow = 0;

@@ -7,6 +7,7 @@
 #include <atspi/atspi.h>
 
 #include <atomic>
+#include <utility>
 
 namespace qv {
 
@@ -20,17 +21,18 @@ std::atomic<bool> s_secureFocus = false;
 AtspiFocusTracker& AtspiFocusTracker::shared()
 {
     // Never destroyed: the thread it lives on may still run while the program's statics go.
-    static auto* const tracker = new AtspiFocusTracker(true);
+    static auto* const tracker = new AtspiFocusTracker(true, &AtspiAccessibilityService::connectionProcessID);
     return *tracker;
 }
 
-AtspiFocusTracker::AtspiFocusTracker()
-    : AtspiFocusTracker(false)
+AtspiFocusTracker::AtspiFocusTracker(AtspiAccessibilityService::OwnerQuestion askOwner)
+    : AtspiFocusTracker(false, std::move(askOwner))
 {
 }
 
-AtspiFocusTracker::AtspiFocusTracker(bool publishes)
+AtspiFocusTracker::AtspiFocusTracker(bool publishes, AtspiAccessibilityService::OwnerQuestion askOwner)
     : m_publishes(publishes)
+    , m_askOwner(std::move(askOwner))
 {
     if (!AtspiAccessibilityService::connectBus())
         return;
@@ -69,7 +71,7 @@ void AtspiFocusTracker::noteFocused(AtspiAccessible* accessible)
         return;
     clear();
     m_focused = static_cast<AtspiAccessible*>(g_object_ref(accessible));
-    m_processID = AtspiAccessibilityService::connectionProcessID(accessible).value_or(0);
+    askProcessID();
     // This program answers the bus on its window thread: asked from there, one of its own elements
     // would hold its windows for the whole bus time-out at every focus change in them. A capture
     // leaves this program's windows out anyway.
@@ -81,11 +83,27 @@ void AtspiFocusTracker::noteFocused(AtspiAccessible* accessible)
     publish();
 }
 
+qint64 AtspiFocusTracker::focusedProcessID()
+{
+    // A busy machine's bus may miss the time-out: that says nothing of the element's program.
+    if (m_focused && m_processIDUntold)
+        askProcessID();
+    return m_processID;
+}
+
+void AtspiFocusTracker::askProcessID()
+{
+    bool answered = true;
+    m_processID = m_askOwner(m_focused, &answered).value_or(0);
+    m_processIDUntold = !answered;
+}
+
 void AtspiFocusTracker::clear()
 {
     ++m_changes;
     g_clear_object(&m_focused);
     m_processID = 0;
+    m_processIDUntold = false;
     m_role = 0;
     publish();
 }

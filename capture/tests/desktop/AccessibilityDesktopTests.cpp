@@ -197,6 +197,76 @@ TEST_F(AccessibilityDesktopTest, AnApplicationBackOnTheBusIsReadAtOnce)
     EXPECT_TRUE(test::waitUntil([&] { return reader.target(saveAgain).label == "Save Report"; }, 10s));
 }
 
+// On a busy machine the bus may not tell a connection's process within its time-out. That says
+// nothing of whether the application is there: it is not taken for gone, only a stalled bus is
+// given up on, and soon.
+TEST_F(AccessibilityDesktopTest, AnApplicationWhoseProcessTheBusDoesNotTellInTimeIsNotTakenForGone)
+{
+    const qint64 fixture = app->pid();
+    // How many of the next questions about the fixture's connection the bus leaves unanswered.
+    int unanswered = 1;
+    int askedAboutFixture = 0;
+    const auto askOwner = [&](AtspiAccessible* accessible, bool* answered) -> std::optional<qint64> {
+        const auto owner = AtspiAccessibilityService::connectionProcessID(accessible, answered);
+        if (owner != fixture)
+            return owner;
+        ++askedAboutFixture;
+        if (unanswered == 0)
+            return owner;
+        --unanswered;
+        if (answered)
+            *answered = false;
+        return std::nullopt;
+    };
+    // The clock stands still, so what was found stays trusted while its connection is on the bus.
+    test::ManualScheduler clock;
+    const auto service = std::make_shared<AtspiAccessibilityService>(X11WindowSystem::shared(),
+                                                                     AtspiFocusTracker::shared(), clock, askOwner);
+    AXInspector reader(service);
+    const QPointF save = centreOf("saveButton");
+
+    // The first press into the program, when the bus is slow to tell its process.
+    EXPECT_EQ(reader.target(save).label, "Save Report");
+    ASSERT_EQ(service->applicationLookups(), 1);
+
+    // Asked whether the application found is still on the bus, the bus does not answer in time.
+    unanswered = 1;
+    EXPECT_EQ(reader.target(save).label, "Save Report");
+    EXPECT_EQ(service->applicationLookups(), 1);
+
+    // A bus that tells nothing: the application is not found, after a few questions only.
+    test::ManualScheduler later;
+    AtspiAccessibilityService stalled(X11WindowSystem::shared(), AtspiFocusTracker::shared(), later, askOwner);
+    unanswered = 1000;
+    askedAboutFixture = 0;
+    EXPECT_FALSE(stalled.applicationElement(fixture));
+    EXPECT_GT(askedAboutFixture, 1);
+    EXPECT_LT(askedAboutFixture, 10);
+}
+
+// The same for the element that took the focus: its program is asked again when it is wanted (an
+// entry of an open menu is found through it).
+TEST_F(AccessibilityDesktopTest, TheFocusIsInItsProgramAlsoWhenTheBusWasSlowToTellIt)
+{
+    int unanswered = 0;
+    AtspiFocusTracker tracker([&](AtspiAccessible* accessible, bool* answered) -> std::optional<qint64> {
+        if (unanswered == 0)
+            return AtspiAccessibilityService::connectionProcessID(accessible, answered);
+        --unanswered;
+        if (answered)
+            *answered = false;
+        return std::nullopt;
+    });
+    input.click(centreOf("passwordField"));
+    ASSERT_TRUE(test::waitUntil([&] { return tracker.isFocusedElementSecure(); }, 10s));
+
+    unanswered = 1;
+    input.click(centreOf("nameField"));
+    ASSERT_TRUE(test::waitUntil([&] { return tracker.focused() && !tracker.isFocusedElementSecure(); }, 10s));
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_EQ(tracker.focusedProcessID(), app->pid());
+}
+
 TEST_F(AccessibilityDesktopTest, ABusyApplicationIsAskedOnceAPress)
 {
     // The clock stands still, so what was found stays trusted: looking for the application again
