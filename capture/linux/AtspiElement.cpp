@@ -665,6 +665,12 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiElement::showingChildren(bool in
     return result;
 }
 
+std::vector<AXElementRef> AtspiElement::shownChildren()
+{
+    std::vector<std::shared_ptr<AtspiElement>> shown = showingChildren();
+    return {std::make_move_iterator(shown.begin()), std::make_move_iterator(shown.end())};
+}
+
 AXElementRef AtspiElement::labelElement()
 {
     if (auto label = labelledBy())
