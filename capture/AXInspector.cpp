@@ -116,20 +116,23 @@ std::optional<QString> AXInspector::shownText(AXElement& element) const
 std::optional<QString> AXInspector::firstShownText(AXElement& item) const
 {
     // Depth first, in the order the parts show; a control among the parts has words of its own.
+    // Every part read is a question to the program: only so many are.
+    int unread = partSearchLimit;
     std::vector<std::pair<AXElementRef, int>> pending;
-    const auto pushChildren = [&pending](AXElement& element, int depth) {
-        std::vector<AXElementRef> children = element.shownChildren();
+    const auto pushChildren = [&](AXElement& element, int depth) {
+        std::vector<AXElementRef> children = element.shownChildren(unread);
+        unread -= int(children.size());
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             pending.emplace_back(std::move(*child), depth);
     };
     pushChildren(item, 1);
-    for (int visited = 0; !pending.empty() && visited < partSearchLimit; ++visited) {
+    while (!pending.empty()) {
         auto [part, depth] = std::move(pending.back());
         pending.pop_back();
         if (auto shown = shownText(*part))
             return shown;
         const auto role = part->string(AXAttribute::role);
-        if (depth < partDepthLimit && !(role && AXRoles::actionable().contains(*role)))
+        if (unread > 0 && depth < partDepthLimit && !(role && AXRoles::actionable().contains(*role)))
             pushChildren(*part, depth + 1);
     }
     return std::nullopt;

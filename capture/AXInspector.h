@@ -41,7 +41,7 @@ public:
     static constexpr int interactiveSearchLimit = 10;
     static constexpr int ancestryLimit = 6;
     static constexpr int windowClimbLimit = 12;
-    // How deep and how many of an item's parts are searched for the text it shows.
+    // How deep and how many of an item's shown parts are read in search of the text it shows.
     static constexpr int partDepthLimit = 4;
     static constexpr int partSearchLimit = 16;
 

@@ -665,10 +665,19 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiElement::showingChildren(bool in
     return result;
 }
 
-std::vector<AXElementRef> AtspiElement::shownChildren()
+std::vector<AXElementRef> AtspiElement::shownChildren(int limit)
 {
-    std::vector<std::shared_ptr<AtspiElement>> shown = showingChildren();
-    return {std::make_move_iterator(shown.begin()), std::make_move_iterator(shown.end())};
+    // Each child read is a question or two to its program.
+    std::vector<AXElementRef> shown;
+    const int count = limit > 0 ? childCount() : 0;
+    if (count <= 0 || count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
+        return shown;
+    const QDeadlineTimer deadline = InspectionDeadline::current();
+    for (int index = 0; index < std::min(count, limit) && !deadline.hasExpired(); ++index) {
+        if (auto element = child(index, /*placed=*/true); element && element->isShown())
+            shown.push_back(std::move(element));
+    }
+    return shown;
 }
 
 AXElementRef AtspiElement::labelElement()

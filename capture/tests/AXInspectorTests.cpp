@@ -141,6 +141,7 @@ TEST_F(AXInspectorTest, AnItemPressedBesideItsWordsIsNamedByTheFirstTextItsParts
         bool ejectButton; // a button with words of its own before the item's words
         int depth; // of the item's words below it
         std::optional<QString> label;
+        int picturesBefore = 0; // parts without words before the item's words
     };
     const Case cases[] = {
         {"found without its words", "AXRow", {}, false, false, 3, "Desktop"},
@@ -148,6 +149,7 @@ TEST_F(AXInspectorTest, AnItemPressedBesideItsWordsIsNamedByTheFirstTextItsParts
         {"outline row", "AXOutlineRow", {}, true, false, 1, "Desktop"},
         {"a control among the parts", "AXRow", {}, false, true, 3, "Desktop"},
         {"words too deep", "AXRow", {}, false, false, 5, tooltip},
+        {"words after too many parts", "AXRow", {}, false, false, 1, tooltip, AXInspector::partSearchLimit},
         {"title of its own", "AXRow", "Home", false, false, 3, "Home"},
         {"not an item", "AXButton", {}, true, false, 3, tooltip},
     };
@@ -163,6 +165,8 @@ TEST_F(AXInspectorTest, AnItemPressedBesideItsWordsIsNamedByTheFirstTextItsParts
             parts.push_back(makeElement("AXButton", {}, inner));
             parts.push_back(makeElement("AXStaticText", "Eject", parts.back()));
         }
+        for (int picture = 0; picture < c.picturesBefore; ++picture)
+            parts.push_back(makeElement("AXImage", {}, inner));
         auto icon = makeElement("AXImage", {}, inner);
         auto words = makeElement("AXStaticText", "Desktop", inner);
         service->hit = c.onIcon ? icon : item;

@@ -30,11 +30,13 @@ public:
         const auto found = elements.find(attribute);
         return found == elements.end() ? nullptr : found->second;
     }
-    std::vector<AXElementRef> shownChildren() override
+    std::vector<AXElementRef> shownChildren(int limit) override
     {
         ++childrenReads;
         std::vector<AXElementRef> shown;
         for (const auto& child : children) {
+            if (int(shown.size()) == limit)
+                break;
             if (auto held = child.lock())
                 shown.push_back(std::move(held));
         }
