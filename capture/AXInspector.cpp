@@ -145,16 +145,18 @@ std::optional<QString> AXInspector::shownLabel(AXElement& control, AXElement& hi
     // text pressed, else, for an item of a list pressed beside its words (its icon) or found
     // without them (GTK 4 finds only the parts some program has asked it about), the first text
     // among its parts. A field's shown text is what was typed there, and never names it.
-    if (namesSomething(control.string(AXAttribute::title)) || !namesSomething(control.string(AXAttribute::description))
-        || !mayReadValue(control.string(AXAttribute::role), control.string(AXAttribute::subrole)))
+    // Only an item is named by its parts: any other control hit itself is asked nothing more.
+    const auto role = control.string(AXAttribute::role);
+    const bool item = isItem(role);
+    if ((&hit == &control && !item) || namesSomething(control.string(AXAttribute::title))
+        || !namesSomething(control.string(AXAttribute::description))
+        || !mayReadValue(role, control.string(AXAttribute::subrole)))
         return std::nullopt;
     if (&hit != &control) {
         if (auto shown = shownText(hit))
             return shown;
     }
-    if (isItem(control.string(AXAttribute::role)))
-        return firstShownText(control);
-    return std::nullopt;
+    return item ? firstShownText(control) : std::nullopt;
 }
 
 AXInspector::Interactive AXInspector::bestInteractiveElement(const AXElementRef& hit) const
