@@ -49,6 +49,9 @@ public:
     virtual std::optional<QString> string(AXAttribute attribute) = 0;
     virtual std::optional<bool> boolean(AXAttribute attribute) = 0;
     virtual AXElementRef element(AXAttribute attribute) = 0;
+    // Of the first `limit` children, those that show, in order, as far as the inspection's time
+    // allows.
+    virtual std::vector<AXElementRef> shownChildren(int limit) = 0;
     // Position and size in screen points.
     virtual std::optional<QPointF> position() = 0;
     virtual std::optional<QSizeF> size() = 0;

@@ -21,6 +21,12 @@ bool namesSomething(const std::optional<QString>& text)
     return isNonEmpty(text) && !ImageNames::isImageName(*text);
 }
 
+// An item of a list, a table or a tree.
+bool isItem(const std::optional<QString>& role)
+{
+    return role == QStringLiteral("AXRow") || role == QStringLiteral("AXOutlineRow") || role == QStringLiteral("AXCell");
+}
+
 void applyApplication(ActionTarget& target, const RunningApplication& application)
 {
     target.appName = application.localizedName;
@@ -107,17 +113,50 @@ std::optional<QString> AXInspector::shownText(AXElement& element) const
     return condense(*text, labelLimit);
 }
 
-std::optional<QString> AXInspector::climbedToLabel(AXElement& control, AXElement& hit) const
+std::optional<QString> AXInspector::firstShownText(AXElement& item) const
+{
+    // Depth first, in the order the parts show; a control among the parts has words of its own.
+    // Every part read is a question to the program: only so many are.
+    int unread = partSearchLimit;
+    std::vector<std::pair<AXElementRef, int>> pending;
+    const auto pushChildren = [&](AXElement& element, int depth) {
+        std::vector<AXElementRef> children = element.shownChildren(unread);
+        unread -= int(children.size());
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.emplace_back(std::move(*child), depth);
+    };
+    pushChildren(item, 1);
+    while (!pending.empty()) {
+        auto [part, depth] = std::move(pending.back());
+        pending.pop_back();
+        if (auto shown = shownText(*part))
+            return shown;
+        const auto role = part->string(AXAttribute::role);
+        if (unread > 0 && depth < partDepthLimit && !(role && AXRoles::actionable().contains(*role)))
+            pushChildren(*part, depth + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AXInspector::shownLabel(AXElement& control, AXElement& hit) const
 {
     // Some toolkits put a control's tooltip in its description. A control without a title of its
-    // own, reached from the text it shows, is named by that text, which is what the person read
-    // where they pressed; a field's shown text is what was typed there, and never names it.
-    if (!namesSomething(control.string(AXAttribute::title)) && namesSomething(control.string(AXAttribute::description))
-        && mayReadValue(control.string(AXAttribute::role), control.string(AXAttribute::subrole))) {
+    // own is named by the text it shows, which is what the person read where they pressed: the
+    // text pressed, else, for an item of a list pressed beside its words (its icon) or found
+    // without them (GTK 4 finds only the parts some program has asked it about), the first text
+    // among its parts. A field's shown text is what was typed there, and never names it.
+    // Only an item is named by its parts: any other control hit itself is asked nothing more.
+    const auto role = control.string(AXAttribute::role);
+    const bool item = isItem(role);
+    if ((&hit == &control && !item) || namesSomething(control.string(AXAttribute::title))
+        || !namesSomething(control.string(AXAttribute::description))
+        || !mayReadValue(role, control.string(AXAttribute::subrole)))
+        return std::nullopt;
+    if (&hit != &control) {
         if (auto shown = shownText(hit))
             return shown;
     }
-    return bestLabel(control);
+    return item ? firstShownText(control) : std::nullopt;
 }
 
 AXInspector::Interactive AXInspector::bestInteractiveElement(const AXElementRef& hit) const
@@ -128,7 +167,9 @@ AXInspector::Interactive AXInspector::bestInteractiveElement(const AXElementRef&
     for (int steps = 0;;) {
         const auto role = current->string(AXAttribute::role);
         if (role && AXRoles::actionable().contains(*role)) {
-            auto label = current == hit ? startLabel : climbedToLabel(*current, *hit);
+            auto label = shownLabel(*current, *hit);
+            if (!label)
+                label = current == hit ? startLabel : bestLabel(*current);
             return {current, label ? label : startLabel};
         }
         auto label = current == hit ? startLabel : bestLabel(*current);

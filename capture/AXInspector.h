@@ -41,6 +41,9 @@ public:
     static constexpr int interactiveSearchLimit = 10;
     static constexpr int ancestryLimit = 6;
     static constexpr int windowClimbLimit = 12;
+    // How deep and how many of an item's shown parts are read in search of the text it shows.
+    static constexpr int partDepthLimit = 4;
+    static constexpr int partSearchLimit = 16;
 
 private:
     struct Interactive {
@@ -54,8 +57,11 @@ private:
     std::optional<QString> titleElementLabel(AXElement& element) const;
     // The text a passive text element shows: its title, else its value.
     std::optional<QString> shownText(AXElement& element) const;
-    // The label of a control reached by climbing from the element hit.
-    std::optional<QString> climbedToLabel(AXElement& control, AXElement& hit) const;
+    // The text shown by a control without a name of its own that names it before its description,
+    // from the element hit (the control itself, or a part of it); none when its other labels name it.
+    std::optional<QString> shownLabel(AXElement& control, AXElement& hit) const;
+    // The first text an item's parts show, its controls' aside.
+    std::optional<QString> firstShownText(AXElement& item) const;
     Interactive bestInteractiveElement(const AXElementRef& hit) const;
     QStringList ancestryLabels(AXElement& element) const;
     std::optional<QRectF> frame(AXElement& element) const;

@@ -691,6 +691,21 @@ std::vector<std::shared_ptr<AtspiElement>> AtspiElement::showingChildren(bool in
     return result;
 }
 
+std::vector<AXElementRef> AtspiElement::shownChildren(int limit)
+{
+    // Each child read is a question or two to its program.
+    std::vector<AXElementRef> shown;
+    const int count = limit > 0 ? childCount() : 0;
+    if (count <= 0 || count > childLimit || hasState(ATSPI_STATE_MANAGES_DESCENDANTS))
+        return shown;
+    const QDeadlineTimer deadline = InspectionDeadline::current();
+    for (int index = 0; index < std::min(count, limit) && !deadline.hasExpired(); ++index) {
+        if (auto element = child(index, /*placed=*/true); element && element->isShown())
+            shown.push_back(std::move(element));
+    }
+    return shown;
+}
+
 AXElementRef AtspiElement::labelElement()
 {
     if (auto label = labelledBy())

@@ -37,6 +37,7 @@ public:
     std::optional<QString> string(AXAttribute attribute) override;
     std::optional<bool> boolean(AXAttribute attribute) override;
     AXElementRef element(AXAttribute attribute) override;
+    std::vector<AXElementRef> shownChildren(int limit) override;
     std::optional<QPointF> position() override;
     std::optional<QSizeF> size() override;
     std::optional<qint64> processID() override;

@@ -127,6 +127,59 @@ TEST_F(AXInspectorTest, AControlReachedFromItsShownTextIsNamedByThatTextBeforeIt
     }
 }
 
+// An item of a list without a name of its own, pressed on its icon or found without its words (GTK 4
+// finds only the parts some program has asked it about), is named by the first text its parts show,
+// not by its tooltip; the words of a control among its parts are that control's.
+TEST_F(AXInspectorTest, AnItemPressedBesideItsWordsIsNamedByTheFirstTextItsPartsShow)
+{
+    const QString tooltip = "Open the contents of your desktop in a folder";
+    struct Case {
+        const char* name;
+        QString role;
+        std::optional<QString> title;
+        bool onIcon; // else the item itself is hit
+        bool ejectButton; // a button with words of its own before the item's words
+        int depth; // of the item's words below it
+        std::optional<QString> label;
+        int picturesBefore = 0; // parts without words before the item's words
+    };
+    const Case cases[] = {
+        {"found without its words", "AXRow", {}, false, false, 3, "Desktop"},
+        {"icon pressed", "AXRow", {}, true, false, 3, "Desktop"},
+        {"outline row", "AXOutlineRow", {}, true, false, 1, "Desktop"},
+        {"a control among the parts", "AXRow", {}, false, true, 3, "Desktop"},
+        {"words too deep", "AXRow", {}, false, false, 5, tooltip},
+        {"words after too many parts", "AXRow", {}, false, false, 1, tooltip, AXInspector::partSearchLimit},
+        {"title of its own", "AXRow", "Home", false, false, 3, "Home"},
+        {"not an item", "AXButton", {}, true, false, 3, tooltip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = makeElement(c.role, c.title, makeElement("AXList", {}, window));
+        item->strings[AXAttribute::description] = tooltip;
+        std::vector<std::shared_ptr<FakeElement>> parts{item};
+        for (int level = 1; level < c.depth; ++level)
+            parts.push_back(makeElement("AXGroup", {}, parts.back()));
+        const auto inner = parts.back();
+        if (c.ejectButton) {
+            parts.push_back(makeElement("AXButton", {}, inner));
+            parts.push_back(makeElement("AXStaticText", "Eject", parts.back()));
+        }
+        for (int picture = 0; picture < c.picturesBefore; ++picture)
+            parts.push_back(makeElement("AXImage", {}, inner));
+        auto icon = makeElement("AXImage", {}, inner);
+        auto words = makeElement("AXStaticText", "Desktop", inner);
+        service->hit = c.onIcon ? icon : item;
+
+        const ActionTarget target = inspector.target({});
+        EXPECT_EQ(target.role, c.role);
+        EXPECT_EQ(target.label, c.label);
+        if (c.title) {
+            EXPECT_EQ(item->childrenReads, 0); // a named item costs no questions about its parts
+        }
+    }
+}
+
 TEST_F(AXInspectorTest, WithoutAnActionableElementTheNearestLabelledOneIsDescribed)
 {
     auto group = makeElement("AXGroup", "Outer", window);

@@ -30,6 +30,18 @@ public:
         const auto found = elements.find(attribute);
         return found == elements.end() ? nullptr : found->second;
     }
+    std::vector<AXElementRef> shownChildren(int limit) override
+    {
+        ++childrenReads;
+        std::vector<AXElementRef> shown;
+        for (const auto& child : children) {
+            if (int(shown.size()) == limit)
+                break;
+            if (auto held = child.lock())
+                shown.push_back(std::move(held));
+        }
+        return shown;
+    }
     std::optional<QPointF> position() override { return origin; }
     std::optional<QSizeF> size() override { return extent; }
     std::optional<qint64> processID() override { return pid; }
@@ -37,13 +49,16 @@ public:
     std::map<AXAttribute, QString> strings;
     std::map<AXAttribute, bool> booleans;
     std::map<AXAttribute, AXElementRef> elements;
+    // Held by whoever holds them: a child holds its parent.
+    std::vector<std::weak_ptr<FakeElement>> children;
     std::optional<QPointF> origin;
     std::optional<QSizeF> extent;
     std::optional<qint64> pid;
     int valueReads = 0;
+    int childrenReads = 0;
 };
 
-// Makes an element with a role and, optionally, a title, below a parent.
+// Makes an element with a role and, optionally, a title, below a parent (as its last child).
 inline std::shared_ptr<FakeElement> makeElement(const QString& role, const std::optional<QString>& title = {},
                                                 const std::shared_ptr<FakeElement>& parent = nullptr)
 {
@@ -52,8 +67,10 @@ inline std::shared_ptr<FakeElement> makeElement(const QString& role, const std::
         element->strings[AXAttribute::role] = role;
     if (title)
         element->strings[AXAttribute::title] = *title;
-    if (parent)
+    if (parent) {
         element->elements[AXAttribute::parent] = parent;
+        parent->children.push_back(element);
+    }
     return element;
 }
 

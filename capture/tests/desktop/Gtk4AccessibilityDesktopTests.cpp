@@ -13,7 +13,10 @@
 #include "linux/ProcessApplication.h"
 #include "linux/X11WindowSystem.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <atspi/atspi.h>
 #include <gtest/gtest.h>
@@ -94,6 +97,29 @@ protected:
         return target;
     }
 
+    // Starts gtk4-print-editor and opens its Save dialog; null when the program is missing.
+    std::unique_ptr<test::OutsideApplication> openSaveDialog(const QProcessEnvironment& environment =
+                                                                 QProcessEnvironment::systemEnvironment())
+    {
+        const auto inEditor = [&](int role, const QString& name) { return test::Wanted{editor, role, name}; };
+        const test::Wanted file = inEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("File"));
+        auto app = start(editor, file, environment);
+        if (!app)
+            return nullptr;
+        const std::optional<QRectF> fileMenu = stays(file);
+        EXPECT_TRUE(fileMenu);
+        if (!fileMenu)
+            return app;
+        input.click(fileMenu->center());
+        const std::optional<QRectF> saveAs = stays(inEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Save As...")));
+        EXPECT_TRUE(saveAs) << "the File menu never opened";
+        if (saveAs)
+            input.click(saveAs->center());
+        return app;
+    }
+
+    const QString editor = QStringLiteral("gtk4-print-editor");
+    const QString saveDialog = QStringLiteral("Select file");
     AXInspector inspector;
     test::SyntheticInput input;
 };
@@ -285,25 +311,16 @@ TEST_F(Gtk4AccessibilityDesktopTest, ASwitchIsTurnedOnAndATypeIsNoName)
 // reads it, not by the tooltip.
 TEST_F(Gtk4AccessibilityDesktopTest, ARowOfTheFileChoosersSidebarIsNamedByTheTextItShows)
 {
-    const QString editor = QStringLiteral("gtk4-print-editor");
-    const auto inEditor = [&](int role, const QString& name) { return test::Wanted{editor, role, name}; };
-    const test::Wanted file = inEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("File"));
-    const auto app = start(editor, file);
+    const auto app = openSaveDialog();
     if (!app)
         GTEST_SKIP() << test::missingProgramsReason({editor}).toStdString();
-    const std::optional<QRectF> fileMenu = stays(file);
-    ASSERT_TRUE(fileMenu);
-    input.click(fileMenu->center());
-    const std::optional<QRectF> saveAs = stays(inEditor(ATSPI_ROLE_MENU_ITEM, QStringLiteral("Save As...")));
-    ASSERT_TRUE(saveAs) << "the File menu never opened";
-    input.click(saveAs->center());
 
     // "Home" is always there ("Desktop" only where the desktop folder is not the home folder).
-    const test::Wanted home{editor, ATSPI_ROLE_LABEL, QStringLiteral("Home"), {}, QStringLiteral("Select file")};
+    const test::Wanted home{editor, ATSPI_ROLE_LABEL, QStringLiteral("Home"), {}, saveDialog};
     const ActionTarget target = targetAt(home);
     EXPECT_EQ(target.role, QStringLiteral("AXRow"));
     EXPECT_EQ(target.label, QStringLiteral("Home"));
-    EXPECT_EQ(target.windowTitle, QStringLiteral("Select file"));
+    EXPECT_EQ(target.windowTitle, saveDialog);
     EXPECT_EQ(StepTitler::title(ActionKind::click, target), QStringLiteral("Choose “Home”"));
 }
 
@@ -333,6 +350,49 @@ TEST_F(Gtk4AccessibilityDesktopTest, AControlWhoseLabelMarksAMnemonicIsNamedByWh
             EXPECT_EQ(target.elementFrame, shown);
             EXPECT_EQ(StepTitler::title(ActionKind::click, target), QStringLiteral("Check “%1”").arg(c.label));
         }
+    }
+}
+
+// GTK 4 answers a hit test only with the parts some program has asked it about: in a dialog just
+// opened, a press on the words of a row finds the row itself, and a press on its icon finds the
+// icon. Either way the row is named by the words it shows, not by its tooltip.
+TEST_F(Gtk4AccessibilityDesktopTest, ARowPressedBeforeItsWordsWereAskedAboutIsNamedByThem)
+{
+    // A home of its own with a desktop folder apart from it, so that the sidebar shows "Desktop".
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Desktop")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".config")));
+    QFile userDirs(home.path() + QStringLiteral("/.config/user-dirs.dirs"));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+    userDirs.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    const auto app = openSaveDialog(environment);
+    if (!app)
+        GTEST_SKIP() << test::missingProgramsReason({editor}).toStdString();
+
+    // Found by its tooltip, without asking what it holds; the icons of the rows stand in a column.
+    const QString tooltip = QStringLiteral("Open the contents of your desktop in a folder");
+    const std::optional<QRectF> row = stays({editor, ATSPI_ROLE_LIST_ITEM, QString(), {}, saveDialog, tooltip});
+    ASSERT_TRUE(row) << "the sidebar shows no Desktop row";
+    const std::optional<QRectF> homeIcon = stays({editor, ATSPI_ROLE_IMAGE, QStringLiteral("GtkImage"), {}, saveDialog});
+    ASSERT_TRUE(homeIcon);
+    const struct {
+        const char* place;
+        QPointF point;
+    } presses[] = {
+        {"words", row->center()},
+        {"icon", QPointF(homeIcon->center().x(), row->center().y())},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.place);
+        const ActionTarget target = targetAt(press.point);
+        EXPECT_EQ(target.role, QStringLiteral("AXRow"));
+        EXPECT_EQ(target.label, QStringLiteral("Desktop"));
+        EXPECT_EQ(StepTitler::title(ActionKind::click, target), QStringLiteral("Choose “Desktop”"));
     }
 }
 
