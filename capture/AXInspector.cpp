@@ -2,6 +2,7 @@
 
 #include "AXRoles.h"
 #include "ImageNames.h"
+#include "InspectionDeadline.h"
 #include "UnicodeText.h"
 
 #include <QRegularExpression>
@@ -126,7 +127,8 @@ std::optional<QString> AXInspector::firstShownText(AXElement& item) const
             pending.emplace_back(std::move(*child), depth);
     };
     pushChildren(item, 1);
-    while (!pending.empty()) {
+    const QDeadlineTimer deadline = InspectionDeadline::current();
+    while (!pending.empty() && !deadline.hasExpired()) {
         auto [part, depth] = std::move(pending.back());
         pending.pop_back();
         if (auto shown = shownText(*part))

@@ -289,7 +289,8 @@ std::optional<QString> AtspiElement::shownMnemonicLabel(const QString& name)
     // of the name goes only where such a label shows the name without it: "file_name.txt" stays.
     const QString shown = AtspiToolkit::withoutMnemonics(name);
     const int count = std::min(childCount(), mnemonicLabelSearchLimit);
-    for (int i = 0; i < count; ++i) {
+    const QDeadlineTimer deadline = InspectionDeadline::current();
+    for (int i = 0; i < count && !deadline.hasExpired(); ++i) {
         const auto element = child(i, /*placed=*/false);
         if (element && element->atspiRole() == ATSPI_ROLE_LABEL && readName(element->accessible()) == shown)
             return shown;

@@ -1,6 +1,7 @@
 #include "AtspiFocusTracker.h"
 
 #include "AtspiAccessibilityService.h"
+#include "InspectionDeadline.h"
 
 #include <QCoreApplication>
 
@@ -85,8 +86,9 @@ void AtspiFocusTracker::noteFocused(AtspiAccessible* accessible)
 
 qint64 AtspiFocusTracker::focusedProcessID()
 {
-    // A busy machine's bus may miss the time-out: that says nothing of the element's program.
-    if (m_focused && m_processIDUntold)
+    // A busy machine's bus may miss the time-out: that says nothing of the element's program. An
+    // inspection out of time asks nothing more.
+    if (m_focused && m_processIDUntold && !InspectionDeadline::current().hasExpired())
         askProcessID();
     return m_processID;
 }
